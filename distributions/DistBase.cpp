@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "LogLikelihood.h"
 #include "MersenneTwister.h"
 #include "NelderMead.h"
 #include "NumError.h"
@@ -16,27 +17,10 @@ namespace {
 constexpr int UniformId = 9;
 constexpr int JohnsonSbId = 30;
 
-// -ln of the smallest positive double is 1074·ln 2 ≈ 744.4, so no value whose density can be
-// evaluated adds more to the negative log-likelihood. A value whose density is zero or cannot be
-// evaluated adds more than that: a trial point never gains by losing data.
-constexpr double LostValueCost = 1000.0;
-
 // Families start a search 0.2 times a parameter's value away from it. A parameter whose own
 // step comes out as 0 takes that fraction of its value, or at value 0 of the sample's spread
 // (bounds, which move away from the data) or of 1 (shapes and logarithmic locations).
 constexpr double RelativeStartStep = 0.2;
-
-double NegLogDensity(const TDistBase& dist, double x)
-{
-    try {
-        const double pdf = dist.Pdf(x);
-        if (pdf > 0.0 && std::isfinite(pdf))
-            return -SafeLn(pdf);
-    } catch (TNumError) {
-        // Counted as a lost value below.
-    }
-    return LostValueCost;
-}
 
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
 double ProbabilitySum(const TDistBase& dist, double from, double to)
@@ -333,26 +317,21 @@ double TDistBase::CalcStat(int) const
     throw neNotAvailable;
 }
 
+double TDistBase::LogPdf(double x) const
+{
+    try {
+        const double pdf = Pdf(x);
+        if (pdf > 0.0 && std::isfinite(pdf))
+            return std::log(pdf);
+    } catch (TNumError) {
+        // A density that cannot be evaluated counts as lost, as a zero one does.
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
 double TDistBase::NegLogLik(const TData& sample) const
 {
-    const std::size_t n = sample.Values.size();
-    double sum = 0.0;
-    switch (sample.Weighting) {
-    case wtPlain:
-        for (std::size_t i = 0; i < n; ++i)
-            sum += NegLogDensity(*this, sample.Values[i]);
-        return sum;
-    case wtWeighted: {
-        const double total = sample.TotalWeight;
-        if (sample.Weights.size() != n || !(total > 0.0))
-            throw neError;
-        for (std::size_t i = 0; i < n; ++i)
-            sum += sample.Weights[i] / total * NegLogDensity(*this, sample.Values[i]);
-        return sum;
-    }
-    default:
-        return 0.0;
-    }
+    return SumNegLogDensity(sample, [this](double x) { return LogPdf(x); });
 }
 
 double TDistBase::Penalty(const TData&) const

@@ -151,7 +151,12 @@ public:
     // samples; 0 for an unknown weighting. A value whose density is zero or cannot be evaluated
     // adds more than any value with a density does, so leaving data out never scores better.
     // Throws neError for a weighted sample without a positive total weight.
+    // Families whose searches dominate a fit override it with their log-density written out
+    // (SumNegLogDensity), computing what depends only on the parameters once per call.
     virtual double NegLogLik(const TData& sample) const;
+    // ln Pdf(x), or NaN where the density is zero, infinite or cannot be evaluated; the
+    // log-densities of the families fall back on it at the edges of their support.
+    double LogPdf(double x) const;
     // Positive for trial points of a maximum-likelihood search that lie outside the admissible
     // region; 0 otherwise.
     virtual double Penalty(const TData& sample) const;

@@ -1,0 +1,52 @@
+// Negative log-likelihood of a sample summed from a family's log-density, for the
+// maximum-likelihood searches.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+
+#include "Data.h"
+#include "NumError.h"
+
+// A value whose density is zero, infinite or cannot be evaluated adds this much: more than any
+// value with a representable density, whose -ln f is at most 1074·ln 2 ≈ 744.4, so a trial
+// point never gains by losing data.
+inline constexpr double LostValueCost = 1000.0;
+
+// ln of the smallest positive double: a density whose logarithm lies below it is zero in
+// double arithmetic, and the value counts as lost.
+inline constexpr double LnSmallestDensity = -744.4400719213812;
+
+// What one value adds to the negative log-likelihood, from its log-density (any non-finite
+// logarithm marks a density that is zero, infinite or undefined).
+inline double NegLogDensityCost(double logDensity)
+{
+    return std::isfinite(logDensity) && logDensity >= LnSmallestDensity ? -logDensity : LostValueCost;
+}
+
+// Sum of NegLogDensityCost over the sample, each value weighted by its share of the total
+// weight in weighted samples; 0 for an unknown weighting. Throws neError for a weighted sample
+// without a positive total weight. logDensity(x) gives ln f(x); families pass a lambda holding
+// the constants of the current parameters, so the loop runs without a call per value.
+template <class LogDensity>
+double SumNegLogDensity(const TData& sample, const LogDensity& logDensity)
+{
+    const std::size_t n = sample.Values.size();
+    double sum = 0.0;
+    switch (sample.Weighting) {
+    case wtPlain:
+        for (std::size_t i = 0; i < n; ++i)
+            sum += NegLogDensityCost(logDensity(sample.Values[i]));
+        return sum;
+    case wtWeighted: {
+        const double total = sample.TotalWeight;
+        if (sample.Weights.size() != n || !(total > 0.0))
+            throw neError;
+        for (std::size_t i = 0; i < n; ++i)
+            sum += sample.Weights[i] / total * NegLogDensityCost(logDensity(sample.Values[i]));
+        return sum;
+    }
+    default:
+        return 0.0;
+    }
+}
