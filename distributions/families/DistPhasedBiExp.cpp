@@ -197,7 +197,7 @@ void TDistPhasedBiExp::Estimate(TData& sample)
         const double lambda2 = (a * r2 - b * r1) / det;
         if (!(lambda1 > 0.0 && lambda2 > 0.0))
             continue;
-        if (search.Accepts(tau, [&](double v) { return CdfPhasedBiExp(v, tau, lambda1, lambda2); })) {
+        if (search.Accepts(tau, i, [&](double v) { return CdfPhasedBiExp(v, tau, lambda1, lambda2); })) {
             Lambda1 = lambda1;
             Lambda2 = lambda2;
             Gamma2 = tau;

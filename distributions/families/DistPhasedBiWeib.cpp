@@ -237,6 +237,13 @@ void TDistPhasedBiWeib::Estimate(TData& sample)
     const bool weighted = sample.Weighting == wtWeighted;
     TBreakSearch search(sample, Progress);
 
+    // The plot regressions of every candidate come first, in sample order (the first phase's sums
+    // run along it); the distances are then compared from coarse to fine.
+    struct TCandidate {
+        int index;
+        double alpha1, beta1, alpha2, beta2;
+    };
+    std::vector<TCandidate> candidates;
     // Second-phase points of every candidate, gathered when the first candidate needs them.
     std::vector<TPlotMoments> laterPoints;
     double sX = 0.0, sY = 0.0, sXX = 0.0, sXY = 0.0;
@@ -272,21 +279,27 @@ void TDistPhasedBiWeib::Estimate(TData& sample)
         if (!(alpha1 > 0.0 && alpha2 > 0.0))
             continue;
         const double intercept = (sY * sXX - sX * sXY) / d1;
-        const double tau = x[i];
         double beta1 = 0.0, beta2 = 0.0;
         try {
             beta1 = SafeExp(-intercept / alpha1);
-            beta2 = JoiningScale(tau, alpha1, beta1, alpha2);
+            beta2 = JoiningScale(x[i], alpha1, beta1, alpha2);
         } catch (TNumError) {
             continue;
         }
-        if (!(beta1 > 0.0 && beta2 > 0.0))
-            continue;
-        if (search.Accepts(tau, [&](double v) { return CdfPhasedBiWeib(v, tau, alpha1, beta1, alpha2, beta2); })) {
-            Alpha1 = alpha1;
-            Beta1 = beta1;
-            Alpha2 = alpha2;
-            Beta2 = beta2;
+        if (beta1 > 0.0 && beta2 > 0.0)
+            candidates.push_back({i, alpha1, beta1, alpha2, beta2});
+    }
+    laterPoints.clear();
+    laterPoints.shrink_to_fit();
+
+    for (int k : CoarseToFineOrder(static_cast<int>(candidates.size()))) {
+        const TCandidate& c = candidates[k];
+        const double tau = x[c.index];
+        if (search.Accepts(tau, c.index, [&](double v) { return CdfPhasedBiWeib(v, tau, c.alpha1, c.beta1, c.alpha2, c.beta2); })) {
+            Alpha1 = c.alpha1;
+            Beta1 = c.beta1;
+            Alpha2 = c.alpha2;
+            Beta2 = c.beta2;
             Gamma2 = tau;
             FitOk = true;
         }

@@ -21,6 +21,21 @@ double NextEmpiricalProbability(const TData& sample, int i, double previous)
     return static_cast<double>(i + 1) / static_cast<double>(sample.Values.size());
 }
 
+std::vector<int> CoarseToFineOrder(int count)
+{
+    std::vector<int> order;
+    order.reserve(std::max(count, 0));
+    int stride = 1;
+    while (stride < count / 2)
+        stride *= 2;
+    for (int k = 0; k < count; k += stride)
+        order.push_back(k);
+    for (; stride > 1; stride /= 2)
+        for (int k = stride / 2; k < count; k += stride)
+            order.push_back(k);
+    return order;
+}
+
 TBreakSearch::TBreakSearch(const TData& sample, TProgress* progress) : sample(sample), progress(progress)
 {
     const int n = static_cast<int>(sample.Values.size());
@@ -50,7 +65,7 @@ void TBreakSearch::Step(int i)
 // values at the ends bound every distance in between. Only stretches whose bound exceeds the
 // largest distance found so far are split. Being a maximum, the result does not depend on the
 // order of the points, and a candidate is dropped as soon as any point reaches the best distance.
-bool TBreakSearch::Accepts(double breakPoint, const std::function<double(double)>& cdf)
+bool TBreakSearch::Accepts(double breakPoint, int rank, const std::function<double(double)>& cdf)
 {
     const std::vector<double>& x = sample.Values;
     const int n = static_cast<int>(x.size());
@@ -65,7 +80,7 @@ bool TBreakSearch::Accepts(double breakPoint, const std::function<double(double)
             largest = distance;
             largestAt = j;
         }
-        dropped = haveBest && largest >= bestDeviation;
+        dropped = haveBest && (largest > bestDeviation || (largest == bestDeviation && rank > bestRank));
         return f;
     };
     auto bound = [&](const TSpan& s) {
@@ -107,5 +122,6 @@ bool TBreakSearch::Accepts(double breakPoint, const std::function<double(double)
         return false;
     haveBest = true;
     bestDeviation = largest;
+    bestRank = rank;
     return true;
 }

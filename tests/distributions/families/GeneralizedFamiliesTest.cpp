@@ -2,6 +2,7 @@
 // reference tables of make_gen_families.py.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "NumError.h"
 #include "Progress.h"
 #include "families/DistPhasedBiWeib.h"
+#include "families/PhasedSearch.h"
 
 namespace {
 
@@ -224,6 +226,42 @@ TEST(GeneralizedFamilies, BreakPointSearchMatchesReference)
         ASSERT_TRUE(dist->FitOk) << id;
         for (int i = 0; i < dist->ParamCount; ++i)
             EXPECT_LT(RelativeError(*dist->Params[i].Value, row[1 + i]), 1e-10) << "id " << id << " parameter " << i;
+    }
+}
+
+// The candidates are exponential distribution functions; the winner must be the closest one, and
+// of equally close ones the lowest rank, in whatever order they are tried.
+TEST(GeneralizedFamilies, BreakPointChoiceDoesNotDependOnTheOrderOfTrials)
+{
+    TData sample = Sample();
+    const std::vector<double> rates = {0.2, 0.9, 0.5, 0.45, 0.5, 3.0, 0.45, 0.47, 0.47, 1.5, 0.1};
+    auto winner = [&](const std::vector<int>& order) {
+        TBreakSearch search(sample, nullptr);
+        int best = -1;
+        for (int k : order) {
+            const double rate = rates[k];
+            if (search.Accepts(sample.Max(), k, [rate](double v) { return -std::expm1(-rate * v); }))
+                best = k;
+        }
+        return best;
+    };
+    std::vector<int> sequential(rates.size());
+    for (int k = 0; k < static_cast<int>(rates.size()); ++k)
+        sequential[k] = k;
+    const int expected = winner(sequential);
+    EXPECT_EQ(winner({10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}), expected);
+    EXPECT_EQ(winner({8, 6, 4, 2, 0, 7, 5, 3, 1, 9, 10}), expected);
+    // The two candidates at rate 0.45 tie and lie closest to the sample (scipy's kstest ranks
+    // 0.45 first of these rates too): the lower rank wins.
+    EXPECT_EQ(expected, 3);
+
+    for (const int count : {0, 1, 2, 5, 8, 1000, 1025}) {
+        std::vector<int> order = CoarseToFineOrder(count);
+        std::sort(order.begin(), order.end());
+        std::vector<int> all(count);
+        for (int k = 0; k < count; ++k)
+            all[k] = k;
+        EXPECT_EQ(order, all) << count;
     }
 }
 
