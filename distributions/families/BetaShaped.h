@@ -19,4 +19,5 @@ public:
     double InvCore(double p) override;
     double Rand() override;
     double CalcStat(int code) const override;
+    double NegLogLik(const TData& sample) const override;
 };

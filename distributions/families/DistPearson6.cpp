@@ -1,8 +1,10 @@
 #include "families/DistPearson6.h"
 
 #include <cmath>
+#include <limits>
 
 #include "GammaBeta.h"
+#include "LogLikelihood.h"
 #include "NumError.h"
 #include "families/BetaFamily.h"
 #include "families/GammaRelatedTerms.h"
@@ -214,4 +216,26 @@ void TDistPearson6::EstimateFreeLoc(TData& sample)
 {
     const double steps[] = {0.2 * Alpha1, 0.2 * Alpha2, 0.2 * Beta, 0.2 * sample.GetStat(scMin)};
     FitMLE(sample, steps);
+}
+
+// The density as that of Y = z/(1 + z), beta with the same shapes, times dY/dx = 1/(beta (1 + z)^2),
+// so that large shapes share the beta's centred form.
+double TDistPearson6::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    const TLnStdBetaDensity lnStdDensity(Alpha1, Alpha2);
+    const double location = Lower;
+    const double scale = Beta;
+    const double lnScale = std::log(scale);
+    return SumNegLogDensity(sample, [&](double x) {
+        const double z = (x - location) / scale;
+        if (!(z > 0.0))
+            return z == 0.0 ? LogPdf(x) : std::numeric_limits<double>::quiet_NaN();
+        // ln t = ln(z/(1 + z)) = -ln(1 + 1/z) past z = 1, where ln z and ln(1 + z) would cancel.
+        const double u = 1.0 / (1.0 + z);
+        const double lnU = -std::log1p(z);
+        const double lnT = z <= 1.0 ? std::log(z) + lnU : -std::log1p(1.0 / z);
+        return lnStdDensity(lnT, lnU, z * u * Alpha2 - u * Alpha1) + 2.0 * lnU - lnScale;
+    });
 }

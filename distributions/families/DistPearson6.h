@@ -27,4 +27,5 @@ public:
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
+    double NegLogLik(const TData& sample) const override;
 };

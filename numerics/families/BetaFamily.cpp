@@ -349,3 +349,31 @@ bool CheckParamsStudent(double nu)
 {
     return std::isfinite(nu) && Floor(nu) >= 1.0;
 }
+
+TLnStdBetaDensity::TLnStdBetaDensity(double alpha1, double alpha2)
+    : Alpha1(alpha1), Alpha2(alpha2), Centred(alpha1 >= CentredShapes && alpha2 >= CentredShapes)
+{
+    if (!(IsPositive(alpha1) && IsPositive(alpha2)))
+        throw neError;
+    if (!Centred) {
+        Constant = -LnBeta(alpha1, alpha2);
+        return;
+    }
+    const double s = alpha1 + alpha2;
+    Constant = -BCorr(alpha1, alpha2) + 0.5 * std::log(alpha1 / (2.0 * std::numbers::pi) * (alpha2 / s));
+    LnSumOver1 = std::log(s / alpha1);
+    LnSumOver2 = std::log(s / alpha2);
+}
+
+// For large shapes the logarithm of StdBetaDensity's centred form, with ln(t s/alpha1) and
+// ln(u s/alpha2) from the caller's ln t and ln u, which saves two logarithms a point.
+double TLnStdBetaDensity::operator()(double lnT, double lnU, double d) const
+{
+    if (!Centred)
+        return (Alpha1 - 1.0) * lnT + (Alpha2 - 1.0) * lnU + Constant;
+    const double e1 = d / Alpha1;
+    const double e2 = -d / Alpha2;
+    const double deviance1 = std::fabs(e1) < 0.5 ? RLog1(e1) : e1 - (lnT + LnSumOver1);
+    const double deviance2 = std::fabs(e2) < 0.5 ? RLog1(e2) : e2 - (lnU + LnSumOver2);
+    return Constant - Alpha1 * deviance1 - Alpha2 * deviance2 - lnT - lnU;
+}

@@ -22,3 +22,26 @@ bool CheckParamsPert(double m, double a, double b);
 bool CheckParamsPearson6(double alpha1, double alpha2, double beta);
 bool CheckParamsF(double nu1, double nu2);
 bool CheckParamsStudent(double nu);
+
+// ln of the standard beta density t^(alpha1 - 1) u^(alpha2 - 1)/B(alpha1, alpha2) at 0 < t = 1 - u
+// for fixed shapes, for sums over many points: what depends on the shapes alone is computed once.
+class TLnStdBetaDensity {
+public:
+    // Throws neError unless both shapes are positive and finite.
+    TLnStdBetaDensity(double alpha1, double alpha2);
+
+    // From ln t, ln u and d = t·alpha2 − u·alpha1 (the distance from the centre alpha1/(alpha1 +
+    // alpha2), scaled by the shapes' sum), each as accurate as the caller has it; d matters only
+    // for large shapes.
+    double operator()(double lnT, double lnU, double d) const;
+
+private:
+    double Alpha1;
+    double Alpha2;
+    bool Centred;
+    // -ln B(alpha1, alpha2) for the plain form; the centred form's Stirling terms otherwise.
+    double Constant = 0.0;
+    // ln((alpha1 + alpha2)/alpha1) and ln((alpha1 + alpha2)/alpha2), for the centred form.
+    double LnSumOver1 = 0.0;
+    double LnSumOver2 = 0.0;
+};

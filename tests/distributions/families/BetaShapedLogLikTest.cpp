@@ -1,0 +1,128 @@
+// Negative log-likelihood sums of the beta, Pert and Pearson 6 families: against an independent
+// reference, and against the sum of the logarithms of the densities.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "DistFactory.h"
+#include "Fixture.h"
+#include "LogLikelihood.h"
+#include "NumError.h"
+#include "../TestFamilies.h"
+
+namespace {
+
+constexpr int BetaId = 8;
+constexpr int PertId = 24;
+constexpr int Pearson6Id = 55;
+
+// Stored without the admissibility check of SetParams, as the searches' trial points are.
+std::unique_ptr<TDistBase> WithParams(int id, const std::vector<double>& values)
+{
+    std::unique_ptr<TDistBase> dist = CreateDistById(id);
+    if (!dist || values.size() < dist->Params.size())
+        throw neError;
+    for (std::size_t i = 0; i < dist->Params.size(); ++i)
+        *dist->Params[i].Value = values[i];
+    dist->ParamsChanged();
+    return dist;
+}
+
+// The override against the per-value path of the base class, which takes ln Pdf(x) value by value.
+void ExpectSameAsPerValuePath(int id, const std::vector<double>& params, const std::vector<double>& values)
+{
+    const auto dist = WithParams(id, params);
+    const TData sample = PreparedSample(values);
+    const double perValue = dist->TDistBase::NegLogLik(sample);
+    EXPECT_LE(RelativeError(dist->NegLogLik(sample), perValue), 1e-12)
+        << "family " << id << " at " << params[0] << ", " << params[1] << ", " << params[2] << ", " << params[3];
+}
+
+// Values of [a, b] at the given fractions of its width, with a, b, and one value beyond each end.
+std::vector<double> IntervalSample(double a, double b)
+{
+    std::vector<double> values{a, b, a - 0.5, b + 0.25};
+    for (double v : {1e-6, 0.003, 0.1, 0.37, 0.5, 0.81, 0.999, 1.0 - 1e-6})
+        values.push_back(a + (b - a) * v);
+    return values;
+}
+
+// Values gamma + beta w from near the location to far in the upper tail, with gamma itself and one
+// value below it.
+std::vector<double> LocatedSample(double beta, double gamma)
+{
+    std::vector<double> values{gamma, gamma - 1.0};
+    for (double w : {1e-6, 0.01, 0.3, 1.0, 2.5, 10.0, 1e3})
+        values.push_back(gamma + beta * w);
+    return values;
+}
+
+}  // namespace
+
+// 40-digit sums over samples that reach both far tails, at shapes from below 1 to 1e5 (where the
+// plain logarithmic form loses its digits) and with an end or location just below the smallest
+// value: error within 1e-14 of the sum of |ln f| (the sum itself may cancel to near 0).
+TEST(BetaShapedLogLik, MatchesReferenceSums)
+{
+    const FixtureTable table = LoadFixture("beta_shaped_loglik.csv");
+    const std::size_t first = table.Column("x1");
+    for (const std::vector<double>& row : table.rows) {
+        const int id = static_cast<int>(row[table.Column("id")]);
+        const auto dist = WithParams(id, {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")],
+                                          row[table.Column("p4")]});
+        const auto n = static_cast<std::size_t>(row[table.Column("n")]);
+        const TData sample = PreparedSample(std::vector<double>(row.begin() + first, row.begin() + first + n));
+        const double reference = row[table.Column("nll")];
+        EXPECT_LE(std::fabs(dist->NegLogLik(sample) - reference), 1e-14 * row[table.Column("size")])
+            << "family " << id << " at " << row[table.Column("p1")] << ", " << row[table.Column("p2")];
+    }
+}
+
+// Seeded parameter points over shapes 0.3 .. 40, on both sides of the centred form's threshold;
+// every sample holds the end or location itself and values outside the support.
+TEST(BetaShapedLogLik, AgreesWithPerValuePath)
+{
+    std::mt19937_64 engine(20261213);
+    std::uniform_real_distribution<double> lnShape(std::log(0.3), std::log(40.0));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 40; ++i) {
+        const double a1 = std::exp(lnShape(engine));
+        const double a2 = std::exp(lnShape(engine));
+        const double a = -3.0 + 4.0 * unit(engine);
+        const double b = a + 0.2 + 5.0 * unit(engine);
+        ExpectSameAsPerValuePath(BetaId, {a1, a2, a, b}, IntervalSample(a, b));
+        const double m = a + (b - a) * unit(engine);
+        ExpectSameAsPerValuePath(PertId, {m, a, b, 0.0}, IntervalSample(a, b));
+        const double beta = 0.2 + 5.0 * unit(engine);
+        const double gamma = -2.0 + 4.0 * unit(engine);
+        ExpectSameAsPerValuePath(Pearson6Id, {a1, a2, beta, gamma}, LocatedSample(beta, gamma));
+    }
+}
+
+// Shapes of exactly 1, whose densities at the ends are finite and nonzero, and inadmissible
+// parameters, for which the per-value path decides.
+TEST(BetaShapedLogLik, SpecialEndsAndInadmissibleParameters)
+{
+    const struct {
+        int id;
+        std::vector<double> params;
+        std::vector<double> values;
+    } cases[] = {
+        {BetaId, {1.0, 2.5, -1.0, 2.0}, IntervalSample(-1.0, 2.0)},
+        {BetaId, {0.7, 1.0, -1.0, 2.0}, IntervalSample(-1.0, 2.0)},
+        {BetaId, {-1.0, 2.0, 0.0, 1.0}, IntervalSample(0.0, 1.0)},
+        {BetaId, {2.0, 2.0, 1.0, 1.0}, IntervalSample(1.0, 1.5)},
+        {PertId, {-1.0, -1.0, 2.0, 0.0}, IntervalSample(-1.0, 2.0)},
+        {PertId, {2.0, -1.0, 2.0, 0.0}, IntervalSample(-1.0, 2.0)},
+        {PertId, {2.5, -1.0, 2.0, 0.0}, IntervalSample(-1.0, 2.0)},
+        {Pearson6Id, {1.0, 3.0, 2.0, 0.5}, LocatedSample(2.0, 0.5)},
+        {Pearson6Id, {2.0, 3.0, 0.0, 0.5}, LocatedSample(1.0, 0.5)},
+        {Pearson6Id, {2.0, -3.0, 1.0, 0.5}, LocatedSample(1.0, 0.5)},
+    };
+    for (const auto& c : cases)
+        ExpectSameAsPerValuePath(c.id, c.params, c.values);
+}
