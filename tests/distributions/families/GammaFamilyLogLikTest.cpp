@@ -40,6 +40,15 @@ TData PlainSample(const std::vector<double>& values)
     return sample;
 }
 
+// A plain sample of one value, below the size that SetData accepts.
+TData OneValue(double x)
+{
+    TData sample;
+    sample.Weighting = wtPlain;
+    sample.Values = {x};
+    return sample;
+}
+
 }  // namespace
 
 // D(a) carries the shape's part of the log-density; for small shapes it is about ln a, for large
@@ -54,7 +63,10 @@ TEST(GammaFamilyLogLik, PeakConstantMatchesReference)
     }
 }
 
-// Each case's sum of -ln f, lost values included, within 1e-13 of the mpmath sum.
+// Each case's sum of -ln f, lost values included, within 1e-13 of the mpmath sum. Value by value,
+// since the sums hide a form that cancels near the peak of a large shape, the cost is within
+// 1e-14 of max(1, |ln f|) plus what the rounding of (x - location)/scale contributes: 4 epsilon
+// times the sensitivity that the fixture script gives (about |alpha - y| for large shapes).
 TEST(GammaFamilyLogLik, SumsMatchReferences)
 {
     const FixtureTable table = LoadFixture("gamma_family_loglik.csv");
@@ -62,6 +74,8 @@ TEST(GammaFamilyLogLik, SumsMatchReferences)
         int Family = 0;
         std::vector<double> Params;
         std::vector<double> Values;
+        std::vector<double> LnPdfs;
+        std::vector<double> Sensitivities;
         double Sum = 0.0;
     };
     std::map<int, TCase> cases;
@@ -70,13 +84,23 @@ TEST(GammaFamilyLogLik, SumsMatchReferences)
         c.Family = static_cast<int>(row[table.Column("family")]);
         c.Params.assign(row.begin() + table.Column("p0"), row.begin() + table.Column("p3") + 1);
         c.Values.push_back(row[table.Column("x")]);
-        c.Sum += NegLogDensityCost(row[table.Column("lnpdf")]);
+        c.LnPdfs.push_back(row[table.Column("lnpdf")]);
+        c.Sensitivities.push_back(row[table.Column("sensitivity")]);
+        c.Sum += NegLogDensityCost(c.LnPdfs.back());
     }
     ASSERT_EQ(cases.size(), 20u);
     for (const auto& [number, c] : cases) {
         auto dist = MakeDist(FamilyCodes[c.Family], c.Params);
         EXPECT_LT(RelativeError(dist->NegLogLik(PlainSample(c.Values)), c.Sum), 1e-13)
             << "case " << number << " " << FamilyCodes[c.Family];
+        for (std::size_t i = 0; i < c.Values.size(); ++i) {
+            const double lnPdf = c.LnPdfs[i];
+            if (NegLogDensityCost(lnPdf) == LostValueCost)
+                continue;
+            const double tolerance = 1e-14 * std::fmax(1.0, std::fabs(lnPdf)) + 4.0 * DBL_EPSILON * c.Sensitivities[i];
+            EXPECT_LE(std::fabs(dist->NegLogLik(OneValue(c.Values[i])) + lnPdf), tolerance)
+                << "case " << number << " " << FamilyCodes[c.Family] << " x=" << c.Values[i];
+        }
     }
 }
 
