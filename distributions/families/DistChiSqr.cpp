@@ -5,6 +5,7 @@
 
 #include "SafeMath.h"
 #include "families/GammaFamily.h"
+#include "families/GammaShaped.h"
 
 namespace {
 
@@ -124,6 +125,13 @@ void TDistChiSqr::DefaultParams()
 {
     Nu = 3.0;
     Lower = 0.0;
+}
+
+double TDistChiSqr::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    return GammaShapedNegLogLik(*this, sample, Nu / 2.0, GammaScale);
 }
 
 double TDistChiSqr::Penalty(const TData& sample) const

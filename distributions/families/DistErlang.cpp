@@ -93,6 +93,13 @@ void TDistErlang::DefaultParams()
     Lower = 0.0;
 }
 
+double TDistErlang::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    return GammaShapedNegLogLik(*this, sample, M, Beta);
+}
+
 double TDistErlang::Penalty(const TData& sample) const
 {
     const double belowOne = M < 1.0 ? (M - 1.0) * (M - 1.0) : 0.0;

@@ -100,6 +100,13 @@ void TDistGamma::DefaultParams()
     Lower = 0.0;
 }
 
+double TDistGamma::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    return GammaShapedNegLogLik(*this, sample, Alpha, Beta);
+}
+
 double TDistGamma::Penalty(const TData& sample) const
 {
     return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + BelowLocationTerm(sample, Lower)) * NumBig;

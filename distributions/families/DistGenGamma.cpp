@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GammaBeta.h"
+#include "LogLikelihood.h"
 #include "NumError.h"
 #include "families/GammaFamily.h"
 #include "families/GammaRelatedTerms.h"
@@ -152,6 +153,23 @@ void TDistGenGamma::DefaultParams()
     Alpha = 2.5;
     Beta = 1.0;
     Lower = 0.0;
+}
+
+double TDistGenGamma::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    // With w = z^k the density is k w^alpha e^-w / (Gamma(alpha) z beta).
+    const TGammaKernelTerms terms = GammaKernelTerms(Alpha);
+    const double lnPowerOverScale = std::log(K) - std::log(Beta);
+    return SumNegLogDensity(sample, [&](double x) {
+        const double z = (x - Lower) / Beta;
+        if (!(z > 0.0) || std::isinf(z))
+            return LogPdf(x);
+        const double lnZ = std::log(z);
+        const double lnW = K * lnZ;
+        return LnGammaKernel(terms, std::exp(lnW), lnW) - lnZ + lnPowerOverScale;
+    });
 }
 
 double TDistGenGamma::Penalty(const TData& sample) const

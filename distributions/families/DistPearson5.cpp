@@ -1,8 +1,10 @@
 #include "families/DistPearson5.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "GammaBeta.h"
+#include "LogLikelihood.h"
 #include "NumError.h"
 #include "families/GammaFamily.h"
 #include "families/GammaRelatedTerms.h"
@@ -157,6 +159,24 @@ void TDistPearson5::DefaultParams()
     Alpha = 2.0;
     Beta = 1.0;
     Lower = 0.0;
+}
+
+double TDistPearson5::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    // With w = beta/(x - gamma) the density is w^(alpha + 1) e^-w / (Gamma(alpha) beta).
+    const TGammaKernelTerms terms = GammaKernelTerms(Alpha);
+    const double lnBeta = std::log(Beta);
+    return SumNegLogDensity(sample, [&](double x) {
+        const double xp = x - Lower;
+        if (!(xp > 0.0) || std::isinf(xp))
+            return LogPdf(x);
+        const double w = Beta / xp;
+        // Where w leaves the normal range its logarithm comes from the parts.
+        const double lnW = w >= DBL_MIN ? std::log(w) : lnBeta - std::log(xp);
+        return LnGammaKernel(terms, w, lnW) + lnW - lnBeta;
+    });
 }
 
 double TDistPearson5::Penalty(const TData& sample) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "LogLikelihood.h"
 #include "SafeMath.h"
 #include "families/GammaFamily.h"
 
@@ -55,6 +56,21 @@ void GammaShapedGraphRange(const TDistBase& dist, double shape, double scale, do
     const double end = mode + ModeGraphSpan * scale * SafeSqrt(shape);
     lo = std::max(dist.Lower, 2.0 * mode - end);
     hi = end + RightMargin * (end - mode);
+}
+
+double GammaShapedNegLogLik(const TDistBase& dist, const TData& sample, double shape, double scale)
+{
+    const TGammaKernelTerms terms = GammaKernelTerms(shape);
+    const double lnScale = std::log(scale);
+    const double location = dist.Lower;
+    return SumNegLogDensity(sample, [&](double x) {
+        const double y = (x - location) / scale;
+        // At the location the density has its special cases; below it, it is zero.
+        if (!(y > 0.0) || std::isinf(y))
+            return dist.LogPdf(x);
+        const double lnY = std::log(y);
+        return LnGammaKernel(terms, y, lnY) - lnY - lnScale;
+    });
 }
 
 void GammaMomentEstimate(const TData& sample, double& shape, double& scale)

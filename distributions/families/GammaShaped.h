@@ -20,5 +20,9 @@ void GammaShapedGraphRange(const TDistBase& dist, double shape, double scale, do
 // Moment estimates of shape and scale, taking the location as 0.
 void GammaMomentEstimate(const TData& sample, double& shape, double& scale);
 
+// Negative log-likelihood of the sample under a gamma density with the given shape and scale
+// and dist's location, for parameters that have passed dist.ParamsValid().
+double GammaShapedNegLogLik(const TDistBase& dist, const TData& sample, double shape, double scale);
+
 // Maximum-likelihood search over shape, scale and location from their current values.
 void FitGammaShaped(TDistBase& dist, const TData& sample, double shape, double scale);

@@ -1,6 +1,7 @@
 #include "families/GammaFamily.h"
 
 #include "GammaBeta.h"
+#include "GammaInternal.h"
 #include "GammaKernels.h"
 #include "MersenneTwister.h"
 #include "NumError.h"
@@ -299,6 +300,36 @@ double GenGammaMoment(int code, double k, double alpha, double beta, double gamm
 }  // namespace
 
 // ---- Gamma, Chi-Squared ----
+
+namespace {
+
+// From this shape on D(a) comes from the Stirling remainder, and ln(1 + d) - d near the peak from
+// its series: below it a ln a, ln Gamma(a) and a d are small enough to cancel harmlessly.
+constexpr double PeakFormShape = 8.0;
+
+}  // namespace
+
+double GammaPeakConstant(double a)
+{
+    if (a >= PeakFormShape)
+        return 0.5 * std::log(a / (2.0 * std::numbers::pi)) - GammaDetail::StirlingRemainder(a);
+    return a * std::log(a) - a - LnGamma(a);
+}
+
+TGammaKernelTerms GammaKernelTerms(double a)
+{
+    return {a, std::log(a), GammaPeakConstant(a)};
+}
+
+double LnGammaKernel(const TGammaKernelTerms& terms, double w, double lnW)
+{
+    const double a = terms.A;
+    const double d = (w - a) / a;
+    // Near the peak ln(1 + d) - d cancels to about -d^2/2 while a d grows with the shape.
+    if (a >= PeakFormShape && d >= GammaDetail::RLog1SeriesLow && d <= GammaDetail::RLog1SeriesHigh)
+        return terms.Peak - a * RLog1(d);
+    return a * (lnW - terms.LnA - d) + terms.Peak;
+}
 
 double CdfGamma(double x, double alpha, double beta, double gamma)
 {

@@ -9,6 +9,22 @@ double SurvGamma(double x, double alpha, double beta, double gamma);
 double PdfGamma(double x, double alpha, double beta, double gamma);
 double InvGamma(double p, double alpha, double beta, double gamma);
 
+// D(a) = a ln a - a - ln Gamma(a) for a > 0: ln(y^a e^-y / Gamma(a)) = a (ln(1 + d) - d) + D(a)
+// with d = (y - a)/a, a form whose terms stay small for large shapes.
+double GammaPeakConstant(double a);
+
+// The shape-only terms of LnGammaKernel for shape a > 0.
+struct TGammaKernelTerms {
+    double A;
+    double LnA;
+    double Peak;  // GammaPeakConstant(A)
+};
+TGammaKernelTerms GammaKernelTerms(double a);
+
+// ln(w^a e^-w / Gamma(a)) for finite w >= 0, with lnW = ln w given apart so that it holds where w
+// underflows; -inf for w = 0 with lnW = -inf.
+double LnGammaKernel(const TGammaKernelTerms& terms, double w, double lnW);
+
 double CdfChiSqr(double x, double nu, double gamma);
 double SurvChiSqr(double x, double nu, double gamma);
 double PdfChiSqr(double x, double nu, double gamma);
