@@ -143,8 +143,9 @@ TEST(GammaFamilyLogLik, AgreesWithDensityPath)
             for (double x : values)
                 if (dist->LogPdf(x) >= lnSmallestNormal)
                     kept.push_back(x);
-            if (!refused)
+            if (!refused) {
                 ASSERT_GE(kept.size(), 12u) << code << " trial " << trial;
+            }
             const TData sample = PlainSample(kept);
             EXPECT_LT(RelativeError(dist->NegLogLik(sample), dist->TDistBase::NegLogLik(sample)), 1e-12)
                 << code << " trial " << trial << " p0=" << params[0] << " p1=" << params[1];
