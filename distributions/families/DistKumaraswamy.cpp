@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
+#include "LogLikelihood.h"
 #include "SafeMath.h"
 #include "families/BoundedFit.h"
 #include "families/DistPowerFunc.h"
@@ -76,6 +78,33 @@ double TDistKumaraswamy::Pdf(double x) const
     // 1 - z^alpha1 from the distance to b, which keeps its digits near b.
     const double rest = -std::expm1(Alpha1 * std::log1p(-(Upper - x) / width));
     return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * SafePow(rest, Alpha2 - 1.0) / width);
+}
+
+double TDistKumaraswamy::NegLogLik(const TData& sample) const
+{
+    const double a = Lower;
+    const double b = Upper;
+    const double width = b - a;
+    const double scale = Alpha1 * Alpha2 / width;
+    if (!ParamsValid() || !std::isnormal(scale))
+        return TDistBase::NegLogLik(sample);
+    const double lnScale = std::log(scale);
+    const double alpha1 = Alpha1;
+    const double power1 = Alpha1 - 1.0;
+    const double power2 = Alpha2 - 1.0;
+    return SumNegLogDensity(sample, [&](double x) {
+        // The ends have the density's special cases; beyond them it keeps its own answers.
+        if (!(x > a && x < b))
+            return LogPdf(x);
+        const double lnz = LnOfPosition(x, a, b, width);
+        // ln(1 - z^alpha1): by log1p while z^alpha1 is below 1/2, else from expm1, which keeps
+        // the digits of a small 1 - z^alpha1.
+        const double lnPower = alpha1 * lnz;
+        const double lnRest = lnPower < -std::numbers::ln2 ? std::log1p(-std::exp(lnPower))
+                                                           : std::log(-std::expm1(lnPower));
+        const double lnDensity = lnScale + power1 * lnz + power2 * lnRest;
+        return lnDensity <= LnLargestDensity ? lnDensity : LogPdf(x);
+    });
 }
 
 double TDistKumaraswamy::CalcHaz(double x, double pdf, double surv) const

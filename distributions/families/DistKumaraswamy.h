@@ -16,6 +16,7 @@ public:
     double Surv(double x) override;
     // nePlusInf at a for alpha1 < 1 and at b for alpha2 < 1.
     double Pdf(double x) const override;
+    double NegLogLik(const TData& sample) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     void GetGraphRange(double& lo, double& hi) const override;

@@ -4,6 +4,7 @@
 
 #include "SafeMath.h"
 #include "families/BetaFamily.h"
+#include "LogLikelihood.h"
 #include "families/BoundedFit.h"
 #include "families/KernelGuards.h"
 #include "families/PowerLaw.h"
@@ -81,6 +82,25 @@ double TDistPowerFunc::Pdf(double x) const
         throw nePlusInf;
     }
     return FiniteOrFail(Alpha * SafePow((x - Lower) / width, Alpha - 1.0) / width);
+}
+
+double TDistPowerFunc::NegLogLik(const TData& sample) const
+{
+    const double a = Lower;
+    const double b = Upper;
+    const double width = b - a;
+    const double scale = Alpha / width;
+    if (!ParamsValid() || !std::isnormal(scale))
+        return TDistBase::NegLogLik(sample);
+    const double lnScale = std::log(scale);
+    const double power = Alpha - 1.0;
+    return SumNegLogDensity(sample, [&](double x) {
+        // At a the density has its special cases; beyond the ends it keeps its own answers.
+        if (!(x > a && x <= b))
+            return LogPdf(x);
+        const double lnDensity = lnScale + power * LnOfPosition(x, a, b, width);
+        return lnDensity <= LnLargestDensity ? lnDensity : LogPdf(x);
+    });
 }
 
 double TDistPowerFunc::CalcHaz(double x, double pdf, double surv) const

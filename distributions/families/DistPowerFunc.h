@@ -2,6 +2,8 @@
 // start, then maximum likelihood over the shape and the free ends.
 #pragma once
 
+#include <cmath>
+
 #include "DistBase.h"
 
 class TDistPowerFunc : public TDistBase {
@@ -15,6 +17,7 @@ public:
     double Surv(double x) override;
     // At a: 0 for alpha > 1, 1/(b - a) for alpha = 1; nePlusInf for alpha < 1.
     double Pdf(double x) const override;
+    double NegLogLik(const TData& sample) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     double InvCore(double p) override;
@@ -25,6 +28,18 @@ public:
     void Estimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
 };
+
+// ln of the largest double: a log-density above it belongs to a density that overflows, which the
+// likelihood counts as lost, as the density itself would be.
+inline constexpr double LnLargestDensity = 709.782712893384;
+
+// ln z for z = (x - a)/(b - a) with a < x <= b: from the distance to a below the middle, from
+// the distance to b above it, where ln z is small and 1 - z keeps the digits that z has lost.
+inline double LnOfPosition(double x, double a, double b, double width)
+{
+    const double below = x - a;
+    return below < 0.5 * width ? std::log(below / width) : std::log1p(-(b - x) / width);
+}
 
 // Hazard and cumulative hazard of a family whose density at a is infinite for a first shape
 // below 1, and whose hazard is infinite at b.

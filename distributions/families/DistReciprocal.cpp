@@ -1,8 +1,10 @@
 #include "families/DistReciprocal.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
+#include "LogLikelihood.h"
 #include "SafeMath.h"
 #include "families/BoundedFit.h"
 #include "families/KernelGuards.h"
@@ -68,6 +70,20 @@ double TDistReciprocal::Surv(double x)
 double TDistReciprocal::Pdf(double x) const
 {
     return FiniteOrFail(1.0 / (LnSpan() * x));
+}
+
+double TDistReciprocal::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    const double span = LnSpan();
+    return SumNegLogDensity(sample, [&](double x) {
+        // The density 1/(span·x) has no special case at the ends. A product below the smallest
+        // normal number (zero, negative, or one whose reciprocal overflows) leaves the value to
+        // the density's own answer.
+        const double product = span * x;
+        return product >= std::numeric_limits<double>::min() ? -std::log(product) : LogPdf(x);
+    });
 }
 
 double TDistReciprocal::CalcHaz(double x, double pdf, double surv) const

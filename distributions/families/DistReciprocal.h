@@ -12,6 +12,7 @@ public:
     double Cdf(double x) override;
     double Surv(double x) override;
     double Pdf(double x) const override;
+    double NegLogLik(const TData& sample) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     double InvCore(double p) override;

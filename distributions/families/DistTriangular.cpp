@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "LogLikelihood.h"
 #include "SafeMath.h"
 #include "families/ModeFit.h"
 #include "families/Symmetric.h"
@@ -70,6 +71,27 @@ double TDistTriangular::Pdf(double x) const
     if (OnRisingSide(x))
         return 2.0 * (x - Lower) / ((Mode - Lower) * width);
     return 2.0 * (Upper - x) / ((Upper - Mode) * width);
+}
+
+double TDistTriangular::NegLogLik(const TData& sample) const
+{
+    const double a = Lower;
+    const double b = Upper;
+    const double m = Mode;
+    const double width = b - a;
+    // The density is a slope times the distance to the nearer end: 2/((m - a)(b - a)) on the
+    // rising side, 2/((b - m)(b - a)) on the falling one. A side of zero width is never used.
+    const double riseSlope = 2.0 / ((m - a) * width);
+    const double fallSlope = 2.0 / ((b - m) * width);
+    if (!ParamsValid() || (m > a && !std::isnormal(riseSlope)) || (m < b && !std::isnormal(fallSlope)))
+        return TDistBase::NegLogLik(sample);
+    return SumNegLogDensity(sample, [&](double x) {
+        // The ends and beyond keep the density's own answers.
+        if (!(x > a && x < b))
+            return LogPdf(x);
+        // Strictly inside, a value at the mode lies on the rising side, as in the density.
+        return std::log(x <= m ? (x - a) * riseSlope : (b - x) * fallSlope);
+    });
 }
 
 double TDistTriangular::CalcHaz(double x, double pdf, double surv) const
