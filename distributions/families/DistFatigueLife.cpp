@@ -149,7 +149,7 @@ double TDistFatigueLife::NegLogLik(const TData& sample) const
             return LogPdf(x);
         const double root = std::sqrt(z);
         const double w = (xp - Beta) / (alphaBeta * root);
-        // The quotient leaves the doubles only for z beyond 1e±205.
+        // The quotient overflows only for z below about 1e-205.
         const double q = (1.0 + z) / (z * root);
         const double lnQ = q >= DBL_MIN && q <= DBL_MAX ? std::log(q) : std::log1p(z) - 1.5 * std::log(z);
         return lnQ - lnNorm - 0.5 * w * w;
