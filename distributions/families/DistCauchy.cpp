@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "LogLikelihood.h"
 #include "SafeMath.h"
 #include "families/Symmetric.h"
 
@@ -94,6 +95,20 @@ void TDistCauchy::Estimate(TData& sample)
     Sigma = 0.5 * (sample.Percentile(0.75) - sample.Percentile(0.25));
     const double steps[] = {RelativeStartStep * Sigma, RelativeStartStep * median};
     FitMLE(sample, steps);
+}
+
+// ln f = -ln(pi sigma) - ln(1 + z^2); where z^2 overflows, 1/z^2 is below every double and
+// ln(1 + z^2) is 2 ln|z|.
+double TDistCauchy::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    const double lnPiSigma = std::log(std::numbers::pi) + std::log(Sigma);
+    return SumNegLogDensity(sample, [&](double x) {
+        const double z = (x - Mu) / Sigma;
+        const double z2 = z * z;
+        return -lnPiSigma - (std::isfinite(z2) ? std::log1p(z2) : 2.0 * std::log(std::fabs(z)));
+    });
 }
 
 double TDistCauchy::Penalty(const TData&) const

@@ -23,5 +23,6 @@ public:
     // Maximum likelihood from the sample median and half the interquartile range, so that
     // refits of the same sample start, and end, at the same point.
     void Estimate(TData& sample) override;
+    double NegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
 };

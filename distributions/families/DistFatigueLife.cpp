@@ -1,8 +1,11 @@
 #include "families/DistFatigueLife.h"
 
+#include <cfloat>
 #include <cmath>
+#include <numbers>
 
 #include "CubicRoot.h"
+#include "LogLikelihood.h"
 #include "Normal.h"
 #include "NumError.h"
 #include "families/GammaRelatedTerms.h"
@@ -129,6 +132,28 @@ double TDistFatigueLife::Penalty(const TData& sample) const
     if (below > 0.0)
         sum += below * below + 1.0;
     return sum * NumBig;
+}
+
+// With z = (x - gamma)/beta and w = (z - 1)/(alpha sqrt z):
+// ln f = -ln(2 pi)/2 - ln(2 alpha beta) - w^2/2 + ln((1 + z)/z^1.5).
+double TDistFatigueLife::NegLogLik(const TData& sample) const
+{
+    const double alphaBeta = Alpha * Beta;
+    if (!ParamsValid() || !(alphaBeta >= DBL_MIN && alphaBeta <= DBL_MAX))
+        return TDistBase::NegLogLik(sample);
+    const double lnNorm = 0.5 * std::log(2.0 * std::numbers::pi) + std::log(2.0 * Alpha) + std::log(Beta);
+    return SumNegLogDensity(sample, [&](double x) {
+        const double xp = x - Lower;
+        const double z = xp / Beta;
+        if (!(z > 0.0))
+            return LogPdf(x);
+        const double root = std::sqrt(z);
+        const double w = (xp - Beta) / (alphaBeta * root);
+        // The quotient overflows only for z below about 1e-205.
+        const double q = (1.0 + z) / (z * root);
+        const double lnQ = q >= DBL_MIN && q <= DBL_MAX ? std::log(q) : std::log1p(z) - 1.5 * std::log(z);
+        return lnQ - lnNorm - 0.5 * w * w;
+    });
 }
 
 void TDistFatigueLife::InitialEstimate(TData& sample)

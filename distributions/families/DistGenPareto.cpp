@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "LogLikelihood.h"
 #include "SafeMath.h"
 #include "SampleLMomentsOf.h"
 #include "families/ExpWeibull.h"
@@ -26,6 +27,16 @@ constexpr double GraphScales = 6.0;
 constexpr double RelativeStep = 0.2;
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+// sigma + k (x - mu), with the rounding of x - mu added back: near the upper end of a negative
+// shape the sum cancels, and the lost digits of x - mu would be all that is left.
+double ScaledBase(double x, double mu, double sigma, double k)
+{
+    const double difference = x - mu;
+    const double xPart = difference + mu;
+    const double error = (x - xPart) - (mu + (difference - xPart));
+    return std::fma(k, difference, sigma) + k * error;
+}
 
 }  // namespace
 
@@ -162,6 +173,35 @@ void TDistGenPareto::Estimate(TData& sample)
         return;
     const double steps[] = {RelativeStep * K, RelativeStep * Sigma, -RelativeStep * Mu};
     FitMLE(sample, steps);
+}
+
+// Above mu, ln f = -ln sigma - (1/k + 1) ln(1 + k z) with z = (x - mu)/sigma, and -ln sigma - z for
+// k = 0. The density's own special cases (mu itself, the upper end of a negative shape, with the
+// same tolerance) are left to it.
+double TDistGenPareto::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    const double lnSigma = std::log(Sigma);
+    const double sigmaOverK = Sigma / K;
+    return SumNegLogDensity(sample, [&](double x) {
+        if (!(x > Mu) || (K < 0.0 && std::fabs(x - Mu + sigmaOverK) < NumEps))
+            return LogPdf(x);
+        const double z = (x - Mu) / Sigma;
+        const double kz = K * z;
+        if (kz == 0.0)
+            return -lnSigma - z;
+        double lnBase = 0.0;
+        if (std::fabs(kz) < 0.5) {
+            lnBase = std::log1p(kz);
+        } else {
+            const double base = ScaledBase(x, Mu, Sigma, K);
+            if (!(base > 0.0))
+                return LogPdf(x);
+            lnBase = std::log(base / Sigma);
+        }
+        return -lnSigma - lnBase / K - lnBase;
+    });
 }
 
 double TDistGenPareto::Penalty(const TData& sample) const

@@ -1,7 +1,10 @@
 #include "families/DistInvGaussian.h"
 
+#include <cfloat>
 #include <cmath>
+#include <numbers>
 
+#include "LogLikelihood.h"
 #include "SafeMath.h"
 #include "families/InvGaussianRice.h"
 
@@ -140,6 +143,24 @@ double TDistInvGaussian::Penalty(const TData& sample) const
     if (smallest < Lower)
         d += (Lower - smallest) * (Lower - smallest);
     return d * NumBig;
+}
+
+// ln f = ln(lambda/(2 pi))/2 - 3/2 ln y - lambda (y - mu)^2/(2 mu^2 y) with y = x - gamma.
+double TDistInvGaussian::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    const double lnNorm = 0.5 * (std::log(Lambda) - std::log(2.0 * std::numbers::pi));
+    const double halfLambdaOverMu2 = 0.5 * Lambda / Mu / Mu;
+    if (!(halfLambdaOverMu2 >= DBL_MIN && halfLambdaOverMu2 <= DBL_MAX))
+        return TDistBase::NegLogLik(sample);
+    return SumNegLogDensity(sample, [&](double x) {
+        const double y = x - Lower;
+        if (!(y > 0.0))
+            return LogPdf(x);
+        const double d = y - Mu;
+        return lnNorm - 1.5 * std::log(y) - halfLambdaOverMu2 * d * (d / y);
+    });
 }
 
 void TDistInvGaussian::EstimateFixedLoc(TData& sample)

@@ -21,6 +21,7 @@ public:
     double InvCore(double p) override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
+    double NegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;

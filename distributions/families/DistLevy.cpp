@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "LogLikelihood.h"
 #include "Normal.h"
 #include "NumError.h"
 #include "families/GammaRelatedTerms.h"
@@ -91,6 +92,20 @@ double TDistLevy::Penalty(const TData& sample) const
     if (LowerState == bsFree)
         sum += BelowLocationTerm(sample, Lower);
     return sum * NumBig;
+}
+
+// The exponent of the density: ln f = ln(sigma/(2 pi))/2 - 3/2 ln y - sigma/(2 y), y = x - gamma.
+double TDistLevy::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    const double lnNorm = 0.5 * std::log(Sigma / (2.0 * std::numbers::pi));
+    return SumNegLogDensity(sample, [&](double x) {
+        const double y = x - Lower;
+        if (!(y > 0.0))
+            return LogPdf(x);
+        return lnNorm - 1.5 * std::log(y) - Sigma / (2.0 * y);
+    });
 }
 
 void TDistLevy::InitialEstimate(TData&)

@@ -1,7 +1,9 @@
 #include "families/DistLognormal.h"
 
 #include <cmath>
+#include <numbers>
 
+#include "LogLikelihood.h"
 #include "Normal.h"
 #include "SafeMath.h"
 #include "families/KernelGuards.h"
@@ -142,6 +144,22 @@ double TDistLognormal::Penalty(const TData& sample) const
     if (smallest < Lower)
         d += (Lower - smallest) * (Lower - smallest);
     return d * NumBig;
+}
+
+// ln f = -ln y - ln(sigma·sqrt(2 pi)) - ((ln y - mu)/sigma)^2/2 with y = x - gamma.
+double TDistLognormal::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    const double lnNorm = std::log(Sigma) + 0.5 * std::log(2.0 * std::numbers::pi);
+    return SumNegLogDensity(sample, [&](double x) {
+        const double y = x - Lower;
+        if (!(y > 0.0))
+            return LogPdf(x);
+        const double lnY = std::log(y);
+        const double u = (lnY - Mu) / Sigma;
+        return -lnY - lnNorm - 0.5 * u * u;
+    });
 }
 
 void TDistLognormal::EstimateFixedLoc(TData& sample)

@@ -23,6 +23,7 @@ public:
     double InvCore(double p) override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
+    double NegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
     // Mean and standard deviation (divisor: the number of values taken) of the logarithms of
     // the positive values; weights are renormalised over those values.

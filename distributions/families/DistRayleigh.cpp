@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "LogLikelihood.h"
 #include "SafeMath.h"
 #include "families/PowerLaw.h"
 
@@ -122,6 +123,21 @@ double TDistRayleigh::Penalty(const TData& sample) const
     if (smallest < Lower)
         d += (Lower - smallest) * (Lower - smallest);
     return d * NumBig;
+}
+
+// ln f = ln y - 2 ln sigma - (y/sigma)^2/2 with y = x - gamma.
+double TDistRayleigh::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    const double twoLnSigma = 2.0 * std::log(Sigma);
+    return SumNegLogDensity(sample, [&](double x) {
+        const double y = x - Lower;
+        if (!(y > 0.0))
+            return LogPdf(x);
+        const double z = y / Sigma;
+        return std::log(y) - twoLnSigma - 0.5 * z * z;
+    });
 }
 
 void TDistRayleigh::EstimateFixedLoc(TData& sample)

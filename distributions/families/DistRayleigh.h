@@ -24,6 +24,7 @@ public:
     // Minimum and maximum come from the support.
     double CalcStat(int code) const override;
     void DefaultParams() override;
+    double NegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;

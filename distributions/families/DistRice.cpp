@@ -1,10 +1,12 @@
 #include "families/DistRice.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
 #include "Bessel.h"
+#include "LogLikelihood.h"
 #include "NumError.h"
 #include "families/GammaRelatedTerms.h"
 #include "families/InvGaussianRice.h"
@@ -112,6 +114,27 @@ void TDistRice::Estimate(TData& sample)
     Sigma = std::sqrt(2.0 / std::numbers::pi) * Nu;
     const double steps[] = {0.2 * Nu, 0.2 * Sigma};
     FitMLE(sample, steps);
+}
+
+// ln f = ln(x·e^-t·I0(t)) - 2 ln sigma - (x - nu)^2/(2 sigma^2) with t = x nu/sigma^2: the scaled
+// Bessel function carries the growth of I0 that the Gaussian factor cancels.
+double TDistRice::NegLogLik(const TData& sample) const
+{
+    const double nuOverSigma2 = Nu / Sigma / Sigma;
+    if (!ParamsValid() || !std::isfinite(nuOverSigma2))
+        return TDistBase::NegLogLik(sample);
+    const double twoLnSigma = 2.0 * std::log(Sigma);
+    return SumNegLogDensity(sample, [&](double x) {
+        const double t = x * nuOverSigma2;
+        if (!(x > 0.0) || !std::isfinite(t))
+            return LogPdf(x);
+        const double scaledBessel = BesselI0Scaled(t);
+        const double product = x * scaledBessel;
+        const double lnProduct =
+            product >= DBL_MIN ? std::log(product) : std::log(x) + std::log(scaledBessel);
+        const double d = (x - Nu) / Sigma;
+        return lnProduct - twoLnSigma - 0.5 * d * d;
+    });
 }
 
 double TDistRice::Penalty(const TData&) const

@@ -23,5 +23,6 @@ public:
     double CalcStat(int code) const override;
     void DefaultParams() override;
     void Estimate(TData& sample) override;
+    double NegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
 };

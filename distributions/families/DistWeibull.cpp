@@ -1,9 +1,11 @@
 #include "families/DistWeibull.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "Kolmogorov.h"
+#include "LogLikelihood.h"
 #include "SafeMath.h"
 #include "families/ExpWeibull.h"
 
@@ -145,6 +147,29 @@ double TDistWeibull::Penalty(const TData& sample) const
             d += (Lower - smallest) * (Lower - smallest);
     }
     return d * NumBig;
+}
+
+// ln f = ln(alpha/beta) + (alpha - 1) ln z - z^alpha with z = (x - gamma)/beta. The rounding of
+// the quotient is put back into ln z (y = q·beta + r exactly), since a large shape multiplies
+// any error of ln z.
+double TDistWeibull::NegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
+    const double lnBeta = std::log(Beta);
+    const double lnAlphaOverBeta = std::log(Alpha) - lnBeta;
+    return SumNegLogDensity(sample, [&](double x) {
+        const double y = x - Lower;
+        if (!(y > 0.0))
+            return LogPdf(x);
+        const double q = y / Beta;
+        double lnZ = 0.0;
+        if (q >= DBL_MIN && q <= DBL_MAX)
+            lnZ = std::log(q) + std::fma(-q, Beta, y) / y;
+        else
+            lnZ = std::log(y) - lnBeta;
+        return lnAlphaOverBeta + (Alpha - 1.0) * lnZ - std::exp(Alpha * lnZ);
+    });
 }
 
 void TDistWeibull::InitialEstimate(TData& sample)

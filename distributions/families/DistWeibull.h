@@ -25,6 +25,7 @@ public:
     double InvCore(double p) override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
+    double NegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
     // The regression; a weighted sample then refines shape and scale by maximum likelihood.
     void EstimateFixedLoc(TData& sample) override;

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Data.h"
+#include "DistBase.h"
+#include "DistFactory.h"
+#include "Fixture.h"
+
+namespace {
+
+// The families in the order of the fixture's family column.
+const char* const FamilyNames[] = {"Weibull", "Lognormal", "Inv. Gaussian", "Fatigue Life", "Rice",
+                                   "Rayleigh", "Levy", "Cauchy", "Gen. Pareto"};
+
+std::unique_ptr<TDistBase> Family(int index)
+{
+    return CreateDistById(GetDistId(FamilyNames[index]));
+}
+
+TData PlainSample(const std::vector<double>& values)
+{
+    TData sample;
+    EXPECT_EQ(sample.SetData(dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(), nullptr), 0);
+    return sample;
+}
+
+// Sums of exact log-densities over small samples that reach both tails, near-degenerate and very
+// large shapes, a location a hair below the smallest value, and squares beyond the doubles.
+TEST(MiscLogLik, MatchesReferenceSums)
+{
+    const FixtureTable table = LoadFixture("misc_loglik.csv");
+    struct TCase {
+        int family = 0;
+        std::vector<double> params;
+        std::vector<double> values;
+        double nll = 0.0;
+    };
+    std::map<int, TCase> cases;
+    for (const std::vector<double>& row : table.rows) {
+        TCase& c = cases[static_cast<int>(row[table.Column("case")])];
+        c.family = static_cast<int>(row[table.Column("family")]);
+        c.params = {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")]};
+        c.values.push_back(row[table.Column("x")]);
+        c.nll -= row[table.Column("logpdf")];
+    }
+    ASSERT_EQ(cases.size(), 36u);
+    for (const auto& [index, c] : cases) {
+        auto dist = Family(c.family);
+        ASSERT_TRUE(dist->SetParams(c.params.data())) << "case " << index;
+        EXPECT_LT(RelativeError(dist->NegLogLik(PlainSample(c.values)), c.nll), 1e-13)
+            << "case " << index << " (" << FamilyNames[c.family] << ")";
+    }
+}
+
+// Trial points around a fit to a Weibull sample, as a search visits them: the written-out
+// log-density agrees with ln Pdf summed value by value, also for values below the support, at its
+// lower end (and at the upper end of a bounded shape), which both count as lost or as Pdf says.
+TEST(MiscLogLik, AgreesWithDensityAtTrialPoints)
+{
+    std::mt19937_64 engine(20261213);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> values;
+    for (int i = 0; i < 300; ++i)
+        values.push_back(2.5 * std::pow(-std::log(1.0 - unit(engine)), 1.0 / 1.7));
+
+    // Centre of the parameter points of each family, scaled by random factors; a location (last)
+    // is drawn just below the smallest value.
+    struct TCentre {
+        std::vector<double> params;
+        bool located;
+    };
+    const TCentre centres[] = {
+        {{1.7, 2.5, 0.0}, true},  {{0.7, 0.6, 0.0}, true},    {{3.0, 2.2, 0.0}, true},
+        {{0.8, 1.9, 0.0}, true},  {{1.5, 1.4}, false},        {{1.7, 0.0}, true},
+        {{0.8, 0.0}, true},       {{1.0, 2.0}, false},        {{-0.3, 2.0, 0.0}, false},
+    };
+    std::normal_distribution<double> jitter(0.0, 0.3);
+    for (int family = 0; family < 9; ++family) {
+        auto dist = Family(family);
+        const TCentre& centre = centres[family];
+        for (int trial = 0; trial < 40; ++trial) {
+            std::vector<double> p = centre.params;
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                const bool position = centre.located && i + 1 == p.size();
+                p[i] = position ? 0.05 * unit(engine) : p[i] * std::exp(jitter(engine));
+            }
+            std::vector<double> sample = values;
+            if (centre.located) {
+                // One value at the location and one below it.
+                sample.push_back(p.back());
+                sample.push_back(p.back() - 0.01);
+            } else if (family == 4) {
+                sample.push_back(0.0);
+                sample.push_back(-0.5);
+            } else if (family == 8) {
+                // Shapes of both signs, with the upper end of a negative one inside the sample.
+                p[0] = -0.6 + 1.2 * unit(engine);
+                p[2] = 0.01 * unit(engine);
+                sample.push_back(p[2]);
+                sample.push_back(p[2] - 0.01);
+                if (p[0] < 0.0)
+                    sample.push_back(p[2] - p[1] / p[0]);
+            }
+            if (!dist->SetParams(p.data()))
+                continue;
+            const TData data = PlainSample(sample);
+            EXPECT_LT(RelativeError(dist->NegLogLik(data), dist->TDistBase::NegLogLik(data)), 1e-12)
+                << FamilyNames[family] << " trial " << trial;
+        }
+    }
+}
+
+}  // namespace
