@@ -8,20 +8,19 @@
 #include "Data.h"
 #include "NumError.h"
 
-// A value whose density is zero, infinite or cannot be evaluated adds this much: more than any
-// value with a representable density, whose -ln f is at most 1074·ln 2 ≈ 744.4, so a trial
-// point never gains by losing data.
+// A value whose density is zero, infinite or cannot be evaluated adds this much. The searches keep
+// every value inside the support through their penalties, so such values are either the same at
+// every trial point (data outside a fixed support) or mark a degenerate trial point; a finite
+// amount keeps the first case's sums comparable.
 inline constexpr double LostValueCost = 1000.0;
 
-// ln of the smallest positive double: a density whose logarithm lies below it is zero in
-// double arithmetic, and the value counts as lost.
-inline constexpr double LnSmallestDensity = -744.4400719213812;
-
 // What one value adds to the negative log-likelihood, from its log-density (any non-finite
-// logarithm marks a density that is zero, infinite or undefined).
+// logarithm marks a density that is zero, infinite or undefined). A finite log-density counts as
+// it is, however small the density: a cap would put a step into the objective, and a search whose
+// optimum lies beyond it would stop at the step.
 inline double NegLogDensityCost(double logDensity)
 {
-    return std::isfinite(logDensity) && logDensity >= LnSmallestDensity ? -logDensity : LostValueCost;
+    return std::isfinite(logDensity) ? -logDensity : LostValueCost;
 }
 
 // Sum of NegLogDensityCost over the sample, each value weighted by its share of the total
