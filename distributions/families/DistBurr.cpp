@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "LogLikelihood.h"
 #include "NumError.h"
 #include "SafeMath.h"
 #include "families/PowerLaw.h"
@@ -226,4 +227,13 @@ double TDistBurr::Penalty(const TData& sample) const
     if (LowerState == bsFree)
         sum += LocationPenalty(sample, Lower);
     return sum * NumBig;
+}
+
+double TDistBurr::NegLogLik(const TData& sample) const
+{
+    const TBurrTypeLogDensity logDensity(std::log(Alpha) + std::log(K) - std::log(Beta), Alpha, K, Beta, Alpha - 1.0,
+                                         -std::fma(Alpha, K, 1.0));
+    if (!ParamsValid() || !logDensity.Finite())
+        return TDistBase::NegLogLik(sample);
+    return SumNegLogDensity(sample, [&](double x) { return x > Lower ? logDensity(x - Lower) : LogPdf(x); });
 }

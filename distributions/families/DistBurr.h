@@ -31,6 +31,7 @@ public:
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
+    double NegLogLik(const TData& sample) const override;
 
 private:
     // The density and hazard at the location, where both equal alpha·k·z^(alpha − 1)/beta.

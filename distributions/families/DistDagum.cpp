@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "LogLikelihood.h"
 #include "NumError.h"
 #include "families/PowerLaw.h"
 #include "families/PowerTerms.h"
@@ -180,4 +181,13 @@ double TDistDagum::Penalty(const TData& sample) const
     if (LowerState == bsFree)
         sum += LocationPenalty(sample, Lower);
     return sum * NumBig;
+}
+
+double TDistDagum::NegLogLik(const TData& sample) const
+{
+    const TBurrTypeLogDensity logDensity(std::log(Alpha) + std::log(K) - std::log(Beta), Alpha, K, Beta,
+                                         std::fma(Alpha, K, -1.0), -(Alpha + 1.0));
+    if (!ParamsValid() || !logDensity.Finite())
+        return TDistBase::NegLogLik(sample);
+    return SumNegLogDensity(sample, [&](double x) { return x > Lower ? logDensity(x - Lower) : LogPdf(x); });
 }

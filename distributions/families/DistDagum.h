@@ -26,6 +26,7 @@ public:
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
+    double NegLogLik(const TData& sample) const override;
 
 private:
     double CdfFromLocation(double xp) const;

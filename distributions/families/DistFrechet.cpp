@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "LogLikelihood.h"
 #include "NumError.h"
 #include "SafeMath.h"
 #include "families/ExpWeibull.h"
@@ -121,4 +122,21 @@ void TDistFrechet::EstimateFreeLoc(TData& sample)
 double TDistFrechet::Penalty(const TData& sample) const
 {
     return (PositivityPenalty(Alpha) + PositivityPenalty(Beta) + LocationPenalty(sample, Lower)) * NumBig;
+}
+
+// ln f = ln(alpha/beta) + (alpha + 1)·ln r − r^alpha with r = beta/x'; r^alpha overflowing makes
+// the logarithm −inf, where the density is zero.
+double TDistFrechet::NegLogLik(const TData& sample) const
+{
+    const TLnRatio lnZ(Beta);
+    const double lnC = std::log(Alpha) - std::log(Beta);
+    if (!ParamsValid() || !std::isfinite(lnC))
+        return TDistBase::NegLogLik(sample);
+    const double powerOfR = Alpha + 1.0;
+    return SumNegLogDensity(sample, [&](double x) {
+        if (!(x > Lower))
+            return LogPdf(x);
+        const double lnR = -lnZ(x - Lower);
+        return lnC + powerOfR * lnR - std::exp(Alpha * lnR);
+    });
 }

@@ -23,4 +23,5 @@ public:
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     double Penalty(const TData& sample) const override;
+    double NegLogLik(const TData& sample) const override;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "LogLikelihood.h"
 #include "NumError.h"
 #include "SafeMath.h"
 #include "families/PowerLaw.h"
@@ -172,4 +173,13 @@ void TDistLogLogistic::EstimateFreeLoc(TData& sample)
 double TDistLogLogistic::Penalty(const TData& sample) const
 {
     return (PositivityPenalty(Alpha) + PositivityPenalty(Beta) + LocationPenalty(sample, Lower)) * NumBig;
+}
+
+double TDistLogLogistic::NegLogLik(const TData& sample) const
+{
+    const TBurrTypeLogDensity logDensity(std::log(Alpha) - std::log(Beta), Alpha, 1.0, Beta, Alpha - 1.0,
+                                         -(Alpha + 1.0));
+    if (!ParamsValid() || !logDensity.Finite())
+        return TDistBase::NegLogLik(sample);
+    return SumNegLogDensity(sample, [&](double x) { return x > Lower ? logDensity(x - Lower) : LogPdf(x); });
 }

@@ -1,8 +1,10 @@
 #include "families/DistPareto2.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
+#include "LogLikelihood.h"
 #include "NumError.h"
 #include "families/GammaRelatedTerms.h"
 #include "families/PowerLaw.h"
@@ -140,4 +142,21 @@ void TDistPareto2::Estimate(TData& sample)
 double TDistPareto2::Penalty(const TData&) const
 {
     return (TooSmallTerm(Alpha) + TooSmallTerm(Beta)) * NumBig;
+}
+
+// ln f = ln(alpha/beta) − (alpha + 1)·ln(1 + x/beta); where x/beta overflows, ln(1 + x/beta) is
+// ln x − ln beta to the last digit and the density can still be representable.
+double TDistPareto2::NegLogLik(const TData& sample) const
+{
+    const double lnBeta = std::log(Beta);
+    const double lnC = std::log(Alpha) - lnBeta;
+    if (!ParamsValid() || !std::isfinite(lnC))
+        return TDistBase::NegLogLik(sample);
+    const double power = Alpha + 1.0;
+    return SumNegLogDensity(sample, [&](double x) {
+        if (!(x >= 0.0))
+            return LogPdf(x);
+        const double u = x / Beta;
+        return lnC - power * (u <= DBL_MAX ? std::log1p(u) : std::log(x) - lnBeta);
+    });
 }

@@ -26,4 +26,5 @@ public:
     void DefaultParams() override;
     void Estimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
+    double NegLogLik(const TData& sample) const override;
 };

@@ -1,7 +1,10 @@
 // Pieces shared by the log-logistic, Dagum, Burr and Frechet families: the distance from the
-// location, the log-domain form of 1 + e^t, the penalty of their maximum-likelihood searches and
-// the straight line through a linearising probability plot.
+// location, the log-domain form of 1 + e^t, their log-density, the penalty of their
+// maximum-likelihood searches and the straight line through a linearising probability plot.
 #pragma once
+
+#include <cfloat>
+#include <cmath>
 
 #include "Data.h"
 
@@ -10,6 +13,73 @@ double FromLocation(double x, double location);
 
 // ln(1 + e^t) without overflow for large t or loss of digits for very negative t.
 double LnOnePlusExp(double t);
+
+// ln(x/scale) for x, scale > 0. The difference ln x − ln scale errs by about
+// ε·(|ln x| + |ln scale|), the logarithm of the quotient by ε·(1 + |ln(x/scale)|); the quotient
+// is taken for a scale far from 1, unless it under- or overflows.
+class TLnRatio {
+public:
+    explicit TLnRatio(double scale)
+        : Scale(scale), LnScale(std::log(scale)), ByQuotient(std::fabs(LnScale) > MaxLnScaleOfDifference)
+    {
+    }
+
+    bool Finite() const { return std::isfinite(LnScale); }
+
+    double operator()(double x) const
+    {
+        if (ByQuotient) {
+            const double ratio = x / Scale;
+            if (ratio >= DBL_MIN && ratio <= DBL_MAX)
+                return std::log(ratio);
+        }
+        return std::log(x) - LnScale;
+    }
+
+private:
+    // Where 2·|ln scale| < 1 the difference is the more accurate form.
+    static constexpr double MaxLnScaleOfDifference = 0.5;
+
+    double Scale;
+    double LnScale;
+    bool ByQuotient;
+};
+
+// ln f(x') = ln c + a·ln z − (k + 1)·ln(1 + z^alpha) with z = x'/beta, the log-density of the
+// log-logistic (k = 1), Burr (a = alpha − 1) and Dagum (a = alpha·k − 1) families, for x' > 0.
+// Above z = 1 it is taken as ln c + (a − (k + 1)·alpha)·ln z − (k + 1)·ln(1 + z^−alpha), so that
+// the two large terms of a large alpha·ln z never cancel and z^alpha never overflows; the caller
+// gives both powers in closed form.
+class TBurrTypeLogDensity {
+public:
+    TBurrTypeLogDensity(double lnC, double alpha, double k, double beta, double powerBelow, double powerAbove)
+        : LnC(lnC), Alpha(alpha), KPlusOne(k + 1.0), LnZ(beta), PowerBelow(powerBelow), PowerAbove(powerAbove)
+    {
+    }
+
+    // Whether every constant is finite, so that the form holds for every x' > 0.
+    bool Finite() const
+    {
+        return std::isfinite(LnC) && std::isfinite(KPlusOne) && LnZ.Finite() && std::isfinite(PowerBelow) &&
+               std::isfinite(PowerAbove);
+    }
+
+    double operator()(double xp) const
+    {
+        const double lnz = LnZ(xp);
+        const double t = Alpha * lnz;
+        const double power = t > 0.0 ? PowerAbove : PowerBelow;
+        return LnC + power * lnz - KPlusOne * std::log1p(std::exp(-std::fabs(t)));
+    }
+
+private:
+    double LnC;
+    double Alpha;
+    double KPlusOne;
+    TLnRatio LnZ;
+    double PowerBelow;
+    double PowerAbove;
+};
 
 // Penalty term of a shape or scale that must stay positive: value² + 1 below NumEps, else 0.
 double PositivityPenalty(double value);
