@@ -37,8 +37,9 @@ std::string Describe(int id, const std::vector<double>& params)
     return text;
 }
 
-// Against the 40-digit sums, relative 1e-13. The old per-value path misses the Dagum point with
-// shapes 1e4 and 1e3 by 2e-12 and loses every value of the Pareto 2 point with scale 1e-300.
+// Against the 40-digit sums, relative 1e-13, every value counted however small its density. The
+// old per-value path misses the Dagum point with shapes 1e4 and 1e3 by 2e-12 and loses every
+// value of the Pareto 2 point with scale 1e-300.
 TEST(BurrTypeLogLik, MatchesReferenceSums)
 {
     const FixtureTable samples = LoadFixture("burr_type_loglik_sample.csv");
@@ -58,7 +59,7 @@ TEST(BurrTypeLogLik, MatchesReferenceSums)
     }
 }
 
-// Where the old per-value path is accurate (every density a normal double or zero), the
+// Where the old per-value path is accurate (every density inside the support a normal double), the
 // override agrees with it to 1e-12 relative, at random parameters with the location at 0, at the
 // smallest value (its density is that of the edge) and above two values (both lost).
 TEST(BurrTypeLogLik, AgreesWithPerValueDensities)
@@ -94,11 +95,12 @@ TEST(BurrTypeLogLik, AgreesWithPerValueDensities)
     for (const auto& [id, params] : points) {
         const auto dist = WithParams(id, params);
         const TData& data = id == Pareto2Id ? pareto2Sample : sample;
-        const bool subnormal = std::any_of(data.Values.begin(), data.Values.end(), [&](double x) {
-            const double pdf = dist->LogPdf(x);
-            return std::isfinite(pdf) && pdf < std::log(DBL_MIN);
+        // The old path loses a density that underflows inside the support; the override counts it.
+        const bool tiny = std::any_of(data.Values.begin(), data.Values.end(), [&](double x) {
+            const double lnPdf = dist->LogPdf(x);
+            return x > dist->Lower && !(std::isfinite(lnPdf) && lnPdf >= std::log(DBL_MIN));
         });
-        if (subnormal)
+        if (tiny)
             continue;
         ++compared;
         const double old = dist->TDistBase::NegLogLik(data);

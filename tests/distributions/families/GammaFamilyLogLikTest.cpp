@@ -63,7 +63,7 @@ TEST(GammaFamilyLogLik, PeakConstantMatchesReference)
     }
 }
 
-// Each case's sum of -ln f, lost values included, within 1e-13 of the mpmath sum. Value by value,
+// Each case's sum of -ln f within 1e-13 of the mpmath sum. Value by value,
 // since the sums hide a form that cancels near the peak of a large shape, the cost is within
 // 1e-14 of max(1, |ln f|) plus what the rounding of (x - location)/scale contributes: 4 epsilon
 // times the sensitivity that the fixture script gives (about |alpha - y| for large shapes).
@@ -95,8 +95,6 @@ TEST(GammaFamilyLogLik, SumsMatchReferences)
             << "case " << number << " " << FamilyCodes[c.Family];
         for (std::size_t i = 0; i < c.Values.size(); ++i) {
             const double lnPdf = c.LnPdfs[i];
-            if (NegLogDensityCost(lnPdf) == LostValueCost)
-                continue;
             const double tolerance = 1e-14 * std::fmax(1.0, std::fabs(lnPdf)) + 4.0 * DBL_EPSILON * c.Sensitivities[i];
             EXPECT_LE(std::fabs(dist->NegLogLik(OneValue(c.Values[i])) + lnPdf), tolerance)
                 << "case " << number << " " << FamilyCodes[c.Family] << " x=" << c.Values[i];
