@@ -117,3 +117,32 @@ TEST(MiscLogLik, AgreesWithDensityAtTrialPoints)
 }
 
 }  // namespace
+
+namespace {
+
+// At the optimum of this fit the smallest value's density lies below the smallest double; a search
+// that counted such a value as lost would stop where that begins, a few per cent away.
+TEST(MiscLogLik, FitReachesAnOptimumBeyondTheSmallestDensity)
+{
+    constexpr int Count = 19999;
+    std::vector<double> values{1e-3};
+    for (int i = 1; i <= Count; ++i)
+        values.push_back(2.5 * std::pow(-std::log1p(-(i - 0.5) / Count), 1.0 / 1.7));
+    TData sample;
+    ASSERT_EQ(sample.SetData(dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(), nullptr), 0);
+    sample.SortAndGroup();
+    sample.CalcStats();
+
+    const FixtureTable table = LoadFixture("tiny_density_fit.csv");
+    const std::vector<double>& expected = table.rows.at(0);
+    ASSERT_LT(expected[table.Column("lnf_min")], -745.0);
+    auto dist = CreateDistByCode("FatigueLife");
+    dist->Lower = 0.0;
+    dist->SetParamFixed(dist->ParamCount - 1, true);
+    dist->Fit(sample);
+    ASSERT_TRUE(dist->FitOk);
+    EXPECT_LT(RelativeError(*dist->Params[0].Value, expected[table.Column("alpha")]), 1e-5);
+    EXPECT_LT(RelativeError(*dist->Params[1].Value, expected[table.Column("beta")]), 1e-5);
+}
+
+}  // namespace
