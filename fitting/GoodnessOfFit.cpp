@@ -154,9 +154,11 @@ TEdfStatistics EdfStatistics(TDist& dist, const TData& sample, bool wantAD)
 
         if (!wantAD || outside)
             continue;
+        // Up to the median 1 - F keeps every digit of the survival, which is at least 1/2 there;
+        // above it the model's own survival function does.
         double s = 0.0;
         try {
-            s = Probability(dist.Surv(x));
+            s = f <= 0.5 ? 1.0 - f : Probability(dist.Surv(x));
         } catch (TNumError) {
             continue;
         }
