@@ -2,6 +2,7 @@
 // maximum-likelihood searches.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -48,4 +49,38 @@ double SumNegLogDensity(const TData& sample, const LogDensity& logDensity)
     default:
         return 0.0;
     }
+}
+
+// Values per block of SumNegLogDensityByBlock: the scratch arrays of a block stay in the
+// first-level cache.
+inline constexpr std::size_t LikelihoodBlock = 256;
+
+// SumNegLogDensity with the log-densities computed a block at a time, so that the family can pass
+// each step's arguments through the array functions of VectorMath.h: logDensities(x, lnf, count)
+// writes ln f(x[i]) to lnf[i] for i < count <= LikelihoodBlock. The terms are added in the same
+// order as SumNegLogDensity adds them.
+template <class BlockLogDensity>
+double SumNegLogDensityByBlock(const TData& sample, const BlockLogDensity& logDensities)
+{
+    const std::size_t n = sample.Values.size();
+    const bool weighted = sample.Weighting == wtWeighted;
+    if (!weighted && sample.Weighting != wtPlain)
+        return 0.0;
+    const double total = sample.TotalWeight;
+    if (weighted && (sample.Weights.size() != n || !(total > 0.0)))
+        throw neError;
+    double lnf[LikelihoodBlock];
+    double sum = 0.0;
+    for (std::size_t start = 0; start < n; start += LikelihoodBlock) {
+        const std::size_t count = std::min(LikelihoodBlock, n - start);
+        logDensities(sample.Values.data() + start, lnf, count);
+        if (weighted) {
+            for (std::size_t i = 0; i < count; ++i)
+                sum += sample.Weights[start + i] / total * NegLogDensityCost(lnf[i]);
+        } else {
+            for (std::size_t i = 0; i < count; ++i)
+                sum += NegLogDensityCost(lnf[i]);
+        }
+    }
+    return sum;
 }

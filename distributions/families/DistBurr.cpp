@@ -235,5 +235,7 @@ double TDistBurr::NegLogLik(const TData& sample) const
                                          -std::fma(Alpha, K, 1.0));
     if (!ParamsValid() || !logDensity.Finite())
         return TDistBase::NegLogLik(sample);
-    return SumNegLogDensity(sample, [&](double x) { return x > Lower ? logDensity(x - Lower) : LogPdf(x); });
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
+    });
 }

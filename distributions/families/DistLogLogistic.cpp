@@ -181,5 +181,7 @@ double TDistLogLogistic::NegLogLik(const TData& sample) const
                                          -(Alpha + 1.0));
     if (!ParamsValid() || !logDensity.Finite())
         return TDistBase::NegLogLik(sample);
-    return SumNegLogDensity(sample, [&](double x) { return x > Lower ? logDensity(x - Lower) : LogPdf(x); });
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
+    });
 }

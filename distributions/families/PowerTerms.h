@@ -7,6 +7,24 @@
 #include <cmath>
 
 #include "Data.h"
+#include "LogLikelihood.h"
+#include "VectorMath.h"
+
+// Log-densities of a Burr-type family with location `location` at count <= LikelihoodBlock points,
+// those above the location through the block form of logDensity and the rest through the family's
+// own density.
+template <class TDistClass, class TLogDensity>
+void LocatedLogDensities(const TDistClass& dist, double location, const TLogDensity& logDensity, const double* x,
+                         double* lnf, std::size_t count)
+{
+    double xp[LikelihoodBlock];
+    for (std::size_t i = 0; i < count; ++i)
+        xp[i] = x[i] > location ? x[i] - location : 1.0;
+    logDensity(xp, lnf, count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!(x[i] > location))
+            lnf[i] = dist.LogPdf(x[i]);
+}
 
 // x − location; a point below the location is outside the support and throws neError.
 double FromLocation(double x, double location);
@@ -34,6 +52,23 @@ public:
                 return std::log(ratio);
         }
         return std::log(x) - LnScale;
+    }
+    // The same at count <= LikelihoodBlock points at once.
+    void operator()(const double* x, double* lnRatio, std::size_t count) const
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            lnRatio[i] = ByQuotient ? x[i] / Scale : x[i];
+        LogInPlace(lnRatio, count);
+        if (!ByQuotient) {
+            for (std::size_t i = 0; i < count; ++i)
+                lnRatio[i] -= LnScale;
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const double ratio = x[i] / Scale;
+            if (!(ratio >= DBL_MIN && ratio <= DBL_MAX))
+                lnRatio[i] = std::log(x[i]) - LnScale;
+        }
     }
 
 private:
@@ -70,6 +105,21 @@ public:
         const double t = Alpha * lnz;
         const double power = t > 0.0 ? PowerAbove : PowerBelow;
         return LnC + power * lnz - KPlusOne * std::log1p(std::exp(-std::fabs(t)));
+    }
+    // The same at count <= LikelihoodBlock points x' > 0 at once.
+    void operator()(const double* xp, double* lnf, std::size_t count) const
+    {
+        double lnz[LikelihoodBlock];
+        double softPart[LikelihoodBlock];
+        LnZ(xp, lnz, count);
+        for (std::size_t i = 0; i < count; ++i)
+            softPart[i] = -std::fabs(Alpha * lnz[i]);
+        ExpInPlace(softPart, count);
+        Log1pInPlace(softPart, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double power = Alpha * lnz[i] > 0.0 ? PowerAbove : PowerBelow;
+            lnf[i] = LnC + power * lnz[i] - KPlusOne * softPart[i];
+        }
     }
 
 private:

@@ -1,0 +1,88 @@
+#include "VectorMath.h"
+
+#include <cmath>
+
+#if defined(__x86_64__) && defined(__linux__)
+#define QV_VECTOR_MATH 1
+#include <immintrin.h>
+#endif
+
+namespace {
+
+using TScalarFunction = double (*)(double);
+
+void ApplyScalar(TScalarFunction f, double* values, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = f(values[i]);
+}
+
+double Log(double x) { return std::log(x); }
+double Exp(double x) { return std::exp(x); }
+double Log1p(double x) { return std::log1p(x); }
+double Expm1(double x) { return std::expm1(x); }
+
+}  // namespace
+
+#ifdef QV_VECTOR_MATH
+
+// The four-lane variants of the C library's vector math library, by their names in the x86-64
+// vector function interface.
+extern "C" {
+__attribute__((target("avx2"))) __m256d _ZGVdN4v_log(__m256d);
+__attribute__((target("avx2"))) __m256d _ZGVdN4v_exp(__m256d);
+__attribute__((target("avx2"))) __m256d _ZGVdN4v_log1p(__m256d);
+__attribute__((target("avx2"))) __m256d _ZGVdN4v_expm1(__m256d);
+}
+
+namespace {
+
+constexpr std::size_t Lanes = 4;
+
+using TVectorFunction = __m256d (*)(__m256d);
+
+bool HaveWideVectors()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+// The last few values go through a full vector too, padded with copies of the first.
+__attribute__((target("avx2"))) void ApplyVector(TVectorFunction f, double* values, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + Lanes <= count; i += Lanes)
+        _mm256_storeu_pd(values + i, f(_mm256_loadu_pd(values + i)));
+    if (i == count)
+        return;
+    double tail[Lanes];
+    for (std::size_t k = 0; k < Lanes; ++k)
+        tail[k] = values[i + k < count ? i + k : i];
+    _mm256_storeu_pd(tail, f(_mm256_loadu_pd(tail)));
+    for (std::size_t k = 0; i + k < count; ++k)
+        values[i + k] = tail[k];
+}
+
+void Apply(TVectorFunction vector, TScalarFunction scalar, double* values, std::size_t count)
+{
+    if (HaveWideVectors())
+        ApplyVector(vector, values, count);
+    else
+        ApplyScalar(scalar, values, count);
+}
+
+}  // namespace
+
+void LogInPlace(double* values, std::size_t count) { Apply(_ZGVdN4v_log, Log, values, count); }
+void ExpInPlace(double* values, std::size_t count) { Apply(_ZGVdN4v_exp, Exp, values, count); }
+void Log1pInPlace(double* values, std::size_t count) { Apply(_ZGVdN4v_log1p, Log1p, values, count); }
+void Expm1InPlace(double* values, std::size_t count) { Apply(_ZGVdN4v_expm1, Expm1, values, count); }
+
+#else
+
+void LogInPlace(double* values, std::size_t count) { ApplyScalar(Log, values, count); }
+void ExpInPlace(double* values, std::size_t count) { ApplyScalar(Exp, values, count); }
+void Log1pInPlace(double* values, std::size_t count) { ApplyScalar(Log1p, values, count); }
+void Expm1InPlace(double* values, std::size_t count) { ApplyScalar(Expm1, values, count); }
+
+#endif

@@ -1,0 +1,11 @@
+// Logarithm and exponential functions applied in place to arrays, four values per instruction on
+// processors with 256-bit vector units, for the sums over whole samples; each result is within
+// three units in the last place (the scalar functions of the C library take over elsewhere).
+#pragma once
+
+#include <cstddef>
+
+void LogInPlace(double* values, std::size_t count);
+void ExpInPlace(double* values, std::size_t count);
+void Log1pInPlace(double* values, std::size_t count);
+void Expm1InPlace(double* values, std::size_t count);
