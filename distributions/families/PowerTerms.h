@@ -99,14 +99,7 @@ public:
                std::isfinite(PowerAbove);
     }
 
-    double operator()(double xp) const
-    {
-        const double lnz = LnZ(xp);
-        const double t = Alpha * lnz;
-        const double power = t > 0.0 ? PowerAbove : PowerBelow;
-        return LnC + power * lnz - KPlusOne * std::log1p(std::exp(-std::fabs(t)));
-    }
-    // The same at count <= LikelihoodBlock points x' > 0 at once.
+    // ln f at count <= LikelihoodBlock points x' > 0 at once.
     void operator()(const double* xp, double* lnf, std::size_t count) const
     {
         double lnz[LikelihoodBlock];
