@@ -5,6 +5,7 @@
 #include "GammaBeta.h"
 #include "LogLikelihood.h"
 #include "NumError.h"
+#include "VectorMath.h"
 #include "families/GammaFamily.h"
 #include "families/GammaRelatedTerms.h"
 
@@ -162,13 +163,28 @@ double TDistGenGamma::NegLogLik(const TData& sample) const
     // With w = z^k the density is k w^alpha e^-w / (Gamma(alpha) z beta).
     const TGammaKernelTerms terms = GammaKernelTerms(Alpha);
     const double lnPowerOverScale = std::log(K) - std::log(Beta);
-    return SumNegLogDensity(sample, [&](double x) {
+    const auto inside = [&](double x) {
         const double z = (x - Lower) / Beta;
-        if (!(z > 0.0) || std::isinf(z))
-            return LogPdf(x);
-        const double lnZ = std::log(z);
-        const double lnW = K * lnZ;
-        return LnGammaKernel(terms, std::exp(lnW), lnW) - lnZ + lnPowerOverScale;
+        return z > 0.0 && !std::isinf(z);
+    };
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        double lnZ[LikelihoodBlock];
+        double lnW[LikelihoodBlock];
+        double w[LikelihoodBlock];
+        for (std::size_t i = 0; i < count; ++i)
+            lnZ[i] = inside(x[i]) ? (x[i] - Lower) / Beta : 1.0;
+        LogInPlace(lnZ, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            lnW[i] = K * lnZ[i];
+            w[i] = lnW[i];
+        }
+        ExpInPlace(w, count);
+        LnGammaKernel(terms, w, lnW, lnf, count);
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] = lnf[i] - lnZ[i] + lnPowerOverScale;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!inside(x[i]))
+                lnf[i] = LogPdf(x[i]);
     });
 }
 

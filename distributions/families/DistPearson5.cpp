@@ -6,6 +6,7 @@
 #include "GammaBeta.h"
 #include "LogLikelihood.h"
 #include "NumError.h"
+#include "VectorMath.h"
 #include "families/GammaFamily.h"
 #include "families/GammaRelatedTerms.h"
 
@@ -168,14 +169,28 @@ double TDistPearson5::NegLogLik(const TData& sample) const
     // With w = beta/(x - gamma) the density is w^(alpha + 1) e^-w / (Gamma(alpha) beta).
     const TGammaKernelTerms terms = GammaKernelTerms(Alpha);
     const double lnBeta = std::log(Beta);
-    return SumNegLogDensity(sample, [&](double x) {
+    const auto inside = [&](double x) {
         const double xp = x - Lower;
-        if (!(xp > 0.0) || std::isinf(xp))
-            return LogPdf(x);
-        const double w = Beta / xp;
+        return xp > 0.0 && !std::isinf(xp);
+    };
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        double w[LikelihoodBlock];
+        double lnW[LikelihoodBlock];
+        for (std::size_t i = 0; i < count; ++i) {
+            w[i] = inside(x[i]) ? Beta / (x[i] - Lower) : 1.0;
+            lnW[i] = w[i];
+        }
+        LogInPlace(lnW, count);
         // Where w leaves the normal range its logarithm comes from the parts.
-        const double lnW = w >= DBL_MIN ? std::log(w) : lnBeta - std::log(xp);
-        return LnGammaKernel(terms, w, lnW) + lnW - lnBeta;
+        for (std::size_t i = 0; i < count; ++i)
+            if (w[i] < DBL_MIN)
+                lnW[i] = lnBeta - std::log(x[i] - Lower);
+        LnGammaKernel(terms, w, lnW, lnf, count);
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] = lnf[i] + lnW[i] - lnBeta;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!inside(x[i]))
+                lnf[i] = LogPdf(x[i]);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "LogLikelihood.h"
 #include "SafeMath.h"
+#include "VectorMath.h"
 #include "families/GammaFamily.h"
 
 namespace {
@@ -63,13 +64,25 @@ double GammaShapedNegLogLik(const TDistBase& dist, const TData& sample, double s
     const TGammaKernelTerms terms = GammaKernelTerms(shape);
     const double lnScale = std::log(scale);
     const double location = dist.Lower;
-    return SumNegLogDensity(sample, [&](double x) {
+    // At the location the density has its special cases; below it, it is zero.
+    const auto inside = [&](double x) {
         const double y = (x - location) / scale;
-        // At the location the density has its special cases; below it, it is zero.
-        if (!(y > 0.0) || std::isinf(y))
-            return dist.LogPdf(x);
-        const double lnY = std::log(y);
-        return LnGammaKernel(terms, y, lnY) - lnY - lnScale;
+        return y > 0.0 && !std::isinf(y);
+    };
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        double y[LikelihoodBlock];
+        double lnY[LikelihoodBlock];
+        for (std::size_t i = 0; i < count; ++i) {
+            y[i] = inside(x[i]) ? (x[i] - location) / scale : 1.0;
+            lnY[i] = y[i];
+        }
+        LogInPlace(lnY, count);
+        LnGammaKernel(terms, y, lnY, lnf, count);
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] = lnf[i] - lnY[i] - lnScale;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!inside(x[i]))
+                lnf[i] = dist.LogPdf(x[i]);
     });
 }
 

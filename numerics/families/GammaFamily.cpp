@@ -321,14 +321,19 @@ TGammaKernelTerms GammaKernelTerms(double a)
     return {a, std::log(a), GammaPeakConstant(a)};
 }
 
-double LnGammaKernel(const TGammaKernelTerms& terms, double w, double lnW)
+void LnGammaKernel(const TGammaKernelTerms& terms, const double* w, const double* lnW, double* lnKernel,
+                   std::size_t count)
 {
     const double a = terms.A;
-    const double d = (w - a) / a;
-    // Near the peak ln(1 + d) - d cancels to about -d^2/2 while a d grows with the shape.
-    if (a >= PeakFormShape && d >= GammaDetail::RLog1SeriesLow && d <= GammaDetail::RLog1SeriesHigh)
-        return terms.Peak - a * RLog1(d);
-    return a * (lnW - terms.LnA - d) + terms.Peak;
+    const bool peakForm = a >= PeakFormShape;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double d = (w[i] - a) / a;
+        // Near the peak ln(1 + d) - d cancels to about -d^2/2 while a d grows with the shape.
+        if (peakForm && d >= GammaDetail::RLog1SeriesLow && d <= GammaDetail::RLog1SeriesHigh)
+            lnKernel[i] = terms.Peak - a * RLog1(d);
+        else
+            lnKernel[i] = a * (lnW[i] - terms.LnA - d) + terms.Peak;
+    }
 }
 
 double CdfGamma(double x, double alpha, double beta, double gamma)

@@ -2,6 +2,8 @@
 // log-gamma, log-Pearson 3, Nakagami and the error (exponential power) distribution.
 #pragma once
 
+#include <cstddef>
+
 // Gamma with shape alpha, scale beta and location gamma; a negative scale mirrors the variable
 // about the location (log-Pearson 3).
 double CdfGamma(double x, double alpha, double beta, double gamma);
@@ -21,9 +23,11 @@ struct TGammaKernelTerms {
 };
 TGammaKernelTerms GammaKernelTerms(double a);
 
-// ln(w^a e^-w / Gamma(a)) for finite w >= 0, with lnW = ln w given apart so that it holds where w
-// underflows; -inf for w = 0 with lnW = -inf.
-double LnGammaKernel(const TGammaKernelTerms& terms, double w, double lnW);
+// ln(w[i]^a e^-w[i] / Gamma(a)) to lnKernel[i] for i < count, for finite w[i] >= 0, with
+// lnW[i] = ln w[i] given apart so that it holds where w[i] underflows; -inf for w[i] = 0 with
+// lnW[i] = -inf.
+void LnGammaKernel(const TGammaKernelTerms& terms, const double* w, const double* lnW, double* lnKernel,
+                   std::size_t count);
 
 double CdfChiSqr(double x, double nu, double gamma);
 double SurvChiSqr(double x, double nu, double gamma);
