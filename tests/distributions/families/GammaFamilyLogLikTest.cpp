@@ -150,3 +150,45 @@ TEST(GammaFamilyLogLik, AgreesWithDensityPath)
         }
     }
 }
+
+// Over several blocks of values, with values at and below the location in the middle of a block
+// and in the last, partial one, the sum agrees with the one taken through the density value by
+// value. The large shapes take the form near the peak for part of the values.
+TEST(GammaFamilyLogLik, BlocksAgreeWithDensityPath)
+{
+    const double location = 0.5;
+    const struct {
+        const char* Code;
+        std::vector<double> Params;
+    } cases[] = {
+        {"Gamma", {0.6, 2.0, location}},       {"Gamma", {40.0, 0.25, location}},
+        {"Erlang", {3.0, 1.5, location}},      {"ChiSqr", {1.0, location}},
+        {"ChiSqr", {60.0, location}},          {"GenGamma", {2.5, 0.7, 3.0, location}},
+        {"GenGamma", {0.4, 30.0, 0.01, location}}, {"Pearson5", {2.0, 3.0, location}},
+        {"Pearson5", {50.0, 100.0, location}},
+    };
+    // Positions of the edge values: inside the second block and inside the last of three.
+    const std::size_t size = 600;
+    const std::size_t atLocation[] = {300, 590};
+    const std::size_t belowLocation[] = {301, 599};
+    const double lnSmallestNormal = std::log(DBL_MIN);
+    for (const auto& c : cases) {
+        auto dist = MakeDist(c.Code, c.Params);
+        std::mt19937_64 engine(20261214);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<double> values;
+        while (values.size() < size) {
+            const double x = location + 0.05 * std::pow(400.0, unit(engine));
+            // Values whose density is subnormal are left out, as in AgreesWithDensityPath.
+            if (dist->LogPdf(x) >= lnSmallestNormal)
+                values.push_back(x);
+        }
+        for (std::size_t i : atLocation)
+            values[i] = location;
+        for (std::size_t i : belowLocation)
+            values[i] = location - 0.25;
+        const TData sample = PlainSample(values);
+        EXPECT_LT(RelativeError(dist->NegLogLik(sample), dist->TDistBase::NegLogLik(sample)), 1e-12)
+            << c.Code << " p0=" << c.Params[0];
+    }
+}
