@@ -163,16 +163,15 @@ double TDistGenGamma::NegLogLik(const TData& sample) const
     // With w = z^k the density is k w^alpha e^-w / (Gamma(alpha) z beta).
     const TGammaKernelTerms terms = GammaKernelTerms(Alpha);
     const double lnPowerOverScale = std::log(K) - std::log(Beta);
-    const auto inside = [&](double x) {
-        const double z = (x - Lower) / Beta;
-        return z > 0.0 && !std::isinf(z);
-    };
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        double z[LikelihoodBlock];
         double lnZ[LikelihoodBlock];
         double lnW[LikelihoodBlock];
         double w[LikelihoodBlock];
-        for (std::size_t i = 0; i < count; ++i)
-            lnZ[i] = inside(x[i]) ? (x[i] - Lower) / Beta : 1.0;
+        for (std::size_t i = 0; i < count; ++i) {
+            z[i] = (x[i] - Lower) / Beta;
+            lnZ[i] = z[i] > 0.0 && !std::isinf(z[i]) ? z[i] : 1.0;
+        }
         LogInPlace(lnZ, count);
         for (std::size_t i = 0; i < count; ++i) {
             lnW[i] = K * lnZ[i];
@@ -183,7 +182,7 @@ double TDistGenGamma::NegLogLik(const TData& sample) const
         for (std::size_t i = 0; i < count; ++i)
             lnf[i] = lnf[i] - lnZ[i] + lnPowerOverScale;
         for (std::size_t i = 0; i < count; ++i)
-            if (!inside(x[i]))
+            if (!(z[i] > 0.0) || std::isinf(z[i]))
                 lnf[i] = LogPdf(x[i]);
     });
 }

@@ -169,15 +169,12 @@ double TDistPearson5::NegLogLik(const TData& sample) const
     // With w = beta/(x - gamma) the density is w^(alpha + 1) e^-w / (Gamma(alpha) beta).
     const TGammaKernelTerms terms = GammaKernelTerms(Alpha);
     const double lnBeta = std::log(Beta);
-    const auto inside = [&](double x) {
-        const double xp = x - Lower;
-        return xp > 0.0 && !std::isinf(xp);
-    };
+    const auto inside = [](double xp) { return xp > 0.0 && !std::isinf(xp); };
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
         double w[LikelihoodBlock];
         double lnW[LikelihoodBlock];
         for (std::size_t i = 0; i < count; ++i) {
-            w[i] = inside(x[i]) ? Beta / (x[i] - Lower) : 1.0;
+            w[i] = inside(x[i] - Lower) ? Beta / (x[i] - Lower) : 1.0;
             lnW[i] = w[i];
         }
         LogInPlace(lnW, count);
@@ -189,7 +186,7 @@ double TDistPearson5::NegLogLik(const TData& sample) const
         for (std::size_t i = 0; i < count; ++i)
             lnf[i] = lnf[i] + lnW[i] - lnBeta;
         for (std::size_t i = 0; i < count; ++i)
-            if (!inside(x[i]))
+            if (!inside(x[i] - Lower))
                 lnf[i] = LogPdf(x[i]);
     });
 }

@@ -22,6 +22,13 @@ constexpr double ExponentialGraphSpan = 6.0;
 constexpr double ModeGraphSpan = 3.5;
 constexpr double RightMargin = 0.25;
 
+// Whether the distance from the location in scales, y, lies inside the support, where the
+// written-out log-density holds.
+bool InsideSupport(double y)
+{
+    return y > 0.0 && !std::isinf(y);
+}
+
 }  // namespace
 
 int GammaCaseCode(double shape)
@@ -64,24 +71,20 @@ double GammaShapedNegLogLik(const TDistBase& dist, const TData& sample, double s
     const TGammaKernelTerms terms = GammaKernelTerms(shape);
     const double lnScale = std::log(scale);
     const double location = dist.Lower;
-    // At the location the density has its special cases; below it, it is zero.
-    const auto inside = [&](double x) {
-        const double y = (x - location) / scale;
-        return y > 0.0 && !std::isinf(y);
-    };
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
         double y[LikelihoodBlock];
         double lnY[LikelihoodBlock];
         for (std::size_t i = 0; i < count; ++i) {
-            y[i] = inside(x[i]) ? (x[i] - location) / scale : 1.0;
-            lnY[i] = y[i];
+            y[i] = (x[i] - location) / scale;
+            lnY[i] = InsideSupport(y[i]) ? y[i] : 1.0;
         }
         LogInPlace(lnY, count);
         LnGammaKernel(terms, y, lnY, lnf, count);
         for (std::size_t i = 0; i < count; ++i)
             lnf[i] = lnf[i] - lnY[i] - lnScale;
+        // At the location the density has its special cases; below it, it is zero.
         for (std::size_t i = 0; i < count; ++i)
-            if (!inside(x[i]))
+            if (!InsideSupport(y[i]))
                 lnf[i] = dist.LogPdf(x[i]);
     });
 }

@@ -325,14 +325,17 @@ void LnGammaKernel(const TGammaKernelTerms& terms, const double* w, const double
                    std::size_t count)
 {
     const double a = terms.A;
-    const bool peakForm = a >= PeakFormShape;
     for (std::size_t i = 0; i < count; ++i) {
         const double d = (w[i] - a) / a;
-        // Near the peak ln(1 + d) - d cancels to about -d^2/2 while a d grows with the shape.
-        if (peakForm && d >= GammaDetail::RLog1SeriesLow && d <= GammaDetail::RLog1SeriesHigh)
+        lnKernel[i] = a * (lnW[i] - terms.LnA - d) + terms.Peak;
+    }
+    if (a < PeakFormShape)
+        return;
+    // Near the peak ln(1 + d) - d cancels to about -d^2/2 while a d grows with the shape.
+    for (std::size_t i = 0; i < count; ++i) {
+        const double d = (w[i] - a) / a;
+        if (d >= GammaDetail::RLog1SeriesLow && d <= GammaDetail::RLog1SeriesHigh)
             lnKernel[i] = terms.Peak - a * RLog1(d);
-        else
-            lnKernel[i] = a * (lnW[i] - terms.LnA - d) + terms.Peak;
     }
 }
 
