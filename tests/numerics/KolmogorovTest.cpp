@@ -75,6 +75,13 @@ double ElapsedMs(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The instrumented code of a sanitizer build runs an order of magnitude slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double SlowBuildFactor = 20.0;
+#else
+constexpr double SlowBuildFactor = 1.0;
+#endif
+
 // The bounds are generous so that a loaded machine never fails them; a method whose cost
 // grows with n would miss them by orders of magnitude.
 TEST(KolmogorovPValue, StaysFastForLargeSamples)
@@ -86,7 +93,7 @@ TEST(KolmogorovPValue, StaysFastForLargeSamples)
             EXPECT_GE(p, 0.0);
             EXPECT_LE(p, 1.0);
         }
-    EXPECT_LT(ElapsedMs(start), 50.0);
+    EXPECT_LT(ElapsedMs(start), 50.0 * SlowBuildFactor);
 }
 
 TEST(KolmogorovPValue, StaysFastAtTheEndOfTheExactRange)
@@ -94,7 +101,7 @@ TEST(KolmogorovPValue, StaysFastAtTheEndOfTheExactRange)
     // n = 2500 just below n d^2 = 3.5 is the dearest case of the exact method.
     const auto start = std::chrono::steady_clock::now();
     KolmogorovPValue(2500, 0.0373);
-    EXPECT_LT(ElapsedMs(start), 50.0);
+    EXPECT_LT(ElapsedMs(start), 50.0 * SlowBuildFactor);
 }
 
 TEST(KSCriticalValue, PublishedRows)
