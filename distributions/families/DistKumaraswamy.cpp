@@ -6,6 +6,7 @@
 
 #include "LogLikelihood.h"
 #include "SafeMath.h"
+#include "VectorMath.h"
 #include "families/BoundedFit.h"
 #include "families/DistPowerFunc.h"
 #include "families/KernelGuards.h"
@@ -92,18 +93,35 @@ double TDistKumaraswamy::NegLogLik(const TData& sample) const
     const double alpha1 = Alpha1;
     const double power1 = Alpha1 - 1.0;
     const double power2 = Alpha2 - 1.0;
-    return SumNegLogDensity(sample, [&](double x) {
-        // The ends have the density's special cases; beyond them it keeps its own answers.
-        if (!(x > a && x < b))
-            return LogPdf(x);
-        const double lnz = LnOfPosition(x, a, b, width);
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        double lnz[LikelihoodBlock];
+        LnOfPositions(x, a, b, lnz, count);
         // ln(1 - z^alpha1): by log1p while z^alpha1 is below 1/2, else from expm1, which keeps
         // the digits of a small 1 - z^alpha1.
-        const double lnPower = alpha1 * lnz;
-        const double lnRest = lnPower < -std::numbers::ln2 ? std::log1p(-std::exp(lnPower))
-                                                           : std::log(-std::expm1(lnPower));
-        const double lnDensity = lnScale + power1 * lnz + power2 * lnRest;
-        return lnDensity <= LnLargestDensity ? lnDensity : LogPdf(x);
+        TGatheredBlock smallPower;
+        TGatheredBlock largePower;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double lnPower = alpha1 * lnz[i];
+            if (lnPower < -std::numbers::ln2)
+                smallPower.Add(i, lnPower);
+            else
+                largePower.Add(i, lnPower);
+        }
+        ExpInPlace(smallPower.Values, smallPower.Count);
+        for (std::size_t k = 0; k < smallPower.Count; ++k)
+            smallPower.Values[k] = -smallPower.Values[k];
+        Log1pInPlace(smallPower.Values, smallPower.Count);
+        Expm1InPlace(largePower.Values, largePower.Count);
+        for (std::size_t k = 0; k < largePower.Count; ++k)
+            largePower.Values[k] = -largePower.Values[k];
+        LogInPlace(largePower.Values, largePower.Count);
+        smallPower.ScatterTo(lnf);
+        largePower.ScatterTo(lnf);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double lnDensity = lnScale + power1 * lnz[i] + power2 * lnf[i];
+            // The ends have the density's special cases; beyond them it keeps its own answers.
+            lnf[i] = x[i] > a && x[i] < b && lnDensity <= LnLargestDensity ? lnDensity : LogPdf(x[i]);
+        }
     });
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "SafeMath.h"
+#include "VectorMath.h"
 #include "families/BetaFamily.h"
-#include "LogLikelihood.h"
 #include "families/BoundedFit.h"
 #include "families/KernelGuards.h"
 #include "families/PowerLaw.h"
@@ -23,6 +23,25 @@ constexpr int UpperIndex = 2;
 constexpr double ShapeStartStep = 0.2;
 
 }  // namespace
+
+void LnOfPositions(const double* x, double a, double b, double* lnz, std::size_t count)
+{
+    const double width = b - a;
+    TGatheredBlock nearUpper;
+    for (std::size_t i = 0; i < count; ++i) {
+        lnz[i] = 1.0;
+        if (!(x[i] > a && x[i] <= b))
+            continue;
+        const double below = x[i] - a;
+        if (below < 0.5 * width)
+            lnz[i] = below / width;
+        else
+            nearUpper.Add(i, -(b - x[i]) / width);
+    }
+    LogInPlace(lnz, count);
+    Log1pInPlace(nearUpper.Values, nearUpper.Count);
+    nearUpper.ScatterTo(lnz);
+}
 
 double HazardWithPoleAtEnds(const TDistBase& dist, double shape, double x, double pdf, double surv)
 {
@@ -94,12 +113,13 @@ double TDistPowerFunc::NegLogLik(const TData& sample) const
         return TDistBase::NegLogLik(sample);
     const double lnScale = std::log(scale);
     const double power = Alpha - 1.0;
-    return SumNegLogDensity(sample, [&](double x) {
-        // At a the density has its special cases; beyond the ends it keeps its own answers.
-        if (!(x > a && x <= b))
-            return LogPdf(x);
-        const double lnDensity = lnScale + power * LnOfPosition(x, a, b, width);
-        return lnDensity <= LnLargestDensity ? lnDensity : LogPdf(x);
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        LnOfPositions(x, a, b, lnf, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double lnDensity = lnScale + power * lnf[i];
+            // At a the density has its special cases; beyond the ends it keeps its own answers.
+            lnf[i] = x[i] > a && x[i] <= b && lnDensity <= LnLargestDensity ? lnDensity : LogPdf(x[i]);
+        }
     });
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 #include "DistBase.h"
+#include "LogLikelihood.h"
 
 class TDistPowerFunc : public TDistBase {
 public:
@@ -33,13 +35,29 @@ public:
 // likelihood counts as lost, as the density itself would be.
 inline constexpr double LnLargestDensity = 709.782712893384;
 
-// ln z for z = (x - a)/(b - a) with a < x <= b: from the distance to a below the middle, from
-// the distance to b above it, where ln z is small and 1 - z keeps the digits that z has lost.
-inline double LnOfPosition(double x, double a, double b, double width)
-{
-    const double below = x - a;
-    return below < 0.5 * width ? std::log(below / width) : std::log1p(-(b - x) / width);
-}
+// Arguments gathered from some of the points of a likelihood block, so that an array function
+// runs once over just those points, and its results put back in place.
+struct TGatheredBlock {
+    double Values[LikelihoodBlock];
+    std::size_t At[LikelihoodBlock];
+    std::size_t Count = 0;
+
+    void Add(std::size_t at, double argument)
+    {
+        At[Count] = at;
+        Values[Count++] = argument;
+    }
+    void ScatterTo(double* block) const
+    {
+        for (std::size_t k = 0; k < Count; ++k)
+            block[At[k]] = Values[k];
+    }
+};
+
+// ln z for z = (x - a)/(b - a) at count <= LikelihoodBlock points: from the distance to a below
+// the middle, from the distance to b above it, where ln z is small and 1 - z keeps the digits
+// that z has lost. A point outside (a, b] gets 0, for the caller to replace.
+void LnOfPositions(const double* x, double a, double b, double* lnz, std::size_t count);
 
 // Hazard and cumulative hazard of a family whose density at a is infinite for a first shape
 // below 1, and whose hazard is infinite at b.

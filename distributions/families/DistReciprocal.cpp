@@ -6,6 +6,7 @@
 
 #include "LogLikelihood.h"
 #include "SafeMath.h"
+#include "VectorMath.h"
 #include "families/BoundedFit.h"
 #include "families/KernelGuards.h"
 #include "families/PowerLaw.h"
@@ -77,12 +78,18 @@ double TDistReciprocal::NegLogLik(const TData& sample) const
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
     const double span = LnSpan();
-    return SumNegLogDensity(sample, [&](double x) {
-        // The density 1/(span·x) has no special case at the ends. A product below the smallest
-        // normal number (zero, negative, or one whose reciprocal overflows) leaves the value to
-        // the density's own answer.
-        const double product = span * x;
-        return product >= std::numeric_limits<double>::min() ? -std::log(product) : LogPdf(x);
+    // The density 1/(span·x) has no special case at the ends. A product below the smallest normal
+    // number (zero, negative, or one whose reciprocal overflows) leaves the value to the density's
+    // own answer.
+    constexpr double smallestProduct = std::numeric_limits<double>::min();
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const double product = span * x[i];
+            lnf[i] = product >= smallestProduct ? product : 1.0;
+        }
+        LogInPlace(lnf, count);
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] = span * x[i] >= smallestProduct ? -lnf[i] : LogPdf(x[i]);
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include "LogLikelihood.h"
 #include "SafeMath.h"
+#include "VectorMath.h"
 #include "families/ModeFit.h"
 #include "families/Symmetric.h"
 
@@ -85,12 +86,15 @@ double TDistTriangular::NegLogLik(const TData& sample) const
     const double fallSlope = 2.0 / ((b - m) * width);
     if (!ParamsValid() || (m > a && !std::isnormal(riseSlope)) || (m < b && !std::isnormal(fallSlope)))
         return TDistBase::NegLogLik(sample);
-    return SumNegLogDensity(sample, [&](double x) {
-        // The ends and beyond keep the density's own answers.
-        if (!(x > a && x < b))
-            return LogPdf(x);
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
         // Strictly inside, a value at the mode lies on the rising side, as in the density.
-        return std::log(x <= m ? (x - a) * riseSlope : (b - x) * fallSlope);
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] = !(x[i] > a && x[i] < b) ? 1.0 : x[i] <= m ? (x[i] - a) * riseSlope : (b - x[i]) * fallSlope;
+        LogInPlace(lnf, count);
+        // The ends and beyond keep the density's own answers.
+        for (std::size_t i = 0; i < count; ++i)
+            if (!(x[i] > a && x[i] < b))
+                lnf[i] = LogPdf(x[i]);
     });
 }
 

@@ -166,4 +166,46 @@ TEST(BoundedLogLik, MatchesTheSumOfLnPdf)
     }
 }
 
+// A sample of two full blocks and a partial one, whose values that leave the closed form sit
+// mid-block, on both sides of a block boundary and in the last, partial block: the ends, values
+// beyond them, the triangular mode, and values whose density overflows (Kumaraswamy and power
+// function just above a, reciprocal where span·x is below the normal range). The rest spread
+// over the interval, on both sides of its middle. Each special value's own case shows in the
+// sum, since a lost value costs 1000 and a kept one far less.
+TEST(BoundedLogLik, BlocksKeepEverySpecialValue)
+{
+    struct TBlockCase {
+        int Id;
+        std::vector<double> Params;
+        std::vector<double> Special;
+    };
+    const std::vector<TBlockCase> cases = {
+        {KumaraswamyId, {0.5, 3.0, 0.0, 1.0}, {0.0, 1.0, -0.5, 1.5}},
+        {KumaraswamyId, {2.0, 0.5, -1.0, 1.0}, {-1.0, 1.0, -1.5, 2.0}},
+        {KumaraswamyId, {1e-3, 2.0, 0.0, 1e-10}, {1e-320, 0.0, 1e-10}},
+        {PowerFuncId, {0.5, 0.0, 1.0}, {0.0, 1.0, -0.5, 1.5}},
+        {PowerFuncId, {3.0, 2.0, 5.0}, {2.0, 5.0, 1.0, 6.0}},
+        {PowerFuncId, {1e-3, 0.0, 1e-10}, {1e-320, 0.0}},
+        {TriangularId, {0.3, 0.0, 1.0}, {0.0, 0.3, 1.0, -0.5, 1.5}},
+        {TriangularId, {0.0, 0.0, 1.0}, {0.0, 1.0, 2.0}},
+        {ReciprocalId, {1e-312, 1e-300}, {1e-312, 1e-311, 1e-300, 5e-313, 2e-300}},
+    };
+    constexpr std::size_t size = 600;
+    const std::vector<std::size_t> specialAt = {37, 255, 256, 300, 513, 560, 599};
+    constexpr double tolerance = 1e-12;
+    for (const TBlockCase& c : cases) {
+        const std::unique_ptr<TDistBase> dist = WithValues(c.Id, c.Params);
+        const double a = dist->Lower;
+        const double width = dist->Upper - a;
+        std::vector<double> values(size);
+        for (std::size_t i = 0; i < size; ++i)
+            values[i] = a + width * ((i * 7 % size) + 0.5) / size;
+        for (std::size_t k = 0; k < specialAt.size(); ++k)
+            values[specialAt[k]] = c.Special[k % c.Special.size()];
+        const TData sample = Unsorted(values);
+        EXPECT_LE(RelativeError(dist->NegLogLik(sample), dist->TDistBase::NegLogLik(sample)), tolerance)
+            << Describe(c.Id, c.Params);
+    }
+}
+
 }  // namespace
