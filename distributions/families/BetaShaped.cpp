@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "LogLikelihood.h"
 #include "NumError.h"
+#include "VectorMath.h"
 #include "families/BetaFamily.h"
 
 TDistBetaShaped::TDistBetaShaped() : TDistBase(dsBounded) {}
@@ -64,26 +66,48 @@ double TDistBetaShaped::NegLogLik(const TData& sample) const
     const double b = Upper;
     const double width = b - a;
     const double lnWidth = std::log(width);
-    return SumNegLogDensity(sample, [&](double x) {
-        if (!(x > a && x < b))
-            return x == a || x == b ? LogPdf(x) : std::numeric_limits<double>::quiet_NaN();
-        // The nearer end's distance is taken directly and the other's logarithm through log1p,
-        // so both keep their digits.
-        double t = (x - a) / width;
-        double u = 0.0;
-        double lnT = 0.0;
-        double lnU = 0.0;
-        if (t <= 0.5) {
-            u = 1.0 - t;
-            lnT = std::log(t);
-            lnU = std::log1p(-t);
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        // The nearer end's distance is taken directly and the other's logarithm through log1p, so
+        // both keep their digits: lnT holds ln of the nearer distance and lnU ln(1 - it) until
+        // the two are swapped where the upper end is nearer. Points outside the open interval
+        // get a placeholder.
+        double lnT[LikelihoodBlock];
+        double lnU[LikelihoodBlock];
+        double d[LikelihoodBlock];
+        bool upperNearer[LikelihoodBlock];
+        for (std::size_t i = 0; i < count; ++i) {
+            double near = 0.5;
+            d[i] = 0.0;
+            upperNearer[i] = false;
+            if (x[i] > a && x[i] < b) {
+                double t = (x[i] - a) / width;
+                double u = 0.0;
+                if (t <= 0.5) {
+                    u = 1.0 - t;
+                    near = t;
+                }
+                else {
+                    u = (b - x[i]) / width;
+                    t = 1.0 - u;
+                    near = u;
+                    upperNearer[i] = true;
+                }
+                d[i] = t * Alpha2 - u * Alpha1;
+            }
+            lnT[i] = near;
+            lnU[i] = -near;
         }
-        else {
-            u = (b - x) / width;
-            t = 1.0 - u;
-            lnU = std::log(u);
-            lnT = std::log1p(-u);
+        LogInPlace(lnT, count);
+        Log1pInPlace(lnU, count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (upperNearer[i])
+                std::swap(lnT[i], lnU[i]);
+        lnStdDensity(lnT, lnU, d, lnf, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (x[i] > a && x[i] < b)
+                lnf[i] -= lnWidth;
+            else
+                lnf[i] = x[i] == a || x[i] == b ? LogPdf(x[i]) : std::numeric_limits<double>::quiet_NaN();
         }
-        return lnStdDensity(lnT, lnU, t * Alpha2 - u * Alpha1) - lnWidth;
     });
 }

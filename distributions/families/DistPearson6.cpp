@@ -1,11 +1,13 @@
 #include "families/DistPearson6.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
 #include "GammaBeta.h"
 #include "LogLikelihood.h"
 #include "NumError.h"
+#include "VectorMath.h"
 #include "families/BetaFamily.h"
 #include "families/GammaRelatedTerms.h"
 
@@ -228,14 +230,47 @@ double TDistPearson6::NegLogLik(const TData& sample) const
     const double location = Lower;
     const double scale = Beta;
     const double lnScale = std::log(scale);
-    return SumNegLogDensity(sample, [&](double x) {
-        const double z = (x - location) / scale;
-        if (!(z > 0.0))
-            return z == 0.0 ? LogPdf(x) : std::numeric_limits<double>::quiet_NaN();
-        // ln t = ln(z/(1 + z)) = -ln(1 + 1/z) past z = 1, where ln z and ln(1 + z) would cancel.
-        const double u = 1.0 / (1.0 + z);
-        const double lnU = -std::log1p(z);
-        const double lnT = z <= 1.0 ? std::log(z) + lnU : -std::log1p(1.0 / z);
-        return lnStdDensity(lnT, lnU, z * u * Alpha2 - u * Alpha1) + 2.0 * lnU - lnScale;
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        // ln t = ln z + ln u up to z = 1 and -ln(1 + 1/z) beyond, where ln z and ln(1 + z) would
+        // cancel: lnTParts holds the arguments of the logarithms from its front and those of the
+        // log1p from its back, in the order of the points, so each point pays for one of the two.
+        // Points at or below the location and quotients that overflow get a placeholder.
+        double z[LikelihoodBlock];
+        double lnU[LikelihoodBlock];
+        double lnTParts[LikelihoodBlock];
+        double d[LikelihoodBlock];
+        bool inside[LikelihoodBlock];
+        std::size_t logCount = 0;
+        std::size_t log1pCount = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            z[i] = (x[i] - location) / scale;
+            inside[i] = z[i] > 0.0 && z[i] <= DBL_MAX;
+            if (!inside[i])
+                z[i] = 1.0;
+            const double u = 1.0 / (1.0 + z[i]);
+            d[i] = z[i] * u * Alpha2 - u * Alpha1;
+            lnU[i] = z[i];
+            if (z[i] <= 1.0)
+                lnTParts[logCount++] = z[i];
+            else
+                lnTParts[count - ++log1pCount] = 1.0 / z[i];
+        }
+        Log1pInPlace(lnU, count);
+        LogInPlace(lnTParts, logCount);
+        Log1pInPlace(lnTParts + logCount, log1pCount);
+        double lnT[LikelihoodBlock];
+        std::size_t logAt = 0;
+        std::size_t log1pAt = count;
+        for (std::size_t i = 0; i < count; ++i) {
+            lnU[i] = -lnU[i];
+            lnT[i] = z[i] <= 1.0 ? lnTParts[logAt++] + lnU[i] : -lnTParts[--log1pAt];
+        }
+        lnStdDensity(lnT, lnU, d, lnf, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (inside[i])
+                lnf[i] += 2.0 * lnU[i] - lnScale;
+            else
+                lnf[i] = (x[i] - location) / scale == 0.0 ? LogPdf(x[i]) : std::numeric_limits<double>::quiet_NaN();
+        }
     });
 }

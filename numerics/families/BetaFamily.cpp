@@ -367,13 +367,19 @@ TLnStdBetaDensity::TLnStdBetaDensity(double alpha1, double alpha2)
 
 // For large shapes the logarithm of StdBetaDensity's centred form, with ln(t s/alpha1) and
 // ln(u s/alpha2) from the caller's ln t and ln u, which saves two logarithms a point.
-double TLnStdBetaDensity::operator()(double lnT, double lnU, double d) const
+void TLnStdBetaDensity::operator()(const double* lnT, const double* lnU, const double* d, double* lnf,
+                                   std::size_t count) const
 {
-    if (!Centred)
-        return (Alpha1 - 1.0) * lnT + (Alpha2 - 1.0) * lnU + Constant;
-    const double e1 = d / Alpha1;
-    const double e2 = -d / Alpha2;
-    const double deviance1 = std::fabs(e1) < 0.5 ? RLog1(e1) : e1 - (lnT + LnSumOver1);
-    const double deviance2 = std::fabs(e2) < 0.5 ? RLog1(e2) : e2 - (lnU + LnSumOver2);
-    return Constant - Alpha1 * deviance1 - Alpha2 * deviance2 - lnT - lnU;
+    if (!Centred) {
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] = (Alpha1 - 1.0) * lnT[i] + (Alpha2 - 1.0) * lnU[i] + Constant;
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const double e1 = d[i] / Alpha1;
+        const double e2 = -d[i] / Alpha2;
+        const double deviance1 = std::fabs(e1) < 0.5 ? RLog1(e1) : e1 - (lnT[i] + LnSumOver1);
+        const double deviance2 = std::fabs(e2) < 0.5 ? RLog1(e2) : e2 - (lnU[i] + LnSumOver2);
+        lnf[i] = Constant - Alpha1 * deviance1 - Alpha2 * deviance2 - lnT[i] - lnU[i];
+    }
 }

@@ -1,6 +1,8 @@
 // Kernels of the beta-based families: Beta, Pert, Pearson 6, F and Student's t.
 #pragma once
 
+#include <cstddef>
+
 // Beta with shapes alpha1, alpha2 on the interval [a, b].
 double CdfBeta(double x, double alpha1, double alpha2, double a, double b);
 double SurvBeta(double x, double alpha1, double alpha2, double a, double b);
@@ -23,17 +25,17 @@ bool CheckParamsPearson6(double alpha1, double alpha2, double beta);
 bool CheckParamsF(double nu1, double nu2);
 bool CheckParamsStudent(double nu);
 
-// ln of the standard beta density t^(alpha1 - 1) u^(alpha2 - 1)/B(alpha1, alpha2) at 0 < t = 1 - u
+// ln of the standard beta density t^(alpha1 - 1) u^(alpha2 - 1)/B(alpha1, alpha2) at points 0 < t = 1 - u
 // for fixed shapes, for sums over many points: what depends on the shapes alone is computed once.
 class TLnStdBetaDensity {
 public:
     // Throws neError unless both shapes are positive and finite.
     TLnStdBetaDensity(double alpha1, double alpha2);
 
-    // From ln t, ln u and d = t·alpha2 − u·alpha1 (the distance from the centre alpha1/(alpha1 +
-    // alpha2), scaled by the shapes' sum), each as accurate as the caller has it; d matters only
-    // for large shapes.
-    double operator()(double lnT, double lnU, double d) const;
+    // lnf[i] at count points from ln t[i], ln u[i] and d[i] = t·alpha2 − u·alpha1 (the distance
+    // from the centre alpha1/(alpha1 + alpha2), scaled by the shapes' sum), each as accurate as the
+    // caller has it; d matters only for large shapes.
+    void operator()(const double* lnT, const double* lnU, const double* d, double* lnf, std::size_t count) const;
 
 private:
     double Alpha1;

@@ -126,3 +126,45 @@ TEST(BetaShapedLogLik, SpecialEndsAndInadmissibleParameters)
     for (const auto& c : cases)
         ExpectSameAsPerValuePath(c.id, c.params, c.values);
 }
+
+// Samples longer than one block of the sums, whose values at or beyond the support's ends sit in
+// the middle of the first block and of the last, partial one once sorted: 40 values below the
+// lower end or location, the end itself, 530 values inside, then the upper end (or a point whose
+// quotient by the scale overflows) and values beyond. Shapes on both sides of the centred form's
+// threshold, and Pearson 6 scales at which a quotient over- or underflows.
+TEST(BetaShapedLogLik, EdgesInsideLongSamples)
+{
+    constexpr int Below = 40;
+    constexpr int Inside = 530;
+    constexpr int Total = 600;
+    // lo and hi bound the support; span is how far the inside values reach above lo.
+    const struct {
+        int id;
+        std::vector<double> params;
+        double lo;
+        double span;
+        double beyond;
+    } cases[] = {
+        {BetaId, {0.6, 2.5, -1.0, 2.0}, -1.0, 3.0, 2.0},
+        {BetaId, {20.0, 30.0, 0.5, 0.75}, 0.5, 0.25, 0.75},
+        {PertId, {0.3, -1.0, 2.0, 0.0}, -1.0, 3.0, 2.0},
+        {Pearson6Id, {2.5, 3.5, 1.5, 0.3}, 0.3, 40.0, 1e3},
+        {Pearson6Id, {12.0, 9.0, 0.7, -2.0}, -2.0, 6.0, 50.0},
+        {Pearson6Id, {1.5, 2.0, 1e-300, 0.0}, 0.0, 1e-298, 1e10},
+        {Pearson6Id, {1.0, 2.0, 1e300, 0.0}, 0.0, 6.0, 10.0},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> values;
+        for (int i = 0; i < Below; ++i)
+            values.push_back(c.lo - (i + 1) * 0.01 * (1.0 + std::fabs(c.lo)));
+        values.push_back(c.lo);
+        if (c.params[2] > 1e299)
+            values.push_back(1e-30);
+        for (int i = 0; static_cast<int>(values.size()) < Below + 1 + Inside; ++i)
+            values.push_back(c.lo + c.span * (i + 0.5) / Inside);
+        values.push_back(c.beyond);
+        for (int i = 1; static_cast<int>(values.size()) < Total; ++i)
+            values.push_back(c.beyond * (1.0 + 0.01 * i));
+        ExpectSameAsPerValuePath(c.id, c.params, values);
+    }
+}
