@@ -2,12 +2,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "CubicRoot.h"
 #include "LogLikelihood.h"
 #include "Normal.h"
 #include "NumError.h"
+#include "VectorMath.h"
 #include "families/GammaRelatedTerms.h"
 #include "families/NormalBased.h"
 
@@ -142,17 +144,29 @@ double TDistFatigueLife::NegLogLik(const TData& sample) const
     if (!ParamsValid() || !(alphaBeta >= DBL_MIN && alphaBeta <= DBL_MAX))
         return TDistBase::NegLogLik(sample);
     const double lnNorm = 0.5 * std::log(2.0 * std::numbers::pi) + std::log(2.0 * Alpha) + std::log(Beta);
-    return SumNegLogDensity(sample, [&](double x) {
-        const double xp = x - Lower;
-        const double z = xp / Beta;
-        if (!(z > 0.0))
-            return LogPdf(x);
-        const double root = std::sqrt(z);
-        const double w = (xp - Beta) / (alphaBeta * root);
-        // The quotient overflows only for z below about 1e-205.
-        const double q = (1.0 + z) / (z * root);
-        const double lnQ = q >= DBL_MIN && q <= DBL_MAX ? std::log(q) : std::log1p(z) - 1.5 * std::log(z);
-        return lnQ - lnNorm - 0.5 * w * w;
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        double lnQ[LikelihoodBlock];
+        for (std::size_t i = 0; i < count; ++i) {
+            const double z = (x[i] - Lower) / Beta;
+            const double q = (1.0 + z) / (z * std::sqrt(z));
+            lnQ[i] = z > 0.0 && q >= DBL_MIN && q <= DBL_MAX ? q : 1.0;
+        }
+        LogInPlace(lnQ, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double xp = x[i] - Lower;
+            const double z = xp / Beta;
+            if (!(z > 0.0)) {
+                lnf[i] = LogPdf(x[i]);
+                continue;
+            }
+            const double root = std::sqrt(z);
+            const double w = (xp - Beta) / (alphaBeta * root);
+            // The quotient overflows only for z below about 1e-205.
+            const double q = (1.0 + z) / (z * root);
+            if (!(q >= DBL_MIN && q <= DBL_MAX))
+                lnQ[i] = std::log1p(z) - 1.5 * std::log(z);
+            lnf[i] = lnQ[i] - lnNorm - 0.5 * w * w;
+        }
     });
 }
 

@@ -2,10 +2,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "LogLikelihood.h"
 #include "NumError.h"
+#include "VectorMath.h"
 #include "families/GammaRelatedTerms.h"
 #include "families/PowerLaw.h"
 
@@ -153,10 +155,20 @@ double TDistPareto2::NegLogLik(const TData& sample) const
     if (!ParamsValid() || !std::isfinite(lnC))
         return TDistBase::NegLogLik(sample);
     const double power = Alpha + 1.0;
-    return SumNegLogDensity(sample, [&](double x) {
-        if (!(x >= 0.0))
-            return LogPdf(x);
-        const double u = x / Beta;
-        return lnC - power * (u <= DBL_MAX ? std::log1p(u) : std::log(x) - lnBeta);
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        double ln1pU[LikelihoodBlock];
+        for (std::size_t i = 0; i < count; ++i) {
+            const double u = x[i] / Beta;
+            ln1pU[i] = x[i] >= 0.0 && u <= DBL_MAX ? u : 0.0;
+        }
+        Log1pInPlace(ln1pU, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(x[i] >= 0.0))
+                lnf[i] = LogPdf(x[i]);
+            else if (x[i] / Beta <= DBL_MAX)
+                lnf[i] = lnC - power * ln1pU[i];
+            else
+                lnf[i] = lnC - power * (std::log(x[i]) - lnBeta);
+        }
     });
 }
