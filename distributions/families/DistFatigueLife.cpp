@@ -145,27 +145,29 @@ double TDistFatigueLife::NegLogLik(const TData& sample) const
         return TDistBase::NegLogLik(sample);
     const double lnNorm = 0.5 * std::log(2.0 * std::numbers::pi) + std::log(2.0 * Alpha) + std::log(Beta);
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        double z[LikelihoodBlock];
+        double q[LikelihoodBlock];
         double lnQ[LikelihoodBlock];
+        double halfW2[LikelihoodBlock];
         for (std::size_t i = 0; i < count; ++i) {
-            const double z = (x[i] - Lower) / Beta;
-            const double q = (1.0 + z) / (z * std::sqrt(z));
-            lnQ[i] = z > 0.0 && q >= DBL_MIN && q <= DBL_MAX ? q : 1.0;
+            const double xp = x[i] - Lower;
+            z[i] = xp / Beta;
+            const double root = std::sqrt(z[i]);
+            // The quotient overflows only for z below about 1e-205.
+            q[i] = (1.0 + z[i]) / (z[i] * root);
+            const double w = (xp - Beta) / (alphaBeta * root);
+            halfW2[i] = 0.5 * w * w;
+            lnQ[i] = z[i] > 0.0 && q[i] >= DBL_MIN && q[i] <= DBL_MAX ? q[i] : 1.0;
         }
         LogInPlace(lnQ, count);
         for (std::size_t i = 0; i < count; ++i) {
-            const double xp = x[i] - Lower;
-            const double z = xp / Beta;
-            if (!(z > 0.0)) {
+            if (!(z[i] > 0.0)) {
                 lnf[i] = LogPdf(x[i]);
                 continue;
             }
-            const double root = std::sqrt(z);
-            const double w = (xp - Beta) / (alphaBeta * root);
-            // The quotient overflows only for z below about 1e-205.
-            const double q = (1.0 + z) / (z * root);
-            if (!(q >= DBL_MIN && q <= DBL_MAX))
-                lnQ[i] = std::log1p(z) - 1.5 * std::log(z);
-            lnf[i] = lnQ[i] - lnNorm - 0.5 * w * w;
+            if (!(q[i] >= DBL_MIN && q[i] <= DBL_MAX))
+                lnQ[i] = std::log1p(z[i]) - 1.5 * std::log(z[i]);
+            lnf[i] = lnQ[i] - lnNorm - halfW2[i];
         }
     });
 }

@@ -156,16 +156,17 @@ double TDistPareto2::NegLogLik(const TData& sample) const
         return TDistBase::NegLogLik(sample);
     const double power = Alpha + 1.0;
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        double u[LikelihoodBlock];
         double ln1pU[LikelihoodBlock];
         for (std::size_t i = 0; i < count; ++i) {
-            const double u = x[i] / Beta;
-            ln1pU[i] = x[i] >= 0.0 && u <= DBL_MAX ? u : 0.0;
+            u[i] = x[i] / Beta;
+            ln1pU[i] = x[i] >= 0.0 && u[i] <= DBL_MAX ? u[i] : 0.0;
         }
         Log1pInPlace(ln1pU, count);
         for (std::size_t i = 0; i < count; ++i) {
             if (!(x[i] >= 0.0))
                 lnf[i] = LogPdf(x[i]);
-            else if (x[i] / Beta <= DBL_MAX)
+            else if (u[i] <= DBL_MAX)
                 lnf[i] = lnC - power * ln1pU[i];
             else
                 lnf[i] = lnC - power * (std::log(x[i]) - lnBeta);

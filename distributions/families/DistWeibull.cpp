@@ -164,15 +164,17 @@ double TDistWeibull::NegLogLik(const TData& sample) const
     // ln z is the logarithm of the rounded quotient plus the first-order term of its rounding
     // error, unless the quotient under- or overflows.
     const auto logDensity = [&](const double* y, double* lnf, std::size_t count) {
+        double q[LikelihoodBlock];
         double lnZ[LikelihoodBlock];
         double powerPart[LikelihoodBlock];
-        for (std::size_t i = 0; i < count; ++i)
-            lnZ[i] = y[i] / Beta;
+        for (std::size_t i = 0; i < count; ++i) {
+            q[i] = y[i] / Beta;
+            lnZ[i] = q[i];
+        }
         LogInPlace(lnZ, count);
         for (std::size_t i = 0; i < count; ++i) {
-            const double q = y[i] / Beta;
-            if (q >= DBL_MIN && q <= DBL_MAX)
-                lnZ[i] += std::fma(-q, Beta, y[i]) / y[i];
+            if (q[i] >= DBL_MIN && q[i] <= DBL_MAX)
+                lnZ[i] += std::fma(-q[i], Beta, y[i]) / y[i];
             else
                 lnZ[i] = std::log(y[i]) - lnBeta;
             powerPart[i] = Alpha * lnZ[i];
