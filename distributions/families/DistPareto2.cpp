@@ -1,5 +1,6 @@
 #include "families/DistPareto2.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -16,6 +17,10 @@ namespace {
 constexpr int ShapeDef = 0;
 constexpr int ScaleDef = 3;
 constexpr int CurveColor = 0x0000FF;  // RGB(255, 0, 0)
+// Below this u, ln(1 + u) = u − u²/2 errs by less than u³/3, under a quarter of a unit in the last
+// place. A sample with an exponential-like tail draws the search towards alpha, beta → ∞, where
+// every x/beta of a block lies below it and the two terms cost far less than the array log1p.
+constexpr double TwoTermLog1pBound = 0x1p-29;
 
 }  // namespace
 
@@ -158,11 +163,18 @@ double TDistPareto2::NegLogLik(const TData& sample) const
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
         double u[LikelihoodBlock];
         double ln1pU[LikelihoodBlock];
+        double largest = 0.0;
         for (std::size_t i = 0; i < count; ++i) {
             u[i] = x[i] / Beta;
             ln1pU[i] = x[i] >= 0.0 && u[i] <= DBL_MAX ? u[i] : 0.0;
+            largest = std::max(largest, ln1pU[i]);
         }
-        Log1pInPlace(ln1pU, count);
+        if (largest < TwoTermLog1pBound) {
+            for (std::size_t i = 0; i < count; ++i)
+                ln1pU[i] -= 0.5 * ln1pU[i] * ln1pU[i];
+        } else {
+            Log1pInPlace(ln1pU, count);
+        }
         for (std::size_t i = 0; i < count; ++i) {
             if (!(x[i] >= 0.0))
                 lnf[i] = LogPdf(x[i]);
