@@ -1,10 +1,12 @@
 #include "families/DistCauchy.h"
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "LogLikelihood.h"
 #include "SafeMath.h"
+#include "VectorMath.h"
 #include "families/Symmetric.h"
 
 namespace {
@@ -104,10 +106,20 @@ double TDistCauchy::NegLogLik(const TData& sample) const
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
     const double lnPiSigma = std::log(std::numbers::pi) + std::log(Sigma);
-    return SumNegLogDensity(sample, [&](double x) {
-        const double z = (x - Mu) / Sigma;
-        const double z2 = z * z;
-        return -lnPiSigma - (std::isfinite(z2) ? std::log1p(z2) : 2.0 * std::log(std::fabs(z)));
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const double z = (x[i] - Mu) / Sigma;
+            lnf[i] = z * z;
+        }
+        Log1pInPlace(lnf, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (std::isfinite(lnf[i])) {
+                lnf[i] = -lnPiSigma - lnf[i];
+            } else {
+                const double z = (x[i] - Mu) / Sigma;
+                lnf[i] = -lnPiSigma - 2.0 * std::log(std::fabs(z));
+            }
+        }
     });
 }
 

@@ -2,12 +2,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "CubicRoot.h"
 #include "LogLikelihood.h"
 #include "Normal.h"
 #include "NumError.h"
+#include "VectorMath.h"
 #include "families/GammaRelatedTerms.h"
 #include "families/NormalBased.h"
 
@@ -142,17 +144,31 @@ double TDistFatigueLife::NegLogLik(const TData& sample) const
     if (!ParamsValid() || !(alphaBeta >= DBL_MIN && alphaBeta <= DBL_MAX))
         return TDistBase::NegLogLik(sample);
     const double lnNorm = 0.5 * std::log(2.0 * std::numbers::pi) + std::log(2.0 * Alpha) + std::log(Beta);
-    return SumNegLogDensity(sample, [&](double x) {
-        const double xp = x - Lower;
-        const double z = xp / Beta;
-        if (!(z > 0.0))
-            return LogPdf(x);
-        const double root = std::sqrt(z);
-        const double w = (xp - Beta) / (alphaBeta * root);
-        // The quotient overflows only for z below about 1e-205.
-        const double q = (1.0 + z) / (z * root);
-        const double lnQ = q >= DBL_MIN && q <= DBL_MAX ? std::log(q) : std::log1p(z) - 1.5 * std::log(z);
-        return lnQ - lnNorm - 0.5 * w * w;
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        double z[LikelihoodBlock];
+        double q[LikelihoodBlock];
+        double lnQ[LikelihoodBlock];
+        double halfW2[LikelihoodBlock];
+        for (std::size_t i = 0; i < count; ++i) {
+            const double xp = x[i] - Lower;
+            z[i] = xp / Beta;
+            const double root = std::sqrt(z[i]);
+            // The quotient overflows only for z below about 1e-205.
+            q[i] = (1.0 + z[i]) / (z[i] * root);
+            const double w = (xp - Beta) / (alphaBeta * root);
+            halfW2[i] = 0.5 * w * w;
+            lnQ[i] = z[i] > 0.0 && q[i] >= DBL_MIN && q[i] <= DBL_MAX ? q[i] : 1.0;
+        }
+        LogInPlace(lnQ, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(z[i] > 0.0)) {
+                lnf[i] = LogPdf(x[i]);
+                continue;
+            }
+            if (!(q[i] >= DBL_MIN && q[i] <= DBL_MAX))
+                lnQ[i] = std::log1p(z[i]) - 1.5 * std::log(z[i]);
+            lnf[i] = lnQ[i] - lnNorm - halfW2[i];
+        }
     });
 }
 

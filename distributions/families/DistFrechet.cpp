@@ -1,10 +1,12 @@
 #include "families/DistFrechet.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "LogLikelihood.h"
 #include "NumError.h"
 #include "SafeMath.h"
+#include "VectorMath.h"
 #include "families/ExpWeibull.h"
 #include "families/PowerLaw.h"
 #include "families/PowerTerms.h"
@@ -132,11 +134,18 @@ double TDistFrechet::NegLogLik(const TData& sample) const
     const double lnC = std::log(Alpha) - std::log(Beta);
     if (!ParamsValid() || !std::isfinite(lnC))
         return TDistBase::NegLogLik(sample);
-    const double powerOfR = Alpha + 1.0;
-    return SumNegLogDensity(sample, [&](double x) {
-        if (!(x > Lower))
-            return LogPdf(x);
-        const double lnR = -lnZ(x - Lower);
-        return lnC + powerOfR * lnR - std::exp(Alpha * lnR);
+    const double powerOfZ = -(Alpha + 1.0);
+    const auto logDensity = [&](const double* xp, double* lnf, std::size_t count) {
+        double lnz[LikelihoodBlock];
+        double powerPart[LikelihoodBlock];
+        lnZ(xp, lnz, count);
+        for (std::size_t i = 0; i < count; ++i)
+            powerPart[i] = -Alpha * lnz[i];
+        ExpInPlace(powerPart, count);
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] = lnC + powerOfZ * lnz[i] - powerPart[i];
+    };
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
     });
 }

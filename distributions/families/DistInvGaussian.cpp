@@ -1,12 +1,16 @@
 #include "families/DistInvGaussian.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "LogLikelihood.h"
 #include "SafeMath.h"
+#include "VectorMath.h"
 #include "families/InvGaussianRice.h"
+#include "families/PowerTerms.h"
 
 namespace {
 
@@ -154,12 +158,17 @@ double TDistInvGaussian::NegLogLik(const TData& sample) const
     const double halfLambdaOverMu2 = 0.5 * Lambda / Mu / Mu;
     if (!(halfLambdaOverMu2 >= DBL_MIN && halfLambdaOverMu2 <= DBL_MAX))
         return TDistBase::NegLogLik(sample);
-    return SumNegLogDensity(sample, [&](double x) {
-        const double y = x - Lower;
-        if (!(y > 0.0))
-            return LogPdf(x);
-        const double d = y - Mu;
-        return lnNorm - 1.5 * std::log(y) - halfLambdaOverMu2 * d * (d / y);
+    const auto logDensity = [&](const double* y, double* lnf, std::size_t count) {
+        double lnY[LikelihoodBlock];
+        std::copy(y, y + count, lnY);
+        LogInPlace(lnY, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double d = y[i] - Mu;
+            lnf[i] = lnNorm - 1.5 * lnY[i] - halfLambdaOverMu2 * d * (d / y[i]);
+        }
+    };
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
     });
 }
 

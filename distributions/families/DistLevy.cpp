@@ -1,13 +1,17 @@
 #include "families/DistLevy.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "LogLikelihood.h"
 #include "Normal.h"
 #include "NumError.h"
+#include "VectorMath.h"
 #include "families/GammaRelatedTerms.h"
 #include "families/NormalBased.h"
+#include "families/PowerTerms.h"
 
 namespace {
 
@@ -100,11 +104,14 @@ double TDistLevy::NegLogLik(const TData& sample) const
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
     const double lnNorm = 0.5 * std::log(Sigma / (2.0 * std::numbers::pi));
-    return SumNegLogDensity(sample, [&](double x) {
-        const double y = x - Lower;
-        if (!(y > 0.0))
-            return LogPdf(x);
-        return lnNorm - 1.5 * std::log(y) - Sigma / (2.0 * y);
+    const auto logDensity = [&](const double* y, double* lnf, std::size_t count) {
+        std::copy(y, y + count, lnf);
+        LogInPlace(lnf, count);
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] = lnNorm - 1.5 * lnf[i] - Sigma / (2.0 * y[i]);
+    };
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
     });
 }
 

@@ -1,13 +1,17 @@
 #include "families/DistLognormal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "LogLikelihood.h"
 #include "Normal.h"
 #include "SafeMath.h"
+#include "VectorMath.h"
 #include "families/KernelGuards.h"
 #include "families/NormalBased.h"
+#include "families/PowerTerms.h"
 
 namespace {
 
@@ -152,13 +156,17 @@ double TDistLognormal::NegLogLik(const TData& sample) const
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
     const double lnNorm = std::log(Sigma) + 0.5 * std::log(2.0 * std::numbers::pi);
-    return SumNegLogDensity(sample, [&](double x) {
-        const double y = x - Lower;
-        if (!(y > 0.0))
-            return LogPdf(x);
-        const double lnY = std::log(y);
-        const double u = (lnY - Mu) / Sigma;
-        return -lnY - lnNorm - 0.5 * u * u;
+    const auto logDensity = [&](const double* y, double* lnf, std::size_t count) {
+        double lnY[LikelihoodBlock];
+        std::copy(y, y + count, lnY);
+        LogInPlace(lnY, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double u = (lnY[i] - Mu) / Sigma;
+            lnf[i] = -lnY[i] - lnNorm - 0.5 * u * u;
+        }
+    };
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
     });
 }
 

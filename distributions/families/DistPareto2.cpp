@@ -1,11 +1,14 @@
 #include "families/DistPareto2.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "LogLikelihood.h"
 #include "NumError.h"
+#include "VectorMath.h"
 #include "families/GammaRelatedTerms.h"
 #include "families/PowerLaw.h"
 
@@ -14,6 +17,10 @@ namespace {
 constexpr int ShapeDef = 0;
 constexpr int ScaleDef = 3;
 constexpr int CurveColor = 0x0000FF;  // RGB(255, 0, 0)
+// Below this u, ln(1 + u) = u − u²/2 errs by less than u³/3, under a quarter of a unit in the last
+// place. A sample with an exponential-like tail draws the search towards alpha, beta → ∞, where
+// every x/beta of a block lies below it and the two terms cost far less than the array log1p.
+constexpr double TwoTermLog1pBound = 0x1p-29;
 
 }  // namespace
 
@@ -153,10 +160,28 @@ double TDistPareto2::NegLogLik(const TData& sample) const
     if (!ParamsValid() || !std::isfinite(lnC))
         return TDistBase::NegLogLik(sample);
     const double power = Alpha + 1.0;
-    return SumNegLogDensity(sample, [&](double x) {
-        if (!(x >= 0.0))
-            return LogPdf(x);
-        const double u = x / Beta;
-        return lnC - power * (u <= DBL_MAX ? std::log1p(u) : std::log(x) - lnBeta);
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        double u[LikelihoodBlock];
+        double ln1pU[LikelihoodBlock];
+        double largest = 0.0;
+        for (std::size_t i = 0; i < count; ++i) {
+            u[i] = x[i] / Beta;
+            ln1pU[i] = x[i] >= 0.0 && u[i] <= DBL_MAX ? u[i] : 0.0;
+            largest = std::max(largest, ln1pU[i]);
+        }
+        if (largest < TwoTermLog1pBound) {
+            for (std::size_t i = 0; i < count; ++i)
+                ln1pU[i] -= 0.5 * ln1pU[i] * ln1pU[i];
+        } else {
+            Log1pInPlace(ln1pU, count);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(x[i] >= 0.0))
+                lnf[i] = LogPdf(x[i]);
+            else if (u[i] <= DBL_MAX)
+                lnf[i] = lnC - power * ln1pU[i];
+            else
+                lnf[i] = lnC - power * (std::log(x[i]) - lnBeta);
+        }
     });
 }

@@ -1,11 +1,15 @@
 #include "families/DistRayleigh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "LogLikelihood.h"
 #include "SafeMath.h"
+#include "VectorMath.h"
 #include "families/PowerLaw.h"
+#include "families/PowerTerms.h"
 
 namespace {
 
@@ -131,12 +135,16 @@ double TDistRayleigh::NegLogLik(const TData& sample) const
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
     const double twoLnSigma = 2.0 * std::log(Sigma);
-    return SumNegLogDensity(sample, [&](double x) {
-        const double y = x - Lower;
-        if (!(y > 0.0))
-            return LogPdf(x);
-        const double z = y / Sigma;
-        return std::log(y) - twoLnSigma - 0.5 * z * z;
+    const auto logDensity = [&](const double* y, double* lnf, std::size_t count) {
+        std::copy(y, y + count, lnf);
+        LogInPlace(lnf, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double z = y[i] / Sigma;
+            lnf[i] = lnf[i] - twoLnSigma - 0.5 * z * z;
+        }
+    };
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
     });
 }
 

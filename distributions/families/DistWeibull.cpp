@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 
 #include "Kolmogorov.h"
 #include "LogLikelihood.h"
 #include "SafeMath.h"
+#include "VectorMath.h"
 #include "families/ExpWeibull.h"
+#include "families/PowerTerms.h"
 
 namespace {
 
@@ -158,17 +161,30 @@ double TDistWeibull::NegLogLik(const TData& sample) const
         return TDistBase::NegLogLik(sample);
     const double lnBeta = std::log(Beta);
     const double lnAlphaOverBeta = std::log(Alpha) - lnBeta;
-    return SumNegLogDensity(sample, [&](double x) {
-        const double y = x - Lower;
-        if (!(y > 0.0))
-            return LogPdf(x);
-        const double q = y / Beta;
-        double lnZ = 0.0;
-        if (q >= DBL_MIN && q <= DBL_MAX)
-            lnZ = std::log(q) + std::fma(-q, Beta, y) / y;
-        else
-            lnZ = std::log(y) - lnBeta;
-        return lnAlphaOverBeta + (Alpha - 1.0) * lnZ - std::exp(Alpha * lnZ);
+    // ln z is the logarithm of the rounded quotient plus the first-order term of its rounding
+    // error, unless the quotient under- or overflows.
+    const auto logDensity = [&](const double* y, double* lnf, std::size_t count) {
+        double q[LikelihoodBlock];
+        double lnZ[LikelihoodBlock];
+        double powerPart[LikelihoodBlock];
+        for (std::size_t i = 0; i < count; ++i) {
+            q[i] = y[i] / Beta;
+            lnZ[i] = q[i];
+        }
+        LogInPlace(lnZ, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (q[i] >= DBL_MIN && q[i] <= DBL_MAX)
+                lnZ[i] += std::fma(-q[i], Beta, y[i]) / y[i];
+            else
+                lnZ[i] = std::log(y[i]) - lnBeta;
+            powerPart[i] = Alpha * lnZ[i];
+        }
+        ExpInPlace(powerPart, count);
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] = lnAlphaOverBeta + (Alpha - 1.0) * lnZ[i] - powerPart[i];
+    };
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
     });
 }
 

@@ -44,16 +44,7 @@ public:
 
     bool Finite() const { return std::isfinite(LnScale); }
 
-    double operator()(double x) const
-    {
-        if (ByQuotient) {
-            const double ratio = x / Scale;
-            if (ratio >= DBL_MIN && ratio <= DBL_MAX)
-                return std::log(ratio);
-        }
-        return std::log(x) - LnScale;
-    }
-    // The same at count <= LikelihoodBlock points at once.
+    // ln(x[i]/scale) at count <= LikelihoodBlock points at once.
     void operator()(const double* x, double* lnRatio, std::size_t count) const
     {
         for (std::size_t i = 0; i < count; ++i)

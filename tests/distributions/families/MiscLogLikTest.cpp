@@ -116,6 +116,46 @@ TEST(MiscLogLik, AgreesWithDensityAtTrialPoints)
     }
 }
 
+// The block sums switch to the density itself for values at or below the support's edge; such
+// values in the middle of a block and in the last, partial block of a 600-value sample are counted
+// as the per-value path counts them.
+TEST(MiscLogLik, EdgeValuesInsideAndAfterFullBlocks)
+{
+    constexpr int Count = 600;
+    constexpr double Location = 0.01;
+    constexpr int EdgePositions[] = {130, 383, 597};
+    struct TCase {
+        const char* family;
+        std::vector<double> params;
+        // At the edge and beyond it.
+        double atEdge;
+        double beyondEdge;
+    };
+    const TCase cases[] = {
+        {"Frechet", {1.7, 0.5, Location}, Location, 0.005},
+        {"Pareto 2", {1.3, 0.8}, 0.0, -1.0},
+        {"Weibull", {1.7, 2.5, Location}, Location, 0.005},
+        {"Fatigue Life", {0.8, 1.9, Location}, Location, 0.005},
+        {"Lognormal", {0.7, 0.6, Location}, Location, 0.005},
+        {"Inv. Gaussian", {3.0, 2.2, Location}, Location, 0.005},
+        {"Rayleigh", {1.7, Location}, Location, 0.005},
+        {"Levy", {0.8, Location}, Location, 0.005},
+    };
+    for (const TCase& c : cases) {
+        std::vector<double> values;
+        for (int i = 0; i < Count; ++i)
+            values.push_back(2.5 * std::pow(-std::log1p(-(i + 0.5) / Count), 1.0 / 1.7));
+        values[EdgePositions[0]] = c.atEdge;
+        values[EdgePositions[1]] = c.beyondEdge;
+        values[EdgePositions[2]] = c.atEdge;
+        values[EdgePositions[2] - 1] = c.beyondEdge;
+        auto dist = CreateDistById(GetDistId(c.family));
+        ASSERT_TRUE(dist->SetParams(c.params.data())) << c.family;
+        const TData data = PlainSample(values);
+        EXPECT_LT(RelativeError(dist->NegLogLik(data), dist->TDistBase::NegLogLik(data)), 1e-12) << c.family;
+    }
+}
+
 }  // namespace
 
 namespace {
