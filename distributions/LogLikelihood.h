@@ -84,3 +84,20 @@ double SumNegLogDensityByBlock(const TData& sample, const BlockLogDensity& logDe
     }
     return sum;
 }
+
+// Log-densities of a family bounded below by `location` at count <= LikelihoodBlock points: those
+// above the location through logDensity(x - location, lnf, count), a block form written for
+// distances from it, and the rest through the family's own density (dist.LogPdf), which knows the
+// edge's special cases.
+template <class TDistClass, class TLogDensity>
+void LocatedLogDensities(const TDistClass& dist, double location, const TLogDensity& logDensity, const double* x,
+                         double* lnf, std::size_t count)
+{
+    double xp[LikelihoodBlock];
+    for (std::size_t i = 0; i < count; ++i)
+        xp[i] = x[i] > location ? x[i] - location : 1.0;
+    logDensity(xp, lnf, count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!(x[i] > location))
+            lnf[i] = dist.LogPdf(x[i]);
+}

@@ -10,22 +10,6 @@
 #include "LogLikelihood.h"
 #include "VectorMath.h"
 
-// Log-densities of a Burr-type family with location `location` at count <= LikelihoodBlock points,
-// those above the location through the block form of logDensity and the rest through the family's
-// own density.
-template <class TDistClass, class TLogDensity>
-void LocatedLogDensities(const TDistClass& dist, double location, const TLogDensity& logDensity, const double* x,
-                         double* lnf, std::size_t count)
-{
-    double xp[LikelihoodBlock];
-    for (std::size_t i = 0; i < count; ++i)
-        xp[i] = x[i] > location ? x[i] - location : 1.0;
-    logDensity(xp, lnf, count);
-    for (std::size_t i = 0; i < count; ++i)
-        if (!(x[i] > location))
-            lnf[i] = dist.LogPdf(x[i]);
-}
-
 // x − location; a point below the location is outside the support and throws neError.
 double FromLocation(double x, double location);
 
