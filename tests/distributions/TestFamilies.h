@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Data.h"
@@ -230,4 +231,13 @@ inline TData RayleighSample(double offset)
     for (const std::vector<double>& row : table.rows)
         values.push_back(row[0] + offset);
     return PreparedSample(values);
+}
+
+// "id <id> at <values>", naming a family and its parameters in a failure message.
+inline std::string DescribeParams(int id, const std::vector<double>& values)
+{
+    std::string text = "id " + std::to_string(id) + " at";
+    for (double v : values)
+        text += " " + std::to_string(v);
+    return text;
 }

@@ -13,6 +13,7 @@
 #include "Data.h"
 #include "DistFactory.h"
 #include "Fixture.h"
+#include "../TestFamilies.h"
 #include "NumError.h"
 
 namespace {
@@ -40,14 +41,6 @@ TData Unsorted(const std::vector<double>& values)
     if (sample.SetData(dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(), nullptr) != sdAccepted)
         throw neError;
     return sample;
-}
-
-std::string Describe(int id, const std::vector<double>& values)
-{
-    std::string text = "id " + std::to_string(id) + " params";
-    for (double v : values)
-        text += " " + std::to_string(v);
-    return text;
 }
 
 // Consecutive fixture rows with the same family and parameters form one sample, whose
@@ -80,7 +73,7 @@ TEST(BoundedLogLik, AgreesWithTheReference)
         const int id = static_cast<int>(first[idColumn]);
         const std::unique_ptr<TDistBase> dist = WithValues(id, params);
         EXPECT_LE(RelativeError(dist->NegLogLik(Unsorted(values)), expected), tolerance)
-            << Describe(id, params);
+            << DescribeParams(id, params);
         begin = end;
         ++points;
     }
@@ -160,7 +153,7 @@ TEST(BoundedLogLik, MatchesTheSumOfLnPdf)
                 const TData sample = Unsorted(values);
                 const double expected = dist->TDistBase::NegLogLik(sample);
                 EXPECT_LE(RelativeError(dist->NegLogLik(sample), expected), tolerance)
-                    << Describe(family.Id, params) << (values == edges ? " edges" : " inside");
+                    << DescribeParams(family.Id, params) << (values == edges ? " edges" : " inside");
             }
         }
     }
@@ -204,7 +197,7 @@ TEST(BoundedLogLik, BlocksKeepEverySpecialValue)
             values[specialAt[k]] = c.Special[k % c.Special.size()];
         const TData sample = Unsorted(values);
         EXPECT_LE(RelativeError(dist->NegLogLik(sample), dist->TDistBase::NegLogLik(sample)), tolerance)
-            << Describe(c.Id, c.Params);
+            << DescribeParams(c.Id, c.Params);
     }
 }
 

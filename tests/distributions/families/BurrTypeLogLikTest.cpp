@@ -29,14 +29,6 @@ std::unique_ptr<TDistBase> WithParams(int id, const std::vector<double>& params)
     return dist;
 }
 
-std::string Describe(int id, const std::vector<double>& params)
-{
-    std::string text = "id " + std::to_string(id) + " at";
-    for (double p : params)
-        text += " " + std::to_string(p);
-    return text;
-}
-
 // Against the 40-digit sums, relative 1e-13, every value counted however small its density. The
 // old per-value path misses the Dagum point with shapes 1e4 and 1e3 by 2e-12 and loses every
 // value of the Pareto 2 point with scale 1e-300.
@@ -55,7 +47,7 @@ TEST(BurrTypeLogLik, MatchesReferenceSums)
                 values.push_back(s[1]);
         const auto dist = WithParams(id, params);
         EXPECT_LT(RelativeError(dist->NegLogLik(PreparedSample(values)), row[table.Column("nll")]), 1e-13)
-            << Describe(id, params);
+            << DescribeParams(id, params);
     }
 }
 
@@ -104,7 +96,7 @@ TEST(BurrTypeLogLik, AgreesWithPerValueDensities)
             continue;
         ++compared;
         const double old = dist->TDistBase::NegLogLik(data);
-        EXPECT_NEAR(dist->NegLogLik(data), old, 1e-12 * std::fabs(old)) << Describe(id, params);
+        EXPECT_NEAR(dist->NegLogLik(data), old, 1e-12 * std::fabs(old)) << DescribeParams(id, params);
     }
     EXPECT_GT(compared, 150);
 }
