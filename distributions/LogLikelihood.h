@@ -24,41 +24,15 @@ inline double NegLogDensityCost(double logDensity)
     return std::isfinite(logDensity) ? -logDensity : LostValueCost;
 }
 
-// Sum of NegLogDensityCost over the sample, each value weighted by its share of the total
-// weight in weighted samples; 0 for an unknown weighting. Throws neError for a weighted sample
-// without a positive total weight. logDensity(x) gives ln f(x); families pass a lambda holding
-// the constants of the current parameters, so the loop runs without a call per value.
-template <class LogDensity>
-double SumNegLogDensity(const TData& sample, const LogDensity& logDensity)
-{
-    const std::size_t n = sample.Values.size();
-    double sum = 0.0;
-    switch (sample.Weighting) {
-    case wtPlain:
-        for (std::size_t i = 0; i < n; ++i)
-            sum += NegLogDensityCost(logDensity(sample.Values[i]));
-        return sum;
-    case wtWeighted: {
-        const double total = sample.TotalWeight;
-        if (sample.Weights.size() != n || !(total > 0.0))
-            throw neError;
-        for (std::size_t i = 0; i < n; ++i)
-            sum += sample.Weights[i] / total * NegLogDensityCost(logDensity(sample.Values[i]));
-        return sum;
-    }
-    default:
-        return 0.0;
-    }
-}
-
 // Values per block of SumNegLogDensityByBlock: the scratch arrays of a block stay in the
 // first-level cache.
 inline constexpr std::size_t LikelihoodBlock = 256;
 
-// SumNegLogDensity with the log-densities computed a block at a time, so that the family can pass
-// each step's arguments through the array functions of VectorMath.h: logDensities(x, lnf, count)
-// writes ln f(x[i]) to lnf[i] for i < count <= LikelihoodBlock. The terms are added in the same
-// order as SumNegLogDensity adds them.
+// Sum of NegLogDensityCost over the sample, each value weighted by its share of the total weight
+// in weighted samples; 0 for an unknown weighting. Throws neError for a weighted sample without a
+// positive total weight. The log-densities come a block at a time, so that a family can pass each
+// step's arguments through the array functions of VectorMath.h: logDensities(x, lnf, count)
+// writes ln f(x[i]) to lnf[i] for i < count <= LikelihoodBlock.
 template <class BlockLogDensity>
 double SumNegLogDensityByBlock(const TData& sample, const BlockLogDensity& logDensities)
 {
@@ -83,6 +57,16 @@ double SumNegLogDensityByBlock(const TData& sample, const BlockLogDensity& logDe
         }
     }
     return sum;
+}
+
+// SumNegLogDensityByBlock with the log-density of one value at a time: logDensity(x) gives ln f(x).
+template <class LogDensity>
+double SumNegLogDensity(const TData& sample, const LogDensity& logDensity)
+{
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] = logDensity(x[i]);
+    });
 }
 
 // Log-densities of a family bounded below by `location` at count <= LikelihoodBlock points: those
