@@ -90,9 +90,23 @@ double TDistGenGamma::Pdf(double x) const
         return 0.0;
     if (z == 0.0)
         return AtLocation();
+    // Where z overflows only the plain form's infinities are left: for k alpha < 1 they give 0,
+    // otherwise inf - inf.
+    if (std::isinf(z)) {
+        if (K * Alpha < 1.0)
+            return 0.0;
+        throw neError;
+    }
+    // The gamma kernel at w = z^k, as in NegLogLik, keeps the digits that the plain logarithmic
+    // form loses for large shapes.
     const double lnZ = std::log(z);
-    const double density =
-        std::fabs(K) * std::exp((K * Alpha - 1.0) * lnZ - std::exp(K * lnZ) - LnGamma(Alpha)) / Beta;
+    const double lnW = K * lnZ;
+    const double w = std::exp(lnW);
+    double lnKernel = 0.0;
+    LnGammaKernel(GammaKernelTerms(Alpha), &w, &lnW, &lnKernel, 1);
+    // The power and the scale inside the exponential: the density at scale 1 may leave the normal
+    // range where the density itself does not.
+    const double density = std::exp(lnKernel - lnZ + std::log(std::fabs(K)) - std::log(Beta));
     if (!std::isfinite(density))
         throw neError;
     return density;

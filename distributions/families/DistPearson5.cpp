@@ -74,8 +74,14 @@ double TDistPearson5::Pdf(double x) const
     const double xp = x - Lower;
     if (xp <= 0.0)
         return 0.0;
-    const double density =
-        std::exp(Alpha * std::log(Beta) - (Alpha + 1.0) * std::log(xp) - Beta / xp - LnGamma(Alpha));
+    // The gamma kernel at w = beta/x', as in NegLogLik, keeps the digits that the plain
+    // logarithmic form loses for large shapes; where w leaves the normal range its logarithm comes
+    // from the parts.
+    const double w = Beta / xp;
+    const double lnW = w >= DBL_MIN && w <= DBL_MAX ? std::log(w) : std::log(Beta) - std::log(xp);
+    double lnKernel = 0.0;
+    LnGammaKernel(GammaKernelTerms(Alpha), &w, &lnW, &lnKernel, 1);
+    const double density = std::exp(lnKernel - std::log(xp));
     if (!std::isfinite(density))
         throw neError;
     return density;
