@@ -14,16 +14,16 @@ constexpr double EndStartStep = 0.2;
 
 }  // namespace
 
-double FreeLowerStart(const TData& sample)
+void PlaceFreeEnds(TDistBase& dist, const TData& sample, int lowerIndex, int upperIndex)
 {
-    const double a = sample.GetStat(scMin) - NumEps;
-    return a == 0.0 ? ZeroLowerStart : a;
-}
-
-double FreeUpperStart(const TData& sample)
-{
-    const double b = sample.GetStat(scMax) + NumEps;
-    return b == 0.0 ? ZeroUpperStart : b;
+    if (!dist.IsParamFixed(lowerIndex)) {
+        const double a = sample.GetStat(scMin) - NumEps;
+        dist.Lower = a == 0.0 ? ZeroLowerStart : a;
+    }
+    if (!dist.IsParamFixed(upperIndex)) {
+        const double b = sample.GetStat(scMax) + NumEps;
+        dist.Upper = b == 0.0 ? ZeroUpperStart : b;
+    }
 }
 
 void SearchWithFreeEnds(TDistBase& dist, const TData& sample, std::vector<int> indexes,

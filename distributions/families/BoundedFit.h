@@ -7,11 +7,10 @@
 
 #include "DistBase.h"
 
-// Start of a free end just outside the sample: min - NumEps below, max + NumEps above. An end
-// that comes out as exactly 0 starts at -0.1 or 0.1 instead, so that the relative start step of
-// the search does not vanish.
-double FreeLowerStart(const TData& sample);
-double FreeUpperStart(const TData& sample);
+// Places each end the user left free (lowerIndex, upperIndex: the ends' parameter indexes) just
+// outside the sample: min - NumEps below, max + NumEps above. An end that comes out as exactly 0
+// starts at -0.1 or 0.1 instead, so that the relative start step of the search does not vanish.
+void PlaceFreeEnds(TDistBase& dist, const TData& sample, int lowerIndex, int upperIndex);
 
 // Maximum-likelihood search over the listed parameters with their steps, followed by the lower
 // end (step -0.2|a|) when it is free and the upper end (step 0.2|b|) when it is free.

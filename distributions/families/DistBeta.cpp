@@ -101,10 +101,7 @@ void TDistBeta::Estimate(TData& sample)
     const double mean = sample.GetStat(scMean);
     if (mean == 0.0)
         throw neError;
-    if (!IsParamFixed(LowerIndex))
-        Lower = FreeLowerStart(sample);
-    if (!IsParamFixed(UpperIndex))
-        Upper = FreeUpperStart(sample);
+    PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex);
     const double width = Upper - Lower;
     const double m = (mean - Lower) / width;
     const double v = sample.GetStat(scVar) / (width * width);

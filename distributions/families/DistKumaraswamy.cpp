@@ -193,10 +193,7 @@ void TDistKumaraswamy::Estimate(TData& sample)
 {
     Alpha1 = 1.0;
     Alpha2 = 1.0;
-    if (!IsParamFixed(LowerIndex))
-        Lower = FreeLowerStart(sample);
-    if (!IsParamFixed(UpperIndex))
-        Upper = FreeUpperStart(sample);
+    PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex);
     SearchWithFreeEnds(*this, sample, {Shape1Index, Shape2Index}, {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2},
                        LowerIndex, UpperIndex);
 }

@@ -160,10 +160,7 @@ void TDistPowerFunc::Estimate(TData& sample)
     const double mean = sample.GetStat(scMean);
     if (mean == 0.0)
         throw neError;
-    if (!IsParamFixed(LowerIndex))
-        Lower = FreeLowerStart(sample);
-    if (!IsParamFixed(UpperIndex))
-        Upper = FreeUpperStart(sample);
+    PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex);
     // The mean a + (b - a) alpha/(alpha + 1) solved for alpha.
     const double m = (mean - Lower) / (Upper - Lower);
     Alpha = m / (1.0 - m);

@@ -13,10 +13,7 @@ constexpr double ModeStartStep = 0.2;
 
 void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*modeOfMean)(double, double, double))
 {
-    if (!dist.IsParamFixed(ModeLowerIndex))
-        dist.Lower = FreeLowerStart(sample);
-    if (!dist.IsParamFixed(ModeUpperIndex))
-        dist.Upper = FreeUpperStart(sample);
+    PlaceFreeEnds(dist, sample, ModeLowerIndex, ModeUpperIndex);
     mode = modeOfMean(sample.GetStat(scMean), dist.Lower, dist.Upper);
     if (mode < dist.Lower)
         mode = dist.Lower;

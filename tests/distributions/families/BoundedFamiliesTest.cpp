@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DistFactory.h"
@@ -235,14 +236,23 @@ TEST(BoundedFamilies, FixedEndsKeepTheirValues)
 
 TEST(BoundedFamilies, FreeEndsStartJustOutsideTheSample)
 {
+    constexpr int BetaLower = 2;
+    constexpr int BetaUpper = 3;
+    const auto ends = [&](const TData& sample, bool lowerFixed) {
+        auto dist = CreateDistById(BetaId);
+        dist->Lower = -5.0;
+        dist->Upper = 5.0;
+        dist->SetParamFixed(BetaLower, lowerFixed);
+        PlaceFreeEnds(*dist, sample, BetaLower, BetaUpper);
+        return std::pair{dist->Lower, dist->Upper};
+    };
     // A minimum of exactly NumEps would start the lower end at 0, which has no relative step.
-    const TData atNumEps = PreparedSample({NumEps, 0.5, 0.7, 0.9, 1.0});
-    EXPECT_EQ(FreeLowerStart(atNumEps), -0.1);
-    const TData atMinusNumEps = PreparedSample({-1.0, -0.7, -0.5, -0.2, -NumEps});
-    EXPECT_EQ(FreeUpperStart(atMinusNumEps), 0.1);
+    EXPECT_EQ(ends(PreparedSample({NumEps, 0.5, 0.7, 0.9, 1.0}), false).first, -0.1);
+    EXPECT_EQ(ends(PreparedSample({-1.0, -0.7, -0.5, -0.2, -NumEps}), false).second, 0.1);
     const TData plain = PreparedSample({2.0, 3.0, 4.0, 5.0, 6.0});
-    EXPECT_EQ(FreeLowerStart(plain), 2.0 - NumEps);
-    EXPECT_EQ(FreeUpperStart(plain), 6.0 + NumEps);
+    EXPECT_EQ(ends(plain, false), std::pair(2.0 - NumEps, 6.0 + NumEps));
+    // A fixed end stays where the user put it.
+    EXPECT_EQ(ends(plain, true), std::pair(-5.0, 6.0 + NumEps));
 }
 
 TEST(BoundedFamilies, PenaltiesMeasureHowFarATrialPointIsOutside)
