@@ -10,6 +10,7 @@
 
 #include "Data.h"
 #include "DistBase.h"
+#include "DistFactory.h"
 #include "DistNonNegative.h"
 #include "Fixture.h"
 #include "NumError.h"
@@ -240,4 +241,26 @@ inline std::string DescribeParams(int id, const std::vector<double>& values)
     for (double v : values)
         text += " " + std::to_string(v);
     return text;
+}
+
+// The family of catalogue id `id` with the given parameters; throws neError when the family is
+// missing or refuses them.
+inline std::unique_ptr<TDistBase> FamilyWithParams(int id, const std::vector<double>& values)
+{
+    std::unique_ptr<TDistBase> dist = CreateDistById(id);
+    if (!dist || !dist->SetParams(values.data()))
+        throw neError;
+    return dist;
+}
+
+// The same without the family's check, so that inadmissible points can be scored too.
+inline std::unique_ptr<TDistBase> FamilyWithValues(int id, const std::vector<double>& values)
+{
+    std::unique_ptr<TDistBase> dist = CreateDistById(id);
+    if (!dist || values.size() < dist->Params.size())
+        throw neError;
+    for (std::size_t i = 0; i < dist->Params.size(); ++i)
+        *dist->Params[i].Value = values[i];
+    dist->ParamsChanged();
+    return dist;
 }

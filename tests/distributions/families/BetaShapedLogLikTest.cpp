@@ -20,22 +20,10 @@ constexpr int BetaId = 8;
 constexpr int PertId = 24;
 constexpr int Pearson6Id = 55;
 
-// Stored without the admissibility check of SetParams, as the searches' trial points are.
-std::unique_ptr<TDistBase> WithParams(int id, const std::vector<double>& values)
-{
-    std::unique_ptr<TDistBase> dist = CreateDistById(id);
-    if (!dist || values.size() < dist->Params.size())
-        throw neError;
-    for (std::size_t i = 0; i < dist->Params.size(); ++i)
-        *dist->Params[i].Value = values[i];
-    dist->ParamsChanged();
-    return dist;
-}
-
 // The override against the per-value path of the base class, which takes ln Pdf(x) value by value.
 void ExpectSameAsPerValuePath(int id, const std::vector<double>& params, const std::vector<double>& values)
 {
-    const auto dist = WithParams(id, params);
+    const auto dist = FamilyWithValues(id, params);
     const TData sample = PreparedSample(values);
     const double perValue = dist->TDistBase::NegLogLik(sample);
     EXPECT_LE(RelativeError(dist->NegLogLik(sample), perValue), 1e-12)
@@ -72,8 +60,8 @@ TEST(BetaShapedLogLik, MatchesReferenceSums)
     const std::size_t first = table.Column("x1");
     for (const std::vector<double>& row : table.rows) {
         const int id = static_cast<int>(row[table.Column("id")]);
-        const auto dist = WithParams(id, {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")],
-                                          row[table.Column("p4")]});
+        const auto dist = FamilyWithValues(id, {row[table.Column("p1")], row[table.Column("p2")],
+                                                row[table.Column("p3")], row[table.Column("p4")]});
         const auto n = static_cast<std::size_t>(row[table.Column("n")]);
         const TData sample = PreparedSample(std::vector<double>(row.begin() + first, row.begin() + first + n));
         const double reference = row[table.Column("nll")];

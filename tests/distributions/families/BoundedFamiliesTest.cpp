@@ -28,21 +28,13 @@ constexpr int PowerFuncId = 28;
 constexpr int KumaraswamyId = 48;
 constexpr int ReciprocalId = 56;
 
-std::unique_ptr<TDistBase> WithParams(int id, const std::vector<double>& values)
-{
-    std::unique_ptr<TDistBase> dist = CreateDistById(id);
-    if (!dist || !dist->SetParams(values.data()))
-        throw neError;
-    return dist;
-}
-
 // The family of a fixture row with its parameters p1 .. p4.
 std::unique_ptr<TDistBase> FromRow(const FixtureTable& table, const std::vector<double>& row)
 {
     const int id = static_cast<int>(row[table.Column("id")]);
     const std::vector<double> values = {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")],
                                         row[table.Column("p4")]};
-    return WithParams(id, values);
+    return FamilyWithParams(id, values);
 }
 
 TData BoundedSample()
@@ -96,7 +88,7 @@ TEST(BoundedFamilies, ReciprocalJustAboveTheLowerEnd)
 {
     const FixtureTable table = LoadFixture("reciprocal_lower.csv");
     for (const std::vector<double>& row : table.rows) {
-        const std::unique_ptr<TDistBase> dist = WithParams(ReciprocalId, {row[0], row[1]});
+        const std::unique_ptr<TDistBase> dist = FamilyWithParams(ReciprocalId, {row[0], row[1]});
         const double x = row[table.Column("x")];
         EXPECT_LT(RelativeError(dist->Cdf(x), row[table.Column("cdf")]), 1e-15) << "a " << row[0] << " x " << x;
     }
@@ -281,7 +273,7 @@ TEST(BoundedFamilies, PenaltiesMeasureHowFarATrialPointIsOutside)
         dist->ParamsChanged();
         EXPECT_DOUBLE_EQ(dist->Penalty(sample), c.penalty * NumBig) << "id " << c.id;
     }
-    const std::unique_ptr<TDistBase> inside = WithParams(BetaId, {2.0, 3.0, 0.0, 6.0});
+    const std::unique_ptr<TDistBase> inside = FamilyWithParams(BetaId, {2.0, 3.0, 0.0, 6.0});
     EXPECT_EQ(inside->Penalty(sample), 0.0);
 }
 
@@ -337,7 +329,7 @@ TEST(BoundedFamilies, EndsOfTheInterval)
         {"reciprocal median", ReciprocalId, {1.0, 5.0}, [](TDistBase& d) { return d.GetStat(scMedian); }, neNotAvailable, true},
     };
     for (const Case& c : cases) {
-        const std::unique_ptr<TDistBase> dist = WithParams(c.id, c.values);
+        const std::unique_ptr<TDistBase> dist = FamilyWithParams(c.id, c.values);
         if (c.fails) {
             EXPECT_EQ(Thrown([&] { return c.f(*dist); }), static_cast<int>(c.expected)) << c.name;
             continue;
@@ -352,7 +344,7 @@ TEST(BoundedFamilies, EndsOfTheInterval)
 
 TEST(BoundedFamilies, PertShapesFollowTheMode)
 {
-    const std::unique_ptr<TDistBase> dist = WithParams(PertId, {3.5, 1.0, 6.0});
+    const std::unique_ptr<TDistBase> dist = FamilyWithParams(PertId, {3.5, 1.0, 6.0});
     const auto& pert = static_cast<const TDistPert&>(*dist);
     EXPECT_EQ(pert.Alpha1, 3.0);
     EXPECT_EQ(pert.Alpha2, 3.0);
@@ -383,7 +375,7 @@ TEST(BoundedFamilies, GraphRanges)
         {ReciprocalId, {1.0, 5.0}, 1.0, 5.0},
     };
     for (const Case& c : cases) {
-        const std::unique_ptr<TDistBase> dist = WithParams(c.id, c.values);
+        const std::unique_ptr<TDistBase> dist = FamilyWithParams(c.id, c.values);
         double lo = NAN;
         double hi = NAN;
         dist->GetGraphRange(lo, hi);
@@ -391,7 +383,7 @@ TEST(BoundedFamilies, GraphRanges)
         EXPECT_NEAR(hi, c.hi, 1e-15) << "id " << c.id;
     }
     // Kumaraswamy about its mode, with the mode and standard deviation of the family.
-    const std::unique_ptr<TDistBase> peaked = WithParams(KumaraswamyId, {6.0, 3.0, 0.0, 1.0});
+    const std::unique_ptr<TDistBase> peaked = FamilyWithParams(KumaraswamyId, {6.0, 3.0, 0.0, 1.0});
     double lo = NAN;
     double hi = NAN;
     peaked->GetGraphRange(lo, hi);
@@ -403,7 +395,7 @@ TEST(BoundedFamilies, GraphRanges)
 
 TEST(BoundedFamilies, TriangularIsDrawnInTwoSegmentsMeetingAtTheMode)
 {
-    const std::unique_ptr<TDistBase> dist = WithParams(TriangularId, {2.0, 1.0, 6.0});
+    const std::unique_ptr<TDistBase> dist = FamilyWithParams(TriangularId, {2.0, 1.0, 6.0});
     struct Case {
         double a;
         double b;

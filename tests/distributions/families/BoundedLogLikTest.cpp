@@ -23,16 +23,6 @@ constexpr int PowerFuncId = 28;
 constexpr int KumaraswamyId = 48;
 constexpr int ReciprocalId = 56;
 
-// Sets the values without the family's check, so that inadmissible points can be scored too.
-std::unique_ptr<TDistBase> WithValues(int id, const std::vector<double>& values)
-{
-    std::unique_ptr<TDistBase> dist = CreateDistById(id);
-    for (std::size_t i = 0; i < dist->Params.size(); ++i)
-        *dist->Params[i].Value = values[i];
-    dist->ParamsChanged();
-    return dist;
-}
-
 // The likelihood reads only the values: no sorting or statistics, whose moments would overflow
 // on the widest of the reference samples.
 TData Unsorted(const std::vector<double>& values)
@@ -71,7 +61,7 @@ TEST(BoundedLogLik, AgreesWithTheReference)
             expected -= row[lnPdfColumn];
         }
         const int id = static_cast<int>(first[idColumn]);
-        const std::unique_ptr<TDistBase> dist = WithValues(id, params);
+        const std::unique_ptr<TDistBase> dist = FamilyWithValues(id, params);
         EXPECT_LE(RelativeError(dist->NegLogLik(Unsorted(values)), expected), tolerance)
             << DescribeParams(id, params);
         begin = end;
@@ -139,7 +129,7 @@ TEST(BoundedLogLik, MatchesTheSumOfLnPdf)
             points.push_back(family.Random(engine, a, a + LogUniform(engine, 1e-3, 1e3)));
         }
         for (const std::vector<double>& params : points) {
-            const std::unique_ptr<TDistBase> dist = WithValues(family.Id, params);
+            const std::unique_ptr<TDistBase> dist = FamilyWithValues(family.Id, params);
             const double a = dist->Lower;
             const double b = dist->Upper;
             const double width = b - a;
@@ -187,7 +177,7 @@ TEST(BoundedLogLik, BlocksKeepEverySpecialValue)
     const std::vector<std::size_t> specialAt = {37, 255, 256, 300, 513, 560, 599};
     constexpr double tolerance = 1e-12;
     for (const TBlockCase& c : cases) {
-        const std::unique_ptr<TDistBase> dist = WithValues(c.Id, c.Params);
+        const std::unique_ptr<TDistBase> dist = FamilyWithValues(c.Id, c.Params);
         const double a = dist->Lower;
         const double width = dist->Upper - a;
         std::vector<double> values(size);

@@ -21,14 +21,6 @@ constexpr int BurrId = 43;
 constexpr int DagumId = 44;
 constexpr int Pareto2Id = 53;
 
-std::unique_ptr<TDistBase> WithParams(int id, const std::vector<double>& params)
-{
-    auto dist = CreateDistById(id);
-    EXPECT_NE(dist, nullptr);
-    EXPECT_TRUE(dist->SetParams(params.data())) << "id " << id;
-    return dist;
-}
-
 // Against the 40-digit sums, relative 1e-13, every value counted however small its density. The
 // old per-value path misses the Dagum point with shapes 1e4 and 1e3 by 2e-12 and loses every
 // value of the Pareto 2 point with scale 1e-300.
@@ -45,7 +37,7 @@ TEST(BurrTypeLogLik, MatchesReferenceSums)
         for (const std::vector<double>& s : samples.rows)
             if (s[0] == row[table.Column("set")])
                 values.push_back(s[1]);
-        const auto dist = WithParams(id, params);
+        const auto dist = FamilyWithParams(id, params);
         EXPECT_LT(RelativeError(dist->NegLogLik(PreparedSample(values)), row[table.Column("nll")]), 1e-13)
             << DescribeParams(id, params);
     }
@@ -85,7 +77,7 @@ TEST(BurrTypeLogLik, AgreesWithPerValueDensities)
 
     int compared = 0;
     for (const auto& [id, params] : points) {
-        const auto dist = WithParams(id, params);
+        const auto dist = FamilyWithParams(id, params);
         const TData& data = id == Pareto2Id ? pareto2Sample : sample;
         // The old path loses a density that underflows inside the support; the override counts it.
         const bool tiny = std::any_of(data.Values.begin(), data.Values.end(), [&](double x) {
