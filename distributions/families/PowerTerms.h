@@ -3,6 +3,7 @@
 // maximum-likelihood searches and the straight line through a linearising probability plot.
 #pragma once
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -31,19 +32,22 @@ public:
     // ln(x[i]/scale) at count <= LikelihoodBlock points at once.
     void operator()(const double* x, double* lnRatio, std::size_t count) const
     {
-        for (std::size_t i = 0; i < count; ++i)
-            lnRatio[i] = ByQuotient ? x[i] / Scale : x[i];
-        LogInPlace(lnRatio, count);
         if (!ByQuotient) {
+            std::copy(x, x + count, lnRatio);
+            LogInPlace(lnRatio, count);
             for (std::size_t i = 0; i < count; ++i)
                 lnRatio[i] -= LnScale;
             return;
         }
+        bool normal[LikelihoodBlock];
         for (std::size_t i = 0; i < count; ++i) {
-            const double ratio = x[i] / Scale;
-            if (!(ratio >= DBL_MIN && ratio <= DBL_MAX))
-                lnRatio[i] = std::log(x[i]) - LnScale;
+            lnRatio[i] = x[i] / Scale;
+            normal[i] = lnRatio[i] >= DBL_MIN && lnRatio[i] <= DBL_MAX;
         }
+        LogInPlace(lnRatio, count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!normal[i])
+                lnRatio[i] = std::log(x[i]) - LnScale;
     }
 
 private:
