@@ -12,11 +12,11 @@
 #include <random>
 #include <vector>
 
-#include "Data.h"
-#include "Dist.h"
-#include "DistCatalogue.h"
-#include "DistFactory.h"
-#include "FitDriver.h"
+#include "distributions/Data.h"
+#include "fitting/Dist.h"
+#include "distributions/DistCatalogue.h"
+#include "distributions/DistFactory.h"
+#include "fitting/FitDriver.h"
 
 namespace {
 

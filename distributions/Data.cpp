@@ -1,11 +1,11 @@
-#include "Data.h"
+#include "distributions/Data.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "NumError.h"
-#include "Percentile.h"
+#include "numerics/NumError.h"
+#include "numerics/Percentile.h"
 
 namespace {
 

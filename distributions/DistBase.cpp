@@ -1,14 +1,14 @@
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "LogLikelihood.h"
-#include "MersenneTwister.h"
-#include "NelderMead.h"
-#include "NumError.h"
-#include "SafeMath.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/MersenneTwister.h"
+#include "numerics/NelderMead.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 
 namespace {
 

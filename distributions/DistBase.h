@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Data.h"
-#include "DistCatalogue.h"
-#include "Progress.h"
-#include "StatCodes.h"
-#include "Str.h"
+#include "distributions/Data.h"
+#include "distributions/DistCatalogue.h"
+#include "numerics/Progress.h"
+#include "distributions/StatCodes.h"
+#include "distributions/Str.h"
 
 // One parameter of a distribution object.
 struct TDistParam {

@@ -1,4 +1,4 @@
-#include "DistCatalogue.h"
+#include "distributions/DistCatalogue.h"
 
 namespace {
 

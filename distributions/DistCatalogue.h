@@ -1,7 +1,7 @@
 // The catalogue of the 57 distribution families and the static descriptors of their parameters.
 #pragma once
 
-#include "Str.h"
+#include "distributions/Str.h"
 
 // One catalogue entry. Windows, reports, saved projects and worksheet functions name a family by
 // its display name, its catalogue id or its short code.

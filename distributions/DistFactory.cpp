@@ -1,4 +1,4 @@
-#include "DistFactory.h"
+#include "distributions/DistFactory.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "DistBase.h"
-#include "DistCatalogue.h"
+#include "distributions/DistBase.h"
+#include "distributions/DistCatalogue.h"
 
 // Makes a default-constructed object of one family.
 using TDistCreator = std::unique_ptr<TDistBase> (*)();

@@ -1,4 +1,4 @@
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 #include <map>
 #include <vector>

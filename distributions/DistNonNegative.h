@@ -2,7 +2,7 @@
 // stated for a location of 0: with the location free they estimate on a sample shifted to 0.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistNonNegative : public TDistBase {
 public:

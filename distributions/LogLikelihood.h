@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "Data.h"
-#include "NumError.h"
+#include "distributions/Data.h"
+#include "numerics/NumError.h"
 
 // A value whose density is zero, infinite or cannot be evaluated adds this much. The searches keep
 // every value inside the support through their penalties, so such values are either the same at

@@ -1,6 +1,6 @@
-#include "StatCodes.h"
+#include "distributions/StatCodes.h"
 
-#include "NumError.h"
+#include "numerics/NumError.h"
 
 const char* FunctionKindSuffix(int code)
 {

@@ -1,4 +1,4 @@
-#include "Str.h"
+#include "distributions/Str.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Chart.h"
+#include "fitting/Chart.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "Crc32.h"
+#include "fitting/Crc32.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "Dist.h"
+#include "fitting/Dist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Str.h"
+#include "distributions/Str.h"
 
 namespace {
 

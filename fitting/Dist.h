@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "Chart.h"
-#include "Data.h"
-#include "DistBase.h"
-#include "DistProxy.h"
-#include "Tags.h"
+#include "fitting/Chart.h"
+#include "distributions/Data.h"
+#include "distributions/DistBase.h"
+#include "fitting/DistProxy.h"
+#include "services/Tags.h"
 
 // Graph types, in the order of the series, the graph options and the graph-data export. Types
 // gtPDF to gtCHaz are curves of the distribution; gtPP to gtDif are drawn from the sample.

@@ -1,15 +1,15 @@
-#include "DistProxy.h"
+#include "fitting/DistProxy.h"
 
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
 
-#include "DistFactory.h"
-#include "FitTexts.h"
-#include "NumError.h"
-#include "ReportHtml.h"
-#include "StatCodes.h"
+#include "distributions/DistFactory.h"
+#include "fitting/FitTexts.h"
+#include "numerics/NumError.h"
+#include "services/ReportHtml.h"
+#include "distributions/StatCodes.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Data.h"
-#include "DistBase.h"
-#include "Progress.h"
+#include "distributions/Data.h"
+#include "distributions/DistBase.h"
+#include "numerics/Progress.h"
 
 // Owns one distribution object, forwards its functions and builds the texts that describe it.
 // Failures of the forwarded functions (TNumError codes) pass through unchanged.

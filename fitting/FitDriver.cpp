@@ -1,4 +1,4 @@
-#include "FitDriver.h"
+#include "fitting/FitDriver.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "DistBase.h"
-#include "FitTexts.h"
-#include "Progress.h"
-#include "ReportHtml.h"
+#include "distributions/DistBase.h"
+#include "fitting/FitTexts.h"
+#include "numerics/Progress.h"
+#include "services/ReportHtml.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Fits a list of distributions to one sample, with bound checks, shifted fits, progress and cancel.
 #pragma once
 
-#include "Data.h"
-#include "DistProxy.h"
+#include "distributions/Data.h"
+#include "fitting/DistProxy.h"
 
 // Fits every distribution of the list (not owned, null entries skipped) to the sorted sample
 // with its statistics. Fixed bounds that the sample violates clear LowerOk or UpperOk and leave

@@ -1,10 +1,10 @@
-#include "FitTexts.h"
+#include "fitting/FitTexts.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "DistCatalogue.h"
-#include "LangDef.h"
+#include "distributions/DistCatalogue.h"
+#include "services/LangDef.h"
 
 std::array<std::string, FitTextCount> FitTexts;
 bool FitTextsLoaded = false;

@@ -1,4 +1,4 @@
-#include "GoodnessOfFit.h"
+#include "fitting/GoodnessOfFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "Kolmogorov.h"
-#include "NumError.h"
+#include "numerics/Kolmogorov.h"
+#include "numerics/NumError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Orders of fitted distributions by name and by each goodness-of-fit statistic, for ranking.
 #pragma once
 
-#include "Dist.h"
+#include "fitting/Dist.h"
 
 // Strict weak orderings, true when a comes before b: fitted distributions first, then by display
 // name without parameters, compared byte by byte.

@@ -1,4 +1,4 @@
-#include "GraphExport.h"
+#include "fitting/GraphExport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "FileUtils.h"
-#include "GraphSeries.h"
-#include "NumError.h"
-#include "ReportHtml.h"
+#include "services/FileUtils.h"
+#include "fitting/GraphSeries.h"
+#include "numerics/NumError.h"
+#include "services/ReportHtml.h"
 
 namespace {
 

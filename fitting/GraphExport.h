@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "Data.h"
-#include "Dist.h"
-#include "DistProxy.h"
+#include "distributions/Data.h"
+#include "fitting/Dist.h"
+#include "fitting/DistProxy.h"
 
 // Writes a column of x values (and for gtPP the empirical probabilities) and one column per
 // distribution, headed by its display name, for a sorted sample: curve types on a grid of the

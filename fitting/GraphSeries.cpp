@@ -1,13 +1,13 @@
-#include "GraphSeries.h"
+#include "fitting/GraphSeries.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
-#include "Dist.h"
-#include "Kolmogorov.h"
-#include "NumError.h"
+#include "fitting/Dist.h"
+#include "numerics/Kolmogorov.h"
+#include "numerics/NumError.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "Data.h"
+#include "distributions/Data.h"
 
 // Walks the values of a sorted sample in order: the probability of value i is (i + 1)/n for a
 // plain sample and the running share of the total weight for a weighted one.

@@ -1,7 +1,7 @@
-#include "Bessel.h"
+#include "numerics/Bessel.h"
 
-#include "NumError.h"
-#include "SafeMath.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "CubicRoot.h"
+#include "numerics/CubicRoot.h"
 
-#include "NumError.h"
-#include "SafeMath.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The error function and the complementary error function, plain or scaled by e^(x^2).
-#include "GammaInternal.h"
-#include "GammaKernels.h"
-#include "NumError.h"
+#include "numerics/GammaInternal.h"
+#include "numerics/GammaKernels.h"
+#include "numerics/NumError.h"
 
 #include <cmath>
 #include <numbers>

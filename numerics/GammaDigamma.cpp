@@ -1,5 +1,5 @@
 // Digamma, the logarithmic derivative of the gamma function.
-#include "GammaBeta.h"
+#include "numerics/GammaBeta.h"
 
 #include <cmath>
 #include <iterator>

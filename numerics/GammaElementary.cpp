@@ -1,7 +1,7 @@
 // Machine constants and the guarded elementary functions of the gamma and beta kernels.
-#include "GammaInternal.h"
-#include "GammaKernels.h"
-#include "NumError.h"
+#include "numerics/GammaInternal.h"
+#include "numerics/GammaKernels.h"
+#include "numerics/NumError.h"
 
 #include <array>
 #include <cmath>

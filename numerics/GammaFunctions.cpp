@@ -1,8 +1,8 @@
 // The gamma function, its logarithm and the logarithm of the beta function, with the pieces
 // that keep them accurate near their zeros and for large arguments.
-#include "GammaInternal.h"
-#include "GammaKernels.h"
-#include "NumError.h"
+#include "numerics/GammaInternal.h"
+#include "numerics/GammaKernels.h"
+#include "numerics/NumError.h"
 
 #include <algorithm>
 #include <cmath>

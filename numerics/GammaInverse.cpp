@@ -1,5 +1,5 @@
 // Inverse of the incomplete gamma ratio: x with P(a, x) = p and Q(a, x) = q.
-#include "GammaKernels.h"
+#include "numerics/GammaKernels.h"
 
 #include <cmath>
 #include <limits>

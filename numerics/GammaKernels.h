@@ -3,7 +3,7 @@
 // Kernels called outside the range they document throw neError.
 #pragma once
 
-#include "GammaBeta.h"  // Psi (digamma) is both an entry point and a kernel
+#include "numerics/GammaBeta.h"  // Psi (digamma) is both an entry point and a kernel
 
 // IEEE double constants: i = 1 epsilon 2^-52, i = 2 the smallest normal, i = 3 the largest double.
 double SpmPar(int i);

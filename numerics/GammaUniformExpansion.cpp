@@ -1,6 +1,6 @@
 // Uniform asymptotic expansion of the incomplete gamma ratios for large a with x near a.
-#include "GammaInternal.h"
-#include "GammaKernels.h"
+#include "numerics/GammaInternal.h"
+#include "numerics/GammaKernels.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,9 +1,9 @@
 // The regularized incomplete beta function after Didonato and Morris: power series, a finite
 // recurrence, a continued fraction and two asymptotic expansions, chosen by the shapes and x.
-#include "BetaKernels.h"
-#include "GammaBeta.h"
-#include "GammaKernels.h"
-#include "NumError.h"
+#include "numerics/BetaKernels.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/GammaKernels.h"
+#include "numerics/NumError.h"
 
 #include <algorithm>
 #include <array>

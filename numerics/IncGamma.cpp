@@ -1,7 +1,7 @@
 // The regularized incomplete gamma ratios P(a, x) and Q(a, x) = 1 - P(a, x).
-#include "GammaInternal.h"
-#include "GammaKernels.h"
-#include "NumError.h"
+#include "numerics/GammaInternal.h"
+#include "numerics/GammaKernels.h"
+#include "numerics/NumError.h"
 
 #include <cmath>
 #include <numbers>

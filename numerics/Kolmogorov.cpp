@@ -1,6 +1,6 @@
-#include "Kolmogorov.h"
+#include "numerics/Kolmogorov.h"
 
-#include "SafeMath.h"
+#include "numerics/SafeMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Kolmogorov-Smirnov distribution, test critical values, Sturges class count and plotting position.
 #pragma once
 
-#include "NumError.h"
+#include "numerics/NumError.h"
 
 // P(D_n < d) for a sample of size n; throws neError for n < 1 or a NaN d.
 double KolmogorovCdf(int n, double d);

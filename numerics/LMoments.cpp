@@ -1,8 +1,8 @@
-#include "LMoments.h"
+#include "numerics/LMoments.h"
 
-#include "GammaBeta.h"
-#include "NumError.h"
-#include "SafeMath.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 
 #include <algorithm>
 #include <array>

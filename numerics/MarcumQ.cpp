@@ -1,8 +1,8 @@
-#include "MarcumQ.h"
+#include "numerics/MarcumQ.h"
 
-#include "Bessel.h"
-#include "NumError.h"
-#include "SafeMath.h"
+#include "numerics/Bessel.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 
 #include <array>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "MersenneTwister.h"
+#include "numerics/MersenneTwister.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -2,7 +2,7 @@
 // and the process-wide settings of those fits.
 #pragma once
 
-#include "Progress.h"
+#include "numerics/Progress.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "Normal.h"
+#include "numerics/Normal.h"
 
-#include "SafeMath.h"
+#include "numerics/SafeMath.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 // The standard normal distribution function and quantile, and the normal density.
 #pragma once
 
-#include "NumError.h"
+#include "numerics/NumError.h"
 
 // Phi(z) to double precision over the whole line, relative accuracy in both tails; throws
 // neError for a NaN argument.

@@ -1,7 +1,7 @@
 // The p-quantile of a sorted sample, plain or weighted.
 #pragma once
 
-#include "NumError.h"
+#include "numerics/NumError.h"
 
 // p-quantile of the n values sorted ascending. A plain sample (weights null) interpolates
 // linearly at position p (n + 1) - 1, held within the sample; a weighted sample takes the

@@ -1,4 +1,4 @@
-#include "SafeMath.h"
+#include "numerics/SafeMath.h"
 
 #include <cmath>
 

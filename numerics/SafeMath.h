@@ -2,7 +2,7 @@
 // overflows, or (for exp) falls below the smallest normal double.
 #pragma once
 
-#include "NumError.h"
+#include "numerics/NumError.h"
 
 // Linux reports none of these limits through errno or traps, so every limit is a constant here.
 // The values are the exact points at which a math library that tests the high 32 bits of the

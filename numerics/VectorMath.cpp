@@ -1,4 +1,4 @@
-#include "VectorMath.h"
+#include "numerics/VectorMath.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@ string(REPEAT "0x..," 16 line_of_bytes)
 string(REGEX REPLACE "(${line_of_bytes})" "\\1\n    " bytes "${bytes}")
 file(WRITE "${OUTPUT}.tmp"
 "// Generated from ${INPUT}; do not edit.
-#include \"Resources.h\"
+#include \"services/Resources.h\"
 
 namespace {
 const unsigned char Bytes[] = {

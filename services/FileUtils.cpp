@@ -1,4 +1,4 @@
-#include "FileUtils.h"
+#include "services/FileUtils.h"
 
 #include <cerrno>
 #include <cstdlib>

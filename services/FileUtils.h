@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Resources.h"
+#include "services/Resources.h"
 
 // Writes the bytes to a new file in the folder of fileName and renames it over fileName, so the
 // old file stays whole until the new one is complete. An existing file keeps its permissions.

@@ -1,10 +1,10 @@
-#include "IniReader.h"
+#include "services/IniReader.h"
 
 #include <charconv>
 #include <fstream>
 #include <iterator>
 
-#include "TextUtils.h"
+#include "services/TextUtils.h"
 
 namespace {
 

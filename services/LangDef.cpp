@@ -1,9 +1,9 @@
-#include "LangDef.h"
+#include "services/LangDef.h"
 
 #include <filesystem>
 
-#include "FileUtils.h"
-#include "Settings.h"
+#include "services/FileUtils.h"
+#include "services/Settings.h"
 
 TLangDef LangDef;
 

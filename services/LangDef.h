@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Font.h"
-#include "IniReader.h"
-#include "Resources.h"
+#include "services/Font.h"
+#include "services/IniReader.h"
+#include "services/Resources.h"
 
 class TLangDef {
 public:

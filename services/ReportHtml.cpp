@@ -1,4 +1,4 @@
-#include "ReportHtml.h"
+#include "services/ReportHtml.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <system_error>
 #include <utility>
 
-#include "NumError.h"
-#include "SafeMath.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 
 int OutputPrecision = 5;
 char ExportDelimiter = ';';

@@ -1,6 +1,6 @@
-#include "Resources.h"
+#include "services/Resources.h"
 
-#include "TextUtils.h"
+#include "services/TextUtils.h"
 
 const TResource* FindResource(std::string_view name, const TResourceModule& module)
 {

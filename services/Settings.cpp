@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "services/Settings.h"
 
 #include <array>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "SettingsStore.h"
+#include "services/SettingsStore.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Font.h"
+#include "services/Font.h"
 
 // Key paths are full paths such as "\Software\Halcyra\Quorvane\Common\Interface"; writers
 // create missing keys. Integers and booleans are both integer values to their readers.

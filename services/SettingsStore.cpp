@@ -1,4 +1,4 @@
-#include "SettingsStore.h"
+#include "services/SettingsStore.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FileUtils.h"
-#include "TextUtils.h"
+#include "services/FileUtils.h"
+#include "services/TextUtils.h"
 
 namespace {
 

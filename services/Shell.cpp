@@ -1,4 +1,4 @@
-#include "Shell.h"
+#include "services/Shell.h"
 
 #include <filesystem>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "Tags.h"
+#include "services/Tags.h"
 
 #include <algorithm>
 #include <bit>

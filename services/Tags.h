@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Font.h"
+#include "services/Font.h"
 
 // Byte sizes of the block format, little-endian throughout.
 constexpr int TagFontRecordSize = 52;

@@ -1,4 +1,4 @@
-#include "TextUtils.h"
+#include "services/TextUtils.h"
 
 namespace {
 

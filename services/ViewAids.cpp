@@ -1,4 +1,4 @@
-#include "ViewAids.h"
+#include "services/ViewAids.h"
 
 namespace {
 

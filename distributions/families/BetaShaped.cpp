@@ -1,13 +1,13 @@
-#include "families/BetaShaped.h"
+#include "distributions/families/BetaShaped.h"
 
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "LogLikelihood.h"
-#include "NumError.h"
-#include "VectorMath.h"
-#include "families/BetaFamily.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
+#include "numerics/VectorMath.h"
+#include "numerics/families/BetaFamily.h"
 
 TDistBetaShaped::TDistBetaShaped() : TDistBase(dsBounded) {}
 

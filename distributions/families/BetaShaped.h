@@ -2,7 +2,7 @@
 // whether the shapes are parameters or follow from them.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistBetaShaped : public TDistBase {
 public:

@@ -1,8 +1,8 @@
-#include "families/BoundedFit.h"
+#include "distributions/families/BoundedFit.h"
 
 #include <cmath>
 
-#include "NumError.h"
+#include "numerics/NumError.h"
 
 namespace {
 

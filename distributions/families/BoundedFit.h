@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 // Places each end the user left free (lowerIndex, upperIndex: the ends' parameter indexes) just
 // outside the sample: min - NumEps below, max + NumEps above. An end that comes out as exactly 0

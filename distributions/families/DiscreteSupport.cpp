@@ -1,10 +1,10 @@
-#include "families/DiscreteSupport.h"
+#include "distributions/families/DiscreteSupport.h"
 
 #include <cmath>
 
-#include "GammaBeta.h"
-#include "NumError.h"
-#include "SafeMath.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // coefficients, the quantile search and the checks of a sample against the fitted support.
 #pragma once
 
-#include "Data.h"
-#include "DistBase.h"
+#include "distributions/Data.h"
+#include "distributions/DistBase.h"
 
 // e^lnp; a probability too small for a double is 0 rather than a failure, so that sums over the
 // support pass through far tails.

@@ -1,11 +1,11 @@
-#include "families/DistBernoulli.h"
+#include "distributions/families/DistBernoulli.h"
 
 #include <cmath>
 
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/Discrete.h"
-#include "families/DiscreteSupport.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/Discrete.h"
+#include "distributions/families/DiscreteSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Bernoulli distribution on {0, 1} with success probability P.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistBernoulli : public TDistBase {
 public:

@@ -1,11 +1,11 @@
-#include "families/DistBeta.h"
+#include "distributions/families/DistBeta.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "SafeMath.h"
-#include "families/BetaFamily.h"
-#include "families/BoundedFit.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/BetaFamily.h"
+#include "distributions/families/BoundedFit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // likelihood over the shapes and the free ends.
 #pragma once
 
-#include "families/BetaShaped.h"
+#include "distributions/families/BetaShaped.h"
 
 class TDistBeta : public TDistBetaShaped {
 public:

@@ -1,13 +1,13 @@
-#include "families/DistBinomial.h"
+#include "distributions/families/DistBinomial.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "BetaKernels.h"
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/Discrete.h"
-#include "families/DiscreteSupport.h"
+#include "numerics/BetaKernels.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/Discrete.h"
+#include "distributions/families/DiscreteSupport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // is [0, N].
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistBinomial : public TDistBase {
 public:

@@ -1,12 +1,12 @@
-#include "families/DistBurr.h"
+#include "distributions/families/DistBurr.h"
 
 #include <cmath>
 
-#include "LogLikelihood.h"
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/PowerLaw.h"
-#include "families/PowerTerms.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/PowerLaw.h"
+#include "distributions/families/PowerTerms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // likelihood from k = alpha = beta = 1.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 // Graph range from the scale alone: [gamma, gamma + beta·t], t growing as k shrinks.
 void BurrRangeFromScale(double k, double a, double beta, double gamma, double& lo, double& hi);

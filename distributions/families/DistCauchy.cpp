@@ -1,13 +1,13 @@
-#include "families/DistCauchy.h"
+#include "distributions/families/DistCauchy.h"
 
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 
-#include "LogLikelihood.h"
-#include "SafeMath.h"
-#include "VectorMath.h"
-#include "families/Symmetric.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
+#include "numerics/families/Symmetric.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The Cauchy distribution with scale sigma and location mu.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistCauchy : public TDistBase {
 public:

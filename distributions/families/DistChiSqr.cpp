@@ -1,11 +1,11 @@
-#include "families/DistChiSqr.h"
+#include "distributions/families/DistChiSqr.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "SafeMath.h"
-#include "families/GammaFamily.h"
-#include "families/GammaShaped.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/GammaFamily.h"
+#include "distributions/families/GammaShaped.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // location fixed, maximum likelihood with it free.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistChiSqr : public TDistNonNegative {
 public:

@@ -1,7 +1,7 @@
 // Discrete uniform distribution on the whole numbers from Lower to Upper, its two parameters.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistDUniform : public TDistBase {
 public:

@@ -1,12 +1,12 @@
-#include "families/DistDagum.h"
+#include "distributions/families/DistDagum.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "LogLikelihood.h"
-#include "NumError.h"
-#include "families/PowerLaw.h"
-#include "families/PowerTerms.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
+#include "numerics/families/PowerLaw.h"
+#include "distributions/families/PowerTerms.h"
 
 namespace {
 

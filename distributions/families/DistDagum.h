@@ -2,7 +2,7 @@
 // likelihood from k = alpha = beta = 1.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistDagum : public TDistNonNegative {
 public:

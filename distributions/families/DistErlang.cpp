@@ -1,9 +1,9 @@
-#include "families/DistErlang.h"
+#include "distributions/families/DistErlang.h"
 
-#include "SafeMath.h"
-#include "families/GammaFamily.h"
-#include "families/GammaRelatedTerms.h"
-#include "families/GammaShaped.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/GammaFamily.h"
+#include "distributions/families/GammaRelatedTerms.h"
+#include "distributions/families/GammaShaped.h"
 
 namespace {
 

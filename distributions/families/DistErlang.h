@@ -2,7 +2,7 @@
 // fixed, maximum likelihood with it free and the best whole shape next to the search's result.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistErlang : public TDistNonNegative {
 public:

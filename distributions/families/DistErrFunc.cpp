@@ -1,10 +1,10 @@
-#include "families/DistErrFunc.h"
+#include "distributions/families/DistErrFunc.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "Normal.h"
-#include "families/NormalBased.h"
+#include "numerics/Normal.h"
+#include "numerics/families/NormalBased.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The error-function distribution: a normal distribution centred at 0 given by its precision h.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistErrFunc : public TDistBase {
 public:

@@ -1,12 +1,12 @@
-#include "families/DistError.h"
+#include "distributions/families/DistError.h"
 
 #include <cmath>
 
-#include "GammaBeta.h"
-#include "Normal.h"
-#include "SafeMath.h"
-#include "families/GammaFamily.h"
-#include "families/MomentStats.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/Normal.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/GammaFamily.h"
+#include "numerics/families/MomentStats.h"
 
 namespace {
 

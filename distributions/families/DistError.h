@@ -2,7 +2,7 @@
 // location mu.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistError : public TDistBase {
 public:

@@ -1,7 +1,7 @@
-#include "families/DistExp.h"
+#include "distributions/families/DistExp.h"
 
-#include "NumError.h"
-#include "families/ExpWeibull.h"
+#include "numerics/NumError.h"
+#include "numerics/families/ExpWeibull.h"
 
 namespace {
 

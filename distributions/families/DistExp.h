@@ -1,7 +1,7 @@
 // The exponential family: inverse scale lambda and location gamma, estimated in closed form.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistExp : public TDistBase {
 public:

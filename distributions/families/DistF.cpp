@@ -1,11 +1,11 @@
-#include "families/DistF.h"
+#include "distributions/families/DistF.h"
 
 #include <cmath>
 
-#include "GammaBeta.h"
-#include "NumError.h"
-#include "families/BetaFamily.h"
-#include "families/GammaRelatedTerms.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/NumError.h"
+#include "numerics/families/BetaFamily.h"
+#include "distributions/families/GammaRelatedTerms.h"
 
 namespace {
 

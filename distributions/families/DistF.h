@@ -2,7 +2,7 @@
 // estimator: every fit fails.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistF : public TDistBase {
 public:

@@ -1,17 +1,17 @@
-#include "families/DistFatigueLife.h"
+#include "distributions/families/DistFatigueLife.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 
-#include "CubicRoot.h"
-#include "LogLikelihood.h"
-#include "Normal.h"
-#include "NumError.h"
-#include "VectorMath.h"
-#include "families/GammaRelatedTerms.h"
-#include "families/NormalBased.h"
+#include "numerics/CubicRoot.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/Normal.h"
+#include "numerics/NumError.h"
+#include "numerics/VectorMath.h"
+#include "distributions/families/GammaRelatedTerms.h"
+#include "numerics/families/NormalBased.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // fitted by maximum likelihood from a moment start.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistFatigueLife : public TDistNonNegative {
 public:

@@ -1,15 +1,15 @@
-#include "families/DistFrechet.h"
+#include "distributions/families/DistFrechet.h"
 
 #include <cmath>
 #include <cstddef>
 
-#include "LogLikelihood.h"
-#include "NumError.h"
-#include "SafeMath.h"
-#include "VectorMath.h"
-#include "families/ExpWeibull.h"
-#include "families/PowerLaw.h"
-#include "families/PowerTerms.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
+#include "numerics/families/ExpWeibull.h"
+#include "numerics/families/PowerLaw.h"
+#include "distributions/families/PowerTerms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the log-log probability plot and refined by maximum likelihood when the location is free.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistFrechet : public TDistNonNegative {
 public:

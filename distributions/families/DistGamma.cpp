@@ -1,8 +1,8 @@
-#include "families/DistGamma.h"
+#include "distributions/families/DistGamma.h"
 
-#include "families/GammaFamily.h"
-#include "families/GammaRelatedTerms.h"
-#include "families/GammaShaped.h"
+#include "numerics/families/GammaFamily.h"
+#include "distributions/families/GammaRelatedTerms.h"
+#include "distributions/families/GammaShaped.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // maximum likelihood with it free.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistGamma : public TDistNonNegative {
 public:

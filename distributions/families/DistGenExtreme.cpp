@@ -1,14 +1,14 @@
-#include "DistGenExtreme.h"
+#include "distributions/families/DistGenExtreme.h"
 
 #include <cmath>
 #include <cstddef>
 
-#include "GammaBeta.h"
-#include "GenShape.h"
-#include "LMoments.h"
-#include "SafeMath.h"
-#include "SampleLMomentsOf.h"
-#include "families/ExtremeValue.h"
+#include "numerics/GammaBeta.h"
+#include "distributions/families/GenShape.h"
+#include "numerics/LMoments.h"
+#include "numerics/SafeMath.h"
+#include "distributions/families/SampleLMomentsOf.h"
+#include "numerics/families/ExtremeValue.h"
 
 namespace {
 

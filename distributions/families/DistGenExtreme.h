@@ -2,7 +2,7 @@
 // family of maxima, a positive shape bounds it below and a negative one above.
 #pragma once
 
-#include "families/GenShapeFamily.h"
+#include "distributions/families/GenShapeFamily.h"
 
 class TDistGenExtreme : public TDistGenShapeFamily {
 public:

@@ -1,13 +1,13 @@
-#include "families/DistGenGamma.h"
+#include "distributions/families/DistGenGamma.h"
 
 #include <cmath>
 
-#include "GammaBeta.h"
-#include "LogLikelihood.h"
-#include "NumError.h"
-#include "VectorMath.h"
-#include "families/GammaFamily.h"
-#include "families/GammaRelatedTerms.h"
+#include "numerics/GammaBeta.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
+#include "numerics/VectorMath.h"
+#include "numerics/families/GammaFamily.h"
+#include "distributions/families/GammaRelatedTerms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // variable with shape alpha, fitted by maximum likelihood from the gamma moment estimate.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistGenGamma : public TDistNonNegative {
 public:

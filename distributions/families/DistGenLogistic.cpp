@@ -1,12 +1,12 @@
-#include "DistGenLogistic.h"
+#include "distributions/families/DistGenLogistic.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "GenShape.h"
-#include "SafeMath.h"
-#include "SampleLMomentsOf.h"
-#include "families/ExtremeValue.h"
+#include "distributions/families/GenShape.h"
+#include "numerics/SafeMath.h"
+#include "distributions/families/SampleLMomentsOf.h"
+#include "numerics/families/ExtremeValue.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // family, a positive shape bounds it below and a negative one above.
 #pragma once
 
-#include "families/GenShapeFamily.h"
+#include "distributions/families/GenShapeFamily.h"
 
 class TDistGenLogistic : public TDistGenShapeFamily {
 public:

@@ -1,13 +1,13 @@
-#include "DistGenPareto.h"
+#include "distributions/families/DistGenPareto.h"
 
 #include <cmath>
 #include <limits>
 
-#include "LogLikelihood.h"
-#include "SafeMath.h"
-#include "SampleLMomentsOf.h"
-#include "families/ExpWeibull.h"
-#include "families/ExtremeValue.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/SafeMath.h"
+#include "distributions/families/SampleLMomentsOf.h"
+#include "numerics/families/ExpWeibull.h"
+#include "numerics/families/ExtremeValue.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // above.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistGenPareto : public TDistBase {
 public:

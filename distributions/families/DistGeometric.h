@@ -1,7 +1,7 @@
 // Geometric distribution of the failures before the first success, success probability P.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistGeometric : public TDistBase {
 public:

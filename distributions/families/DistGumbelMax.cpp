@@ -1,10 +1,10 @@
-#include "families/DistGumbelMax.h"
+#include "distributions/families/DistGumbelMax.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "SafeMath.h"
-#include "families/ExtremeValue.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/ExtremeValue.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The Gumbel family of maxima: scale sigma and location mu, estimated from the sample moments.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistGumbelMax : public TDistBase {
 public:

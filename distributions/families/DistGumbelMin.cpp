@@ -1,11 +1,11 @@
-#include "families/DistGumbelMin.h"
+#include "distributions/families/DistGumbelMin.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "families/KernelGuards.h"
-#include "SafeMath.h"
-#include "families/ExtremeValue.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/ExtremeValue.h"
 
 namespace {
 

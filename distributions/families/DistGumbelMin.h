@@ -1,7 +1,7 @@
 // The Gumbel family of minima: scale sigma and location mu, estimated from the sample moments.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistGumbelMin : public TDistBase {
 public:

@@ -1,12 +1,12 @@
-#include "families/DistHypergeom.h"
+#include "distributions/families/DistHypergeom.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/Discrete.h"
-#include "families/DiscreteSupport.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/Discrete.h"
+#include "distributions/families/DiscreteSupport.h"
 
 namespace {
 

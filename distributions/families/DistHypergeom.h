@@ -2,7 +2,7 @@
 // from Population items, Tagged of them tagged.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistHypergeom : public TDistBase {
 public:

@@ -1,11 +1,11 @@
-#include "families/DistHypersecant.h"
+#include "distributions/families/DistHypersecant.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "SafeMath.h"
-#include "families/MomentStats.h"
-#include "families/Symmetric.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/MomentStats.h"
+#include "numerics/families/Symmetric.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The hyperbolic secant distribution with scale (standard deviation) sigma and location mu.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistHypersecant : public TDistBase {
 public:

@@ -1,4 +1,4 @@
-#include "families/DistInvGaussian.h"
+#include "distributions/families/DistInvGaussian.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <numbers>
 
-#include "LogLikelihood.h"
-#include "SafeMath.h"
-#include "VectorMath.h"
-#include "families/InvGaussianRice.h"
-#include "families/PowerTerms.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
+#include "numerics/families/InvGaussianRice.h"
+#include "distributions/families/PowerTerms.h"
 
 namespace {
 

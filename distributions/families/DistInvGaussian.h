@@ -2,7 +2,7 @@
 // fixed, maximum likelihood with it free.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistInvGaussian : public TDistNonNegative {
 public:

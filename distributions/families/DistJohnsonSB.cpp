@@ -1,14 +1,14 @@
-#include "families/DistJohnsonSB.h"
+#include "distributions/families/DistJohnsonSB.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "Normal.h"
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/JohnsonRegion.h"
-#include "families/NormalBased.h"
+#include "numerics/Normal.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "distributions/families/JohnsonRegion.h"
+#include "numerics/families/NormalBased.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Z standard normal; fitted by matching the first four sample moments.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 // The first six moments about the origin of y = 1/(1 + exp(−(Z − g)/d)), Z standard normal, by
 // Goodwin's trapezoidal series with halved steps until they settle; answers false when the

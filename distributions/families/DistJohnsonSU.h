@@ -2,7 +2,7 @@
 // fitted by matching the first four sample moments.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistJohnsonSU : public TDistBase {
 public:

@@ -1,16 +1,16 @@
-#include "families/DistKumaraswamy.h"
+#include "distributions/families/DistKumaraswamy.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "LogLikelihood.h"
-#include "SafeMath.h"
-#include "VectorMath.h"
-#include "families/BoundedFit.h"
-#include "families/DistPowerFunc.h"
-#include "families/KernelGuards.h"
-#include "families/PowerLaw.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
+#include "distributions/families/BoundedFit.h"
+#include "distributions/families/DistPowerFunc.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/families/PowerLaw.h"
 
 namespace {
 

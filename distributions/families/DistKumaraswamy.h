@@ -2,7 +2,7 @@
 // and the free ends from shapes 1.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistKumaraswamy : public TDistBase {
 public:

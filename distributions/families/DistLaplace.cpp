@@ -1,11 +1,11 @@
-#include "families/DistLaplace.h"
+#include "distributions/families/DistLaplace.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "families/KernelGuards.h"
-#include "SafeMath.h"
-#include "families/Symmetric.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/Symmetric.h"
 
 namespace {
 

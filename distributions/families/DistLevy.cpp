@@ -1,17 +1,17 @@
-#include "families/DistLevy.h"
+#include "distributions/families/DistLevy.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 
-#include "LogLikelihood.h"
-#include "Normal.h"
-#include "NumError.h"
-#include "VectorMath.h"
-#include "families/GammaRelatedTerms.h"
-#include "families/NormalBased.h"
-#include "families/PowerTerms.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/Normal.h"
+#include "numerics/NumError.h"
+#include "numerics/VectorMath.h"
+#include "distributions/families/GammaRelatedTerms.h"
+#include "numerics/families/NormalBased.h"
+#include "distributions/families/PowerTerms.h"
 
 namespace {
 

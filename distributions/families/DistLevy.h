@@ -2,7 +2,7 @@
 // sigma = 1.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistLevy : public TDistNonNegative {
 public:

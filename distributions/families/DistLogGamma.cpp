@@ -1,12 +1,12 @@
-#include "families/DistLogGamma.h"
+#include "distributions/families/DistLogGamma.h"
 
 #include <cmath>
 #include <limits>
 
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/GammaFamily.h"
-#include "families/GammaRelatedTerms.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/GammaFamily.h"
+#include "distributions/families/GammaRelatedTerms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the moments of the logarithms.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistLogGamma : public TDistBase {
 public:

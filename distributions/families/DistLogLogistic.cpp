@@ -1,13 +1,13 @@
-#include "families/DistLogLogistic.h"
+#include "distributions/families/DistLogLogistic.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "LogLikelihood.h"
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/PowerLaw.h"
-#include "families/PowerTerms.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/PowerLaw.h"
+#include "distributions/families/PowerTerms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // through the logit probability plot and refined by maximum likelihood when the location is free.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistLogLogistic : public TDistNonNegative {
 public:

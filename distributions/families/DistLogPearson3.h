@@ -2,7 +2,7 @@
 // either sign; estimated from the moments of the logarithms.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistLogPearson3 : public TDistBase {
 public:

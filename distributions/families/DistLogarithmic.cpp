@@ -1,11 +1,11 @@
-#include "families/DistLogarithmic.h"
+#include "distributions/families/DistLogarithmic.h"
 
 #include <cmath>
 
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/Discrete.h"
-#include "families/DiscreteSupport.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/Discrete.h"
+#include "distributions/families/DiscreteSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Logarithmic (log-series) distribution on 1, 2, ... with shape Theta.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistLogarithmic : public TDistBase {
 public:

@@ -1,9 +1,9 @@
-#include "families/DistLogistic.h"
+#include "distributions/families/DistLogistic.h"
 
 #include <numbers>
 
-#include "SafeMath.h"
-#include "families/ExtremeValue.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/ExtremeValue.h"
 
 namespace {
 

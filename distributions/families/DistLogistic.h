@@ -1,7 +1,7 @@
 // The logistic family: scale sigma and location mu, estimated from the sample mean and variance.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistLogistic : public TDistBase {
 public:

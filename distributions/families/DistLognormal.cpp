@@ -1,17 +1,17 @@
-#include "families/DistLognormal.h"
+#include "distributions/families/DistLognormal.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 
-#include "LogLikelihood.h"
-#include "Normal.h"
-#include "SafeMath.h"
-#include "VectorMath.h"
-#include "families/KernelGuards.h"
-#include "families/NormalBased.h"
-#include "families/PowerTerms.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/Normal.h"
+#include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/families/NormalBased.h"
+#include "distributions/families/PowerTerms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // moments with the location fixed, maximum likelihood with it free.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistLognormal : public TDistNonNegative {
 public:

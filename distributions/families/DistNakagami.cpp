@@ -1,12 +1,12 @@
-#include "families/DistNakagami.h"
+#include "distributions/families/DistNakagami.h"
 
 #include <cmath>
 #include <limits>
 
-#include "GammaBeta.h"
-#include "NumError.h"
-#include "families/GammaFamily.h"
-#include "families/GammaRelatedTerms.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/NumError.h"
+#include "numerics/families/GammaFamily.h"
+#include "distributions/families/GammaRelatedTerms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // moments of the squares.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistNakagami : public TDistBase {
 public:

@@ -1,13 +1,13 @@
-#include "families/DistNegBinomial.h"
+#include "distributions/families/DistNegBinomial.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "GammaBeta.h"
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/Discrete.h"
-#include "families/DiscreteSupport.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/Discrete.h"
+#include "distributions/families/DiscreteSupport.h"
 
 namespace {
 

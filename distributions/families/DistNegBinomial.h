@@ -2,7 +2,7 @@
 // P.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistNegBinomial : public TDistBase {
 public:

@@ -1,9 +1,9 @@
-#include "families/DistNormal.h"
+#include "distributions/families/DistNormal.h"
 
 #include <cmath>
 
-#include "Normal.h"
-#include "families/NormalBased.h"
+#include "numerics/Normal.h"
+#include "numerics/families/NormalBased.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // deviation.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistNormal : public TDistBase {
 public:

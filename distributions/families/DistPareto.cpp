@@ -1,11 +1,11 @@
-#include "families/DistPareto.h"
+#include "distributions/families/DistPareto.h"
 
 #include <cmath>
 #include <limits>
 
-#include "families/KernelGuards.h"
-#include "SafeMath.h"
-#include "families/PowerLaw.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/PowerLaw.h"
 
 namespace {
 

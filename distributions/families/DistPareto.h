@@ -2,7 +2,7 @@
 // closed form from the sample minimum.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistPareto : public TDistBase {
 public:

@@ -1,4 +1,4 @@
-#include "families/DistPareto2.h"
+#include "distributions/families/DistPareto2.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <limits>
 
-#include "LogLikelihood.h"
-#include "NumError.h"
-#include "VectorMath.h"
-#include "families/GammaRelatedTerms.h"
-#include "families/PowerLaw.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
+#include "numerics/VectorMath.h"
+#include "distributions/families/GammaRelatedTerms.h"
+#include "numerics/families/PowerLaw.h"
 
 namespace {
 

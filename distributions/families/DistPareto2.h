@@ -2,7 +2,7 @@
 // maximum likelihood from a moment start.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistPareto2 : public TDistBase {
 public:

@@ -1,14 +1,14 @@
-#include "families/DistPearson5.h"
+#include "distributions/families/DistPearson5.h"
 
 #include <cfloat>
 #include <cmath>
 
-#include "GammaBeta.h"
-#include "LogLikelihood.h"
-#include "NumError.h"
-#include "VectorMath.h"
-#include "families/GammaFamily.h"
-#include "families/GammaRelatedTerms.h"
+#include "numerics/GammaBeta.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
+#include "numerics/VectorMath.h"
+#include "numerics/families/GammaFamily.h"
+#include "distributions/families/GammaRelatedTerms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // variable with shape alpha and rate beta, fitted by maximum likelihood from a moment start.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistPearson5 : public TDistNonNegative {
 public:

@@ -1,15 +1,15 @@
-#include "families/DistPearson6.h"
+#include "distributions/families/DistPearson6.h"
 
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
-#include "GammaBeta.h"
-#include "LogLikelihood.h"
-#include "NumError.h"
-#include "VectorMath.h"
-#include "families/BetaFamily.h"
-#include "families/GammaRelatedTerms.h"
+#include "numerics/GammaBeta.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
+#include "numerics/VectorMath.h"
+#include "numerics/families/BetaFamily.h"
+#include "distributions/families/GammaRelatedTerms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // shapes alpha1 and alpha2, fitted by maximum likelihood.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistPearson6 : public TDistNonNegative {
 public:

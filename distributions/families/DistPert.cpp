@@ -1,7 +1,7 @@
-#include "families/DistPert.h"
+#include "distributions/families/DistPert.h"
 
-#include "families/BetaFamily.h"
-#include "families/ModeFit.h"
+#include "numerics/families/BetaFamily.h"
+#include "distributions/families/ModeFit.h"
 
 namespace {
 

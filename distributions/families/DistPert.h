@@ -2,7 +2,7 @@
 // the mean, then maximum likelihood over the mode and the free ends.
 #pragma once
 
-#include "families/BetaShaped.h"
+#include "distributions/families/BetaShaped.h"
 
 class TDistPert : public TDistBetaShaped {
 public:

@@ -1,11 +1,11 @@
-#include "DistPhasedBiExp.h"
+#include "distributions/families/DistPhasedBiExp.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "PhasedSearch.h"
-#include "SafeMath.h"
-#include "families/ExpWeibull.h"
+#include "distributions/families/PhasedSearch.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/ExpWeibull.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // beyond it, the distribution function continuous at the break.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistPhasedBiExp : public TDistBase {
 public:

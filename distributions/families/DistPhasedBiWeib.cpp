@@ -1,12 +1,12 @@
-#include "DistPhasedBiWeib.h"
+#include "distributions/families/DistPhasedBiWeib.h"
 
 #include <cmath>
 #include <vector>
 
-#include "DistPhasedBiExp.h"
-#include "PhasedSearch.h"
-#include "SafeMath.h"
-#include "families/ExpWeibull.h"
+#include "distributions/families/DistPhasedBiExp.h"
+#include "distributions/families/PhasedSearch.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/ExpWeibull.h"
 
 namespace {
 

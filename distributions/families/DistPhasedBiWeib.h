@@ -3,7 +3,7 @@
 // phases meet at the break.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistPhasedBiWeib : public TDistBase {
 public:

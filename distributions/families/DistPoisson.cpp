@@ -1,14 +1,14 @@
-#include "families/DistPoisson.h"
+#include "distributions/families/DistPoisson.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "GammaBeta.h"
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/Discrete.h"
-#include "families/DiscreteSupport.h"
-#include "families/GammaFamily.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/Discrete.h"
+#include "distributions/families/DiscreteSupport.h"
+#include "numerics/families/GammaFamily.h"
 
 namespace {
 

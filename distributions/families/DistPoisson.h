@@ -1,7 +1,7 @@
 // Poisson distribution of counts with event rate Lambda.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistPoisson : public TDistBase {
 public:

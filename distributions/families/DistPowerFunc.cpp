@@ -1,13 +1,13 @@
-#include "families/DistPowerFunc.h"
+#include "distributions/families/DistPowerFunc.h"
 
 #include <cmath>
 
-#include "SafeMath.h"
-#include "VectorMath.h"
-#include "families/BetaFamily.h"
-#include "families/BoundedFit.h"
-#include "families/KernelGuards.h"
-#include "families/PowerLaw.h"
+#include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
+#include "numerics/families/BetaFamily.h"
+#include "distributions/families/BoundedFit.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/families/PowerLaw.h"
 
 namespace {
 

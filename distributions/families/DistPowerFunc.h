@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "DistBase.h"
-#include "LogLikelihood.h"
+#include "distributions/DistBase.h"
+#include "distributions/LogLikelihood.h"
 
 class TDistPowerFunc : public TDistBase {
 public:

@@ -1,15 +1,15 @@
-#include "families/DistRayleigh.h"
+#include "distributions/families/DistRayleigh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 
-#include "LogLikelihood.h"
-#include "SafeMath.h"
-#include "VectorMath.h"
-#include "families/PowerLaw.h"
-#include "families/PowerTerms.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
+#include "numerics/families/PowerLaw.h"
+#include "distributions/families/PowerTerms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // likelihood with it free.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistRayleigh : public TDistNonNegative {
 public:

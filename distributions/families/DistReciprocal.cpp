@@ -1,15 +1,15 @@
-#include "families/DistReciprocal.h"
+#include "distributions/families/DistReciprocal.h"
 
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "LogLikelihood.h"
-#include "SafeMath.h"
-#include "VectorMath.h"
-#include "families/BoundedFit.h"
-#include "families/KernelGuards.h"
-#include "families/PowerLaw.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
+#include "distributions/families/BoundedFit.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/families/PowerLaw.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // ends.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistReciprocal : public TDistBase {
 public:

@@ -1,15 +1,15 @@
-#include "families/DistRice.h"
+#include "distributions/families/DistRice.h"
 
 #include <cfloat>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "Bessel.h"
-#include "LogLikelihood.h"
-#include "NumError.h"
-#include "families/GammaRelatedTerms.h"
-#include "families/InvGaussianRice.h"
+#include "numerics/Bessel.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
+#include "distributions/families/GammaRelatedTerms.h"
+#include "numerics/families/InvGaussianRice.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The Rice family on [0, ∞) with distance nu and scale sigma, fitted by maximum likelihood.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistRice : public TDistBase {
 public:

@@ -1,11 +1,11 @@
-#include "families/DistStudent.h"
+#include "distributions/families/DistStudent.h"
 
 #include <cmath>
 
-#include "GammaBeta.h"
-#include "families/KernelGuards.h"
-#include "SafeMath.h"
-#include "families/BetaFamily.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/BetaFamily.h"
 
 namespace {
 

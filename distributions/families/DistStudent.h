@@ -2,7 +2,7 @@
 // sample variance.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistStudent : public TDistBase {
 public:

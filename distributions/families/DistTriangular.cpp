@@ -1,14 +1,14 @@
-#include "families/DistTriangular.h"
+#include "distributions/families/DistTriangular.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "LogLikelihood.h"
-#include "SafeMath.h"
-#include "VectorMath.h"
-#include "families/ModeFit.h"
-#include "families/Symmetric.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
+#include "distributions/families/ModeFit.h"
+#include "numerics/families/Symmetric.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the mode and the free ends.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistTriangular : public TDistBase {
 public:

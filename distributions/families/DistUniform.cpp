@@ -1,9 +1,9 @@
-#include "families/DistUniform.h"
+#include "distributions/families/DistUniform.h"
 
 #include <cmath>
 
-#include "SafeMath.h"
-#include "families/Symmetric.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/Symmetric.h"
 
 namespace {
 

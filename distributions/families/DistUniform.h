@@ -2,7 +2,7 @@
 // standard deviation.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistUniform : public TDistBase {
 public:

@@ -1,13 +1,13 @@
-#include "DistWakeby.h"
+#include "distributions/families/DistWakeby.h"
 
 #include <cmath>
 #include <limits>
 
-#include "LMoments.h"
-#include "SafeMath.h"
-#include "SampleLMomentsOf.h"
-#include "families/ExpWeibull.h"
-#include "families/ExtremeValue.h"
+#include "numerics/LMoments.h"
+#include "numerics/SafeMath.h"
+#include "distributions/families/SampleLMomentsOf.h"
+#include "numerics/families/ExpWeibull.h"
+#include "numerics/families/ExtremeValue.h"
 
 namespace {
 

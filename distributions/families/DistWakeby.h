@@ -2,7 +2,7 @@
 // x(F) = ξ + (α/β)(1 - (1 - F)^β) - (γ/δ)(1 - (1 - F)^(-δ)).
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistWakeby : public TDistBase {
 public:

@@ -1,16 +1,16 @@
-#include "families/DistWeibull.h"
+#include "distributions/families/DistWeibull.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 
-#include "Kolmogorov.h"
-#include "LogLikelihood.h"
-#include "SafeMath.h"
-#include "VectorMath.h"
-#include "families/ExpWeibull.h"
-#include "families/PowerTerms.h"
+#include "numerics/Kolmogorov.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
+#include "numerics/families/ExpWeibull.h"
+#include "distributions/families/PowerTerms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // probability plot with the location fixed, maximum likelihood with it free.
 #pragma once
 
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 class TDistWeibull : public TDistNonNegative {
 public:

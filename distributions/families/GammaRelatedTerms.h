@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "Data.h"
-#include "NumError.h"
+#include "distributions/Data.h"
+#include "numerics/NumError.h"
 
 // Keeps a positive parameter of a search away from 0 and below.
 inline double TooSmallTerm(double value)

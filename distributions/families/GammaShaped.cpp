@@ -1,12 +1,12 @@
-#include "families/GammaShaped.h"
+#include "distributions/families/GammaShaped.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "LogLikelihood.h"
-#include "SafeMath.h"
-#include "VectorMath.h"
-#include "families/GammaFamily.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
+#include "numerics/families/GammaFamily.h"
 
 namespace {
 

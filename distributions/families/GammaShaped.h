@@ -2,7 +2,7 @@
 // location in the Lower field, with shape 1 the exponential case.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 // CaseCode of the exponential case, shape 1.
 constexpr int GammaExponentialCase = 1;

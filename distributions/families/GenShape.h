@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "NumError.h"
+#include "numerics/NumError.h"
 
 // (1 + k z)^(-1/k) for k != 0 and 1 + k z > 0; throws neError when it overflows.
 inline double ShapeReducedPower(double k, double z)

@@ -1,9 +1,9 @@
-#include "families/GenShapeFamily.h"
+#include "distributions/families/GenShapeFamily.h"
 
 #include <cmath>
 #include <limits>
 
-#include "NumError.h"
+#include "numerics/NumError.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // one above, at the end point μ - σ/k.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 class TDistGenShapeFamily : public TDistBase {
 public:

@@ -1,8 +1,8 @@
-#include "families/JohnsonRegion.h"
+#include "distributions/families/JohnsonRegion.h"
 
 #include <cmath>
 
-#include "SafeMath.h"
+#include "numerics/SafeMath.h"
 
 TJohnsonSampleShape JohnsonSampleShape(const TData& sample)
 {

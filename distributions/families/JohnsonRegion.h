@@ -3,7 +3,7 @@
 // family the region above it.
 #pragma once
 
-#include "Data.h"
+#include "distributions/Data.h"
 
 struct TJohnsonSampleShape {
     double Mean;

@@ -1,9 +1,9 @@
-#include "families/ModeFit.h"
+#include "distributions/families/ModeFit.h"
 
 #include <algorithm>
 
-#include "NumError.h"
-#include "families/BoundedFit.h"
+#include "numerics/NumError.h"
+#include "distributions/families/BoundedFit.h"
 
 namespace {
 

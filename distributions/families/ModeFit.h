@@ -2,7 +2,7 @@
 // moment equation, then maximum likelihood over the mode and the free ends.
 #pragma once
 
-#include "DistBase.h"
+#include "distributions/DistBase.h"
 
 // Parameter order of both families: mode, lower end, upper end.
 constexpr int ModeIndex = 0;

@@ -1,9 +1,9 @@
-#include "PhasedSearch.h"
+#include "distributions/families/PhasedSearch.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "NumError.h"
+#include "numerics/NumError.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "Data.h"
-#include "Progress.h"
+#include "distributions/Data.h"
+#include "numerics/Progress.h"
 
 class TBreakSearch {
 public:

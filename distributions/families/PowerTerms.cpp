@@ -1,9 +1,9 @@
-#include "families/PowerTerms.h"
+#include "distributions/families/PowerTerms.h"
 
 #include <cmath>
 
-#include "Kolmogorov.h"
-#include "NumError.h"
+#include "numerics/Kolmogorov.h"
+#include "numerics/NumError.h"
 
 double FromLocation(double x, double location)
 {

@@ -7,9 +7,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "Data.h"
-#include "LogLikelihood.h"
-#include "VectorMath.h"
+#include "distributions/Data.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/VectorMath.h"
 
 // x − location; a point below the location is outside the support and throws neError.
 double FromLocation(double x, double location);

@@ -1,7 +1,7 @@
-#include "SampleLMomentsOf.h"
+#include "distributions/families/SampleLMomentsOf.h"
 
-#include "LMoments.h"
-#include "NumError.h"
+#include "numerics/LMoments.h"
+#include "numerics/NumError.h"
 
 void SampleLMomentsOf(const TData& sample, double* out, int count)
 {

@@ -1,14 +1,14 @@
-#include "families/BetaFamily.h"
+#include "numerics/families/BetaFamily.h"
 
-#include "BetaKernels.h"
-#include "GammaBeta.h"
-#include "GammaKernels.h"
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/GammaFamily.h"
-#include "families/KernelGuards.h"
-#include "families/MomentStats.h"
-#include "families/NormalBased.h"
+#include "numerics/BetaKernels.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/GammaKernels.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/GammaFamily.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/families/MomentStats.h"
+#include "numerics/families/NormalBased.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,10 +1,10 @@
-#include "families/Discrete.h"
+#include "numerics/families/Discrete.h"
 
-#include "MersenneTwister.h"
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/GammaFamily.h"
-#include "families/NormalBased.h"
+#include "numerics/MersenneTwister.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/GammaFamily.h"
+#include "numerics/families/NormalBased.h"
 
 #include <cmath>
 

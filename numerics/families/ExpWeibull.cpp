@@ -1,8 +1,8 @@
-#include "families/ExpWeibull.h"
+#include "numerics/families/ExpWeibull.h"
 
-#include "MersenneTwister.h"
-#include "families/KernelGuards.h"
-#include "families/MomentStats.h"
+#include "numerics/MersenneTwister.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/families/MomentStats.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "families/ExtremeValue.h"
+#include "numerics/families/ExtremeValue.h"
 
-#include "SafeMath.h"
-#include "families/KernelGuards.h"
-#include "families/MomentStats.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/families/MomentStats.h"
 
 #include <cmath>
 #include <numbers>

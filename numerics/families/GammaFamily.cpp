@@ -1,13 +1,13 @@
-#include "families/GammaFamily.h"
+#include "numerics/families/GammaFamily.h"
 
-#include "GammaBeta.h"
-#include "GammaInternal.h"
-#include "GammaKernels.h"
-#include "MersenneTwister.h"
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/KernelGuards.h"
-#include "families/MomentStats.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/GammaInternal.h"
+#include "numerics/GammaKernels.h"
+#include "numerics/MersenneTwister.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/families/MomentStats.h"
 
 #include <cfloat>
 #include <cmath>

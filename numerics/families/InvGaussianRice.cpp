@@ -1,11 +1,11 @@
-#include "families/InvGaussianRice.h"
+#include "numerics/families/InvGaussianRice.h"
 
-#include "Bessel.h"
-#include "MarcumQ.h"
-#include "Normal.h"
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/NormalBased.h"
+#include "numerics/Bessel.h"
+#include "numerics/MarcumQ.h"
+#include "numerics/Normal.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/NormalBased.h"
 
 #include <algorithm>
 #include <cfloat>

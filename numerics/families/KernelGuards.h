@@ -1,7 +1,7 @@
 // Result guards and accurate building blocks shared by the family kernels.
 #pragma once
 
-#include "NumError.h"
+#include "numerics/NumError.h"
 
 #include <cfloat>
 #include <cmath>

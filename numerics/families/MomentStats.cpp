@@ -1,7 +1,7 @@
-#include "families/MomentStats.h"
+#include "numerics/families/MomentStats.h"
 
-#include "GammaBeta.h"
-#include "NumError.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/NumError.h"
 
 #include <array>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "families/NormalBased.h"
+#include "numerics/families/NormalBased.h"
 
-#include "MersenneTwister.h"
-#include "Normal.h"
-#include "NumError.h"
-#include "SafeMath.h"
-#include "families/ExpWeibull.h"
-#include "families/Symmetric.h"
+#include "numerics/MersenneTwister.h"
+#include "numerics/Normal.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/ExpWeibull.h"
+#include "numerics/families/Symmetric.h"
 
 #include <cmath>
 #include <numbers>

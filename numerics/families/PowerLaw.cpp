@@ -1,8 +1,8 @@
-#include "families/PowerLaw.h"
+#include "numerics/families/PowerLaw.h"
 
-#include "SafeMath.h"
-#include "families/KernelGuards.h"
-#include "families/MomentStats.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/KernelGuards.h"
+#include "numerics/families/MomentStats.h"
 
 #include <cmath>
 

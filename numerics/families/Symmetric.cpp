@@ -1,8 +1,8 @@
-#include "families/Symmetric.h"
+#include "numerics/families/Symmetric.h"
 
-#include "MersenneTwister.h"
-#include "SafeMath.h"
-#include "families/KernelGuards.h"
+#include "numerics/MersenneTwister.h"
+#include "numerics/SafeMath.h"
+#include "numerics/families/KernelGuards.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "Fixture.h"
+#include "tests/common/Fixture.h"
 
 #include <charconv>
 #include <cmath>

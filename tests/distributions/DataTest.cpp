@@ -1,4 +1,4 @@
-#include "Data.h"
+#include "distributions/Data.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <numeric>
 #include <vector>
 
-#include "Fixture.h"
-#include "NumError.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "DistFactory.h"
+#include "distributions/DistFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "DistCatalogue.h"
-#include "Fixture.h"
-#include "TestFamilies.h"
+#include "distributions/DistCatalogue.h"
+#include "tests/common/Fixture.h"
+#include "tests/distributions/TestFamilies.h"
 
 namespace {
 

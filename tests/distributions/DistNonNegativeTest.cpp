@@ -1,4 +1,4 @@
-#include "DistNonNegative.h"
+#include "distributions/DistNonNegative.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <map>
 #include <vector>
 
-#include "Fixture.h"
-#include "NumError.h"
-#include "TestFamilies.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
+#include "tests/distributions/TestFamilies.h"
 
 namespace {
 

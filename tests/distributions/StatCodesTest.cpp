@@ -1,11 +1,11 @@
-#include "StatCodes.h"
+#include "distributions/StatCodes.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
-#include "NumError.h"
+#include "numerics/NumError.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Data.h"
-#include "DistBase.h"
-#include "DistFactory.h"
-#include "DistNonNegative.h"
-#include "Fixture.h"
-#include "NumError.h"
-#include "SafeMath.h"
+#include "distributions/Data.h"
+#include "distributions/DistBase.h"
+#include "distributions/DistFactory.h"
+#include "distributions/DistNonNegative.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 
 // Positions of the descriptors the test families use.
 constexpr int DefInverseScale = 18;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Chart.h"
+#include "fitting/Chart.h"
 
 namespace {
 

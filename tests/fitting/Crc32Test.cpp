@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "Crc32.h"
+#include "fitting/Crc32.h"
 
 TEST(Crc32, GivesTheCheckValueOfTheStandardInput)
 {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "../distributions/TestFamilies.h"
-#include "DistProxy.h"
-#include "FitTestSupport.h"
-#include "NumError.h"
-#include "ReportHtml.h"
+#include "tests/distributions/TestFamilies.h"
+#include "fitting/DistProxy.h"
+#include "tests/fitting/FitTestSupport.h"
+#include "numerics/NumError.h"
+#include "services/ReportHtml.h"
 
 namespace {
 

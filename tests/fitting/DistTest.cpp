@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "../distributions/TestFamilies.h"
-#include "Dist.h"
-#include "FitTestSupport.h"
-#include "NumError.h"
-#include "ReportHtml.h"
+#include "tests/distributions/TestFamilies.h"
+#include "fitting/Dist.h"
+#include "tests/fitting/FitTestSupport.h"
+#include "numerics/NumError.h"
+#include "services/ReportHtml.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "Dist.h"
-#include "DistCatalogue.h"
-#include "DistFactory.h"
-#include "FitDriver.h"
-#include "FitTestSupport.h"
-#include "Fixture.h"
-#include "GoodnessOfFit.h"
+#include "fitting/Dist.h"
+#include "distributions/DistCatalogue.h"
+#include "distributions/DistFactory.h"
+#include "fitting/FitDriver.h"
+#include "tests/fitting/FitTestSupport.h"
+#include "tests/common/Fixture.h"
+#include "fitting/GoodnessOfFit.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "../distributions/TestFamilies.h"
-#include "Dist.h"
-#include "FitDriver.h"
-#include "FitTestSupport.h"
-#include "GofTestFamilies.h"
-#include "ReportHtml.h"
+#include "tests/distributions/TestFamilies.h"
+#include "fitting/Dist.h"
+#include "fitting/FitDriver.h"
+#include "tests/fitting/FitTestSupport.h"
+#include "tests/fitting/GofTestFamilies.h"
+#include "services/ReportHtml.h"
 
 namespace {
 

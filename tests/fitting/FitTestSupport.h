@@ -6,14 +6,14 @@
 #include <cmath>
 #include <memory>
 
-#include "DistBase.h"
-#include "DistCatalogue.h"
-#include "FitTexts.h"
-#include "LangDef.h"
-#include "NumError.h"
-#include "Resources.h"
-#include "SafeMath.h"
-#include "Str.h"
+#include "distributions/DistBase.h"
+#include "distributions/DistCatalogue.h"
+#include "fitting/FitTexts.h"
+#include "services/LangDef.h"
+#include "numerics/NumError.h"
+#include "services/Resources.h"
+#include "numerics/SafeMath.h"
+#include "distributions/Str.h"
 
 constexpr int WeibullId = 5;
 // Positions of the descriptors the family uses.

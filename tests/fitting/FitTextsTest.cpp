@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "DistCatalogue.h"
-#include "FitTestSupport.h"
-#include "FitTexts.h"
+#include "distributions/DistCatalogue.h"
+#include "tests/fitting/FitTestSupport.h"
+#include "fitting/FitTexts.h"
 
 TEST(FitTexts, EnglishTextsAndTheNumberedRoles)
 {

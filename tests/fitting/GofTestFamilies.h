@@ -6,11 +6,11 @@
 #include <cmath>
 #include <memory>
 
-#include "../distributions/TestFamilies.h"
-#include "Data.h"
-#include "DistBase.h"
-#include "Normal.h"
-#include "NumError.h"
+#include "tests/distributions/TestFamilies.h"
+#include "distributions/Data.h"
+#include "distributions/DistBase.h"
+#include "numerics/Normal.h"
+#include "numerics/NumError.h"
 
 // Positions of the descriptors the families use.
 constexpr int GofDefMu = 21;

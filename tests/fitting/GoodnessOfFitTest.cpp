@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../distributions/TestFamilies.h"
-#include "Dist.h"
-#include "Fixture.h"
-#include "GofTestFamilies.h"
-#include "GoodnessOfFit.h"
+#include "tests/distributions/TestFamilies.h"
+#include "fitting/Dist.h"
+#include "tests/common/Fixture.h"
+#include "tests/fitting/GofTestFamilies.h"
+#include "fitting/GoodnessOfFit.h"
 
 namespace {
 

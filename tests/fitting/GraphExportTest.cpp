@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "../distributions/TestFamilies.h"
-#include "../services/ServicesTestSupport.h"
-#include "Dist.h"
-#include "GraphExport.h"
-#include "GraphTestFamilies.h"
-#include "ReportHtml.h"
+#include "tests/distributions/TestFamilies.h"
+#include "tests/services/ServicesTestSupport.h"
+#include "fitting/Dist.h"
+#include "fitting/GraphExport.h"
+#include "tests/fitting/GraphTestFamilies.h"
+#include "services/ReportHtml.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "../distributions/TestFamilies.h"
-#include "Dist.h"
-#include "Fixture.h"
-#include "GraphTestFamilies.h"
-#include "NumError.h"
+#include "tests/distributions/TestFamilies.h"
+#include "fitting/Dist.h"
+#include "tests/common/Fixture.h"
+#include "tests/fitting/GraphTestFamilies.h"
+#include "numerics/NumError.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "DistBase.h"
-#include "DistCatalogue.h"
-#include "NumError.h"
-#include "Str.h"
+#include "distributions/DistBase.h"
+#include "distributions/DistCatalogue.h"
+#include "numerics/NumError.h"
+#include "distributions/Str.h"
 
 // Positions of the descriptors the families use.
 constexpr int GraphDefShape = 0;

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Dist.h"
-#include "FitTestSupport.h"
+#include "fitting/Dist.h"
+#include "tests/fitting/FitTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "Bessel.h"
+#include "numerics/Bessel.h"
 
-#include "Fixture.h"
-#include "NumError.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
 
 #include <gtest/gtest.h>
 

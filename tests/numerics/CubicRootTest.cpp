@@ -1,7 +1,7 @@
-#include "CubicRoot.h"
+#include "numerics/CubicRoot.h"
 
-#include "Fixture.h"
-#include "NumError.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Fixture.h"
-#include "GammaBeta.h"
-#include "GammaKernels.h"
-#include "NumError.h"
+#include "tests/common/Fixture.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/GammaKernels.h"
+#include "numerics/NumError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Fixture.h"
-#include "GammaBeta.h"
-#include "GammaKernels.h"
+#include "tests/common/Fixture.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/GammaKernels.h"
 
 #include <gtest/gtest.h>
 

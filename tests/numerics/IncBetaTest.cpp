@@ -1,7 +1,7 @@
-#include "BetaKernels.h"
-#include "Fixture.h"
-#include "GammaBeta.h"
-#include "NumError.h"
+#include "numerics/BetaKernels.h"
+#include "tests/common/Fixture.h"
+#include "numerics/GammaBeta.h"
+#include "numerics/NumError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Kolmogorov.h"
+#include "numerics/Kolmogorov.h"
 
-#include "Fixture.h"
+#include "tests/common/Fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "MarcumQ.h"
+#include "numerics/MarcumQ.h"
 
-#include "Fixture.h"
-#include "NumError.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
 
 #include <gtest/gtest.h>
 

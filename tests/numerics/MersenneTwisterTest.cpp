@@ -1,6 +1,6 @@
-#include "MersenneTwister.h"
+#include "numerics/MersenneTwister.h"
 
-#include "Fixture.h"
+#include "tests/common/Fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "NelderMead.h"
+#include "numerics/NelderMead.h"
 
-#include "NumError.h"
+#include "numerics/NumError.h"
 
 #include <gtest/gtest.h>
 

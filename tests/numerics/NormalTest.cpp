@@ -1,6 +1,6 @@
-#include "Normal.h"
+#include "numerics/Normal.h"
 
-#include "Fixture.h"
+#include "tests/common/Fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Percentile.h"
+#include "numerics/Percentile.h"
 
 #include <gtest/gtest.h>
 

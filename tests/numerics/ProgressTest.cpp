@@ -1,4 +1,4 @@
-#include "Progress.h"
+#include "numerics/Progress.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "Fixture.h"
-#include "VectorMath.h"
+#include "tests/common/Fixture.h"
+#include "numerics/VectorMath.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "FileUtils.h"
-#include "ServicesTestSupport.h"
+#include "services/FileUtils.h"
+#include "tests/services/ServicesTestSupport.h"
 
 namespace {
 

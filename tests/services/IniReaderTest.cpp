@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "IniReader.h"
+#include "services/IniReader.h"
 
 TEST(IniReader, ReadsEntriesAsTheLanguageFilesWriteThem)
 {

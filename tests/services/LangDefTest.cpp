@@ -3,9 +3,9 @@
 #include <array>
 #include <filesystem>
 
-#include "LangDef.h"
-#include "ServicesTestSupport.h"
-#include "Settings.h"
+#include "services/LangDef.h"
+#include "tests/services/ServicesTestSupport.h"
+#include "services/Settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ServicesTestSupport.h"
+#include "tests/services/ServicesTestSupport.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <set>
 #include <utility>
 
-#include "IniReader.h"
-#include "Resources.h"
-#include "ServicesTestSupport.h"
-#include "TextUtils.h"
+#include "services/IniReader.h"
+#include "services/Resources.h"
+#include "tests/services/ServicesTestSupport.h"
+#include "services/TextUtils.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Shell.h"
+#include "services/Shell.h"
 
 class TRecordingShell final : public TDesktopShell {
 public:

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ReportHtml.h"
+#include "services/ReportHtml.h"
 
 namespace {
 

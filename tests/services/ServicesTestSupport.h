@@ -13,8 +13,8 @@
 
 #include <stdlib.h>
 
-#include "Resources.h"
-#include "SettingsStore.h"
+#include "services/Resources.h"
+#include "services/SettingsStore.h"
 
 // Keeps the tests away from the user's real settings.
 class TScopedMemorySettings {

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <optional>
 
-#include "ServicesTestSupport.h"
-#include "Settings.h"
-#include "SettingsStore.h"
+#include "tests/services/ServicesTestSupport.h"
+#include "services/Settings.h"
+#include "services/SettingsStore.h"
 
 namespace {
 

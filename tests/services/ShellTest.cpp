@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "RecordingShell.h"
-#include "ServicesTestSupport.h"
-#include "Shell.h"
-#include "ViewAids.h"
+#include "tests/services/RecordingShell.h"
+#include "tests/services/ServicesTestSupport.h"
+#include "services/Shell.h"
+#include "services/ViewAids.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "ServicesTestSupport.h"
-#include "Tags.h"
+#include "tests/services/ServicesTestSupport.h"
+#include "services/Tags.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "LogLikelihood.h"
-#include "NumError.h"
-#include "../TestFamilies.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
+#include "tests/distributions/TestFamilies.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "NumError.h"
-#include "../TestFamilies.h"
-#include "families/BoundedFit.h"
-#include "families/DistPert.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
+#include "tests/distributions/TestFamilies.h"
+#include "distributions/families/BoundedFit.h"
+#include "distributions/families/DistPert.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Data.h"
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "../TestFamilies.h"
-#include "NumError.h"
+#include "distributions/Data.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "tests/distributions/TestFamilies.h"
+#include "numerics/NumError.h"
 
 namespace {
 

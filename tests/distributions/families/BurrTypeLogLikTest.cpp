@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Data.h"
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "../TestFamilies.h"
+#include "distributions/Data.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "tests/distributions/TestFamilies.h"
 
 namespace {
 

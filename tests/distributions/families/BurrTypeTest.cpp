@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "Data.h"
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "NumError.h"
-#include "../TestFamilies.h"
-#include "families/DistBurr.h"
-#include "families/DistDagum.h"
-#include "families/DistLogLogistic.h"
+#include "distributions/Data.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
+#include "tests/distributions/TestFamilies.h"
+#include "distributions/families/DistBurr.h"
+#include "distributions/families/DistDagum.h"
+#include "distributions/families/DistLogLogistic.h"
 
 namespace {
 

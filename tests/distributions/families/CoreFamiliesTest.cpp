@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "NumError.h"
-#include "../TestFamilies.h"
-#include "families/DistLognormal.h"
-#include "families/DistWeibull.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
+#include "tests/distributions/TestFamilies.h"
+#include "distributions/families/DistLognormal.h"
+#include "distributions/families/DistWeibull.h"
 
 namespace {
 

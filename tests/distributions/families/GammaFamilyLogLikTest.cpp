@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Data.h"
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "LogLikelihood.h"
-#include "families/GammaFamily.h"
+#include "distributions/Data.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "distributions/LogLikelihood.h"
+#include "numerics/families/GammaFamily.h"
 
 namespace {
 

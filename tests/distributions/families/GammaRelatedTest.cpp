@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "NumError.h"
-#include "../TestFamilies.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
+#include "tests/distributions/TestFamilies.h"
 
 namespace {
 

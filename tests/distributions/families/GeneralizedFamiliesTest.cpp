@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "Data.h"
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "NumError.h"
-#include "Progress.h"
-#include "families/DistPhasedBiWeib.h"
-#include "families/PhasedSearch.h"
+#include "distributions/Data.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
+#include "numerics/Progress.h"
+#include "distributions/families/DistPhasedBiWeib.h"
+#include "distributions/families/PhasedSearch.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <functional>
 #include <vector>
 
-#include "../TestFamilies.h"
-#include "Data.h"
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "NumError.h"
-#include "families/DistJohnsonSB.h"
-#include "families/DistJohnsonSU.h"
+#include "tests/distributions/TestFamilies.h"
+#include "distributions/Data.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
+#include "distributions/families/DistJohnsonSB.h"
+#include "distributions/families/DistJohnsonSU.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "NumError.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Data.h"
-#include "DistBase.h"
-#include "DistFactory.h"
-#include "Fixture.h"
+#include "distributions/Data.h"
+#include "distributions/DistBase.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
 
 namespace {
 

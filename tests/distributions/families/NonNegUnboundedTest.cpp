@@ -7,14 +7,14 @@
 #include <tuple>
 #include <vector>
 
-#include "Data.h"
-#include "DistBase.h"
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "NumError.h"
-#include "families/DistChiSqr.h"
-#include "families/DistErlang.h"
-#include "families/DistRayleigh.h"
+#include "distributions/Data.h"
+#include "distributions/DistBase.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
+#include "distributions/families/DistChiSqr.h"
+#include "distributions/families/DistErlang.h"
+#include "distributions/families/DistRayleigh.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "NumError.h"
-#include "families/DistCauchy.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
+#include "distributions/families/DistCauchy.h"
 
 namespace {
 

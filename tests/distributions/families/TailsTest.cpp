@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "DistFactory.h"
-#include "Fixture.h"
-#include "StatCodes.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "distributions/StatCodes.h"
 
 namespace {
 

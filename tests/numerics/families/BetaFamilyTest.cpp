@@ -1,10 +1,10 @@
-#include "families/BetaFamily.h"
+#include "numerics/families/BetaFamily.h"
 
-#include "DrawChecks.h"
-#include "Fixture.h"
-#include "GammaBeta.h"
-#include "GammaBetaChecks.h"
-#include "NumError.h"
+#include "tests/numerics/families/DrawChecks.h"
+#include "tests/common/Fixture.h"
+#include "numerics/GammaBeta.h"
+#include "tests/numerics/families/GammaBetaChecks.h"
+#include "numerics/NumError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "families/Discrete.h"
+#include "numerics/families/Discrete.h"
 
-#include "DrawChecks.h"
-#include "MersenneTwister.h"
+#include "tests/numerics/families/DrawChecks.h"
+#include "numerics/MersenneTwister.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // distance and Pearson's chi-squared statistic of a large sample.
 #pragma once
 
-#include "Fixture.h"
-#include "MersenneTwister.h"
+#include "tests/common/Fixture.h"
+#include "numerics/MersenneTwister.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // code a kernel throws.
 #pragma once
 
-#include "Fixture.h"
-#include "NumError.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
 
 #include <gtest/gtest.h>
 

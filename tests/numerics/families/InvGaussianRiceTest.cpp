@@ -1,8 +1,8 @@
-#include "families/InvGaussianRice.h"
+#include "numerics/families/InvGaussianRice.h"
 
-#include "DrawChecks.h"
-#include "Fixture.h"
-#include "NumError.h"
+#include "tests/numerics/families/DrawChecks.h"
+#include "tests/common/Fixture.h"
+#include "numerics/NumError.h"
 
 #include <gtest/gtest.h>
 

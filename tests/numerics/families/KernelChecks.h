@@ -2,8 +2,8 @@
 // codes, and a Kolmogorov-Smirnov check of drawn variates.
 #pragma once
 
-#include "Fixture.h"
-#include "MersenneTwister.h"
+#include "tests/common/Fixture.h"
+#include "numerics/MersenneTwister.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "families/MomentStats.h"
+#include "numerics/families/MomentStats.h"
 
-#include "KernelChecks.h"
+#include "tests/numerics/families/KernelChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "families/NormalBased.h"
+#include "numerics/families/NormalBased.h"
 
-#include "DrawChecks.h"
-#include "Fixture.h"
-#include "MersenneTwister.h"
-#include "NumError.h"
+#include "tests/numerics/families/DrawChecks.h"
+#include "tests/common/Fixture.h"
+#include "numerics/MersenneTwister.h"
+#include "numerics/NumError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "families/PowerLaw.h"
+#include "numerics/families/PowerLaw.h"
 
-#include "KernelChecks.h"
-#include "NumError.h"
+#include "tests/numerics/families/KernelChecks.h"
+#include "numerics/NumError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "families/Symmetric.h"
+#include "numerics/families/Symmetric.h"
 
-#include "KernelChecks.h"
-#include "MersenneTwister.h"
-#include "NumError.h"
+#include "tests/numerics/families/KernelChecks.h"
+#include "numerics/MersenneTwister.h"
+#include "numerics/NumError.h"
 
 #include <gtest/gtest.h>
 
