@@ -117,7 +117,7 @@ double TDistBase::CalcHaz(double, double pdf, double surv) const
     return hazard;
 }
 
-double TDistBase::Surv(double x)
+double TDistBase::Surv(double x) const
 {
     return 1.0 - Cdf(x);
 }
@@ -127,7 +127,7 @@ double TDistBase::CalcCumHaz(double, double surv) const
     return -SafeLn(surv);
 }
 
-double TDistBase::Inv(double p)
+double TDistBase::Inv(double p) const
 {
     if (p > 0.0 && p < 1.0)
         return InvCore(p);
@@ -339,45 +339,53 @@ double TDistBase::Penalty(const TData&) const
     return 0.0;
 }
 
-double TDistBase::Haz(double x)
+double TDistBase::Haz(double x) const
 {
     const double surv = Surv(x);
     const double pdf = Pdf(x);
     return CalcHaz(x, pdf, surv);
 }
 
-double TDistBase::CumHaz(double x)
+double TDistBase::CumHaz(double x) const
 {
     return CalcCumHaz(x, Surv(x));
 }
 
-double TDistBase::DiscreteCdf(double x)
+double TDistBase::DiscreteCdf(double x) const
 {
-    if (!std::isfinite(x) || (CacheIndex != 0 && CacheIndex != 1))
+    if (!std::isfinite(x))
         throw neError;
-    const int k = CacheIndex;
+    const std::lock_guard lock(CdfCache.Guard);
+    TCdfCache::TEntry* from = nullptr;
+    double distance = std::fabs(x - Lower);
+    for (TCdfCache::TEntry& entry : CdfCache.Entries) {
+        if (entry.Valid && std::fabs(x - entry.X) <= distance) {
+            from = &entry;
+            distance = std::fabs(x - entry.X);
+        }
+    }
     double sum = 0.0;
-    if (CacheValid[k] && std::fabs(x - CacheX[k]) <= std::fabs(x - Lower)) {
-        sum = CacheCdf[k];
-        if (x >= CacheX[k])
-            sum += ProbabilitySum(*this, CacheX[k] + 1.0, x);
+    if (from) {
+        sum = from->Cdf;
+        if (x >= from->X)
+            sum += ProbabilitySum(*this, from->X + 1.0, x);
         else
-            sum -= ProbabilitySum(*this, x + 1.0, CacheX[k]);
+            sum -= ProbabilitySum(*this, x + 1.0, from->X);
     } else {
         sum = ProbabilitySum(*this, Lower, x);
+        from = &CdfCache.Entries[1 - CdfCache.Newest];
     }
     sum = std::clamp(sum, 0.0, 1.0);
-    CacheX[k] = x;
-    CacheCdf[k] = sum;
-    CacheValid[k] = true;
+    *from = {true, x, sum};
+    CdfCache.Newest = static_cast<int>(from - CdfCache.Entries);
     return sum;
 }
 
 void TDistBase::ClearCdfCache()
 {
-    CacheIndex = 0;
-    CacheValid[0] = false;
-    CacheValid[1] = false;
+    const std::lock_guard lock(CdfCache.Guard);
+    for (TCdfCache::TEntry& entry : CdfCache.Entries)
+        entry.Valid = false;
 }
 
 bool TDistBase::ParamsValid() const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,20 @@ constexpr int bsFixed = 4;
 // false, leaving from and to alone, when the two do not meet.
 bool IntersectInterval(double a, double b, double lower, double upper, double& from, double& to);
 
+// The last two running sums of a discrete distribution function, so that sweeps over x (two of
+// them interleaved, too) continue where they stopped instead of summing from the lower end.
+struct TCdfCache {
+    struct TEntry {
+        bool Valid = false;
+        double X = 0.0;
+        double Cdf = 0.0;
+    };
+    std::mutex Guard;
+    TEntry Entries[2];
+    // The entry written last; a sum started afresh replaces the other one.
+    int Newest = 0;
+};
+
 class TDistBase {
 public:
     explicit TDistBase(TDistSupport support);
@@ -73,12 +88,9 @@ public:
     int Segment = -1;
     // Progress sink of maximum-likelihood searches; not owned, may be null.
     TProgress* Progress = nullptr;
-    // Which of the two running sums DiscreteCdf continues; callers that interleave two sweeps
-    // give each its own.
-    int CacheIndex = 0;
-    bool CacheValid[2] = {false, false};
-    double CacheX[2] = {0.0, 0.0};
-    double CacheCdf[2] = {0.0, 0.0};
+    // Running sums of DiscreteCdf. Evaluation is const and may come from several threads, so
+    // the sums sit behind their own lock.
+    mutable TCdfCache CdfCache;
     TDistParams Params;
     // The running maximum-likelihood search (FitMLESubset); meaningful only while it runs.
     int FreeCount = 0;
@@ -97,17 +109,17 @@ public:
     // A new object of the same family with the same name and id; parameter values, bound states
     // and flags are not copied.
     virtual std::unique_ptr<TDistBase> Clone() const = 0;
-    virtual double Cdf(double x) = 0;
+    virtual double Cdf(double x) const = 0;
     // Density, or probability for discrete families.
     virtual double Pdf(double x) const = 0;
     // Hazard from the density and survival at x; throws neError where the survival is below
     // NumEps.
     virtual double CalcHaz(double x, double pdf, double surv) const;
-    virtual double Surv(double x);
+    virtual double Surv(double x) const;
     // Cumulative hazard from the survival at x; throws neError at survival 0.
     virtual double CalcCumHaz(double x, double surv) const;
     // Quantile: InvCore inside (0, 1), the minimum at 0 and the maximum at 1; neError elsewhere.
-    virtual double Inv(double p);
+    virtual double Inv(double p) const;
     // Statistic by TStatCode; code scKurt is the excess kurtosis. Statistics the family lacks
     // throw neNotAvailable, except a minimum or maximum that the support kind gives.
     virtual double GetStat(int code) const;
@@ -139,7 +151,7 @@ public:
     virtual bool SetParams(const double* values);
     virtual void SetDefaults();
     // Quantile for 0 < p < 1.
-    virtual double InvCore(double p) = 0;
+    virtual double InvCore(double p) const = 0;
     // The family's statistic: codes scMin, scMax, scMean, scVar, scSkew, scKurt (plain
     // kurtosis) and scMode as far as it has them. Throws neNotAvailable for the others and
     // neUndefined where a moment does not exist.
@@ -162,12 +174,12 @@ public:
     virtual double Penalty(const TData& sample) const;
 
     // Survival is evaluated before the density.
-    double Haz(double x);
-    double CumHaz(double x);
-    // Distribution function of a discrete family at a whole x, summed from the nearer of Lower
-    // and the cached sum of entry CacheIndex; the walk takes one step per whole number, so
-    // callers bound x. Throws neError for an x that is not finite.
-    double DiscreteCdf(double x);
+    double Haz(double x) const;
+    double CumHaz(double x) const;
+    // Distribution function of a discrete family at a whole x, summed from the nearest of Lower
+    // and the cached sums; the walk takes one step per whole number, so callers bound x. Throws
+    // neError for an x that is not finite.
+    double DiscreteCdf(double x) const;
     void ClearCdfCache();
     // Whether the current values pass the family's check.
     bool ParamsValid() const;

@@ -49,12 +49,12 @@ public:
     double GetParam(int i) const;
     bool InDomain(double x) const { return dist->InDomain(x); }
     void GetGraphRange(double& lo, double& hi) const { dist->GetGraphRange(lo, hi); }
-    double Cdf(double x) { return dist->Cdf(x); }
+    double Cdf(double x) const { return dist->Cdf(x); }
     double Pdf(double x) const { return dist->Pdf(x); }
-    double Surv(double x) { return dist->Surv(x); }
-    double Inv(double p) { return dist->Inv(p); }
-    double Haz(double x) { return dist->Haz(x); }
-    double CumHaz(double x) { return dist->CumHaz(x); }
+    double Surv(double x) const { return dist->Surv(x); }
+    double Inv(double p) const { return dist->Inv(p); }
+    double Haz(double x) const { return dist->Haz(x); }
+    double CumHaz(double x) const { return dist->CumHaz(x); }
     double CalcHaz(double x, double pdf, double surv) const { return dist->CalcHaz(x, pdf, surv); }
     double CalcCumHaz(double x, double surv) const { return dist->CalcCumHaz(x, surv); }
     double GetStat(int code) const { return dist->GetStat(code); }

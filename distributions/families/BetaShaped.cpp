@@ -11,7 +11,7 @@
 
 TDistBetaShaped::TDistBetaShaped() : TDistBase(dsBounded) {}
 
-double TDistBetaShaped::Cdf(double x)
+double TDistBetaShaped::Cdf(double x) const
 {
     return CdfBeta(x, Alpha1, Alpha2, Lower, Upper);
 }
@@ -21,7 +21,7 @@ double TDistBetaShaped::Pdf(double x) const
     return PdfBeta(x, Alpha1, Alpha2, Lower, Upper);
 }
 
-double TDistBetaShaped::Surv(double x)
+double TDistBetaShaped::Surv(double x) const
 {
     return SurvBeta(x, Alpha1, Alpha2, Lower, Upper);
 }
@@ -42,7 +42,7 @@ double TDistBetaShaped::CalcCumHaz(double x, double surv) const
     return TDistBase::CalcCumHaz(x, surv);
 }
 
-double TDistBetaShaped::InvCore(double p)
+double TDistBetaShaped::InvCore(double p) const
 {
     return InvBeta(p, Alpha1, Alpha2, Lower, Upper);
 }

@@ -33,7 +33,7 @@ double LnChoose(double a, double b)
     return -std::log(a + 1.0) - LnBeta(b + 1.0, a - b + 1.0);
 }
 
-double DiscreteQuantile(TDistBase& dist, double p)
+double DiscreteQuantile(const TDistBase& dist, double p)
 {
     double below = dist.Lower;
     if (dist.Cdf(below) >= p)

@@ -11,7 +11,7 @@ double ProbabilityFromLog(double lnp);
 // ln C(a, b) for whole numbers 0 <= b <= a.
 double LnChoose(double a, double b);
 // Smallest whole k in the support with dist.Cdf(k) >= p, for 0 < p < 1.
-double DiscreteQuantile(TDistBase& dist, double p);
+double DiscreteQuantile(const TDistBase& dist, double p);
 // A sample whose minimum lies below `lower` clears LowerOk and throws neError.
 void RequireMinimumAtLeast(TDistBase& dist, const TData& sample, double lower);
 // Once an estimator has set parameters that pass the family's check: a sample with a value

@@ -29,7 +29,7 @@ std::unique_ptr<TDistBase> TDistBernoulli::Clone() const
 }
 
 // Callers test InDomain: below 0 the value is that of 0, and above 1 there is none.
-double TDistBernoulli::Cdf(double x)
+double TDistBernoulli::Cdf(double x) const
 {
     FiniteOrFail(x);
     if (x < 1.0)
@@ -64,7 +64,7 @@ void TDistBernoulli::ParamsChanged()
     ClearCdfCache();
 }
 
-double TDistBernoulli::InvCore(double p)
+double TDistBernoulli::InvCore(double p) const
 {
     return DiscreteQuantile(*this, p);
 }

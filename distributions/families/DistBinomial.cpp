@@ -35,7 +35,7 @@ std::unique_ptr<TDistBase> TDistBinomial::Clone() const
 
 // P(X > k) = I_p(k + 1, n - k); both tails come from one incomplete beta evaluation that forms
 // the smaller of them directly.
-double TDistBinomial::Cdf(double x)
+double TDistBinomial::Cdf(double x) const
 {
     const double k = WholePart(x);
     if (k < 0.0)
@@ -49,7 +49,7 @@ double TDistBinomial::Cdf(double x)
     return lower;
 }
 
-double TDistBinomial::Surv(double x)
+double TDistBinomial::Surv(double x) const
 {
     const double k = WholePart(x);
     if (k < 0.0)
@@ -88,7 +88,7 @@ void TDistBinomial::ParamsChanged()
     ClearCdfCache();
 }
 
-double TDistBinomial::InvCore(double p)
+double TDistBinomial::InvCore(double p) const
 {
     return DiscreteQuantile(*this, p);
 }

@@ -11,13 +11,13 @@ public:
 
     TDistBinomial();
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
+    double Cdf(double x) const override;
     double Pdf(double x) const override;
-    double Surv(double x) override;
+    double Surv(double x) const override;
     double Rand() override;
     bool CheckParams(const double* values) const override;
     void ParamsChanged() override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
     void Estimate(TData& sample) override;

@@ -108,7 +108,7 @@ std::unique_ptr<TDistBase> TDistBurr::Clone() const
     return copy;
 }
 
-double TDistBurr::Cdf(double x)
+double TDistBurr::Cdf(double x) const
 {
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
@@ -117,7 +117,7 @@ double TDistBurr::Cdf(double x)
     return -std::expm1(-K * LnOnePlusExp(t));
 }
 
-double TDistBurr::Surv(double x)
+double TDistBurr::Surv(double x) const
 {
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
@@ -182,7 +182,7 @@ bool TDistBurr::CheckParams(const double* values) const
     return CheckParamsBurr(values[0], values[1], values[2]);
 }
 
-double TDistBurr::InvCore(double p)
+double TDistBurr::InvCore(double p) const
 {
     return InvBurr(p, K, Alpha, Beta, Lower);
 }

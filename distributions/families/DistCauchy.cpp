@@ -34,7 +34,7 @@ std::unique_ptr<TDistBase> TDistCauchy::Clone() const
     return copy;
 }
 
-double TDistCauchy::Cdf(double x)
+double TDistCauchy::Cdf(double x) const
 {
     const double z = (x - Mu) / Sigma;
     // Below z = -1, 1/2 + arctan(z)/pi cancels; arctan(-1/z)/pi is the same value without it.
@@ -43,7 +43,7 @@ double TDistCauchy::Cdf(double x)
     return 0.5 + SafeArcTan(z) / std::numbers::pi;
 }
 
-double TDistCauchy::Surv(double x)
+double TDistCauchy::Surv(double x) const
 {
     const double z = (x - Mu) / Sigma;
     // The mirror image of the distribution function: arctan(1/z)/pi above z = 1.
@@ -72,7 +72,7 @@ bool TDistCauchy::CheckParams(const double* values) const
     return CheckParamsCauchy(values[0]);
 }
 
-double TDistCauchy::InvCore(double p)
+double TDistCauchy::InvCore(double p) const
 {
     return InvCauchy(p, Sigma, Mu);
 }

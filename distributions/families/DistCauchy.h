@@ -11,12 +11,12 @@ public:
     TDistCauchy();
 
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
-    double Surv(double x) override;
+    double Cdf(double x) const override;
+    double Surv(double x) const override;
     double Pdf(double x) const override;
     void GetGraphRange(double& lo, double& hi) const override;
     bool CheckParams(const double* values) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     // Only the mode exists.
     double CalcStat(int code) const override;
     void DefaultParams() override;

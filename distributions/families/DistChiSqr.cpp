@@ -45,7 +45,7 @@ std::unique_ptr<TDistBase> TDistChiSqr::Clone() const
     return copy;
 }
 
-double TDistChiSqr::Cdf(double x)
+double TDistChiSqr::Cdf(double x) const
 {
     return CdfChiSqr(x, Nu, Lower);
 }
@@ -55,7 +55,7 @@ double TDistChiSqr::Pdf(double x) const
     return PdfChiSqr(x, Nu, Lower);
 }
 
-double TDistChiSqr::Surv(double x)
+double TDistChiSqr::Surv(double x) const
 {
     return SurvChiSqr(x, Nu, Lower);
 }
@@ -111,7 +111,7 @@ bool TDistChiSqr::CheckParams(const double* values) const
     return CheckParamsChiSqr(values[0]);
 }
 
-double TDistChiSqr::InvCore(double p)
+double TDistChiSqr::InvCore(double p) const
 {
     return InvChiSqr(p, Nu) + Lower;
 }

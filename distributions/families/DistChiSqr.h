@@ -11,9 +11,9 @@ public:
     TDistChiSqr();
 
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
+    double Cdf(double x) const override;
     double Pdf(double x) const override;
-    double Surv(double x) override;
+    double Surv(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     double Rand() override;
@@ -21,7 +21,7 @@ public:
     // CaseCode 1 marks the exponential case nu = 2.
     void ParamsChanged() override;
     bool CheckParams(const double* values) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
     double NegLogLik(const TData& sample) const override;

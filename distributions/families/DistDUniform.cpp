@@ -29,7 +29,7 @@ std::unique_ptr<TDistBase> TDistDUniform::Clone() const
 }
 
 // Callers test InDomain: outside [a, b] the line runs on beyond 0 and 1.
-double TDistDUniform::Cdf(double x)
+double TDistDUniform::Cdf(double x) const
 {
     return (WholePart(x) - Lower + 1.0) / (Upper - Lower + 1.0);
 }
@@ -54,7 +54,7 @@ void TDistDUniform::ParamsChanged()
     ClearCdfCache();
 }
 
-double TDistDUniform::InvCore(double p)
+double TDistDUniform::InvCore(double p) const
 {
     return DiscreteQuantile(*this, p);
 }

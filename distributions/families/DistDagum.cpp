@@ -77,12 +77,12 @@ double TDistDagum::CdfFromLocation(double xp) const
     return std::exp(-K * LnOnePlusExp(-t));
 }
 
-double TDistDagum::Cdf(double x)
+double TDistDagum::Cdf(double x) const
 {
     return CdfFromLocation(FromLocation(x, Lower));
 }
 
-double TDistDagum::Surv(double x)
+double TDistDagum::Surv(double x) const
 {
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
@@ -136,7 +136,7 @@ bool TDistDagum::CheckParams(const double* values) const
     return CheckParamsDagum(values[0], values[1], values[2]);
 }
 
-double TDistDagum::InvCore(double p)
+double TDistDagum::InvCore(double p) const
 {
     return InvDagum(p, K, Alpha, Beta, Lower);
 }

@@ -29,7 +29,7 @@ std::unique_ptr<TDistBase> TDistErlang::Clone() const
     return copy;
 }
 
-double TDistErlang::Cdf(double x)
+double TDistErlang::Cdf(double x) const
 {
     return CdfGamma(x - Lower, M, Beta, 0.0);
 }
@@ -39,7 +39,7 @@ double TDistErlang::Pdf(double x) const
     return PdfGamma(x - Lower, M, Beta, 0.0);
 }
 
-double TDistErlang::Surv(double x)
+double TDistErlang::Surv(double x) const
 {
     return SurvGamma(x - Lower, M, Beta, 0.0);
 }
@@ -76,7 +76,7 @@ bool TDistErlang::CheckParams(const double* values) const
     return CheckParamsErlang(values[0], values[1]);
 }
 
-double TDistErlang::InvCore(double p)
+double TDistErlang::InvCore(double p) const
 {
     return InvGamma(p, M, Beta, 0.0) + Lower;
 }

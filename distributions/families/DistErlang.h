@@ -12,9 +12,9 @@ public:
     TDistErlang();
 
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
+    double Cdf(double x) const override;
     double Pdf(double x) const override;
-    double Surv(double x) override;
+    double Surv(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     double Rand() override;
@@ -22,7 +22,7 @@ public:
     // CaseCode 1 marks the exponential case m = 1.
     void ParamsChanged() override;
     bool CheckParams(const double* values) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
     double NegLogLik(const TData& sample) const override;

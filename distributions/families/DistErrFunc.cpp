@@ -33,12 +33,12 @@ double TDistErrFunc::Sigma() const
     return 1.0 / (std::numbers::sqrt2 * H);
 }
 
-double TDistErrFunc::Cdf(double x)
+double TDistErrFunc::Cdf(double x) const
 {
     return CdfStdNormal(std::numbers::sqrt2 * H * x);
 }
 
-double TDistErrFunc::Surv(double x)
+double TDistErrFunc::Surv(double x) const
 {
     return CdfStdNormal(-std::numbers::sqrt2 * H * x);
 }
@@ -59,7 +59,7 @@ bool TDistErrFunc::CheckParams(const double* values) const
     return CheckParamsErrFunc(values[0]);
 }
 
-double TDistErrFunc::InvCore(double p)
+double TDistErrFunc::InvCore(double p) const
 {
     return InvErrFunc(p, H);
 }

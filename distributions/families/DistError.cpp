@@ -56,7 +56,7 @@ std::unique_ptr<TDistBase> TDistError::Clone() const
     return copy;
 }
 
-double TDistError::Cdf(double x)
+double TDistError::Cdf(double x) const
 {
     const double z = (x - Mu) / Sigma;
     if (z == 0.0)
@@ -68,7 +68,7 @@ double TDistError::Cdf(double x)
     return z < 0.0 ? halfTail : 1.0 - halfTail;
 }
 
-double TDistError::Surv(double x)
+double TDistError::Surv(double x) const
 {
     const double z = (x - Mu) / Sigma;
     if (z == 0.0)
@@ -123,7 +123,7 @@ bool TDistError::CheckParams(const double* values) const
     return CheckParamsError(values[0], values[1]);
 }
 
-double TDistError::InvCore(double p)
+double TDistError::InvCore(double p) const
 {
     return InvError(p, K, Sigma, Mu);
 }

@@ -13,15 +13,15 @@ public:
     TDistError();
 
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
-    double Surv(double x) override;
+    double Cdf(double x) const override;
+    double Surv(double x) const override;
     double Pdf(double x) const override;
     double Rand() override;
     void GetGraphRange(double& lo, double& hi) const override;
     // The density has its peak at mu, a kink for k = 1.
     void SplitRange(double a, double b, int& count, double points[3]) const override;
     bool CheckParams(const double* values) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
     // Moments: sigma and mu from the sample, k by bisection on the sample kurtosis.

@@ -35,7 +35,7 @@ double TDistExp::FromLocation(double x) const
     return x - Lower;
 }
 
-double TDistExp::Cdf(double x)
+double TDistExp::Cdf(double x) const
 {
     return CdfExp(FromLocation(x), Lambda);
 }
@@ -45,7 +45,7 @@ double TDistExp::Pdf(double x) const
     return PdfExp(FromLocation(x), Lambda);
 }
 
-double TDistExp::Surv(double x)
+double TDistExp::Surv(double x) const
 {
     return SurvExp(FromLocation(x), Lambda);
 }
@@ -71,7 +71,7 @@ bool TDistExp::CheckParams(const double* values) const
     return CheckParamsExp(values[0]);
 }
 
-double TDistExp::InvCore(double p)
+double TDistExp::InvCore(double p) const
 {
     return InvExp(p, Lambda, Lower);
 }

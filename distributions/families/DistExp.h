@@ -10,14 +10,14 @@ public:
     TDistExp();
 
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
+    double Cdf(double x) const override;
     double Pdf(double x) const override;
-    double Surv(double x) override;
+    double Surv(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     void GetGraphRange(double& lo, double& hi) const override;
     bool CheckParams(const double* values) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
     // With the location fixed, lambda = 1/mean of the sample measured from 0; with it free, the

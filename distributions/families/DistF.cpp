@@ -36,14 +36,14 @@ std::unique_ptr<TDistBase> TDistF::Clone() const
     return copy;
 }
 
-double TDistF::Cdf(double x)
+double TDistF::Cdf(double x) const
 {
     const double y = Nu1 * (x - Lower);
     return y <= 0.0 ? 0.0 : IncBeta(y / (y + Nu2), Nu1 / 2.0, Nu2 / 2.0);
 }
 
 // The mirrored incomplete beta at nu2/(y + nu2) keeps the digits of the upper tail.
-double TDistF::Surv(double x)
+double TDistF::Surv(double x) const
 {
     const double y = Nu1 * (x - Lower);
     return y <= 0.0 ? 1.0 : IncBeta(Nu2 / (y + Nu2), Nu2 / 2.0, Nu1 / 2.0);
@@ -103,7 +103,7 @@ bool TDistF::CheckParams(const double* values) const
     return CheckParamsF(values[0], values[1]);
 }
 
-double TDistF::InvCore(double p)
+double TDistF::InvCore(double p) const
 {
     // A beta quantile near 1 has lost the digits of its distance from 1, on which the ratio rests;
     // past the median that distance is the mirrored beta's quantile at the exact complement 1 - p.

@@ -46,13 +46,13 @@ std::unique_ptr<TDistBase> TDistFatigueLife::Clone() const
     return copy;
 }
 
-double TDistFatigueLife::Cdf(double x)
+double TDistFatigueLife::Cdf(double x) const
 {
     const double z = (x - Lower) / Beta;
     return z <= 0.0 ? 0.0 : CdfStdNormal(NormalVariable(z, Alpha));
 }
 
-double TDistFatigueLife::Surv(double x)
+double TDistFatigueLife::Surv(double x) const
 {
     const double z = (x - Lower) / Beta;
     return z <= 0.0 ? 1.0 : CdfStdNormal(-NormalVariable(z, Alpha));
@@ -96,7 +96,7 @@ bool TDistFatigueLife::CheckParams(const double* values) const
     return CheckParamsFatigueLife(values[0], values[1]);
 }
 
-double TDistFatigueLife::InvCore(double p)
+double TDistFatigueLife::InvCore(double p) const
 {
     const double aw = Alpha * InvStdNormal(p);
     const double root = aw + std::sqrt(aw * aw + 4.0);

@@ -46,7 +46,7 @@ std::unique_ptr<TDistBase> TDistFrechet::Clone() const
     return copy;
 }
 
-double TDistFrechet::Cdf(double x)
+double TDistFrechet::Cdf(double x) const
 {
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
@@ -54,7 +54,7 @@ double TDistFrechet::Cdf(double x)
     return std::exp(-std::exp(Alpha * (std::log(Beta) - std::log(xp))));
 }
 
-double TDistFrechet::Surv(double x)
+double TDistFrechet::Surv(double x) const
 {
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
@@ -88,7 +88,7 @@ bool TDistFrechet::CheckParams(const double* values) const
     return CheckParamsFrechet(values[0], values[1]);
 }
 
-double TDistFrechet::InvCore(double p)
+double TDistFrechet::InvCore(double p) const
 {
     return InvFrechet(p, Alpha, Beta, Lower);
 }

@@ -31,7 +31,7 @@ std::unique_ptr<TDistBase> TDistGamma::Clone() const
     return copy;
 }
 
-double TDistGamma::Cdf(double x)
+double TDistGamma::Cdf(double x) const
 {
     return CdfGamma(x, Alpha, Beta, Lower);
 }
@@ -41,7 +41,7 @@ double TDistGamma::Pdf(double x) const
     return PdfGamma(x, Alpha, Beta, Lower);
 }
 
-double TDistGamma::Surv(double x)
+double TDistGamma::Surv(double x) const
 {
     return SurvGamma(x, Alpha, Beta, Lower);
 }
@@ -83,7 +83,7 @@ bool TDistGamma::CheckParams(const double* values) const
     return CheckParamsGamma(values[0], values[1]);
 }
 
-double TDistGamma::InvCore(double p)
+double TDistGamma::InvCore(double p) const
 {
     return InvGamma(p, Alpha, Beta, Lower);
 }

@@ -150,7 +150,7 @@ std::unique_ptr<TDistBase> TDistGenExtreme::Clone() const
     return copy;
 }
 
-double TDistGenExtreme::Cdf(double x)
+double TDistGenExtreme::Cdf(double x) const
 {
     if (CaseCode == gevGumbel)
         return CdfGumbelMax(x, Sigma, Mu);
@@ -219,7 +219,7 @@ bool TDistGenExtreme::CheckParams(const double* values) const
     return CheckParamsGenExtreme(values[0], values[1]);
 }
 
-double TDistGenExtreme::InvCore(double p)
+double TDistGenExtreme::InvCore(double p) const
 {
     if (CaseCode == gevGumbel)
         return InvGumbelMax(p, Sigma, Mu);

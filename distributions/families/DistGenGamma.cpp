@@ -63,12 +63,12 @@ std::unique_ptr<TDistBase> TDistGenGamma::Clone() const
     return copy;
 }
 
-double TDistGenGamma::Cdf(double x)
+double TDistGenGamma::Cdf(double x) const
 {
     return CdfGamma(GammaVariable(x, K, Beta, Lower), Alpha, 1.0, 0.0);
 }
 
-double TDistGenGamma::Surv(double x)
+double TDistGenGamma::Surv(double x) const
 {
     return SurvGamma(GammaVariable(x, K, Beta, Lower), Alpha, 1.0, 0.0);
 }
@@ -152,7 +152,7 @@ bool TDistGenGamma::CheckParams(const double* values) const
     return CheckParamsGenGamma(values[0], values[1], values[2]);
 }
 
-double TDistGenGamma::InvCore(double p)
+double TDistGenGamma::InvCore(double p) const
 {
     return InvGenGamma(p, K, Alpha, Beta, Lower);
 }

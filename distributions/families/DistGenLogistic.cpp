@@ -31,7 +31,7 @@ std::unique_ptr<TDistBase> TDistGenLogistic::Clone() const
     return copy;
 }
 
-double TDistGenLogistic::Cdf(double x)
+double TDistGenLogistic::Cdf(double x) const
 {
     if (CaseCode == gloLogistic)
         return CdfLogistic(x, Sigma, Mu);
@@ -59,7 +59,7 @@ double TDistGenLogistic::Pdf(double x) const
     return t * share * share / (Sigma * h);
 }
 
-double TDistGenLogistic::Surv(double x)
+double TDistGenLogistic::Surv(double x) const
 {
     if (CaseCode == gloLogistic)
         return SurvLogistic(x, Sigma, Mu);
@@ -116,7 +116,7 @@ bool TDistGenLogistic::CheckParams(const double* values) const
     return CheckParamsGenLogistic(values[0], values[1]);
 }
 
-double TDistGenLogistic::InvCore(double p)
+double TDistGenLogistic::InvCore(double p) const
 {
     if (CaseCode == gloLogistic)
         return InvLogistic(p, Sigma, Mu);

@@ -55,7 +55,7 @@ std::unique_ptr<TDistBase> TDistGenPareto::Clone() const
     return copy;
 }
 
-double TDistGenPareto::Cdf(double x)
+double TDistGenPareto::Cdf(double x) const
 {
     if (CaseCode == gpExponential)
         return CdfExp(x - Mu, 1.0 / Sigma);
@@ -69,7 +69,7 @@ double TDistGenPareto::Pdf(double x) const
     return PdfGenPareto(x, Mu, Sigma, K);
 }
 
-double TDistGenPareto::Surv(double x)
+double TDistGenPareto::Surv(double x) const
 {
     if (CaseCode == gpExponential)
         return SurvExp(x - Mu, 1.0 / Sigma);
@@ -133,7 +133,7 @@ bool TDistGenPareto::CheckParams(const double* values) const
     return CheckParamsGenPareto(values[0], values[1]);
 }
 
-double TDistGenPareto::InvCore(double p)
+double TDistGenPareto::InvCore(double p) const
 {
     if (CaseCode == gpExponential)
         return InvExp(p, 1.0 / Sigma, Mu);

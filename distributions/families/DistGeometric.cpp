@@ -32,7 +32,7 @@ std::unique_ptr<TDistBase> TDistGeometric::Clone() const
 
 // (1 - p)^j is taken as e^(j ln(1 - p)) with ln(1 - p) from log1p: for a small p the rounding of
 // 1 - p would otherwise grow with j.
-double TDistGeometric::Cdf(double x)
+double TDistGeometric::Cdf(double x) const
 {
     const double k = WholePart(x);
     if (k < 0.0)
@@ -40,7 +40,7 @@ double TDistGeometric::Cdf(double x)
     return -std::expm1((k + 1.0) * std::log1p(-P));
 }
 
-double TDistGeometric::Surv(double x)
+double TDistGeometric::Surv(double x) const
 {
     const double k = WholePart(x);
     if (k < 0.0)
@@ -71,7 +71,7 @@ void TDistGeometric::ParamsChanged()
     ClearCdfCache();
 }
 
-double TDistGeometric::InvCore(double p)
+double TDistGeometric::InvCore(double p) const
 {
     return DiscreteQuantile(*this, p);
 }

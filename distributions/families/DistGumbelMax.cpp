@@ -32,7 +32,7 @@ std::unique_ptr<TDistBase> TDistGumbelMax::Clone() const
     return copy;
 }
 
-double TDistGumbelMax::Cdf(double x)
+double TDistGumbelMax::Cdf(double x) const
 {
     return CdfGumbelMax(x, Sigma, Mu);
 }
@@ -42,7 +42,7 @@ double TDistGumbelMax::Pdf(double x) const
     return PdfGumbelMax(x, Sigma, Mu);
 }
 
-double TDistGumbelMax::Surv(double x)
+double TDistGumbelMax::Surv(double x) const
 {
     return SurvGumbelMax(x, Sigma, Mu);
 }
@@ -67,7 +67,7 @@ bool TDistGumbelMax::CheckParams(const double* values) const
     return CheckParamsGumbelMax(values[0]);
 }
 
-double TDistGumbelMax::InvCore(double p)
+double TDistGumbelMax::InvCore(double p) const
 {
     return InvGumbelMax(p, Sigma, Mu);
 }

@@ -38,12 +38,12 @@ std::unique_ptr<TDistBase> TDistGumbelMin::Clone() const
     return copy;
 }
 
-double TDistGumbelMin::Cdf(double x)
+double TDistGumbelMin::Cdf(double x) const
 {
     return FiniteOrFail(-std::expm1(-std::exp((x - Mu) / Sigma)));
 }
 
-double TDistGumbelMin::Surv(double x)
+double TDistGumbelMin::Surv(double x) const
 {
     return FiniteOrFail(std::exp(-std::exp((x - Mu) / Sigma)));
 }
@@ -72,7 +72,7 @@ bool TDistGumbelMin::CheckParams(const double* values) const
     return CheckParamsGumbelMin(values[0]);
 }
 
-double TDistGumbelMin::InvCore(double p)
+double TDistGumbelMin::InvCore(double p) const
 {
     return InvGumbelMin(p, Sigma, Mu);
 }

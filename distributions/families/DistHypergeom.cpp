@@ -40,7 +40,7 @@ std::unique_ptr<TDistBase> TDistHypergeom::Clone() const
     return copy;
 }
 
-double TDistHypergeom::Cdf(double x)
+double TDistHypergeom::Cdf(double x) const
 {
     const double k = WholePart(x);
     if (k >= Upper)
@@ -76,7 +76,7 @@ void TDistHypergeom::ParamsChanged()
     ClearCdfCache();
 }
 
-double TDistHypergeom::InvCore(double p)
+double TDistHypergeom::InvCore(double p) const
 {
     return DiscreteQuantile(*this, p);
 }

@@ -37,12 +37,12 @@ std::unique_ptr<TDistBase> TDistHypersecant::Clone() const
     return copy;
 }
 
-double TDistHypersecant::Cdf(double x)
+double TDistHypersecant::Cdf(double x) const
 {
     return 2.0 / std::numbers::pi * SafeArcTan(SafeExp(HalfPiZ(x, Sigma, Mu)));
 }
 
-double TDistHypersecant::Surv(double x)
+double TDistHypersecant::Surv(double x) const
 {
     // 1 - (2/pi) arctan(e^u) is (2/pi) arctan(e^-u); it fails where the distribution function does.
     const double u = HalfPiZ(x, Sigma, Mu);
@@ -67,7 +67,7 @@ bool TDistHypersecant::CheckParams(const double* values) const
     return CheckParamsHypersecant(values[0]);
 }
 
-double TDistHypersecant::InvCore(double p)
+double TDistHypersecant::InvCore(double p) const
 {
     return InvHypersecant(p, Sigma, Mu);
 }

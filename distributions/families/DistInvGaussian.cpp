@@ -58,7 +58,7 @@ std::unique_ptr<TDistBase> TDistInvGaussian::Clone() const
     return copy;
 }
 
-double TDistInvGaussian::Cdf(double x)
+double TDistInvGaussian::Cdf(double x) const
 {
     return CdfInvGaussian(x, Lambda, Mu, Lower);
 }
@@ -68,7 +68,7 @@ double TDistInvGaussian::Pdf(double x) const
     return PdfInvGaussian(x, Lambda, Mu, Lower);
 }
 
-double TDistInvGaussian::Surv(double x)
+double TDistInvGaussian::Surv(double x) const
 {
     return SurvInvGaussian(x, Lambda, Mu, Lower);
 }
@@ -110,7 +110,7 @@ bool TDistInvGaussian::CheckParams(const double* values) const
     return CheckParamsInvGaussian(values[0], values[1]);
 }
 
-double TDistInvGaussian::InvCore(double p)
+double TDistInvGaussian::InvCore(double p) const
 {
     return InvInvGaussian(p, Lambda, Mu, Lower);
 }

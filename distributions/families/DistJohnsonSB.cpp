@@ -167,7 +167,7 @@ std::unique_ptr<TDistBase> TDistJohnsonSB::Clone() const
     return copy;
 }
 
-double TDistJohnsonSB::Cdf(double x)
+double TDistJohnsonSB::Cdf(double x) const
 {
     if (x == Lower)
         return 0.0;
@@ -177,7 +177,7 @@ double TDistJohnsonSB::Cdf(double x)
     return CdfStdNormal(Gamma + Delta * SafeLn((x - Lower) / (Upper - x)));
 }
 
-double TDistJohnsonSB::Surv(double x)
+double TDistJohnsonSB::Surv(double x) const
 {
     if (x == Lower)
         return 1.0;
@@ -249,7 +249,7 @@ double TDistJohnsonSB::Quantile(double p) const
     return Lower + Lambda * share;
 }
 
-double TDistJohnsonSB::InvCore(double p)
+double TDistJohnsonSB::InvCore(double p) const
 {
     return Quantile(p);
 }

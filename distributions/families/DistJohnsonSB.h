@@ -19,8 +19,8 @@ public:
 
     std::unique_ptr<TDistBase> Clone() const override;
     // Both throw neError outside [xi, xi + lambda].
-    double Cdf(double x) override;
-    double Surv(double x) override;
+    double Cdf(double x) const override;
+    double Surv(double x) const override;
     // 0 at and beyond both ends.
     double Pdf(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
@@ -30,7 +30,7 @@ public:
     // The upper bound follows xi + lambda.
     void ParamsChanged() override;
     bool CheckParams(const double* values) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     void DefaultParams() override;
     // Matches mean, standard deviation, skewness and kurtosis of samples below the lognormal
     // line; throws neError for other samples and when the Newton iteration fails.

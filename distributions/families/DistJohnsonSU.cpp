@@ -44,12 +44,12 @@ std::unique_ptr<TDistBase> TDistJohnsonSU::Clone() const
     return copy;
 }
 
-double TDistJohnsonSU::Cdf(double x)
+double TDistJohnsonSU::Cdf(double x) const
 {
     return CdfStdNormal(Gamma + Delta * std::asinh((x - Xi) / Lambda));
 }
 
-double TDistJohnsonSU::Surv(double x)
+double TDistJohnsonSU::Surv(double x) const
 {
     return CdfStdNormal(-(Gamma + Delta * std::asinh((x - Xi) / Lambda)));
 }
@@ -87,7 +87,7 @@ double TDistJohnsonSU::Quantile(double p) const
     return Xi + Lambda * SafeSinh((InvStdNormal(p) - Gamma) / Delta);
 }
 
-double TDistJohnsonSU::InvCore(double p)
+double TDistJohnsonSU::InvCore(double p) const
 {
     return Quantile(p);
 }

@@ -48,14 +48,14 @@ std::unique_ptr<TDistBase> TDistKumaraswamy::Clone() const
     return copy;
 }
 
-double TDistKumaraswamy::Cdf(double x)
+double TDistKumaraswamy::Cdf(double x) const
 {
     // 1 - (1 - z^alpha1)^alpha2, kept accurate where z^alpha1 is small.
     const double power = SafePow((x - Lower) / (Upper - Lower), Alpha1);
     return FiniteOrFail(-std::expm1(Alpha2 * std::log1p(-power)));
 }
 
-double TDistKumaraswamy::Surv(double x)
+double TDistKumaraswamy::Surv(double x) const
 {
     if (!(x >= Lower && x <= Upper))
         return TDistBase::Surv(x);
@@ -166,7 +166,7 @@ void TDistKumaraswamy::GetGraphRange(double& lo, double& hi) const
     hi = std::clamp(hi, Lower, Upper);
 }
 
-double TDistKumaraswamy::InvCore(double p)
+double TDistKumaraswamy::InvCore(double p) const
 {
     return InvKumaraswamy(p, Alpha1, Alpha2, Lower, Upper);
 }

@@ -12,15 +12,15 @@ public:
     TDistKumaraswamy();
 
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
-    double Surv(double x) override;
+    double Cdf(double x) const override;
+    double Surv(double x) const override;
     // nePlusInf at a for alpha1 < 1 and at b for alpha2 < 1.
     double Pdf(double x) const override;
     double NegLogLik(const TData& sample) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     void GetGraphRange(double& lo, double& hi) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     bool CheckParams(const double* values) const override;
     void DefaultParams() override;

@@ -34,13 +34,13 @@ std::unique_ptr<TDistBase> TDistLaplace::Clone() const
     return copy;
 }
 
-double TDistLaplace::Cdf(double x)
+double TDistLaplace::Cdf(double x) const
 {
     const double e = std::exp(-Lambda * std::fabs(x - Mu)) / 2.0;
     return FiniteOrFail(x > Mu ? 1.0 - e : e);
 }
 
-double TDistLaplace::Surv(double x)
+double TDistLaplace::Surv(double x) const
 {
     const double e = std::exp(-Lambda * std::fabs(x - Mu)) / 2.0;
     return FiniteOrFail(x > Mu ? e : 1.0 - e);
@@ -89,7 +89,7 @@ bool TDistLaplace::CheckParams(const double* values) const
     return CheckParamsLaplace(values[0]);
 }
 
-double TDistLaplace::InvCore(double p)
+double TDistLaplace::InvCore(double p) const
 {
     return InvLaplace(p, Lambda, Mu);
 }

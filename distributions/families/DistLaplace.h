@@ -13,16 +13,16 @@ public:
 
     std::unique_ptr<TDistBase> Clone() const override;
     // The upper tail is computed as such, not as a difference from 1.
-    double Cdf(double x) override;
+    double Cdf(double x) const override;
     double Pdf(double x) const override;
-    double Surv(double x) override;
+    double Surv(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     void GetGraphRange(double& lo, double& hi) const override;
     // The peak at mu splits the curve into two segments.
     void SplitRange(double a, double b, int& count, double points[3]) const override;
     bool CheckParams(const double* values) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     // Minimum and maximum come from the support.
     double CalcStat(int code) const override;
     void DefaultParams() override;

@@ -35,14 +35,14 @@ std::unique_ptr<TDistBase> TDistLevy::Clone() const
     return copy;
 }
 
-double TDistLevy::Cdf(double x)
+double TDistLevy::Cdf(double x) const
 {
     const double xp = x - Lower;
     return xp <= 0.0 ? 0.0 : 2.0 * CdfStdNormal(-std::sqrt(Sigma / xp));
 }
 
 // 1 − 2·Phi(−s) = erf(s/sqrt(2)), exact in digits where the tail is small (s near 0).
-double TDistLevy::Surv(double x)
+double TDistLevy::Surv(double x) const
 {
     const double xp = x - Lower;
     return xp <= 0.0 ? 1.0 : std::erf(std::sqrt(Sigma / (2.0 * xp)));
@@ -72,7 +72,7 @@ bool TDistLevy::CheckParams(const double* values) const
     return CheckParamsLevy(values[0]);
 }
 
-double TDistLevy::InvCore(double p)
+double TDistLevy::InvCore(double p) const
 {
     return InvLevy(p, Sigma, Lower);
 }

@@ -31,12 +31,12 @@ std::unique_ptr<TDistBase> TDistLogGamma::Clone() const
     return copy;
 }
 
-double TDistLogGamma::Cdf(double x)
+double TDistLogGamma::Cdf(double x) const
 {
     return x <= SupportStart ? 0.0 : CdfGamma(std::log(x), Alpha, Beta, 0.0);
 }
 
-double TDistLogGamma::Surv(double x)
+double TDistLogGamma::Surv(double x) const
 {
     return x <= SupportStart ? 1.0 : SurvGamma(std::log(x), Alpha, Beta, 0.0);
 }
@@ -81,7 +81,7 @@ bool TDistLogGamma::CheckParams(const double* values) const
     return CheckParamsLogGamma(values[0], values[1]);
 }
 
-double TDistLogGamma::InvCore(double p)
+double TDistLogGamma::InvCore(double p) const
 {
     return SafeExp(InvGamma(p, Alpha, Beta, 0.0));
 }

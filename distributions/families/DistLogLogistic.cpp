@@ -50,7 +50,7 @@ std::unique_ptr<TDistBase> TDistLogLogistic::Clone() const
     return copy;
 }
 
-double TDistLogLogistic::Cdf(double x)
+double TDistLogLogistic::Cdf(double x) const
 {
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
@@ -59,7 +59,7 @@ double TDistLogLogistic::Cdf(double x)
     return std::exp(-LnOnePlusExp(-t));
 }
 
-double TDistLogLogistic::Surv(double x)
+double TDistLogLogistic::Surv(double x) const
 {
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
@@ -105,7 +105,7 @@ bool TDistLogLogistic::CheckParams(const double* values) const
     return CheckParamsLogLogistic(values[0], values[1]);
 }
 
-double TDistLogLogistic::InvCore(double p)
+double TDistLogLogistic::InvCore(double p) const
 {
     return InvLogLogistic(p, Alpha, Beta, Lower);
 }

@@ -60,12 +60,12 @@ double TDistLogPearson3::Tail(double x, bool upper) const
     return gammaUpper ? SurvGamma(lnX, Alpha, Beta, Lower) : CdfGamma(lnX, Alpha, Beta, Lower);
 }
 
-double TDistLogPearson3::Cdf(double x)
+double TDistLogPearson3::Cdf(double x) const
 {
     return Tail(x, false);
 }
 
-double TDistLogPearson3::Surv(double x)
+double TDistLogPearson3::Surv(double x) const
 {
     return Tail(x, true);
 }
@@ -148,7 +148,7 @@ bool TDistLogPearson3::CheckParams(const double* values) const
     return CheckParamsLogPearson3(values[0], values[1]);
 }
 
-double TDistLogPearson3::InvCore(double p)
+double TDistLogPearson3::InvCore(double p) const
 {
     const double q = Beta > 0.0 ? p : 1.0 - p;
     return SafeExp(Lower + InvGamma(q, Alpha, Beta, 0.0));

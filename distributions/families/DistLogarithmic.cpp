@@ -42,7 +42,7 @@ std::unique_ptr<TDistBase> TDistLogarithmic::Clone() const
     return copy;
 }
 
-double TDistLogarithmic::Cdf(double x)
+double TDistLogarithmic::Cdf(double x) const
 {
     const double k = WholePart(x);
     if (k > LargestSummedCount)
@@ -73,7 +73,7 @@ void TDistLogarithmic::ParamsChanged()
     ClearCdfCache();
 }
 
-double TDistLogarithmic::InvCore(double p)
+double TDistLogarithmic::InvCore(double p) const
 {
     return DiscreteQuantile(*this, p);
 }

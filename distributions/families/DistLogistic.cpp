@@ -30,7 +30,7 @@ std::unique_ptr<TDistBase> TDistLogistic::Clone() const
     return copy;
 }
 
-double TDistLogistic::Cdf(double x)
+double TDistLogistic::Cdf(double x) const
 {
     return CdfLogistic(x, Sigma, Mu);
 }
@@ -40,7 +40,7 @@ double TDistLogistic::Pdf(double x) const
     return PdfLogistic(x, Sigma, Mu);
 }
 
-double TDistLogistic::Surv(double x)
+double TDistLogistic::Surv(double x) const
 {
     return SurvLogistic(x, Sigma, Mu);
 }
@@ -66,7 +66,7 @@ bool TDistLogistic::CheckParams(const double* values) const
     return CheckParamsLogistic(values[0]);
 }
 
-double TDistLogistic::InvCore(double p)
+double TDistLogistic::InvCore(double p) const
 {
     return InvLogistic(p, Sigma, Mu);
 }

@@ -48,7 +48,7 @@ double TDistLognormal::LogZ(double xFromLocation) const
     return (SafeLn(xFromLocation) - Mu) / Sigma;
 }
 
-double TDistLognormal::Cdf(double x)
+double TDistLognormal::Cdf(double x) const
 {
     const double shifted = x - Lower;
     if (shifted == 0.0)
@@ -65,7 +65,7 @@ double TDistLognormal::Pdf(double x) const
 }
 
 // The reflected argument keeps the upper tail's digits, which 1 - Cdf loses.
-double TDistLognormal::Surv(double x)
+double TDistLognormal::Surv(double x) const
 {
     const double shifted = x - Lower;
     if (shifted == 0.0)
@@ -102,7 +102,7 @@ bool TDistLognormal::CheckParams(const double* values) const
     return CheckParamsLognormal(values[0]);
 }
 
-double TDistLognormal::InvCore(double p)
+double TDistLognormal::InvCore(double p) const
 {
     return SafeExp(InvStdNormal(p) * Sigma + Mu) + Lower;
 }

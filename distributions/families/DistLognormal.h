@@ -13,14 +13,14 @@ public:
 
     std::unique_ptr<TDistBase> Clone() const override;
     // Below the location the logarithm fails with neError; callers test InDomain first.
-    double Cdf(double x) override;
+    double Cdf(double x) const override;
     double Pdf(double x) const override;
-    double Surv(double x) override;
+    double Surv(double x) const override;
     double CalcCumHaz(double x, double surv) const override;
     double Rand() override;
     void GetGraphRange(double& lo, double& hi) const override;
     bool CheckParams(const double* values) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
     double NegLogLik(const TData& sample) const override;

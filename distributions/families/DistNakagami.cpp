@@ -32,12 +32,12 @@ std::unique_ptr<TDistBase> TDistNakagami::Clone() const
     return copy;
 }
 
-double TDistNakagami::Cdf(double x)
+double TDistNakagami::Cdf(double x) const
 {
     return x <= 0.0 ? 0.0 : CdfGamma(x * x, M, Omega / M, 0.0);
 }
 
-double TDistNakagami::Surv(double x)
+double TDistNakagami::Surv(double x) const
 {
     return x <= 0.0 ? 1.0 : SurvGamma(x * x, M, Omega / M, 0.0);
 }
@@ -89,7 +89,7 @@ bool TDistNakagami::CheckParams(const double* values) const
     return CheckParamsNakagami(values[0], values[1]);
 }
 
-double TDistNakagami::InvCore(double p)
+double TDistNakagami::InvCore(double p) const
 {
     return InvNakagami(p, M, Omega);
 }

@@ -39,7 +39,7 @@ std::unique_ptr<TDistBase> TDistNegBinomial::Clone() const
     return copy;
 }
 
-double TDistNegBinomial::Cdf(double x)
+double TDistNegBinomial::Cdf(double x) const
 {
     const double k = WholePart(x);
     if (k > LargestSummedCount)
@@ -74,7 +74,7 @@ void TDistNegBinomial::ParamsChanged()
     ClearCdfCache();
 }
 
-double TDistNegBinomial::InvCore(double p)
+double TDistNegBinomial::InvCore(double p) const
 {
     return DiscreteQuantile(*this, p);
 }

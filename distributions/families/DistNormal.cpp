@@ -30,7 +30,7 @@ std::unique_ptr<TDistBase> TDistNormal::Clone() const
     return copy;
 }
 
-double TDistNormal::Cdf(double x)
+double TDistNormal::Cdf(double x) const
 {
     return CdfStdNormal((x - Mu) / Sigma);
 }
@@ -41,7 +41,7 @@ double TDistNormal::Pdf(double x) const
 }
 
 // The reflected argument keeps the upper tail's digits, which 1 - Cdf loses.
-double TDistNormal::Surv(double x)
+double TDistNormal::Surv(double x) const
 {
     return CdfStdNormal((Mu - x) / Sigma);
 }
@@ -70,7 +70,7 @@ bool TDistNormal::CheckParams(const double* values) const
     return CheckParamsNormal(values[0]);
 }
 
-double TDistNormal::InvCore(double p)
+double TDistNormal::InvCore(double p) const
 {
     return InvStdNormal(p) * Sigma + Mu;
 }

@@ -32,7 +32,7 @@ std::unique_ptr<TDistBase> TDistPareto::Clone() const
     return copy;
 }
 
-double TDistPareto::Cdf(double x)
+double TDistPareto::Cdf(double x) const
 {
     if (x <= Beta)
         return 0.0;
@@ -40,7 +40,7 @@ double TDistPareto::Cdf(double x)
     return FiniteOrFail(-std::expm1(-Alpha * std::log(x / Beta)));
 }
 
-double TDistPareto::Surv(double x)
+double TDistPareto::Surv(double x) const
 {
     if (x <= Beta)
         return 1.0;
@@ -86,7 +86,7 @@ bool TDistPareto::CheckParams(const double* values) const
     return CheckParamsPareto(values[0], values[1]);
 }
 
-double TDistPareto::InvCore(double p)
+double TDistPareto::InvCore(double p) const
 {
     return InvPareto(p, Alpha, Beta);
 }

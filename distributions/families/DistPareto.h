@@ -14,16 +14,16 @@ public:
     std::unique_ptr<TDistBase> Clone() const override;
     // Below beta the distribution function, density, hazard and cumulative hazard are 0.
     // The upper tail is computed as such, not as a difference from 1.
-    double Cdf(double x) override;
+    double Cdf(double x) const override;
     double Pdf(double x) const override;
-    double Surv(double x) override;
+    double Surv(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     bool InDomain(double x) const override;
     void GetGraphRange(double& lo, double& hi) const override;
     void SplitRange(double a, double b, int& count, double points[3]) const override;
     bool CheckParams(const double* values) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
     // beta the sample minimum, alpha the maximum-likelihood shape for that beta; weighted

@@ -39,13 +39,13 @@ std::unique_ptr<TDistBase> TDistPareto2::Clone() const
 }
 
 // 1 − (beta/(beta + x))^alpha, formed from ln(1 + x/beta) so that small x keep their digits.
-double TDistPareto2::Cdf(double x)
+double TDistPareto2::Cdf(double x) const
 {
     return x <= 0.0 ? 0.0 : -std::expm1(-Alpha * std::log1p(x / Beta));
 }
 
 // (beta/(beta + x))^alpha itself, so that the far tail keeps its digits.
-double TDistPareto2::Surv(double x)
+double TDistPareto2::Surv(double x) const
 {
     return x <= 0.0 ? 1.0 : std::exp(-Alpha * std::log1p(x / Beta));
 }
@@ -89,7 +89,7 @@ bool TDistPareto2::CheckParams(const double* values) const
     return CheckParamsPareto2(values[0], values[1]);
 }
 
-double TDistPareto2::InvCore(double p)
+double TDistPareto2::InvCore(double p) const
 {
     return InvPareto2(p, Alpha, Beta);
 }

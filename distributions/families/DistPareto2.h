@@ -12,16 +12,16 @@ public:
     TDistPareto2();
 
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
+    double Cdf(double x) const override;
     double Pdf(double x) const override;
-    double Surv(double x) override;
+    double Surv(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     bool InDomain(double x) const override;
     void GetGraphRange(double& lo, double& hi) const override;
     void SplitRange(double a, double b, int& count, double points[3]) const override;
     bool CheckParams(const double* values) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
     void Estimate(TData& sample) override;

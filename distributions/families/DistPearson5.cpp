@@ -57,13 +57,13 @@ std::unique_ptr<TDistBase> TDistPearson5::Clone() const
 }
 
 // P(X <= x) = P(G >= 1/x'), the upper gamma tail, which keeps its digits where it is small.
-double TDistPearson5::Cdf(double x)
+double TDistPearson5::Cdf(double x) const
 {
     const double xp = x - Lower;
     return xp <= 0.0 ? 0.0 : SurvGamma(1.0 / xp, Alpha, 1.0 / Beta, 0.0);
 }
 
-double TDistPearson5::Surv(double x)
+double TDistPearson5::Surv(double x) const
 {
     const double xp = x - Lower;
     return xp <= 0.0 ? 1.0 : CdfGamma(1.0 / xp, Alpha, 1.0 / Beta, 0.0);
@@ -127,7 +127,7 @@ bool TDistPearson5::CheckParams(const double* values) const
     return CheckParamsPearson5(values[0], values[1]);
 }
 
-double TDistPearson5::InvCore(double p)
+double TDistPearson5::InvCore(double p) const
 {
     return CheckedRatio(1.0, InvGamma(1.0 - p, Alpha, 1.0 / Beta, 0.0)) + Lower;
 }

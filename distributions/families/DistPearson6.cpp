@@ -56,7 +56,7 @@ std::unique_ptr<TDistBase> TDistPearson6::Clone() const
     return copy;
 }
 
-double TDistPearson6::Cdf(double x)
+double TDistPearson6::Cdf(double x) const
 {
     const double z = (x - Lower) / Beta;
     return z <= 0.0 ? 0.0 : CdfBeta(z / (z + 1.0), Alpha1, Alpha2, 0.0, 1.0);
@@ -64,7 +64,7 @@ double TDistPearson6::Cdf(double x)
 
 // The upper tail as the lower tail of the mirrored beta at 1/(z + 1), which keeps its digits
 // where z/(z + 1) rounds to 1.
-double TDistPearson6::Surv(double x)
+double TDistPearson6::Surv(double x) const
 {
     const double z = (x - Lower) / Beta;
     return z <= 0.0 ? 1.0 : CdfBeta(1.0 / (z + 1.0), Alpha2, Alpha1, 0.0, 1.0);
@@ -157,7 +157,7 @@ bool TDistPearson6::CheckParams(const double* values) const
     return CheckParamsPearson6(values[0], values[1], values[2]);
 }
 
-double TDistPearson6::InvCore(double p)
+double TDistPearson6::InvCore(double p) const
 {
     // A beta quantile near 1 has lost the digits of its distance from 1, on which the ratio rests;
     // past the median that distance is the mirrored beta's quantile at the exact complement 1 - p.

@@ -13,14 +13,14 @@ public:
     TDistPearson6();
 
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
+    double Cdf(double x) const override;
     double Pdf(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
-    double Surv(double x) override;
+    double Surv(double x) const override;
     double Rand() override;
     void GetGraphRange(double& lo, double& hi) const override;
     bool CheckParams(const double* values) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
     double Penalty(const TData& sample) const override;

@@ -84,7 +84,7 @@ bool TDistPhasedBiExp::SecondPhase(double x) const
     return Segment == -1 ? x > Gamma2 : Segment == 1;
 }
 
-double TDistPhasedBiExp::Cdf(double x)
+double TDistPhasedBiExp::Cdf(double x) const
 {
     return CdfPhasedBiExp(x - Lower, Gamma2 - Lower, Lambda1, Lambda2);
 }
@@ -99,7 +99,7 @@ double TDistPhasedBiExp::Pdf(double x) const
     }
 }
 
-double TDistPhasedBiExp::Surv(double x)
+double TDistPhasedBiExp::Surv(double x) const
 {
     return SurvPhasedBiExp(x - Lower, Gamma2 - Lower, Lambda1, Lambda2);
 }
@@ -132,7 +132,7 @@ bool TDistPhasedBiExp::CheckParams(const double* values) const
     return CheckParamsPhasedBiExp(values[0], values[1], values[2], values[3]);
 }
 
-double TDistPhasedBiExp::InvCore(double p)
+double TDistPhasedBiExp::InvCore(double p) const
 {
     const double tau = Gamma2 - Lower;
     const double lnSurvival = std::log1p(-p);

@@ -13,15 +13,15 @@ public:
     TDistPhasedBiExp();
 
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
+    double Cdf(double x) const override;
     double Pdf(double x) const override;
-    double Surv(double x) override;
+    double Surv(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     void GetGraphRange(double& lo, double& hi) const override;
     void SplitRange(double a, double b, int& count, double points[3]) const override;
     bool CheckParams(const double* values) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     void DefaultParams() override;
     void Estimate(TData& sample) override;
     // The break point is a position in data units.

@@ -133,7 +133,7 @@ bool TDistPhasedBiWeib::SecondPhase(double x) const
     return Segment == -1 ? x > Gamma2 : Segment == 1;
 }
 
-double TDistPhasedBiWeib::Cdf(double x)
+double TDistPhasedBiWeib::Cdf(double x) const
 {
     return CdfPhasedBiWeib(x - Lower, Gamma2 - Lower, Alpha1, Beta1, Alpha2, Beta2);
 }
@@ -154,7 +154,7 @@ double TDistPhasedBiWeib::Pdf(double x) const
     }
 }
 
-double TDistPhasedBiWeib::Surv(double x)
+double TDistPhasedBiWeib::Surv(double x) const
 {
     return SurvPhasedBiWeib(x - Lower, Gamma2 - Lower, Alpha1, Beta1, Alpha2, Beta2);
 }
@@ -207,7 +207,7 @@ bool TDistPhasedBiWeib::SetParams(const double* values)
     return true;
 }
 
-double TDistPhasedBiWeib::InvCore(double p)
+double TDistPhasedBiWeib::InvCore(double p) const
 {
     const double tau = Gamma2 - Lower;
     const bool first = CdfWeibull(tau, Alpha1, Beta1) >= p;

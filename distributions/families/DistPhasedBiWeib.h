@@ -16,9 +16,9 @@ public:
     TDistPhasedBiWeib();
 
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
+    double Cdf(double x) const override;
     double Pdf(double x) const override;
-    double Surv(double x) override;
+    double Surv(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     void GetGraphRange(double& lo, double& hi) const override;
@@ -26,7 +26,7 @@ public:
     bool CheckParams(const double* values) const override;
     // Stores the values with β2 replaced by the scale that joins the phases.
     bool SetParams(const double* values) override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     void DefaultParams() override;
     void Estimate(TData& sample) override;
     // The break point is a position in data units.

@@ -33,7 +33,7 @@ std::unique_ptr<TDistBase> TDistPoisson::Clone() const
 
 // P(X <= k) = Q(k + 1, lambda) and P(X > k) = P(k + 1, lambda): each tail is the incomplete gamma
 // ratio that keeps its digits.
-double TDistPoisson::Cdf(double x)
+double TDistPoisson::Cdf(double x) const
 {
     const double k = WholePart(x);
     if (k < 0.0)
@@ -41,7 +41,7 @@ double TDistPoisson::Cdf(double x)
     return SurvGamma(Lambda, k + 1.0, 1.0, 0.0);
 }
 
-double TDistPoisson::Surv(double x)
+double TDistPoisson::Surv(double x) const
 {
     const double k = WholePart(x);
     if (k < 0.0)
@@ -72,7 +72,7 @@ void TDistPoisson::ParamsChanged()
     ClearCdfCache();
 }
 
-double TDistPoisson::InvCore(double p)
+double TDistPoisson::InvCore(double p) const
 {
     return DiscreteQuantile(*this, p);
 }

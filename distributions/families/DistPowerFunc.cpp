@@ -74,12 +74,12 @@ std::unique_ptr<TDistBase> TDistPowerFunc::Clone() const
     return copy;
 }
 
-double TDistPowerFunc::Cdf(double x)
+double TDistPowerFunc::Cdf(double x) const
 {
     return SafePow((x - Lower) / (Upper - Lower), Alpha);
 }
 
-double TDistPowerFunc::Surv(double x)
+double TDistPowerFunc::Surv(double x) const
 {
     if (!(x >= Lower && x <= Upper))
         return TDistBase::Surv(x);
@@ -133,7 +133,7 @@ double TDistPowerFunc::CalcCumHaz(double x, double surv) const
     return CumHazardWithPoleAtEnds(*this, Alpha, x, surv);
 }
 
-double TDistPowerFunc::InvCore(double p)
+double TDistPowerFunc::InvCore(double p) const
 {
     return InvPowerFunc(p, Alpha, Lower, Upper);
 }

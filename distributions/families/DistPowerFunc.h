@@ -15,14 +15,14 @@ public:
     TDistPowerFunc();
 
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
-    double Surv(double x) override;
+    double Cdf(double x) const override;
+    double Surv(double x) const override;
     // At a: 0 for alpha > 1, 1/(b - a) for alpha = 1; nePlusInf for alpha < 1.
     double Pdf(double x) const override;
     double NegLogLik(const TData& sample) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     bool CheckParams(const double* values) const override;
     void DefaultParams() override;

@@ -47,7 +47,7 @@ std::unique_ptr<TDistBase> TDistRayleigh::Clone() const
     return copy;
 }
 
-double TDistRayleigh::Cdf(double x)
+double TDistRayleigh::Cdf(double x) const
 {
     if (x <= Lower)
         return 0.0;
@@ -55,7 +55,7 @@ double TDistRayleigh::Cdf(double x)
     return -std::expm1(-0.5 * z * z);
 }
 
-double TDistRayleigh::Surv(double x)
+double TDistRayleigh::Surv(double x) const
 {
     if (x <= Lower)
         return 1.0;
@@ -95,7 +95,7 @@ bool TDistRayleigh::CheckParams(const double* values) const
     return CheckParamsRayleigh(values[0]);
 }
 
-double TDistRayleigh::InvCore(double p)
+double TDistRayleigh::InvCore(double p) const
 {
     return InvRayleigh(p, Sigma, Lower);
 }

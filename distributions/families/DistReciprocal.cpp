@@ -58,12 +58,12 @@ double TDistReciprocal::LnSpan() const
     return LnRatio(Upper, Lower);
 }
 
-double TDistReciprocal::Cdf(double x)
+double TDistReciprocal::Cdf(double x) const
 {
     return LnRatio(x, Lower) / LnSpan();
 }
 
-double TDistReciprocal::Surv(double x)
+double TDistReciprocal::Surv(double x) const
 {
     return LnRatio(Upper, x) / LnSpan();
 }
@@ -107,7 +107,7 @@ double TDistReciprocal::CalcCumHaz(double x, double surv) const
     return TDistBase::CalcCumHaz(x, surv);
 }
 
-double TDistReciprocal::InvCore(double p)
+double TDistReciprocal::InvCore(double p) const
 {
     return InvReciprocal(p, Lower, Upper);
 }

@@ -9,13 +9,13 @@ public:
     TDistReciprocal();
 
     std::unique_ptr<TDistBase> Clone() const override;
-    double Cdf(double x) override;
-    double Surv(double x) override;
+    double Cdf(double x) const override;
+    double Surv(double x) const override;
     double Pdf(double x) const override;
     double NegLogLik(const TData& sample) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     bool CheckParams(const double* values) const override;
     void DefaultParams() override;

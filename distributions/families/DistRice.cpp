@@ -34,12 +34,12 @@ std::unique_ptr<TDistBase> TDistRice::Clone() const
     return copy;
 }
 
-double TDistRice::Cdf(double x)
+double TDistRice::Cdf(double x) const
 {
     return x <= 0.0 ? 0.0 : CdfRice(x, Nu, Sigma);
 }
 
-double TDistRice::Surv(double x)
+double TDistRice::Surv(double x) const
 {
     return x <= 0.0 ? 1.0 : SurvRice(x, Nu, Sigma);
 }
@@ -76,7 +76,7 @@ bool TDistRice::CheckParams(const double* values) const
     return CheckParamsRice(values[0], values[1]);
 }
 
-double TDistRice::InvCore(double p)
+double TDistRice::InvCore(double p) const
 {
     return InvRice(p, Nu, Sigma);
 }

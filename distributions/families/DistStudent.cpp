@@ -35,12 +35,12 @@ std::unique_ptr<TDistBase> TDistStudent::Clone() const
     return copy;
 }
 
-double TDistStudent::Cdf(double x)
+double TDistStudent::Cdf(double x) const
 {
     return LowerTail(x);
 }
 
-double TDistStudent::Surv(double x)
+double TDistStudent::Surv(double x) const
 {
     return LowerTail(-x);
 }
@@ -99,7 +99,7 @@ bool TDistStudent::CheckParams(const double* values) const
     return CheckParamsStudent(values[0]);
 }
 
-double TDistStudent::InvCore(double p)
+double TDistStudent::InvCore(double p) const
 {
     return InvStudent(p, Nu);
 }

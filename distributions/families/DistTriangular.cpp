@@ -50,7 +50,7 @@ bool TDistTriangular::OnRisingSide(double x) const
     return x < Mode || (x == Mode && Mode > Lower);
 }
 
-double TDistTriangular::Cdf(double x)
+double TDistTriangular::Cdf(double x) const
 {
     const double width = Upper - Lower;
     if (OnRisingSide(x))
@@ -58,7 +58,7 @@ double TDistTriangular::Cdf(double x)
     return 1.0 - (Upper - x) / (Upper - Mode) * ((Upper - x) / width);
 }
 
-double TDistTriangular::Surv(double x)
+double TDistTriangular::Surv(double x) const
 {
     const double width = Upper - Lower;
     if (OnRisingSide(x))
@@ -132,7 +132,7 @@ void TDistTriangular::SplitRange(double a, double b, int& count, double points[3
     }
 }
 
-double TDistTriangular::InvCore(double p)
+double TDistTriangular::InvCore(double p) const
 {
     return InvTriangular(p, Mode, Lower, Upper);
 }

@@ -12,15 +12,15 @@ public:
 
     std::unique_ptr<TDistBase> Clone() const override;
     // All three throw neError outside [a, b].
-    double Cdf(double x) override;
-    double Surv(double x) override;
+    double Cdf(double x) const override;
+    double Surv(double x) const override;
     double Pdf(double x) const override;
     double NegLogLik(const TData& sample) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     // Two segments that meet at the mode.
     void SplitRange(double a, double b, int& count, double points[3]) const override;
-    double InvCore(double p) override;
+    double InvCore(double p) const override;
     double CalcStat(int code) const override;
     bool CheckParams(const double* values) const override;
     void DefaultParams() override;

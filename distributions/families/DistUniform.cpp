@@ -42,7 +42,7 @@ bool TDistUniform::ReadTag(int tag, std::string_view buffer, int& position)
     }
 }
 
-double TDistUniform::Cdf(double x)
+double TDistUniform::Cdf(double x) const
 {
     if (x < Lower)
         return 0.0;
@@ -51,7 +51,7 @@ double TDistUniform::Cdf(double x)
     return (x - Lower) / (Upper - Lower);
 }
 
-double TDistUniform::Surv(double x)
+double TDistUniform::Surv(double x) const
 {
     if (x < Lower)
         return 1.0;
@@ -80,7 +80,7 @@ double TDistUniform::CalcCumHaz(double x, double) const
     return -std::log1p(-(x - Lower) / (Upper - Lower));
 }
 
-double TDistUniform::InvCore(double p)
+double TDistUniform::InvCore(double p) const
 {
     return InvUniform(p, Lower, Upper);
 }

@@ -75,7 +75,7 @@ bool TDistWakeby::IsGeneral() const
     return CaseCode == wkUnbounded || CaseCode == wkBounded;
 }
 
-double TDistWakeby::Cdf(double x)
+double TDistWakeby::Cdf(double x) const
 {
     switch (CaseCode) {
     case wkExponential: return CdfExp(x - Xi, 1.0 / Alpha);
@@ -142,7 +142,7 @@ double TDistWakeby::Pdf(double x) const
     }
 }
 
-double TDistWakeby::Surv(double x)
+double TDistWakeby::Surv(double x) const
 {
     switch (CaseCode) {
     case wkExponential: return SurvExp(x - Xi, 1.0 / Alpha);
@@ -266,7 +266,7 @@ bool TDistWakeby::CheckParams(const double* values) const
     return CheckParamsWakeby(values[0], values[1], values[2], values[3]);
 }
 
-double TDistWakeby::InvCore(double p)
+double TDistWakeby::InvCore(double p) const
 {
     switch (CaseCode) {
     case wkExponential: return InvExp(p, 1.0 / Alpha, Xi);

@@ -60,7 +60,7 @@ double TDistWeibull::FromLocation(double x) const
     return x - Lower;
 }
 
-double TDistWeibull::Cdf(double x)
+double TDistWeibull::Cdf(double x) const
 {
     return CdfWeibull(FromLocation(x), Alpha, Beta);
 }
@@ -77,7 +77,7 @@ double TDistWeibull::Pdf(double x) const
     return PdfWeibull(shifted, Alpha, Beta);
 }
 
-double TDistWeibull::Surv(double x)
+double TDistWeibull::Surv(double x) const
 {
     return SurvWeibull(FromLocation(x), Alpha, Beta);
 }
@@ -120,7 +120,7 @@ bool TDistWeibull::CheckParams(const double* values) const
     return CheckParamsWeibull(values[0], values[1]);
 }
 
-double TDistWeibull::InvCore(double p)
+double TDistWeibull::InvCore(double p) const
 {
     return InvWeibull(p, Alpha, Beta, Lower);
 }

@@ -309,22 +309,22 @@ TEST(DistBase, DiscreteDistributionFunctionMatchesTheReferenceInAnyOrder)
     for (const std::size_t i : order) {
         const double x = table.rows[i][k];
         worst = std::max(worst, RelativeError(binomial.Cdf(x), table.rows[i][cdf]));
-        EXPECT_EQ(binomial.CacheX[0], x);
     }
     EXPECT_LT(worst, 1e-13);
 
-    // Two interleaved sweeps, each resuming from its own entry.
+    // Two interleaved sweeps, each resuming from its own running sum: at most one probability
+    // a step.
     binomial.ClearCdfCache();
-    for (int i = 0; i <= 20; ++i) {
-        binomial.CacheIndex = 0;
+    binomial.Cdf(0.0);
+    binomial.Cdf(20.0);
+    binomial.PdfCalls = 0;
+    for (int i = 1; i <= 20; ++i) {
         const double up = binomial.Cdf(i);
-        binomial.CacheIndex = 1;
         const double down = binomial.Cdf(20 - i);
         EXPECT_LT(RelativeError(up, table.rows[i][cdf]), 1e-13) << i;
         EXPECT_LT(RelativeError(down, table.rows[20 - i][cdf]), 1e-13) << i;
     }
-    EXPECT_EQ(binomial.CacheX[0], 20.0);
-    EXPECT_EQ(binomial.CacheX[1], 0.0);
+    EXPECT_LE(binomial.PdfCalls, 40);
 
     // Below the support nothing is summed; an x that is not finite fails.
     binomial.ClearCdfCache();

@@ -49,13 +49,13 @@ public:
         return copy;
     }
 
-    double Cdf(double x) override { return x <= Lower ? 0.0 : -std::expm1(-Lambda * (x - Lower)); }
+    double Cdf(double x) const override { return x <= Lower ? 0.0 : -std::expm1(-Lambda * (x - Lower)); }
 
     double Pdf(double x) const override { return x < Lower ? 0.0 : Lambda * SafeExp(-Lambda * (x - Lower)); }
 
     bool CheckParams(const double* values) const override { return values[0] > 0.0; }
 
-    double InvCore(double p) override { return Lower - std::log1p(-p) / Lambda; }
+    double InvCore(double p) const override { return Lower - std::log1p(-p) / Lambda; }
 
     double CalcStat(int code) const override
     {
@@ -102,7 +102,7 @@ public:
         return copy;
     }
 
-    double Cdf(double x) override
+    double Cdf(double x) const override
     {
         const double z = (x - Lower) / Sigma;
         return x <= Lower ? 0.0 : -std::expm1(-0.5 * z * z);
@@ -118,7 +118,7 @@ public:
 
     bool CheckParams(const double* values) const override { return values[0] > 0.0; }
 
-    double InvCore(double p) override { return Lower + Sigma * std::sqrt(-2.0 * std::log1p(-p)); }
+    double InvCore(double p) const override { return Lower + Sigma * std::sqrt(-2.0 * std::log1p(-p)); }
 
     void DefaultParams() override
     {
@@ -173,6 +173,8 @@ class TTestBinomial : public TDistBase {
 public:
     double Trials = 0.0;
     double Prob = 0.0;
+    // Probabilities evaluated so far, to see the distribution function's running sums resume.
+    mutable int PdfCalls = 0;
 
     TTestBinomial() : TDistBase(dsDiscreteBounded)
     {
@@ -187,9 +189,13 @@ public:
         return copy;
     }
 
-    double Cdf(double x) override { return DiscreteCdf(std::floor(x)); }
+    double Cdf(double x) const override { return DiscreteCdf(std::floor(x)); }
 
-    double Pdf(double x) const override { return BinomialTestProb(Trials, Prob, x); }
+    double Pdf(double x) const override
+    {
+        ++PdfCalls;
+        return BinomialTestProb(Trials, Prob, x);
+    }
 
     bool CheckParams(const double* values) const override { return BinomialTestParamsValid(values); }
 
@@ -199,7 +205,7 @@ public:
         ClearCdfCache();
     }
 
-    double InvCore(double) override { return 0.0; }
+    double InvCore(double) const override { return 0.0; }
 
     void DefaultParams() override
     {

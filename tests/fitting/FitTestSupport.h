@@ -56,7 +56,7 @@ public:
         return copy;
     }
 
-    double Cdf(double x) override { return x <= Lower ? 0.0 : -std::expm1(-std::pow((x - Lower) / Scale, Shape)); }
+    double Cdf(double x) const override { return x <= Lower ? 0.0 : -std::expm1(-std::pow((x - Lower) / Scale, Shape)); }
 
     double Pdf(double x) const override
     {
@@ -68,7 +68,7 @@ public:
 
     bool CheckParams(const double* values) const override { return values[0] > 0.0 && values[1] > 0.0; }
 
-    double InvCore(double p) override { return Lower + Scale * std::pow(-std::log1p(-p), 1.0 / Shape); }
+    double InvCore(double p) const override { return Lower + Scale * std::pow(-std::log1p(-p), 1.0 / Shape); }
 
     void ParamsChanged() override { ++ParamsChangedCalls; }
 

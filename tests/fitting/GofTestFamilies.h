@@ -48,11 +48,11 @@ public:
     }
 
     std::unique_ptr<TDistBase> Clone() const override { return MakeFamily<TGofNormal>(); }
-    double Cdf(double x) override { return CdfStdNormal((x - Mu) / Sigma); }
-    double Surv(double x) override { return CdfStdNormal((Mu - x) / Sigma); }
+    double Cdf(double x) const override { return CdfStdNormal((x - Mu) / Sigma); }
+    double Surv(double x) const override { return CdfStdNormal((Mu - x) / Sigma); }
     double Pdf(double x) const override { return PdfNormal(x, Sigma, Mu); }
     bool CheckParams(const double* values) const override { return values[1] > 0.0; }
-    double InvCore(double p) override { return Mu + Sigma * InvStdNormal(p); }
+    double InvCore(double p) const override { return Mu + Sigma * InvStdNormal(p); }
     void DefaultParams() override
     {
         Mu = 0.0;
@@ -88,10 +88,10 @@ public:
     }
 
     std::unique_ptr<TDistBase> Clone() const override { return MakeFamily<TGofUniform>(); }
-    double Cdf(double x) override { return x <= Lower ? 0.0 : x >= Upper ? 1.0 : (x - Lower) / (Upper - Lower); }
+    double Cdf(double x) const override { return x <= Lower ? 0.0 : x >= Upper ? 1.0 : (x - Lower) / (Upper - Lower); }
     double Pdf(double x) const override { return x < Lower || x > Upper ? 0.0 : 1.0 / (Upper - Lower); }
     bool CheckParams(const double* values) const override { return values[0] < values[1]; }
-    double InvCore(double p) override { return Lower + p * (Upper - Lower); }
+    double InvCore(double p) const override { return Lower + p * (Upper - Lower); }
     void DefaultParams() override
     {
         Lower = 0.0;
@@ -112,8 +112,8 @@ class TGofDiscrete : public TDistBase {
 public:
     explicit TGofDiscrete(TDistSupport support) : TDistBase(support) {}
 
-    double Cdf(double x) override { return x < Lower ? 0.0 : DiscreteCdf(std::floor(x)); }
-    double InvCore(double p) override
+    double Cdf(double x) const override { return x < Lower ? 0.0 : DiscreteCdf(std::floor(x)); }
+    double InvCore(double p) const override
     {
         double k = Lower;
         while (Cdf(k) < p)

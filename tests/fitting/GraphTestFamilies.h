@@ -50,7 +50,7 @@ public:
 
     double Z(double x) const { return (x - Lower) / (Upper - Lower); }
     std::unique_ptr<TDistBase> Clone() const override { return std::make_unique<TGraphPower>(); }
-    double Cdf(double x) override { return x <= Lower ? 0.0 : x >= Upper ? 1.0 : std::pow(Z(x), Shape); }
+    double Cdf(double x) const override { return x <= Lower ? 0.0 : x >= Upper ? 1.0 : std::pow(Z(x), Shape); }
     double Pdf(double x) const override
     {
         if (x < Lower || x > Upper)
@@ -66,7 +66,7 @@ public:
         return TDistBase::CalcCumHaz(x, surv);
     }
     bool CheckParams(const double* values) const override { return values[0] > 0.0 && values[1] < values[2]; }
-    double InvCore(double p) override { return Lower + (Upper - Lower) * std::pow(p, 1.0 / Shape); }
+    double InvCore(double p) const override { return Lower + (Upper - Lower) * std::pow(p, 1.0 / Shape); }
     void DefaultParams() override
     {
         Shape = 0.5;
@@ -91,7 +91,7 @@ public:
     }
 
     std::unique_ptr<TDistBase> Clone() const override { return std::make_unique<TGraphStep>(); }
-    double Cdf(double x) override
+    double Cdf(double x) const override
     {
         if (x <= Lower)
             return 0.0;
@@ -116,7 +116,7 @@ public:
         }
     }
     bool CheckParams(const double*) const override { return true; }
-    double InvCore(double p) override { return p < LowDensity ? p / LowDensity : Kink + (p - LowDensity) / HighDensity; }
+    double InvCore(double p) const override { return p < LowDensity ? p / LowDensity : Kink + (p - LowDensity) / HighDensity; }
     void DefaultParams() override {}
     void Estimate(TData&) override { throw neError; }
 };
@@ -136,7 +136,7 @@ public:
     }
 
     std::unique_ptr<TDistBase> Clone() const override { return std::make_unique<TGraphFlat>(); }
-    double Cdf(double x) override { return x <= 0.0 ? 0.0 : x >= 1.0 ? 1.0 : x; }
+    double Cdf(double x) const override { return x <= 0.0 ? 0.0 : x >= 1.0 ? 1.0 : x; }
     double Pdf(double x) const override
     {
         if (x > DefinedUpTo)
@@ -144,7 +144,7 @@ public:
         return x == 0.0 ? FirstDensity : x == 1.0 ? LastDensity : 1.0;
     }
     bool CheckParams(const double*) const override { return true; }
-    double InvCore(double p) override { return p; }
+    double InvCore(double p) const override { return p; }
     void DefaultParams() override {}
     void Estimate(TData&) override { throw neError; }
 };
