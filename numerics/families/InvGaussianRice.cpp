@@ -338,6 +338,10 @@ double InvInvGaussian(double p, double lambda, double mu, double gamma)
         (g < 0.0 ? lo : hi) = t;
         const double slope = y * static_cast<double>(InvGaussianDensity(y, lambda, mu)) / tail;
         double next = t - g / slope;
+        // A converged Newton step may not leave the end of the bracket that t has just become, so
+        // it is taken before the bracket can turn it into a bisection step.
+        if (std::fabs(next - t) <= Tolerance)
+            return std::exp(next) + gamma;
         if (!(next > lo && next < hi)) {
             if (std::isfinite(lo) && std::isfinite(hi)) {
                 next = lo + (hi - lo) / 2.0;
