@@ -98,8 +98,11 @@ bool TDistFatigueLife::CheckParams(const double* values) const
 
 double TDistFatigueLife::InvCore(double p) const
 {
+    // x = beta (aw + sqrt(aw^2 + 4))^2 / 4; below the median the sum cancels, and its product
+    // with sqrt(aw^2 + 4) - aw, which is 4, gives it without cancellation.
     const double aw = Alpha * InvStdNormal(p);
-    const double root = aw + std::sqrt(aw * aw + 4.0);
+    const double hyp = std::hypot(aw, 2.0);
+    const double root = aw < 0.0 ? 4.0 / (hyp - aw) : aw + hyp;
     return Lower + Beta * root * root / 4.0;
 }
 
