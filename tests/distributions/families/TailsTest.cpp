@@ -38,6 +38,21 @@ TEST(Tails, SurvivalKeepsItsDigitsInTheUpperTail)
     }
 }
 
+// Quantiles of p from 1e-300 to 1 - 1e-10: below the median the fatigue-life closed form must not
+// cancel, and the inverse Gaussian's Newton iteration must stop at its root rather than at the
+// width of a bracket.
+TEST(Tails, QuantilesKeepTheirDigitsInBothTails)
+{
+    const FixtureTable table = LoadFixture("tail_quantiles.csv");
+    for (const auto& row : table.rows) {
+        auto dist = Make(static_cast<int>(row[table.Column("id")]),
+                         {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")]});
+        const double p = row[table.Column("p")];
+        SCOPED_TRACE(dist->Name.Data() + std::string(" p=") + std::to_string(p));
+        EXPECT_LT(RelativeError(dist->Inv(p), row[table.Column("x")]), 1e-14);
+    }
+}
+
 // Shapes from 0 (the Gumbel values) through the small shapes where the gamma-function
 // combinations cancel, to the limits of each moment.
 TEST(Tails, GenExtremeMomentsAreContinuousThroughShapeZero)
