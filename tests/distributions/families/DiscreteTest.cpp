@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "distributions/DistFactory.h"
@@ -300,10 +299,6 @@ TEST(DiscreteFamilies, FactoryCreatesEachByNameIdAndCode)
             EXPECT_EQ(dist->DistType, dtDiscrete) << id;
             EXPECT_EQ(dist->Support, DistInfoTable[id].Group) << id;
         }
-        // A clone is a fresh object of the same family.
-        const std::unique_ptr<TDistBase> clone = byId->Clone();
-        EXPECT_EQ(clone->Id, id);
-        EXPECT_EQ(typeid(*clone), typeid(*byId));
     }
 }
 

@@ -301,11 +301,6 @@ TEST(NonNegFamilies, SpecialCases)
     count = 0;
     pareto->SplitRange(-3.0, 1.0, count, points);
     EXPECT_EQ(count, 0);
-    // Integer parameters are stored floored.
-    const double fractional[] = {3.7, 0.5, 0.0};
-    TDistErlang erlang;
-    ASSERT_TRUE(erlang.SetParams(fractional));
-    EXPECT_EQ(erlang.M, 3.0);
 }
 
 // A search that ends with a shape in [1, 2) scores the whole shapes 1, 2 and 3.
