@@ -4,6 +4,7 @@
 // round trip, the support of the draws and the identity of clones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -17,7 +18,6 @@
 #include "distributions/Data.h"
 #include "distributions/DistBase.h"
 #include "distributions/DistFactory.h"
-#include "distributions/LogLikelihood.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
 #include "tests/common/Fixture.h"
@@ -232,11 +232,14 @@ TEST(Invariants, HazardsFollowFromDensityAndSurvival)
 }
 
 // A family's own negative log-likelihood against the base class's sum of ln Pdf value by value,
-// on a sample drawn from the family. The sum of what each value adds bounds what rounding may move.
+// on a sample drawn from the family. The per-value path loses a density that overflows or falls
+// below the normal doubles, where the family's own form keeps its logarithm, so such draws are
+// left out; the sum of the |ln f| bounds what rounding may move.
 TEST(Invariants, LikelihoodEqualsTheSumOfLogDensities)
 {
     constexpr int SampleSize = 500;
-    ForEachSet(SkipLikelihood, [](TDistBase& dist, const TParamSet& set) {
+    const double lnSmallestNormal = std::log(DBL_MIN);
+    ForEachSet(SkipLikelihood, [&](TDistBase& dist, const TParamSet& set) {
         SeedRandom(20261214u + static_cast<unsigned>(set.Id));
         std::vector<double> values;
         double magnitude = 0.0;
@@ -244,9 +247,16 @@ TEST(Invariants, LikelihoodEqualsTheSumOfLogDensities)
             const double x = Evaluated("Rand", i, [&] { return dist.Rand(); });
             if (std::isnan(x))
                 return;
+            const double lnPdf = dist.LogPdf(x);
+            if (!(lnPdf >= lnSmallestNormal))
+                continue;
             values.push_back(x);
-            magnitude += std::fabs(NegLogDensityCost(dist.LogPdf(x)));
+            magnitude += std::fabs(lnPdf);
         }
+        // A sample of equal values is refused (a discrete family that nearly always draws one
+        // count): there is nothing to compare.
+        if (std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) == values.end())
+            return;
         const TData sample = PreparedSample(values, dist.DistType);
         const double own = dist.NegLogLik(sample);
         const double perValue = dist.TDistBase::NegLogLik(sample);
