@@ -1,5 +1,6 @@
 #include "distributions/families/DistError.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "numerics/GammaBeta.h"
@@ -39,6 +40,18 @@ double ScaleFactor(double k)
     return SafeExp(0.5 * (LnGamma(3.0 / k) - LnGamma(1.0 / k)));
 }
 
+// Half the gamma upper tail Q(1/k, t^k) / 2 at t = A |z|, the probability beyond |z| on one side.
+// Near the centre t^k falls below the normal doubles and would carry no digits of t (or none at
+// all); there Q = 1 - P with P(1/k, y) = y^(1/k) e^-y / Gamma(1 + 1/k) (1 + y / (1 + 1/k) + ...),
+// which to double precision is t / Gamma(1 + 1/k).
+double HalfTail(double t, double k)
+{
+    const double y = SafePow(t, k);
+    if (y < DBL_MIN)
+        return 0.5 * (1.0 - t / GammaFn(1.0 + 1.0 / k));
+    return 0.5 * SurvGamma(y, 1.0 / k, 1.0, 0.0);
+}
+
 }  // namespace
 
 TDistError::TDistError() : TDistBase(dsUnbounded)
@@ -64,7 +77,7 @@ double TDistError::Cdf(double x) const
     if (K == 2.0)
         return CdfStdNormal(z);
     // Half the gamma upper tail on either side, so that the lower tail keeps its digits.
-    const double halfTail = 0.5 * SurvGamma(SafePow(ScaleFactor(K) * std::fabs(z), K), 1.0 / K, 1.0, 0.0);
+    const double halfTail = HalfTail(ScaleFactor(K) * std::fabs(z), K);
     return z < 0.0 ? halfTail : 1.0 - halfTail;
 }
 
@@ -75,7 +88,7 @@ double TDistError::Surv(double x) const
         return 0.5;
     if (K == 2.0)
         return CdfStdNormal(-z);
-    const double halfTail = 0.5 * SurvGamma(SafePow(ScaleFactor(K) * std::fabs(z), K), 1.0 / K, 1.0, 0.0);
+    const double halfTail = HalfTail(ScaleFactor(K) * std::fabs(z), K);
     return z > 0.0 ? halfTail : 1.0 - halfTail;
 }
 
