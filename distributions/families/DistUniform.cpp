@@ -76,8 +76,13 @@ double TDistUniform::CalcCumHaz(double x, double) const
 {
     if (x >= Upper)
         throw nePlusInf;
-    // ln((b - a)/(b - x)) = -ln(1 - (x - a)/(b - a)), exact near a.
-    return -std::log1p(-(x - Lower) / (Upper - Lower));
+    if (x <= Lower)
+        return 0.0;
+    // ln((b - a)/(b - x)): as -ln(1 - F) through log1p in the lower half, where F is small and
+    // exact; in the upper half b - x is exact and keeps the digits that 1 - F would lose.
+    const double width = Upper - Lower;
+    const double cdf = (x - Lower) / width;
+    return cdf <= 0.5 ? -std::log1p(-cdf) : -std::log((Upper - x) / width);
 }
 
 double TDistUniform::InvCore(double p) const

@@ -295,6 +295,7 @@ TEST(BoundedFamilies, EndsOfTheInterval)
         {"uniform has no mode", UniformId, {-1.0, 3.0}, [](TDistBase& d) { return d.GetStat(scMode); }, neNotAvailable, true},
         {"uniform hazard at b", UniformId, {-1.0, 3.0}, [](TDistBase& d) { return d.Haz(3.0); }, nePlusInf, true},
         {"uniform cumulative hazard", UniformId, {-1.0, 3.0}, [](TDistBase& d) { return d.CumHaz(2.0); }, std::log(4.0), false},
+        {"uniform cumulative hazard below a", UniformId, {-1.0, 3.0}, [](TDistBase& d) { return d.CumHaz(-5.0); }, 0.0, false},
         {"uniform hazard", UniformId, {-1.0, 3.0}, [](TDistBase& d) { return d.Haz(1.0); }, 0.5, false},
         {"beta minimum", BetaId, {2.0, 3.0, 1.0, 6.0}, [](TDistBase& d) { return d.GetStat(scMin); }, 1.0, false},
         {"beta mode", BetaId, {2.0, 3.0, 1.0, 6.0}, [](TDistBase& d) { return d.GetStat(scMode); }, 1.0 + 5.0 / 3.0, false},
