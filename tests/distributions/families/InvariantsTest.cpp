@@ -39,6 +39,7 @@ constexpr int SkipSurvival = 2;
 constexpr int SkipHazards = 4;
 constexpr int SkipLikelihood = 8;
 constexpr int SkipDraws = 16;
+constexpr int SkipRoundTrip = 32;
 
 // Probabilities from the far lower tail through the body to the far upper tail.
 const double Probabilities[] = {1e-10, 1e-6, 1e-3, 0.1, 0.3, 0.5, 0.7, 0.9, 0.999, 1.0 - 1e-6, 1.0 - 1e-10};
@@ -154,7 +155,7 @@ TEST(Invariants, EveryFamilyHasParameterSets)
 TEST(Invariants, ParametersComeBackAsSetAndClonesKeepTheIdentity)
 {
     ForEachSet(0, [](TDistBase& dist, const TParamSet& set) {
-        for (int i = 0; i < dist.ParamCount; ++i) {
+        for (int i = 0; i < dist.ParamCount && !(set.Skip & SkipRoundTrip); ++i) {
             const double expected =
                 dist.Params[i].Def->ValueType == pvInteger ? std::floor(set.Values[i]) : set.Values[i];
             EXPECT_EQ(*dist.Params[i].Value, expected) << "parameter " << i;
