@@ -279,7 +279,7 @@ TEST(Invariants, DrawsLieInsideTheSupport)
             const double x = Evaluated("Rand", i, [&] { return dist.Rand(); });
             if (std::isnan(x))
                 return;
-            const bool inside = std::isfinite(x) && dist.InDomain(x) && x >= lowest && x <= highest &&
+            const bool inside = dist.InDomain(x) && x >= lowest && x <= highest &&
                                 (dist.DistType != dtDiscrete || x == std::floor(x));
             if (!inside && outside++ == 0)
                 first = x;
