@@ -5,6 +5,7 @@
 #include "numerics/GammaBeta.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
+#include "numerics/families/KernelGuards.h"
 
 namespace {
 
@@ -86,13 +87,6 @@ void RequireSampleInFittedSupport(TDistBase& dist, const TData& sample)
         dist.UpperOk = false;
     if (below || above)
         throw neError;
-}
-
-double FiniteOrFail(double x)
-{
-    if (!std::isfinite(x))
-        throw neError;
-    return x;
 }
 
 double WholePart(double x)

@@ -18,8 +18,6 @@ void RequireMinimumAtLeast(TDistBase& dist, const TData& sample, double lower);
 // outside the support they give clears LowerOk or UpperOk and throws neError. Parameters that
 // fail the check are left to the fit protocol, which rejects them.
 void RequireSampleInFittedSupport(TDistBase& dist, const TData& sample);
-// x, or neError when it is not finite.
-double FiniteOrFail(double x);
 // The whole number a probability function evaluates at: floor(x); neError for x not finite.
 double WholePart(double x);
 
