@@ -10,7 +10,8 @@
 double ProbabilityFromLog(double lnp);
 // ln C(a, b) for whole numbers 0 <= b <= a.
 double LnChoose(double a, double b);
-// Smallest whole k in the support with dist.Cdf(k) >= p, for 0 < p < 1.
+// Smallest whole k in the support with dist.Cdf(k) >= p, for 0 < p < 1; above p = 1/2 the
+// test is dist.Surv(k) <= 1 - p, which keeps the digits of the upper tail.
 double DiscreteQuantile(const TDistBase& dist, double p);
 // A sample whose minimum lies below `lower` clears LowerOk and throws neError.
 void RequireMinimumAtLeast(TDistBase& dist, const TData& sample, double lower);
