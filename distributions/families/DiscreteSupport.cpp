@@ -82,6 +82,16 @@ void RequireMinimumAtLeast(TDistBase& dist, const TData& sample, double lower)
 {
     if (sample.GetStat(scMin) < lower) {
         dist.LowerOk = false;
+        dist.ViolatedBound = lower;
+        throw neError;
+    }
+}
+
+void RequireMaximumAtMost(TDistBase& dist, const TData& sample, double upper)
+{
+    if (sample.GetStat(scMax) > upper) {
+        dist.UpperOk = false;
+        dist.ViolatedBound = upper;
         throw neError;
     }
 }
@@ -97,8 +107,11 @@ void RequireSampleInFittedSupport(TDistBase& dist, const TData& sample)
         dist.LowerOk = false;
     if (above)
         dist.UpperOk = false;
-    if (below || above)
+    if (below || above) {
+        // The reason names the lower end first.
+        dist.ViolatedBound = below ? dist.Lower : dist.Upper;
         throw neError;
+    }
 }
 
 double WholePart(double x)

@@ -99,10 +99,7 @@ void TDistBernoulli::DefaultParams()
 void TDistBernoulli::Estimate(TData& sample)
 {
     RequireMinimumAtLeast(*this, sample, 0.0);
-    if (sample.GetStat(scMax) > 1.0) {
-        UpperOk = false;
-        throw neError;
-    }
+    RequireMaximumAtMost(*this, sample, 1.0);
     P = sample.GetStat(scMean);
     RequireSampleInFittedSupport(*this, sample);
 }
