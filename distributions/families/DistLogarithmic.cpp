@@ -45,10 +45,13 @@ constexpr double BernoulliOverFactorial[] = {1.0 / 12.0,
                                              -1.0 / 1209600.0,
                                              1.0 / 47900160.0,
                                              -691.0 / 1307674368000.0};
-// Below this argument E1 is summed from its power series, above it from its continued fraction.
+// Below this argument E1 is summed from its power series, above it from its continued fraction;
+// both converge within E1MaxTerms terms (the fraction slowest, at the limit, in about 90).
 constexpr double E1SeriesLimit = 1.0;
 constexpr int E1MaxTerms = 1000;
 constexpr double EulerGamma = 0.57721566490153286061;
+// The modified Lentz evaluation starts its C sequence at 1 / LentzFloor, in place of infinity.
+constexpr double LentzFloor = 1e-300;
 
 // e^x E1(x) for x > 0: the power series -gamma - ln x - sum (-x)^n / (n n!) up to x = 1, above
 // it the continued fraction 1 / (x + 1 - 1 / (x + 3 - 4 / (x + 5 - ...))) by the modified
@@ -69,9 +72,8 @@ double ScaledExpIntegral(double x)
         }
         throw neError;
     }
-    constexpr double Tiny = 1e-300;
     double b = x + 1.0;
-    double c = 1.0 / Tiny;
+    double c = 1.0 / LentzFloor;
     double d = 1.0 / b;
     double h = d;
     for (int n = 1; n <= E1MaxTerms; ++n) {
