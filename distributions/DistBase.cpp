@@ -97,6 +97,7 @@ void TDistBase::Reset()
     FitOk = true;
     LowerOk = true;
     UpperOk = true;
+    ViolatedBound.reset();
     Segment = -1;
     Progress = nullptr;
     ClearCdfCache();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -73,6 +74,10 @@ public:
     // Cleared when the sample lies below (above) the support or a fixed bound.
     bool LowerOk = true;
     bool UpperOk = true;
+    // The support end that a discrete family found the sample beyond, kept for the "No fit"
+    // reason: the failed fit clears the parameters that gave it (a D. Uniform's ends among them).
+    // Empty when no check recorded one, as in a distribution read back from a file.
+    std::optional<double> ViolatedBound;
     // Catalogue id 1..DistCount.
     int Id = 0;
     TDistSupport Support;
@@ -101,7 +106,8 @@ public:
 
     // Sets ParamCount and DistType; the factory calls it on every object it hands out.
     virtual void Prepare();
-    // Restores the fit flags, the plotting segment and the progress sink, and empties the cache.
+    // Restores the fit flags and the recorded bound, the plotting segment and the progress sink,
+    // and empties the cache.
     virtual void Reset();
     // Reads a class-specific entry of a saved fitted distribution, the position at the entry's
     // length word; answers false for a tag the class does not know.

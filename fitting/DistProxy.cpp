@@ -91,9 +91,11 @@ std::string TDistProxy::GetNoFitText() const
     std::string text = FitTexts[ftNoFit];
     if (dist->DistType == dtDiscrete) {
         if (!dist->LowerOk)
-            text += "  (" + FitTexts[ftDataMin] + " < " + TruncatedText(dist->Lower) + ")";
+            text += "  (" + FitTexts[ftDataMin] + " < " +
+                    TruncatedText(dist->ViolatedBound.value_or(dist->Lower)) + ")";
         else if (!dist->UpperOk)
-            text += "  (" + FitTexts[ftDataMax] + " > " + TruncatedText(dist->Upper) + ")";
+            text += "  (" + FitTexts[ftDataMax] + " > " +
+                    TruncatedText(dist->ViolatedBound.value_or(dist->Upper)) + ")";
         return text;
     }
     if (!dist->LowerOk) {

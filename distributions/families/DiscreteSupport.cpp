@@ -5,11 +5,24 @@
 #include "numerics/GammaBeta.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
+#include "numerics/families/KernelGuards.h"
 
 namespace {
 
 // Beyond 2^53 a double no longer holds every whole number, so the quantile search stops there.
 constexpr double LargestExactWhole = 9007199254740992.0;
+
+// Above this probability the quantile search compares the survival with 1 - p: the
+// distribution function near 1 has lost the digits of the upper tail that decide the answer.
+constexpr double UpperSideProbability = 0.5;
+
+// Whether k lies at or above the quantile of p, i.e. Cdf(k) >= p.
+bool ReachesProbability(const TDistBase& dist, double k, double p)
+{
+    if (p > UpperSideProbability)
+        return dist.Surv(k) <= 1.0 - p;
+    return dist.Cdf(k) >= p;
+}
 
 }  // namespace
 
@@ -36,7 +49,7 @@ double LnChoose(double a, double b)
 double DiscreteQuantile(const TDistBase& dist, double p)
 {
     double below = dist.Lower;
-    if (dist.Cdf(below) >= p)
+    if (ReachesProbability(dist, below, p))
         return below;
     double above = 0.0;
     if (dist.Support == dsDiscreteBounded) {
@@ -46,7 +59,7 @@ double DiscreteQuantile(const TDistBase& dist, double p)
         // counts in the millions.
         double width = 1.0;
         above = below + width;
-        while (dist.Cdf(above) < p) {
+        while (!ReachesProbability(dist, above, p)) {
             below = above;
             width *= 2.0;
             above = dist.Lower + width;
@@ -57,7 +70,7 @@ double DiscreteQuantile(const TDistBase& dist, double p)
     // Cdf(below) < p <= Cdf(above).
     while (above - below > 1.0) {
         const double middle = std::floor(below + (above - below) / 2.0);
-        if (dist.Cdf(middle) >= p)
+        if (ReachesProbability(dist, middle, p))
             above = middle;
         else
             below = middle;
@@ -69,6 +82,16 @@ void RequireMinimumAtLeast(TDistBase& dist, const TData& sample, double lower)
 {
     if (sample.GetStat(scMin) < lower) {
         dist.LowerOk = false;
+        dist.ViolatedBound = lower;
+        throw neError;
+    }
+}
+
+void RequireMaximumAtMost(TDistBase& dist, const TData& sample, double upper)
+{
+    if (sample.GetStat(scMax) > upper) {
+        dist.UpperOk = false;
+        dist.ViolatedBound = upper;
         throw neError;
     }
 }
@@ -84,15 +107,11 @@ void RequireSampleInFittedSupport(TDistBase& dist, const TData& sample)
         dist.LowerOk = false;
     if (above)
         dist.UpperOk = false;
-    if (below || above)
+    if (below || above) {
+        // The reason names the lower end first.
+        dist.ViolatedBound = below ? dist.Lower : dist.Upper;
         throw neError;
-}
-
-double FiniteOrFail(double x)
-{
-    if (!std::isfinite(x))
-        throw neError;
-    return x;
+    }
 }
 
 double WholePart(double x)

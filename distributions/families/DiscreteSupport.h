@@ -10,16 +10,18 @@
 double ProbabilityFromLog(double lnp);
 // ln C(a, b) for whole numbers 0 <= b <= a.
 double LnChoose(double a, double b);
-// Smallest whole k in the support with dist.Cdf(k) >= p, for 0 < p < 1.
+// Smallest whole k in the support with dist.Cdf(k) >= p, for 0 < p < 1; above p = 1/2 the
+// test is dist.Surv(k) <= 1 - p, which keeps the digits of the upper tail.
 double DiscreteQuantile(const TDistBase& dist, double p);
-// A sample whose minimum lies below `lower` clears LowerOk and throws neError.
+// A sample whose minimum lies below `lower` clears LowerOk, records the bound and throws neError.
 void RequireMinimumAtLeast(TDistBase& dist, const TData& sample, double lower);
+// A sample whose maximum lies above `upper` clears UpperOk, records the bound and throws neError.
+void RequireMaximumAtMost(TDistBase& dist, const TData& sample, double upper);
 // Once an estimator has set parameters that pass the family's check: a sample with a value
-// outside the support they give clears LowerOk or UpperOk and throws neError. Parameters that
-// fail the check are left to the fit protocol, which rejects them.
+// outside the support they give clears LowerOk or UpperOk, records the bound (the lower one
+// when both fail) and throws neError. Parameters that fail the check are left to the fit
+// protocol, which rejects them.
 void RequireSampleInFittedSupport(TDistBase& dist, const TData& sample);
-// x, or neError when it is not finite.
-double FiniteOrFail(double x);
 // The whole number a probability function evaluates at: floor(x); neError for x not finite.
 double WholePart(double x);
 

@@ -5,6 +5,7 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/Discrete.h"
+#include "numerics/families/KernelGuards.h"
 #include "distributions/families/DiscreteSupport.h"
 
 namespace {
@@ -98,10 +99,7 @@ void TDistBernoulli::DefaultParams()
 void TDistBernoulli::Estimate(TData& sample)
 {
     RequireMinimumAtLeast(*this, sample, 0.0);
-    if (sample.GetStat(scMax) > 1.0) {
-        UpperOk = false;
-        throw neError;
-    }
+    RequireMaximumAtMost(*this, sample, 1.0);
     P = sample.GetStat(scMean);
     RequireSampleInFittedSupport(*this, sample);
 }

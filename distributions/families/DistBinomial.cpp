@@ -7,6 +7,7 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/Discrete.h"
+#include "numerics/families/KernelGuards.h"
 #include "distributions/families/DiscreteSupport.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/Discrete.h"
+#include "numerics/families/KernelGuards.h"
 #include "distributions/families/DiscreteSupport.h"
 
 namespace {
@@ -22,6 +23,9 @@ constexpr double LargestSummedCount = 1e6;
 constexpr double GraphLogWidth = 3.5;
 constexpr double GraphSmallMode = 3.0;
 constexpr double GraphMargin = 3.0;
+// The upper tail past the mode is summed term by term, at most this many: the same reach as the
+// distribution function's running sum. A tail wider than that fails rather than runs on.
+constexpr double MaxTailTerms = 1e6;
 
 }  // namespace
 
@@ -48,6 +52,35 @@ double TDistHypergeom::Cdf(double x) const
     if (k > LargestSummedCount)
         throw neError;
     return DiscreteCdf(k);
+}
+
+// Below the mode the upper tail holds at least the mode's share and 1 - Cdf keeps its digits.
+// From the mode on it is summed upwards, each probability from the one before by
+// p(j + 1) / p(j) = (m - j)(n - j) / ((j + 1)(N - m - n + j + 1)), until the terms no longer
+// change the sum.
+double TDistHypergeom::Surv(double x) const
+{
+    const double k = WholePart(x);
+    if (k < Lower)
+        return 1.0;
+    if (k >= Upper)
+        return 0.0;
+    if (k < std::floor(CalcStat(scMode)))
+        return 1.0 - Cdf(k);
+    const double failures = Population - Tagged - SampleSize;
+    double j = k + 1.0;
+    double term = Pdf(j);
+    double sum = term;
+    for (double step = 0.0; j < Upper; j += 1.0, step += 1.0) {
+        if (step >= MaxTailTerms)
+            throw neError;
+        term *= (Tagged - j) * (SampleSize - j) / ((j + 1.0) * (failures + j + 1.0));
+        const double next = sum + term;
+        if (next == sum)
+            break;
+        sum = next;
+    }
+    return sum;
 }
 
 double TDistHypergeom::Pdf(double x) const

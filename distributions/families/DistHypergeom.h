@@ -13,6 +13,7 @@ public:
     TDistHypergeom();
     std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
+    double Surv(double x) const override;
     double Pdf(double x) const override;
     double Rand() override;
     bool CheckParams(const double* values) const override;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/BetaKernels.h"
 #include "numerics/GammaBeta.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/Discrete.h"
+#include "numerics/families/KernelGuards.h"
 #include "distributions/families/DiscreteSupport.h"
 
 namespace {
@@ -14,7 +16,7 @@ namespace {
 constexpr int DefSuccesses = 50;
 constexpr int DefSuccessProb = 51;
 constexpr int CountIndex = 0;
-// The distribution function sums probabilities one count at a time; it refuses to walk further.
+// Graphs of small modes sum probabilities one count at a time; they stop here.
 constexpr double LargestSummedCount = 1e6;
 // From this mode on graphs span the mode -3 to +4 standard deviations; below it they run from 0
 // until they hold this share of the probability.
@@ -39,12 +41,34 @@ std::unique_ptr<TDistBase> TDistNegBinomial::Clone() const
     return copy;
 }
 
-double TDistNegBinomial::Cdf(double x) const
+// P(X <= k) = I_p(n, k + 1); each tail is taken from the incomplete beta ratio directly, so
+// that neither loses its digits to the other.
+void TDistNegBinomial::Tails(double x, double& lower, double& upper) const
 {
     const double k = WholePart(x);
-    if (k > LargestSummedCount)
+    if (k < 0.0) {
+        lower = 0.0;
+        upper = 1.0;
+        return;
+    }
+    if (BRatio(N, k + 1.0, P, 1.0 - P, &lower, &upper) != 0)
         throw neError;
-    return DiscreteCdf(k);
+}
+
+double TDistNegBinomial::Cdf(double x) const
+{
+    double lower = 0.0;
+    double upper = 0.0;
+    Tails(x, lower, upper);
+    return lower;
+}
+
+double TDistNegBinomial::Surv(double x) const
+{
+    double lower = 0.0;
+    double upper = 0.0;
+    Tails(x, lower, upper);
+    return upper;
 }
 
 // The whole probability is formed in logarithms: its binomial coefficient alone overflows long

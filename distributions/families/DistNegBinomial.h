@@ -12,6 +12,7 @@ public:
     TDistNegBinomial();
     std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
+    double Surv(double x) const override;
     double Pdf(double x) const override;
     double Rand() override;
     bool CheckParams(const double* values) const override;
@@ -23,4 +24,8 @@ public:
     void GetGraphRange(double& lo, double& hi) const override;
     // Refuses a fixed count below 1 (answer 2, nothing stored).
     int SetFixedParams(double* values) override;
+
+private:
+    // P(X <= x) and P(X > x).
+    void Tails(double x, double& lower, double& upper) const;
 };

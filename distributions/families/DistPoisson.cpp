@@ -9,6 +9,7 @@
 #include "numerics/families/Discrete.h"
 #include "distributions/families/DiscreteSupport.h"
 #include "numerics/families/GammaFamily.h"
+#include "numerics/families/KernelGuards.h"
 
 namespace {
 

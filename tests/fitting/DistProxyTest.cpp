@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "distributions/DistFactory.h"
 #include "tests/distributions/TestFamilies.h"
 #include "fitting/DistProxy.h"
 #include "tests/fitting/FitTestSupport.h"
@@ -133,6 +135,54 @@ TEST_F(DistProxyTest, NoFitTextNamesTheViolatedBound)
         c.Dist->LowerOk = c.LowerOk;
         c.Dist->UpperOk = c.UpperOk;
         EXPECT_EQ(TDistProxy(std::move(c.Dist)).GetNoFitText(), c.Text);
+    }
+}
+
+// Each discrete family fitted to a sample beyond its support names the bound it found, also
+// where that bound came from parameters that the failed fit then cleared.
+TEST_F(DistProxyTest, DiscreteNoFitTextNamesTheBoundOfTheFailedFit)
+{
+    const TScopedLanguage english("en");
+    struct TCase {
+        const char* Code;
+        // The fixed parameters, NaN for a free one.
+        std::vector<double> Fixed;
+        std::vector<double> Sample;
+        const char* Text;
+    };
+    const double free = NAN;
+    const TCase cases[] = {
+        {"Bernoulli", {free}, {0, 0, 1, 2}, "No fit  (data max > 1)"},
+        {"Bernoulli", {free}, {-1, 0, 1, 1}, "No fit  (data min < 0)"},
+        {"Binomial", {5, free}, {-1, 2, 3}, "No fit  (data min < 0)"},
+        {"Binomial", {5, free}, {1, 2, 7}, "No fit  (data max > 5)"},
+        // The moments put the fitted ends at -2 and 6, and at -5 and 5.
+        {"DUniform", {free, free}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 10}, "No fit  (data max > 6)"},
+        {"DUniform", {free, free}, {-10, 1, 1, 1, 1, 1, 1, 1, 1, 1}, "No fit  (data min < -5)"},
+        {"Geometric", {free}, {-2, 0, 1, 3}, "No fit  (data min < 0)"},
+        // A population of 99 from the mean 9.5 puts the lower end at 10 + 95 - 99.
+        {"Hypergeom", {10, 95, free}, {5, 10, 10, 10, 10, 10, 10, 10, 10, 10}, "No fit  (data min < 6)"},
+        // Four tagged items from the mean 0.45 cap the sample at 4.
+        {"Hypergeom", {10, free, 100}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9},
+         "No fit  (data max > 4)"},
+        {"Logarithmic", {free}, {0, 1, 1, 2, 5}, "No fit  (data min < 1)"},
+        {"NegBinomial", {free, free}, {-1, 2, 3}, "No fit  (data min < 0)"},
+        {"Poisson", {free}, {-1, 0, 1, 1, 2}, "No fit  (data min < 0)"},
+    };
+    for (const TCase& c : cases) {
+        std::unique_ptr<TDistBase> dist = CreateDistByCode(c.Code);
+        ASSERT_TRUE(dist) << c.Code;
+        std::vector<double> fixed = c.Fixed;
+        for (int i = 0; i < static_cast<int>(fixed.size()); ++i) {
+            dist->SetParamFixed(i, !std::isnan(fixed[i]));
+            if (std::isnan(fixed[i]))
+                fixed[i] = 0.0;
+        }
+        ASSERT_EQ(dist->SetFixedParams(fixed.data()), 0) << c.Code;
+        TData sample = PreparedSample(c.Sample, dtDiscrete);
+        dist->Fit(sample);
+        ASSERT_FALSE(dist->FitOk) << c.Code;
+        EXPECT_EQ(TDistProxy(std::move(dist)).GetNoFitText(), c.Text) << c.Code;
     }
 }
 

@@ -18,13 +18,6 @@ constexpr int FirstDiscreteId = 33;
 constexpr int LastDiscreteId = 40;
 constexpr int HypergeomId = 38;
 
-// Families whose distribution function is a running sum, so that their survival 1 - Cdf keeps
-// absolute rather than relative accuracy in the upper tail.
-bool SumsProbabilities(int id)
-{
-    return id == 35 || id == 38 || id == 39;
-}
-
 // A family object by catalogue id with the parameters p1..p3 of a fixture row.
 std::unique_ptr<TDistBase> DistWithParams(const FixtureTable& table, const std::vector<double>& row)
 {
@@ -71,14 +64,11 @@ TEST(DiscreteFamilies, FunctionsMatchReferenceValues)
         const double surv = row[table.Column("surv")];
         EXPECT_LT(RelativeError(dist->Pdf(x), row[table.Column("pdf")]), 2e-12) << RowText(row);
         EXPECT_LT(RelativeError(dist->Cdf(x), row[table.Column("cdf")]), 1e-12) << RowText(row);
-        if (SumsProbabilities(dist->Id))
-            EXPECT_NEAR(dist->Surv(x), surv, 1e-13) << RowText(row);
-        else
-            EXPECT_LT(RelativeError(dist->Surv(x), surv), 1e-12) << RowText(row);
+        EXPECT_LT(RelativeError(dist->Surv(x), surv), 1e-12) << RowText(row);
         const double haz = row[table.Column("haz")];
         if (std::isnan(haz)) {
             EXPECT_THROW(dist->Haz(x), TNumError) << RowText(row);
-        } else if (!SumsProbabilities(dist->Id) || surv > 1e-3) {
+        } else {
             EXPECT_LT(RelativeError(dist->Haz(x), haz), 2e-12) << RowText(row);
         }
     }
@@ -251,10 +241,18 @@ TEST(DiscreteFamilies, OutsideTheSupportAndBeyondTheSummingLimit)
     for (const char* code : {"NegBinomial", "Logarithmic"}) {
         std::unique_ptr<TDistBase> dist = CreateDistByCode(code);
         dist->SetDefaults();
-        EXPECT_THROW(dist->Cdf(2e6), TNumError) << code;
         EXPECT_EQ(dist->Pdf(-1.0), 0.0) << code;
         EXPECT_EQ(dist->Cdf(-1.0), 0.0) << code;
+        EXPECT_EQ(dist->Surv(-1.0), 1.0) << code;
     }
+    // The logarithmic distribution function is a running sum with a reach; the negative
+    // binomial one is a closed form without.
+    std::unique_ptr<TDistBase> logarithmic = CreateDistByCode("Logarithmic");
+    logarithmic->SetDefaults();
+    EXPECT_THROW(logarithmic->Cdf(2e6), TNumError);
+    std::unique_ptr<TDistBase> negBinomial = CreateDistByCode("NegBinomial");
+    negBinomial->SetDefaults();
+    EXPECT_EQ(negBinomial->Cdf(2e6), 1.0);
 
     std::unique_ptr<TDistBase> binomial = CreateDistByCode("Binomial");
     const double ten[] = {10, 0.3};
@@ -267,23 +265,23 @@ TEST(DiscreteFamilies, OutsideTheSupportAndBeyondTheSummingLimit)
 
 TEST(DiscreteFamilies, ParameterChangesDropTheRunningSum)
 {
-    std::unique_ptr<TDistBase> dist = CreateDistByCode("NegBinomial");
-    std::unique_ptr<TDistBase> fresh = CreateDistByCode("NegBinomial");
-    const double first[] = {5, 0.4};
-    const double second[] = {8, 0.6};
+    std::unique_ptr<TDistBase> dist = CreateDistByCode("Hypergeom");
+    std::unique_ptr<TDistBase> fresh = CreateDistByCode("Hypergeom");
+    const double first[] = {10, 20, 50};
+    const double second[] = {12, 20, 50};
     ASSERT_TRUE(dist->SetParams(first));
-    dist->Cdf(10.0);
+    dist->Cdf(4.0);
     ASSERT_TRUE(dist->SetParams(second));
     ASSERT_TRUE(fresh->SetParams(second));
-    EXPECT_EQ(dist->Cdf(11.0), fresh->Cdf(11.0));
+    EXPECT_EQ(dist->Cdf(5.0), fresh->Cdf(5.0));
 
     // A fixed count stored between evaluations counts as a change too.
     dist->SetParamFixed(0, true);
-    double fixed[] = {3, 0.6};
+    double fixed[] = {9, 20, 50};
     ASSERT_EQ(dist->SetFixedParams(fixed), 0);
-    const double third[] = {3, 0.6};
+    const double third[] = {9, 20, 50};
     ASSERT_TRUE(fresh->SetParams(third));
-    EXPECT_EQ(dist->Cdf(12.0), fresh->Cdf(12.0));
+    EXPECT_EQ(dist->Cdf(6.0), fresh->Cdf(6.0));
 }
 
 TEST(DiscreteFamilies, FactoryCreatesEachByNameIdAndCode)

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+
+namespace {
+
+std::unique_ptr<TDistBase> DistOfRow(const FixtureTable& table, const std::vector<double>& row)
+{
+    std::unique_ptr<TDistBase> dist = CreateDistById(static_cast<int>(row[table.Column("id")]));
+    if (!dist)
+        throw std::runtime_error("family not registered");
+    const double values[] = {row[table.Column("p1")], row[table.Column("p2")],
+                             row[table.Column("p3")]};
+    if (!dist->SetParams(values))
+        throw std::runtime_error("parameters refused");
+    return dist;
+}
+
+std::string RowText(const TDistBase& dist, const std::vector<double>& row)
+{
+    std::string text = dist.Name.Data();
+    for (const double v : row)
+        text += " " + std::to_string(v);
+    return text;
+}
+
+// Negative binomial, hypergeometric and logarithmic: survivals from about 1 down to 1e-290,
+// where 1 - F would keep no digit, and the lower tail of the distribution function.
+TEST(DiscreteTails, SurvivalAndDistributionFunctionKeepRelativeAccuracy)
+{
+    // Beyond the reach of the running sum the logarithmic distribution function fails; its
+    // survival does not.
+    constexpr double LargestSummedCount = 1e6;
+    constexpr int HypergeomId = 38;
+    constexpr int LogarithmicId = 39;
+    const FixtureTable table = LoadFixture("discrete_tails.csv");
+    for (const std::vector<double>& row : table.rows) {
+        const std::unique_ptr<TDistBase> dist = DistOfRow(table, row);
+        const double x = row[table.Column("x")];
+        const double surv = row[table.Column("surv")];
+        SCOPED_TRACE(RowText(*dist, row));
+        // The hypergeometric probabilities come from logarithms of binomial coefficients of a
+        // few thousand, whose rounding the exponential passes on.
+        const double tolerance = dist->Id == HypergeomId ? 2e-12 : 1e-12;
+        EXPECT_LT(RelativeError(dist->Surv(x), surv), tolerance);
+        if (dist->Id != LogarithmicId || x <= LargestSummedCount) {
+            EXPECT_LT(RelativeError(dist->Cdf(x), row[table.Column("cdf")]), tolerance);
+        }
+        if (surv > 1e-300) {
+            EXPECT_LT(RelativeError(dist->CumHaz(x), -std::log(surv)), tolerance);
+        }
+    }
+}
+
+// Quantiles for p within 2^-30 .. 2^-50 of 1: the answer turns on the last digits of F.
+TEST(DiscreteTails, QuantileNearOneIsDecidedOnTheSurvival)
+{
+    const FixtureTable table = LoadFixture("discrete_tail_quantiles.csv");
+    for (const std::vector<double>& row : table.rows) {
+        const std::unique_ptr<TDistBase> dist = DistOfRow(table, row);
+        EXPECT_EQ(dist->Inv(row[table.Column("p")]), row[table.Column("k")]) << RowText(*dist, row);
+    }
+}
+
+}  // namespace
