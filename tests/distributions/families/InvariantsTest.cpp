@@ -171,7 +171,8 @@ TEST(Invariants, ParametersComeBackAsSetAndClonesKeepTheIdentity)
 
 // Continuous: Cdf(Inv(p)) = p, read in the upper half as Surv(Inv(p)) = 1 - p (exact for
 // p >= 1/2), so that both tails keep their relative digits. Discrete: Inv(p) is the smallest
-// count whose distribution function reaches p.
+// count whose distribution function reaches p, read in the upper half as the smallest count whose
+// survival is at most 1 - p.
 TEST(Invariants, QuantileIsTheInverseOfTheDistributionFunction)
 {
     ForEachSet(SkipQuantile, [](TDistBase& dist, const TParamSet&) {
@@ -180,10 +181,18 @@ TEST(Invariants, QuantileIsTheInverseOfTheDistributionFunction)
             const double x = Evaluated("Inv", p, [&] { return dist.Inv(p); });
             if (std::isnan(x) || !InsideSupport(dist, x))
                 continue;
-            if (dist.DistType == dtDiscrete) {
+            if (dist.DistType == dtDiscrete && p <= 0.5) {
                 EXPECT_GE(Evaluated("Cdf", x, [&] { return dist.Cdf(x); }), p) << "p " << p << " k " << x;
                 if (x > lowest) {
                     EXPECT_LT(Evaluated("Cdf", x - 1.0, [&] { return dist.Cdf(x - 1.0); }), p) << "p " << p << " k " << x;
+                }
+                continue;
+            }
+            if (dist.DistType == dtDiscrete) {
+                const double q = 1.0 - p;
+                EXPECT_LE(Evaluated("Surv", x, [&] { return dist.Surv(x); }), q) << "p " << p << " k " << x;
+                if (x > lowest) {
+                    EXPECT_GT(Evaluated("Surv", x - 1.0, [&] { return dist.Surv(x - 1.0); }), q) << "p " << p << " k " << x;
                 }
                 continue;
             }
