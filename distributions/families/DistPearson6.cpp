@@ -58,16 +58,12 @@ std::unique_ptr<TDistBase> TDistPearson6::Clone() const
 
 double TDistPearson6::Cdf(double x) const
 {
-    const double z = (x - Lower) / Beta;
-    return z <= 0.0 ? 0.0 : CdfBeta(z / (z + 1.0), Alpha1, Alpha2, 0.0, 1.0);
+    return CdfBetaOdds((x - Lower) / Beta, Alpha1, Alpha2);
 }
 
-// The upper tail as the lower tail of the mirrored beta at 1/(z + 1), which keeps its digits
-// where z/(z + 1) rounds to 1.
 double TDistPearson6::Surv(double x) const
 {
-    const double z = (x - Lower) / Beta;
-    return z <= 0.0 ? 1.0 : CdfBeta(1.0 / (z + 1.0), Alpha2, Alpha1, 0.0, 1.0);
+    return SurvBetaOdds((x - Lower) / Beta, Alpha1, Alpha2);
 }
 
 double TDistPearson6::Pdf(double x) const
@@ -123,8 +119,7 @@ void TDistPearson6::GetGraphRange(double& lo, double& hi) const
     if (Alpha1 > 1.0 && Alpha2 > 3.0) {
         const double mode = GetStat(scMode);
         const double sd = GetStat(scStdev);
-        const double z = (mode - Lower) / Beta;
-        const double fm = CdfBeta(z / (z + 1.0), Alpha1, Alpha2, 0.0, 1.0);
+        const double fm = CdfBetaOdds((mode - Lower) / Beta, Alpha1, Alpha2);
         double below = 3.1;
         double above = 5.2;
         if (fm >= 0.5) {

@@ -51,6 +51,14 @@ void StandardPoint(double x, double a, double b, double& t, double& u)
     }
 }
 
+// t = z/(1 + z) and u = 1/(1 + z) = 1 - t, each to a few units of its own last digit; for z
+// above 1 t comes from 1/z, where z/(1 + z) would overflow before z does.
+void OddsPoint(double z, double& t, double& u)
+{
+    t = z <= 1.0 ? z / (1.0 + z) : 1.0 / (1.0 + 1.0 / z);
+    u = 1.0 / (1.0 + z);
+}
+
 // phi(r) = r - 1 - ln r, given r and e = r - 1 each to full accuracy: near 1 through e, where
 // ln r and e cancel; elsewhere through ln r itself, since 1 + e rounds a tiny r away.
 double Deviance(double r, double e)
@@ -216,6 +224,54 @@ double PdfBeta(double x, double alpha1, double alpha2, double a, double b)
     return density / width;
 }
 
+double CdfBetaOdds(double z, double alpha1, double alpha2)
+{
+    if (z <= 0.0)
+        return 0.0;
+    double t = 0.0;
+    double u = 0.0;
+    OddsPoint(z, t, u);
+    double lower = 0.0;
+    double upper = 0.0;
+    BetaTails(t, u, alpha1, alpha2, lower, upper);
+    return lower;
+}
+
+double SurvBetaOdds(double z, double alpha1, double alpha2)
+{
+    if (z <= 0.0)
+        return 1.0;
+    double t = 0.0;
+    double u = 0.0;
+    OddsPoint(z, t, u);
+    double lower = 0.0;
+    double upper = 0.0;
+    BetaTails(t, u, alpha1, alpha2, lower, upper);
+    return upper;
+}
+
+double PdfBetaOdds(double z, double alpha1, double alpha2)
+{
+    if (z == 0.0) {
+        if (alpha1 > 1.0)
+            return 0.0;
+        if (alpha1 == 1.0)
+            return alpha2;
+        throw nePlusInf;
+    }
+    double t = 0.0;
+    double u = 0.0;
+    OddsPoint(z, t, u);
+    if (!(t > 0.0 && u > 0.0))
+        throw neError;
+    // dt/dz = u^2. Fails where the exponential of the logarithmic form would: outside the normal
+    // range.
+    const double density = StdBetaDensity(t, u, alpha1, alpha2) * u * u;
+    if (!(density >= DensityFloor) || std::isinf(density))
+        throw neError;
+    return density;
+}
+
 double InvBeta(double p, double alpha1, double alpha2, double a, double b)
 {
     if (!(p >= 0.0 && p <= 1.0))
@@ -378,8 +434,10 @@ void TLnStdBetaDensity::operator()(const double* lnT, const double* lnU, const d
     for (std::size_t i = 0; i < count; ++i) {
         const double e1 = d[i] / Alpha1;
         const double e2 = -d[i] / Alpha2;
-        const double deviance1 = std::fabs(e1) < 0.5 ? RLog1(e1) : e1 - (lnT[i] + LnSumOver1);
-        const double deviance2 = std::fabs(e2) < 0.5 ? RLog1(e2) : e2 - (lnU[i] + LnSumOver2);
+        // phi(1 + e) = e - ln(1 + e) from e alone while 1 + e keeps its digits: the sum of ln t
+        // and ln(s/alpha1) cancels to a fraction of their size, which alpha1 multiplies.
+        const double deviance1 = e1 > -0.5 ? RLog1(e1) : e1 - (lnT[i] + LnSumOver1);
+        const double deviance2 = e2 > -0.5 ? RLog1(e2) : e2 - (lnU[i] + LnSumOver2);
         lnf[i] = Constant - Alpha1 * deviance1 - Alpha2 * deviance2 - lnT[i] - lnU[i];
     }
 }
