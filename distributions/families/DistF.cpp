@@ -52,7 +52,18 @@ double TDistF::Pdf(double x) const
     const double xp = x - Lower;
     if (xp < 0.0)
         return 0.0;
-    return Nu1 / Nu2 * PdfBetaOdds(Nu1 * xp / Nu2, Nu1 / 2.0, Nu2 / 2.0);
+    // dz/dx = nu1/nu2; at z = 0 the density of z is alpha2 = nu2/2 for alpha1 = nu1/2 = 1.
+    if (xp == 0.0) {
+        if (Nu1 > 2.0)
+            return 0.0;
+        if (Nu1 == 2.0)
+            return Nu1 / Nu2 * (Nu2 / 2.0);
+        throw nePlusInf;
+    }
+    const double density = std::exp(LnPdfBetaOdds(Nu1 * xp / Nu2, Nu1 / 2.0, Nu2 / 2.0) + std::log(Nu1 / Nu2));
+    if (!std::isfinite(density))
+        throw neError;
+    return density;
 }
 
 double TDistF::CalcHaz(double x, double pdf, double surv) const

@@ -85,17 +85,9 @@ double TDistPearson6::Pdf(double x) const
             return 0.0;
         throw neError;
     }
-    // The beta density at t = z/(1 + z), as in NegLogLik, whose centred form keeps the digits
-    // that the plain logarithmic form loses for large shapes.
-    const double lnU = -std::log1p(z);
-    const double lnT = z <= 1.0 ? std::log(z) + lnU : -std::log1p(1.0 / z);
-    const double u = 1.0 / (1.0 + z);
-    const double d = z * u * Alpha2 - u * Alpha1;
-    double lnStd = 0.0;
-    TLnStdBetaDensity(Alpha1, Alpha2)(&lnT, &lnU, &d, &lnStd, 1);
     // The scale inside the exponential: the density at scale 1 may leave the normal range where
     // the density itself does not.
-    const double density = std::exp(lnStd + 2.0 * lnU - std::log(Beta));
+    const double density = std::exp(LnPdfBetaOdds(z, Alpha1, Alpha2) - std::log(Beta));
     if (!std::isfinite(density))
         throw neError;
     return density;

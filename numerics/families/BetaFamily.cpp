@@ -250,26 +250,20 @@ double SurvBetaOdds(double z, double alpha1, double alpha2)
     return upper;
 }
 
-double PdfBetaOdds(double z, double alpha1, double alpha2)
+double LnPdfBetaOdds(double z, double alpha1, double alpha2)
 {
-    if (z == 0.0) {
-        if (alpha1 > 1.0)
-            return 0.0;
-        if (alpha1 == 1.0)
-            return alpha2;
-        throw nePlusInf;
-    }
-    double t = 0.0;
-    double u = 0.0;
-    OddsPoint(z, t, u);
-    if (!(t > 0.0 && u > 0.0))
+    if (!(z > 0.0) || std::isinf(z))
         throw neError;
-    // dt/dz = u^2. Fails where the exponential of the logarithmic form would: outside the normal
-    // range.
-    const double density = StdBetaDensity(t, u, alpha1, alpha2) * u * u;
-    if (!(density >= DensityFloor) || std::isinf(density))
-        throw neError;
-    return density;
+    // ln u = -ln(1 + z) and ln t = ln z + ln u up to z = 1, -ln(1 + 1/z) beyond, where the two
+    // would cancel; the large-shape form takes the distance d = t alpha2 - u alpha1 from the centre
+    // as well. dt/dz = u^2.
+    const double lnU = -std::log1p(z);
+    const double lnT = z <= 1.0 ? std::log(z) + lnU : -std::log1p(1.0 / z);
+    const double u = 1.0 / (1.0 + z);
+    const double d = z * u * alpha2 - u * alpha1;
+    double lnStd = 0.0;
+    TLnStdBetaDensity(alpha1, alpha2)(&lnT, &lnU, &d, &lnStd, 1);
+    return lnStd + 2.0 * lnU;
 }
 
 double InvBeta(double p, double alpha1, double alpha2, double a, double b)
