@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "numerics/GammaBeta.h"
 #include "numerics/NumError.h"
 #include "numerics/families/BetaFamily.h"
 #include "distributions/families/GammaRelatedTerms.h"

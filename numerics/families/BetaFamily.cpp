@@ -51,8 +51,8 @@ void StandardPoint(double x, double a, double b, double& t, double& u)
     }
 }
 
-// t = z/(1 + z) and u = 1/(1 + z) = 1 - t, each to a few units of its own last digit; for z
-// above 1 t comes from 1/z, where z/(1 + z) would overflow before z does.
+// t = z/(1 + z) and u = 1/(1 + z) = 1 - t, each to a few units of its own last digit; above 1
+// t comes from 1/z, so that an infinite z gives t = 1 and u = 0.
 void OddsPoint(double z, double& t, double& u)
 {
     t = z <= 1.0 ? z / (1.0 + z) : 1.0 / (1.0 + 1.0 / z);

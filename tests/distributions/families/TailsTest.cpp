@@ -47,9 +47,9 @@ TEST(Tails, SurvivalKeepsItsDigitsInTheUpperTail)
     }
 }
 
-// Student's t with many degrees of freedom, F and Pearson 6 next to 0 and far out, Pearson 6 at
-// shapes in the thousands against 1e13, Pearson 5 and log-Pearson 3 (beta < 0): every function
-// where one tail is small or a beta argument lies next to 0 or 1.
+// Student's t with many degrees of freedom, F and Pearson 6 next to 0 and far out, with second
+// shapes up to 1e13 against first shapes in the thousands, Pearson 5 and log-Pearson 3 (beta < 0):
+// every function where one tail is small or a beta argument lies next to 0 or 1.
 TEST(Tails, BetaAndGammaRatioFamiliesKeepTheirDigits)
 {
     const FixtureTable table = LoadFixture("ratio_tails.csv");
@@ -72,6 +72,8 @@ TEST(Tails, BetaAndGammaRatioFamiliesKeepTheirDigits)
     }
 }
 
+// Down to p = 1e-300: the Pearson 5 and log-Pearson 3 (beta < 0) quantiles rest on the upper
+// tail of their gamma variable, which 1 - p no longer holds.
 TEST(Tails, BetaAndGammaRatioQuantilesHoldInTheSmallTail)
 {
     const FixtureTable table = LoadFixture("ratio_tail_quantiles.csv");
