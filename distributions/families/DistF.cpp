@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "numerics/GammaBeta.h"
 #include "numerics/NumError.h"
 #include "numerics/families/BetaFamily.h"
 #include "distributions/families/GammaRelatedTerms.h"
@@ -36,17 +35,15 @@ std::unique_ptr<TDistBase> TDistF::Clone() const
     return copy;
 }
 
+// nu1 x/nu2 is the odds t/(1 - t) of a beta variable t with shapes nu1/2 and nu2/2.
 double TDistF::Cdf(double x) const
 {
-    const double y = Nu1 * (x - Lower);
-    return y <= 0.0 ? 0.0 : IncBeta(y / (y + Nu2), Nu1 / 2.0, Nu2 / 2.0);
+    return CdfBetaOdds(Nu1 * (x - Lower) / Nu2, Nu1 / 2.0, Nu2 / 2.0);
 }
 
-// The mirrored incomplete beta at nu2/(y + nu2) keeps the digits of the upper tail.
 double TDistF::Surv(double x) const
 {
-    const double y = Nu1 * (x - Lower);
-    return y <= 0.0 ? 1.0 : IncBeta(Nu2 / (y + Nu2), Nu2 / 2.0, Nu1 / 2.0);
+    return SurvBetaOdds(Nu1 * (x - Lower) / Nu2, Nu1 / 2.0, Nu2 / 2.0);
 }
 
 double TDistF::Pdf(double x) const
@@ -54,10 +51,18 @@ double TDistF::Pdf(double x) const
     const double xp = x - Lower;
     if (xp < 0.0)
         return 0.0;
-    if (xp == 0.0 && Nu1 == 1.0)
+    // dz/dx = nu1/nu2; at z = 0 the density of z is alpha2 = nu2/2 for alpha1 = nu1/2 = 1.
+    if (xp == 0.0) {
+        if (Nu1 > 2.0)
+            return 0.0;
+        if (Nu1 == 2.0)
+            return Nu1 / Nu2 * (Nu2 / 2.0);
         throw nePlusInf;
-    const double r = Nu2 / Nu1;
-    return r * PdfBeta(xp / (xp + r), Nu1 / 2.0, Nu2 / 2.0, 0.0, 1.0) / ((xp + r) * (xp + r));
+    }
+    const double density = std::exp(LnPdfBetaOdds(Nu1 * xp / Nu2, Nu1 / 2.0, Nu2 / 2.0) + std::log(Nu1 / Nu2));
+    if (!std::isfinite(density))
+        throw neError;
+    return density;
 }
 
 double TDistF::CalcHaz(double x, double pdf, double surv) const

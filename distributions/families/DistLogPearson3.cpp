@@ -150,8 +150,9 @@ bool TDistLogPearson3::CheckParams(const double* values) const
 
 double TDistLogPearson3::InvCore(double p) const
 {
-    const double q = Beta > 0.0 ? p : 1.0 - p;
-    return SafeExp(Lower + InvGamma(q, Alpha, Beta, 0.0));
+    // For beta < 0 the lower tail p of x is the upper tail of the gamma variable.
+    const double g = Beta > 0.0 ? InvGamma(p, Alpha, Beta, 0.0) : InvGammaUpper(p, Alpha, Beta, 0.0);
+    return SafeExp(Lower + g);
 }
 
 double TDistLogPearson3::CalcStat(int code) const

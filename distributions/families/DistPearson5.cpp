@@ -129,7 +129,8 @@ bool TDistPearson5::CheckParams(const double* values) const
 
 double TDistPearson5::InvCore(double p) const
 {
-    return CheckedRatio(1.0, InvGamma(1.0 - p, Alpha, 1.0 / Beta, 0.0)) + Lower;
+    // The lower tail p of x is the upper tail of the gamma variable beta/x.
+    return CheckedRatio(1.0, InvGammaUpper(p, Alpha, 1.0 / Beta, 0.0)) + Lower;
 }
 
 double TDistPearson5::CalcStat(int code) const

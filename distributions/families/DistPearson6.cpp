@@ -58,16 +58,12 @@ std::unique_ptr<TDistBase> TDistPearson6::Clone() const
 
 double TDistPearson6::Cdf(double x) const
 {
-    const double z = (x - Lower) / Beta;
-    return z <= 0.0 ? 0.0 : CdfBeta(z / (z + 1.0), Alpha1, Alpha2, 0.0, 1.0);
+    return CdfBetaOdds((x - Lower) / Beta, Alpha1, Alpha2);
 }
 
-// The upper tail as the lower tail of the mirrored beta at 1/(z + 1), which keeps its digits
-// where z/(z + 1) rounds to 1.
 double TDistPearson6::Surv(double x) const
 {
-    const double z = (x - Lower) / Beta;
-    return z <= 0.0 ? 1.0 : CdfBeta(1.0 / (z + 1.0), Alpha2, Alpha1, 0.0, 1.0);
+    return SurvBetaOdds((x - Lower) / Beta, Alpha1, Alpha2);
 }
 
 double TDistPearson6::Pdf(double x) const
@@ -89,17 +85,9 @@ double TDistPearson6::Pdf(double x) const
             return 0.0;
         throw neError;
     }
-    // The beta density at t = z/(1 + z), as in NegLogLik, whose centred form keeps the digits
-    // that the plain logarithmic form loses for large shapes.
-    const double lnU = -std::log1p(z);
-    const double lnT = z <= 1.0 ? std::log(z) + lnU : -std::log1p(1.0 / z);
-    const double u = 1.0 / (1.0 + z);
-    const double d = z * u * Alpha2 - u * Alpha1;
-    double lnStd = 0.0;
-    TLnStdBetaDensity(Alpha1, Alpha2)(&lnT, &lnU, &d, &lnStd, 1);
     // The scale inside the exponential: the density at scale 1 may leave the normal range where
     // the density itself does not.
-    const double density = std::exp(lnStd + 2.0 * lnU - std::log(Beta));
+    const double density = std::exp(LnPdfBetaOdds(z, Alpha1, Alpha2) - std::log(Beta));
     if (!std::isfinite(density))
         throw neError;
     return density;
@@ -123,8 +111,7 @@ void TDistPearson6::GetGraphRange(double& lo, double& hi) const
     if (Alpha1 > 1.0 && Alpha2 > 3.0) {
         const double mode = GetStat(scMode);
         const double sd = GetStat(scStdev);
-        const double z = (mode - Lower) / Beta;
-        const double fm = CdfBeta(z / (z + 1.0), Alpha1, Alpha2, 0.0, 1.0);
+        const double fm = CdfBetaOdds((mode - Lower) / Beta, Alpha1, Alpha2);
         double below = 3.1;
         double above = 5.2;
         if (fm >= 0.5) {

@@ -55,15 +55,10 @@ double TDistStudent::CalcCumHaz(double x, double surv) const
 
 double TDistStudent::LowerTail(double x) const
 {
-    // (1 + I_t(1/2, nu/2))/2 with t = x²/(x² + nu) above 0, its complement below. The tail beyond
-    // |x| is taken as I_(1-t)(nu/2, 1/2)/2 where 1 - t = nu/(x² + nu) is small, so that it keeps
-    // its digits instead of being a difference from 1.
-    const double x2 = x * x;
-    double tail;
-    if (x2 > Nu)
-        tail = IncBeta(Nu / (Nu + x2), Nu / 2.0, 0.5) / 2.0;
-    else
-        tail = 0.5 - IncBeta(x2 / (x2 + Nu), 0.5, Nu / 2.0) / 2.0;
+    // x²/nu is the odds of t = x²/(x² + nu), beta with shapes 1/2 and nu/2; the tail beyond |x|
+    // is (1 - I_t(1/2, nu/2))/2, taken from the kernel's own complement so that it keeps its
+    // digits also where |x| is below sqrt(nu) and the tail is small (many degrees of freedom).
+    const double tail = SurvBetaOdds(x * x / Nu, 0.5, Nu / 2.0) / 2.0;
     return x < 0.0 ? tail : 1.0 - tail;
 }
 

@@ -51,6 +51,14 @@ void StandardPoint(double x, double a, double b, double& t, double& u)
     }
 }
 
+// t = z/(1 + z) and u = 1/(1 + z) = 1 - t, each to a few units of its own last digit; above 1
+// t comes from 1/z, so that an infinite z gives t = 1 and u = 0.
+void OddsPoint(double z, double& t, double& u)
+{
+    t = z <= 1.0 ? z / (1.0 + z) : 1.0 / (1.0 + 1.0 / z);
+    u = 1.0 / (1.0 + z);
+}
+
 // phi(r) = r - 1 - ln r, given r and e = r - 1 each to full accuracy: near 1 through e, where
 // ln r and e cancel; elsewhere through ln r itself, since 1 + e rounds a tiny r away.
 double Deviance(double r, double e)
@@ -216,6 +224,48 @@ double PdfBeta(double x, double alpha1, double alpha2, double a, double b)
     return density / width;
 }
 
+double CdfBetaOdds(double z, double alpha1, double alpha2)
+{
+    if (z <= 0.0)
+        return 0.0;
+    double t = 0.0;
+    double u = 0.0;
+    OddsPoint(z, t, u);
+    double lower = 0.0;
+    double upper = 0.0;
+    BetaTails(t, u, alpha1, alpha2, lower, upper);
+    return lower;
+}
+
+double SurvBetaOdds(double z, double alpha1, double alpha2)
+{
+    if (z <= 0.0)
+        return 1.0;
+    double t = 0.0;
+    double u = 0.0;
+    OddsPoint(z, t, u);
+    double lower = 0.0;
+    double upper = 0.0;
+    BetaTails(t, u, alpha1, alpha2, lower, upper);
+    return upper;
+}
+
+double LnPdfBetaOdds(double z, double alpha1, double alpha2)
+{
+    if (!(z > 0.0) || std::isinf(z))
+        throw neError;
+    // ln u = -ln(1 + z) and ln t = ln z + ln u up to z = 1, -ln(1 + 1/z) beyond, where the two
+    // would cancel; the large-shape form takes the distance d = t alpha2 - u alpha1 from the centre
+    // as well. dt/dz = u^2.
+    const double lnU = -std::log1p(z);
+    const double lnT = z <= 1.0 ? std::log(z) + lnU : -std::log1p(1.0 / z);
+    const double u = 1.0 / (1.0 + z);
+    const double d = z * u * alpha2 - u * alpha1;
+    double lnStd = 0.0;
+    TLnStdBetaDensity(alpha1, alpha2)(&lnT, &lnU, &d, &lnStd, 1);
+    return lnStd + 2.0 * lnU;
+}
+
 double InvBeta(double p, double alpha1, double alpha2, double a, double b)
 {
     if (!(p >= 0.0 && p <= 1.0))
@@ -378,8 +428,10 @@ void TLnStdBetaDensity::operator()(const double* lnT, const double* lnU, const d
     for (std::size_t i = 0; i < count; ++i) {
         const double e1 = d[i] / Alpha1;
         const double e2 = -d[i] / Alpha2;
-        const double deviance1 = std::fabs(e1) < 0.5 ? RLog1(e1) : e1 - (lnT[i] + LnSumOver1);
-        const double deviance2 = std::fabs(e2) < 0.5 ? RLog1(e2) : e2 - (lnU[i] + LnSumOver2);
+        // phi(1 + e) = e - ln(1 + e) from e alone while 1 + e keeps its digits: the sum of ln t
+        // and ln(s/alpha1) cancels to a fraction of their size, which alpha1 multiplies.
+        const double deviance1 = e1 > -0.5 ? RLog1(e1) : e1 - (lnT[i] + LnSumOver1);
+        const double deviance2 = e2 > -0.5 ? RLog1(e2) : e2 - (lnU[i] + LnSumOver2);
         lnf[i] = Constant - Alpha1 * deviance1 - Alpha2 * deviance2 - lnT[i] - lnU[i];
     }
 }

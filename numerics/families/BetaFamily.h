@@ -8,6 +8,14 @@ double CdfBeta(double x, double alpha1, double alpha2, double a, double b);
 double SurvBeta(double x, double alpha1, double alpha2, double a, double b);
 double PdfBeta(double x, double alpha1, double alpha2, double a, double b);
 double InvBeta(double p, double alpha1, double alpha2, double a, double b);
+// The beta-prime variable z = t/u >= 0 of the ratio families (F, Pearson 6, Student's t squared),
+// t beta with shapes alpha1, alpha2: t = z/(1 + z) and u = 1/(1 + z) are each formed from z, so
+// that neither is a difference from 1 where z is near 0 or large.
+double CdfBetaOdds(double z, double alpha1, double alpha2);
+double SurvBetaOdds(double z, double alpha1, double alpha2);
+// ln of the density of z, t^(alpha1 - 1) u^(alpha2 + 1)/B(alpha1, alpha2), for 0 < z < inf (else
+// neError); it holds where the density itself leaves the range of doubles.
+double LnPdfBetaOdds(double z, double alpha1, double alpha2);
 // Quantile of Student's t with nu degrees of freedom (nu need not be integral).
 double InvStudent(double p, double nu);
 

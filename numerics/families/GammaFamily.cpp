@@ -384,6 +384,11 @@ double InvGamma(double p, double alpha, double beta, double gamma)
     return beta * StdInvGammaPower(p, 1.0 - p, alpha, 1.0) + gamma;
 }
 
+double InvGammaUpper(double q, double alpha, double beta, double gamma)
+{
+    return beta * StdInvGammaPower(1.0 - q, q, alpha, 1.0) + gamma;
+}
+
 double CdfChiSqr(double x, double nu, double gamma)
 {
     return CdfGamma(x, nu / 2.0, 2.0, gamma);

@@ -10,6 +10,9 @@ double CdfGamma(double x, double alpha, double beta, double gamma);
 double SurvGamma(double x, double alpha, double beta, double gamma);
 double PdfGamma(double x, double alpha, double beta, double gamma);
 double InvGamma(double p, double alpha, double beta, double gamma);
+// The x at which the gamma variable (x - gamma)/beta has the upper tail q, found from q itself so
+// that a small upper tail keeps its digits.
+double InvGammaUpper(double q, double alpha, double beta, double gamma);
 
 // D(a) = a ln a - a - ln Gamma(a) for a > 0: ln(y^a e^-y / Gamma(a)) = a (ln(1 + d) - d) + D(a)
 // with d = (y - a)/a, a form whose terms stay small for large shapes.

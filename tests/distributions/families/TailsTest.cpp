@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,8 +11,16 @@
 #include "distributions/DistFactory.h"
 #include "tests/common/Fixture.h"
 #include "distributions/StatCodes.h"
+#include "numerics/NumError.h"
 
 namespace {
+
+std::string Text(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
 
 std::unique_ptr<TDistBase> Make(int id, std::vector<double> params)
 {
@@ -50,6 +59,51 @@ TEST(Tails, QuantilesKeepTheirDigitsInBothTails)
         const double p = row[table.Column("p")];
         SCOPED_TRACE(dist->Name.Data() + std::string(" p=") + std::to_string(p));
         EXPECT_LT(RelativeError(dist->Inv(p), row[table.Column("x")]), 1e-14);
+    }
+}
+
+// Student's t with many degrees of freedom, F and Pearson 6 next to 0 and far out, with second
+// shapes up to 1e13 against first shapes in the thousands, Pearson 5 and log-Pearson 3 (beta < 0):
+// every function where one tail is small or a beta argument lies next to 0 or 1.
+TEST(Tails, BetaAndGammaRatioFamiliesKeepTheirDigits)
+{
+    const FixtureTable table = LoadFixture("ratio_tails.csv");
+    const std::pair<const char*, double (TDistBase::*)(double) const> functions[] = {
+        {"pdf", &TDistBase::Pdf}, {"cdf", &TDistBase::Cdf}, {"surv", &TDistBase::Surv}};
+    for (const auto& row : table.rows) {
+        auto dist = Make(static_cast<int>(row[table.Column("id")]),
+                         {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")],
+                          row[table.Column("p4")]});
+        const double x = row[table.Column("x")];
+        for (const auto& [name, function] : functions) {
+            SCOPED_TRACE(dist->Name.Data() + std::string(" ") + name + " x=" + Text(x));
+            try {
+                EXPECT_LT(RelativeError(((*dist).*function)(x), row[table.Column(name)]), 1e-12);
+            }
+            catch (TNumError error) {
+                ADD_FAILURE() << "failed with " << error;
+            }
+        }
+    }
+}
+
+// Down to p = 1e-300: the Pearson 5 and log-Pearson 3 (beta < 0) quantiles rest on the upper
+// tail of their gamma variable, which 1 - p no longer holds.
+TEST(Tails, BetaAndGammaRatioQuantilesHoldInTheSmallTail)
+{
+    const FixtureTable table = LoadFixture("ratio_tail_quantiles.csv");
+    for (const auto& row : table.rows) {
+        auto dist = Make(static_cast<int>(row[table.Column("id")]),
+                         {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")],
+                          row[table.Column("p4")]});
+        const double p = row[table.Column("p")];
+        SCOPED_TRACE(dist->Name.Data() + std::string(" p=") + Text(p));
+        try {
+            EXPECT_LT(RelativeError(dist->Inv(p), row[table.Column("inv")]), 1e-12);
+        }
+        catch (TNumError error) {
+            ADD_FAILURE() << "failed with " << error;
+        }
     }
 }
 
