@@ -73,6 +73,12 @@ int TDistParams::StoreValues(const double* values)
     return count;
 }
 
+void TDistParams::ReadValues(double* values) const
+{
+    for (std::size_t i = 0; i < size(); ++i)
+        values[i] = *(*this)[i].Value;
+}
+
 bool IntersectInterval(double a, double b, double lower, double upper, double& from, double& to)
 {
     if (lower > b || upper < a)
@@ -303,6 +309,14 @@ bool TDistBase::SetParams(const double* values)
         return false;
     Params.StoreValues(values);
     ParamsChanged();
+    return true;
+}
+
+bool TDistBase::SetParams(double* values)
+{
+    if (!SetParams(static_cast<const double*>(values)))
+        return false;
+    Params.ReadValues(values);
     return true;
 }
 
