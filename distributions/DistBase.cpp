@@ -447,8 +447,9 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
     minimiser.Objective = MLEObjective;
     minimiser.UserData = this;
     minimiser.Progress = Progress;
-    minimiser.Tolerance = MleSettings.Accuracy;
-    minimiser.IterationFactor = MleSettings.IterationFactor;
+    const TMleSettings settings = MleSettings.Get();
+    minimiser.Tolerance = settings.Accuracy;
+    minimiser.IterationFactor = settings.IterationFactor;
 
     const TSearchScope scope(*this, sample, indexes, count);
     minimiser.Minimize(count, start.data(), startSteps.data());
