@@ -55,12 +55,12 @@ private:
     // Character set number of the Shift-JIS font set, whose fonts have no bold face.
     static constexpr int ShiftJisCharset = 128;
 
+    // GetInteger for a caller that holds the lock.
+    int IntegerOf(std::string_view section, std::string_view key, int def) const;
+
     // The language may change while worksheet functions look texts up on other threads: lookups
     // share this lock, changes hold it alone.
     mutable std::shared_mutex Guard;
-
-    // GetInteger for a caller that holds the lock.
-    int IntegerOf(std::string_view section, std::string_view key, int def) const;
     int Current = 0;
     int Count = 0;
     int Charset = 1;
