@@ -73,6 +73,12 @@ int TDistParams::StoreValues(const double* values)
     return count;
 }
 
+void TDistParams::ReadValues(double* values) const
+{
+    for (std::size_t i = 0; i < size(); ++i)
+        values[i] = *(*this)[i].Value;
+}
+
 bool IntersectInterval(double a, double b, double lower, double upper, double& from, double& to)
 {
     if (lower > b || upper < a)
@@ -307,6 +313,14 @@ bool TDistBase::SetParams(const double* values)
     return true;
 }
 
+bool TDistBase::SetParams(double* values)
+{
+    if (!SetParams(static_cast<const double*>(values)))
+        return false;
+    Params.ReadValues(values);
+    return true;
+}
+
 void TDistBase::SetDefaults()
 {
     DefaultParams();
@@ -434,8 +448,9 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
     minimiser.Objective = MLEObjective;
     minimiser.UserData = this;
     minimiser.Progress = Progress;
-    minimiser.Tolerance = MleSettings.Accuracy;
-    minimiser.IterationFactor = MleSettings.IterationFactor;
+    const TMleSettings settings = MleSettings.Get();
+    minimiser.Tolerance = settings.Accuracy;
+    minimiser.IterationFactor = settings.IterationFactor;
 
     const TSearchScope scope(*this, sample, indexes, count);
     minimiser.Minimize(count, start.data(), startSteps.data());

@@ -31,6 +31,8 @@ public:
     // Stores values[i] into parameter i: real values as given, integer values floored. Answers
     // the parameter count.
     int StoreValues(const double* values);
+    // Writes the stored values into values, in parameter order.
+    void ReadValues(double* values) const;
 };
 
 // Free or fixed state of the location (or lower bound) and of the upper bound.
@@ -155,6 +157,9 @@ public:
     virtual bool CheckParams(const double* values) const = 0;
     // Stores a full parameter array; answers false, changing nothing, when it fails the check.
     virtual bool SetParams(const double* values);
+    // The same for an array that the caller shows: after success it holds the values in force,
+    // integers floored and derived values filled in; after a refusal it is left as it was.
+    bool SetParams(double* values);
     virtual void SetDefaults();
     // Quantile for 0 < p < 1.
     virtual double InvCore(double p) const = 0;

@@ -134,36 +134,6 @@ const TDistParamDef DistParamDefs[DistParamDefCount] = {
     {"q", 3, true, false, -1, pvReal, 124},       // 55 logarithmic theta
 };
 
-const TDistParamMeaning DistParamMeanings[DistParamMeaningCount] = {
-    {"LOCAT_PARAM", "", "Location parameter"},
-    {"LOCAT_PARAM", " #1", "Location parameter"},
-    {"LOCAT_PARAM", " #2", "Location parameter"},
-    {"SHAPE_PARAM", "", "Shape parameter"},
-    {"SHAPE_PARAM", " #1", "Shape parameter"},
-    {"SHAPE_PARAM", " #2", "Shape parameter"},
-    {"SCALE_PARAM", "", "Scale parameter"},
-    {"SCALE_PARAM", " #1", "Scale parameter"},
-    {"SCALE_PARAM", " #2", "Scale parameter"},
-    {"ISCALE_PARAM", "", "Inverse scale parameter"},
-    {"ISCALE_PARAM", " #1", "Inverse scale parameter"},
-    {"ISCALE_PARAM", " #2", "Inverse scale parameter"},
-    {"MODE_PARAM", "", "Mode parameter"},
-    {"LBOUND_PARAM", "", "Lower boundary parameter"},
-    {"UBOUND_PARAM", "", "Upper boundary parameter"},
-    {"DOF", "", "Deg. of freedom"},
-    {"DOF", " #1", "Deg. of freedom"},
-    {"DOF", " #2", "Deg. of freedom"},
-    {"SCALE_NORMAL", "", "Scale parameter of the included Normal distribution"},
-    {"LOCAT_NORMAL", "", "Location parameter of the included Normal distribution"},
-    {"EVENT_RATE", "", "Event rate"},
-    {"NUM_TRIALS", "", "Number of trials"},
-    {"NUM_SUCC", "", "Number of successes"},
-    {"SUCC_PROB", "", "Success probability"},
-    {"SAMPLE_SIZE", "", "Sample Size"},
-    {"NUM_TAGGED", "", "Number of tagged items"},
-    {"POPUL_SIZE", "", "Population size"},
-};
-
 TStr GetDistName(int id)
 {
     return TStr(IsCatalogueId(id) ? DistInfoTable[id].DisplayName : "");

@@ -35,7 +35,7 @@ constexpr int pvInteger = 2;
 struct TDistParamDef {
     // One Latin letter.
     const char* Symbol;
-    // Index into DistParamMeanings; -1 for none.
+    // Meaning code 0 .. DistParamMeaningCount - 1, whose text the fit texts give; -1 for none.
     int Meaning;
     // Reports show the symbol as the Greek letter that the Symbol typeface gives the letter.
     bool Greek;
@@ -53,16 +53,8 @@ constexpr int DistParamDefCount = 56;
 // The descriptors in their fixed order; families refer to them by position.
 extern const TDistParamDef DistParamDefs[DistParamDefCount];
 
-// Meaning text of a parameter: the text of Key in language section [Stats], followed by Suffix.
-struct TDistParamMeaning {
-    const char* Key;
-    const char* Suffix;
-    // The key's English text, used while no language file is loaded.
-    const char* English;
-};
-
+// Number of parameter meaning codes (TDistParamDef::Meaning); the fit texts give each its text.
 constexpr int DistParamMeaningCount = 27;
-extern const TDistParamMeaning DistParamMeanings[DistParamMeaningCount];
 
 // Display name of a catalogue id; the empty text outside 1..DistCount.
 TStr GetDistName(int id);

@@ -128,6 +128,14 @@ bool TDist::SetParams(const double* values)
     return true;
 }
 
+bool TDist::SetParams(double* values)
+{
+    if (!SetParams(static_cast<const double*>(values)))
+        return false;
+    Distribution().Params.ReadValues(values);
+    return true;
+}
+
 void TDist::ResetStyle()
 {
     SetColor(Distribution().Color);

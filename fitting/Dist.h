@@ -110,6 +110,9 @@ public:
     virtual void SetDefaults();
     // Checks and stores a full parameter array; false, changing nothing, when refused.
     virtual bool SetParams(const double* values);
+    // The same for the parameter editor's array: after success it holds the values in force
+    // (integers floored, derived values filled in), so the editor shows what is in force.
+    bool SetParams(double* values);
     // The family's colour and the line style of the current settings.
     virtual void ResetStyle();
 

@@ -72,11 +72,12 @@ std::string TDistProxy::GetShortName() const
 std::string TDistProxy::GetParamValuesText(std::string_view separator) const
 {
     std::string text;
+    const int precision = OutputPrecision;
     const int count = GetShownParamCount();
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             text += separator;
-        text += FormatNumber(GetParam(i), OutputPrecision);
+        text += FormatNumber(GetParam(i), precision);
     }
     return text;
 }

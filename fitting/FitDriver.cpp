@@ -102,7 +102,7 @@ std::string Rounded(double x, int p)
 // the values are compared rounded to the same significant digits, not as report texts.
 bool SameAtOutputPrecision(double a, double b)
 {
-    const int digits = std::clamp(OutputPrecision, MinSignificantDigits, MaxSignificantDigits);
+    const int digits = std::clamp(OutputPrecision.load(), MinSignificantDigits, MaxSignificantDigits);
     return Rounded(a, digits) == Rounded(b, digits);
 }
 
@@ -111,8 +111,9 @@ void ReportProgress(TDistProxy& proxy)
     TProgress* progress = proxy.Progress();
     if (progress == nullptr)
         return;
+    const std::string stage = FitTexts[ftFitProgress];
     const std::string name = proxy.GetName();
-    progress->Start(0, FitTexts[ftFitProgress].c_str(), name.c_str());
+    progress->Start(0, stage.c_str(), name.c_str());
 }
 
 // The lower bound passes when the sample minimum is not below it, or prints the same at the

@@ -6,8 +6,7 @@
 #include "distributions/DistCatalogue.h"
 #include "services/LangDef.h"
 
-std::array<std::string, FitTextCount> FitTexts;
-bool FitTextsLoaded = false;
+TFitTexts FitTexts;
 
 namespace {
 
@@ -101,18 +100,45 @@ bool LessIgnoringCase(const std::string& a, const std::string& b)
 
 }  // namespace
 
+std::string TFitTexts::operator[](int entry) const
+{
+    const std::lock_guard lock(guard);
+    return texts.at(static_cast<std::size_t>(entry));
+}
+
+bool TFitTexts::Loaded() const
+{
+    const std::lock_guard lock(guard);
+    return loaded;
+}
+
+void TFitTexts::Publish(const TFitTextTable& newTexts)
+{
+    const std::lock_guard lock(guard);
+    texts = newTexts;
+    loaded = true;
+}
+
+void TFitTexts::Clear()
+{
+    const std::lock_guard lock(guard);
+    texts.fill({});
+    loaded = false;
+}
+
 void LoadFitTexts(bool force)
 {
-    if (FitTextsLoaded && !force)
+    if (FitTexts.Loaded() && !force)
         return;
+    TFitTextTable texts;
     for (int i = 0; i < ftLocationParam1; ++i)
-        FitTexts[i] = LangDef.GetText(FitTextKeys[i].Section, FitTextKeys[i].Key, "");
+        texts[i] = LangDef.GetText(FitTextKeys[i].Section, FitTextKeys[i].Key, "");
     int entry = ftLocationParam1;
     for (const TFitText base : NumberedBases) {
-        FitTexts[entry++] = FitTexts[base] + " #1";
-        FitTexts[entry++] = FitTexts[base] + " #2";
+        texts[entry++] = texts[base] + " #1";
+        texts[entry++] = texts[base] + " #2";
     }
-    FitTextsLoaded = true;
+    FitTexts.Publish(texts);
 }
 
 void ReloadFitTexts()
@@ -125,7 +151,7 @@ std::string ParamKindText(int meaning)
     if (meaning < 0 || meaning >= DistParamMeaningCount)
         return {};
     const TParamKind& kind = ParamKinds[meaning];
-    const std::string& text = FitTexts[kind.Entry];
+    const std::string text = FitTexts[kind.Entry];
     return text.empty() ? kind.English : text;
 }
 

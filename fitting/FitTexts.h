@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,29 @@ enum TFitText : int {
 };
 constexpr int FitTextCount = 34;
 
-// Empty until loaded; a key missing from the language file leaves its entry empty.
-extern std::array<std::string, FitTextCount> FitTexts;
-extern bool FitTextsLoaded;
+// One language's fit texts, by TFitText.
+using TFitTextTable = std::array<std::string, FitTextCount>;
+
+// The fit texts loaded last. The language may change while worksheet functions read texts on
+// other threads, so every access goes through the lock and a reader gets its own copy.
+class TFitTexts {
+public:
+    // Entry of the current texts; empty until loaded, and for a key missing from the language
+    // file. std::out_of_range for an entry outside the table.
+    std::string operator[](int entry) const;
+    bool Loaded() const;
+    // Makes texts the current ones and marks them loaded.
+    void Publish(const TFitTextTable& texts);
+    // Back to the state before the first load: every entry empty, not loaded.
+    void Clear();
+
+private:
+    mutable std::mutex guard;
+    TFitTextTable texts;
+    bool loaded = false;
+};
+
+extern TFitTexts FitTexts;
 
 // Reads the texts of the current language (LangDef); when they are loaded already, only with
 // force set.

@@ -35,9 +35,9 @@ void AppendWholeNumber(std::string& text, double value)
 }
 
 // A name that holds the delimiter, a quote or a line end is quoted, so that it stays one field.
-void AppendTextField(std::string& text, std::string_view field)
+void AppendTextField(std::string& text, std::string_view field, char delimiter)
 {
-    if (field.find_first_of(std::string{ExportDelimiter, '"', '\r', '\n'}) == std::string_view::npos) {
+    if (field.find_first_of(std::string{delimiter, '"', '\r', '\n'}) == std::string_view::npos) {
         text += field;
         return;
     }
@@ -53,9 +53,9 @@ void AppendTextField(std::string& text, std::string_view field)
 // The field of one distribution: the delimiter, then the value unless x lies outside the
 // support or the function fails there.
 template <class TFunction>
-void AppendValueField(std::string& text, TDist& dist, double x, TFunction function)
+void AppendValueField(std::string& text, char delimiter, TDist& dist, double x, TFunction function)
 {
-    text += ExportDelimiter;
+    text += delimiter;
     if (!dist.InDomain(x))
         return;
     try {
@@ -78,7 +78,8 @@ double CurveValue(TDist& dist, TGraphType type, double x)
     }
 }
 
-void AppendCurveRows(std::string& text, const std::vector<TDist*>& dists, const TData& sample, TGraphType type)
+void AppendCurveRows(std::string& text, char delimiter, const std::vector<TDist*>& dists, const TData& sample,
+                     TGraphType type)
 {
     const bool discrete = sample.DataType == dtDiscrete;
     const double lo = sample.Min();
@@ -97,12 +98,13 @@ void AppendCurveRows(std::string& text, const std::vector<TDist*>& dists, const 
             AppendNumber(text, x);
         }
         for (TDist* dist : dists)
-            AppendValueField(text, *dist, x, [type, x](TDist& d) { return CurveValue(d, type, x); });
+            AppendValueField(text, delimiter, *dist, x, [type, x](TDist& d) { return CurveValue(d, type, x); });
         text += '\n';
     }
 }
 
-void AppendSampleRows(std::string& text, const std::vector<TDist*>& dists, const TData& sample, TGraphType type)
+void AppendSampleRows(std::string& text, char delimiter, const std::vector<TDist*>& dists, const TData& sample,
+                      TGraphType type)
 {
     const bool discrete = sample.DataType == dtDiscrete;
     TEmpiricalWalk walk(sample);
@@ -114,11 +116,11 @@ void AppendSampleRows(std::string& text, const std::vector<TDist*>& dists, const
         else
             AppendNumber(text, x);
         if (type == gtPP) {
-            text += ExportDelimiter;
+            text += delimiter;
             AppendNumber(text, p);
         }
         for (TDist* dist : dists) {
-            AppendValueField(text, *dist, x, [&](TDist& d) {
+            AppendValueField(text, delimiter, *dist, x, [&](TDist& d) {
                 switch (type) {
                 case gtPP: return d.Cdf(x);
                 case gtDif: return p - d.Cdf(x);
@@ -139,18 +141,19 @@ bool ExportGraphData(const TPtrVect<TDist>& list, const TData& sample, TGraphTyp
         if (dist)
             dists.push_back(dist);
 
+    const char delimiter = ExportDelimiter;
     std::string text = "x";
     if (type == gtPP)
-        text += std::string{ExportDelimiter} + "P_empirical";
+        text += std::string{delimiter} + "P_empirical";
     for (const TDist* dist : dists) {
-        text += ExportDelimiter;
-        AppendTextField(text, dist->GetDisplayName(false));
+        text += delimiter;
+        AppendTextField(text, dist->GetDisplayName(false), delimiter);
     }
     text += '\n';
     if (type < gtPP)
-        AppendCurveRows(text, dists, sample, type);
+        AppendCurveRows(text, delimiter, dists, sample, type);
     else
-        AppendSampleRows(text, dists, sample, type);
+        AppendSampleRows(text, delimiter, dists, sample, type);
 
     if (!WriteFileReplacing(fileName, text)) {
         errno = 0;

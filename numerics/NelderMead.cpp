@@ -50,7 +50,19 @@ private:
 
 }  // namespace
 
-constinit TMleSettings MleSettings;
+constinit TSharedMleSettings MleSettings;
+
+TMleSettings TSharedMleSettings::Get() const
+{
+    const std::lock_guard lock(guard);
+    return value;
+}
+
+void TSharedMleSettings::Set(const TMleSettings& settings)
+{
+    const std::lock_guard lock(guard);
+    value = settings;
+}
 
 TNelderMeadStorage::TNelderMeadStorage(int n)
     : N(n),

@@ -4,6 +4,7 @@
 
 #include "numerics/Progress.h"
 
+#include <mutex>
 #include <vector>
 
 // Accuracy and iteration factor of maximum-likelihood fits; every fit copies them into its
@@ -13,7 +14,20 @@ struct TMleSettings {
     int IterationFactor = 100;
 };
 
-extern constinit TMleSettings MleSettings;
+// The process-wide settings of maximum-likelihood fits. The options may change them while
+// worksheet functions fit on other threads, so they are read and written as a whole: a fit
+// takes one snapshot and never sees half of a change.
+class TSharedMleSettings {
+public:
+    TMleSettings Get() const;
+    void Set(const TMleSettings& settings);
+
+private:
+    mutable std::mutex guard;
+    TMleSettings value;
+};
+
+extern constinit TSharedMleSettings MleSettings;
 
 // The function to minimise. It applies every point it is given to the caller's own state,
 // which is how the caller learns the result.

@@ -1,6 +1,8 @@
 #include "services/LangDef.h"
 
 #include <filesystem>
+#include <mutex>
+#include <utility>
 
 #include "services/FileUtils.h"
 #include "services/Settings.h"
@@ -32,19 +34,22 @@ void TLangDef::LoadFromResources(std::span<const char* const> codes, const TReso
 
 void TLangDef::AddLanguage(const std::string& file, const std::string& code)
 {
+    std::string name = TIniReader::FromFile(file).ReadString("Info", "Language").value_or("");
+    const std::unique_lock lock(Guard);
     ++Count;
     Files.push_back(file);
     Codes.push_back(code);
-    Names.push_back(TIniReader::FromFile(file).ReadString("Info", "Language").value_or(""));
+    Names.push_back(std::move(name));
 }
 
 void TLangDef::SetLanguage(int index)
 {
+    const std::unique_lock lock(Guard);
     Ini.reset();
     if (index >= 0 && static_cast<std::size_t>(index) < Files.size())
         Ini = TIniReader::FromFile(Files[static_cast<std::size_t>(index)]);
     Current = index;
-    Charset = GetInteger("Info", "CharsetNum", 1);
+    Charset = IntegerOf("Info", "CharsetNum", 1);
     IsShiftJisFlag = Charset == ShiftJisCharset;
     BoldStyle = TFontStyles{};
     BoldStyle.Bold = !IsShiftJisFlag;
@@ -52,22 +57,32 @@ void TLangDef::SetLanguage(int index)
 
 void TLangDef::RestoreLanguage(const std::string& regKey, const std::string& regValue)
 {
-    RegKey = regKey;
-    RegValue = regValue;
+    {
+        const std::unique_lock lock(Guard);
+        RegKey = regKey;
+        RegValue = regValue;
+    }
     int index = 0;
     std::string code;
-    if (Count >= 2 && RegReadString(RegKey, RegValue, code))
+    if (GetCount() >= 2 && RegReadString(regKey, regValue, code))
         index = IndexOfCode(code);
     SetLanguage(index);
 }
 
 bool TLangDef::SaveLanguage() const
 {
-    return RegWriteString(RegKey, RegValue, GetLanguageCode());
+    std::string key, value;
+    {
+        const std::shared_lock lock(Guard);
+        key = RegKey;
+        value = RegValue;
+    }
+    return RegWriteString(key, value, GetLanguageCode());
 }
 
 void TLangDef::Clear()
 {
+    const std::unique_lock lock(Guard);
     for (const auto& file : Files) {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
@@ -79,12 +94,19 @@ void TLangDef::Clear()
 
 std::string TLangDef::GetText(std::string_view section, std::string_view key, std::string_view def) const
 {
+    const std::shared_lock lock(Guard);
     if (!Ini)
         return {};
     return Ini->ReadString(section, key).value_or(std::string(def));
 }
 
 int TLangDef::GetInteger(std::string_view section, std::string_view key, int def) const
+{
+    const std::shared_lock lock(Guard);
+    return IntegerOf(section, key, def);
+}
+
+int TLangDef::IntegerOf(std::string_view section, std::string_view key, int def) const
 {
     if (!Ini)
         return 0;
@@ -93,6 +115,7 @@ int TLangDef::GetInteger(std::string_view section, std::string_view key, int def
 
 std::string TLangDef::GetLanguageName(int index) const
 {
+    const std::shared_lock lock(Guard);
     if (index < 0 || static_cast<std::size_t>(index) >= Names.size())
         return {};
     return Names[static_cast<std::size_t>(index)];
@@ -100,6 +123,7 @@ std::string TLangDef::GetLanguageName(int index) const
 
 int TLangDef::IndexOfCode(std::string_view code) const
 {
+    const std::shared_lock lock(Guard);
     for (std::size_t i = 0; i < Codes.size(); ++i)
         if (Codes[i] == code)
             return static_cast<int>(i);
@@ -108,7 +132,38 @@ int TLangDef::IndexOfCode(std::string_view code) const
 
 std::string TLangDef::GetLanguageCode() const
 {
+    const std::shared_lock lock(Guard);
     if (Current < 0 || static_cast<std::size_t>(Current) >= Codes.size())
         return {};
     return Codes[static_cast<std::size_t>(Current)];
+}
+
+int TLangDef::GetCount() const
+{
+    const std::shared_lock lock(Guard);
+    return Count;
+}
+
+int TLangDef::GetLanguageIndex() const
+{
+    const std::shared_lock lock(Guard);
+    return Current;
+}
+
+int TLangDef::GetCharset() const
+{
+    const std::shared_lock lock(Guard);
+    return Charset;
+}
+
+bool TLangDef::IsShiftJis() const
+{
+    const std::shared_lock lock(Guard);
+    return IsShiftJisFlag;
+}
+
+TFontStyles TLangDef::GetBoldStyle() const
+{
+    const std::shared_lock lock(Guard);
+    return BoldStyle;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <shared_mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,16 +45,22 @@ public:
     // Code of the current language; empty when the current index names no language.
     std::string GetLanguageCode() const;
 
-    int GetCount() const { return Count; }
-    int GetLanguageIndex() const { return Current; }
-    int GetCharset() const { return Charset; }
-    bool IsShiftJis() const { return IsShiftJisFlag; }
-    TFontStyles GetBoldStyle() const { return BoldStyle; }
+    int GetCount() const;
+    int GetLanguageIndex() const;
+    int GetCharset() const;
+    bool IsShiftJis() const;
+    TFontStyles GetBoldStyle() const;
 
 private:
     // Character set number of the Shift-JIS font set, whose fonts have no bold face.
     static constexpr int ShiftJisCharset = 128;
 
+    // GetInteger for a caller that holds the lock.
+    int IntegerOf(std::string_view section, std::string_view key, int def) const;
+
+    // The language may change while worksheet functions look texts up on other threads: lookups
+    // share this lock, changes hold it alone.
+    mutable std::shared_mutex Guard;
     int Current = 0;
     int Count = 0;
     int Charset = 1;

@@ -12,8 +12,8 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 
-int OutputPrecision = 5;
-char ExportDelimiter = ';';
+std::atomic<int> OutputPrecision = 5;
+std::atomic<char> ExportDelimiter = ';';
 
 const THtmlFont SymbolFont3(HtmlFaceAttr("Symbol") + HtmlSizeAttr(3));
 const THtmlFont SymbolFont11pt(HtmlFaceAttr("Symbol") + HtmlStyleAttr("font-size: 11pt;"));

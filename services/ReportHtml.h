@@ -2,15 +2,18 @@
 // helpers shared by reports, tables and charts.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <utility>
 
 // Significant digits of every number shown in reports and result lists; the main window copies
-// it from the general options.
-extern int OutputPrecision;
-// Column delimiter of exported text; the main window copies it from the general options.
-extern char ExportDelimiter;
+// it from the general options. Atomic, because worksheet functions read it on other threads; a
+// text that shows several numbers reads it once.
+extern std::atomic<int> OutputPrecision;
+// Column delimiter of exported text; the main window copies it from the general options. Atomic
+// for the same reason; an export reads it once, so that its file has one delimiter throughout.
+extern std::atomic<char> ExportDelimiter;
 
 // Colours are Windows colour values: red in the low byte, blue in the third. A value with the
 // high bit set names a system colour by the index in its low byte.

@@ -24,6 +24,7 @@ public:
     void GetGraphRange(double& lo, double& hi) const override;
     void SplitRange(double a, double b, int& count, double points[3]) const override;
     bool CheckParams(const double* values) const override;
+    using TDistBase::SetParams;
     // Stores the values with β2 replaced by the scale that joins the phases.
     bool SetParams(const double* values) override;
     double InvCore(double p) const override;

@@ -314,19 +314,19 @@ double CalcStatBeta(int code, double alpha1, double alpha2, double a, double b)
     const double s = alpha1 + alpha2;
     const double w = b - a;
     switch (code) {
-    case StatCode::Mean:
+    case scMean:
         return FiniteStat(a + w * (alpha1 / s));
-    case StatCode::Variance:
+    case scVar:
         return FiniteStat(alpha1 / s * (alpha2 / s) * w * w / (s + 1.0));
-    case StatCode::Skewness:
+    case scSkew:
         return 2.0 * (alpha2 - alpha1) * std::sqrt(s + 1.0) /
                (std::sqrt(alpha1) * std::sqrt(alpha2) * (s + 2.0));
-    case StatCode::Kurtosis:
+    case scKurt:
         // 3 (s + 1)(2s^2 + alpha1 alpha2 (s - 6))/(alpha1 alpha2 (s + 2)(s + 3)), divided through
         // by alpha1 alpha2 so that large shapes do not overflow.
         return 3.0 * (s + 1.0) * (2.0 * (s / alpha1) * (s / alpha2) + (s - 6.0)) /
                ((s + 2.0) * (s + 3.0));
-    case StatCode::Mode:
+    case scMode:
         if (alpha1 > 1.0 && alpha2 > 1.0)
             return a + w * ((alpha1 - 1.0) / (s - 2.0));
         if ((alpha1 < 1.0 && alpha2 >= 1.0) || (alpha1 == 1.0 && alpha2 > 1.0))

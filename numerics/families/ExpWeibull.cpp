@@ -47,18 +47,18 @@ double InvExp(double p, double lambda, double gamma)
 double CalcStatExp(int code, double lambda, double gamma)
 {
     switch (code) {
-    case StatCode::Min:
-    case StatCode::Mode:
+    case scMin:
+    case scMode:
         return gamma;
-    case StatCode::Max:
+    case scMax:
         throw nePlusInf;
-    case StatCode::Mean:
+    case scMean:
         return FiniteStat(gamma + 1.0 / lambda);
-    case StatCode::Variance:
+    case scVar:
         return FiniteStat(1.0 / (lambda * lambda));
-    case StatCode::Skewness:
+    case scSkew:
         return ExpSkewness;
-    case StatCode::Kurtosis:
+    case scKurt:
         return ExpKurtosis;
     default:
         throw neNotAvailable;
@@ -139,11 +139,11 @@ double InvWeibull(double p, double alpha, double beta, double gamma)
 double CalcStatWeibull(int code, double alpha, double beta, double gamma)
 {
     const int order = MomentOrder(code);
-    if (order == 0 && code != StatCode::Mode)
+    if (order == 0 && code != scMode)
         throw neNotAvailable;
     if (alpha == 0.0)
         throw neUndefined;
-    if (code == StatCode::Mode) {
+    if (code == scMode) {
         if (alpha > 0.0 && alpha <= 1.0)
             return gamma;
         return FiniteStat(gamma + beta * std::pow(1.0 - 1.0 / alpha, 1.0 / alpha));

@@ -138,31 +138,31 @@ double InvGenPareto(double p, double mu, double sigma, double k)
 double CalcStatGenPareto(int code, double mu, double sigma, double k)
 {
     switch (code) {
-    case StatCode::Min:
+    case scMin:
         return mu;
-    case StatCode::Max:
+    case scMax:
         if (k >= 0.0)
             throw nePlusInf;
         return FiniteStat(mu - sigma / k);
-    case StatCode::Mean:
+    case scMean:
         if (k >= GenParetoMeanLimit)
             throw neUndefined;
         return FiniteStat(mu + sigma / (1.0 - k));
-    case StatCode::Variance: {
+    case scVar: {
         if (k >= GenParetoVarianceLimit)
             throw neUndefined;
         const double spread = sigma / (1.0 - k);
         return FiniteStat(spread * spread / (1.0 - 2.0 * k));
     }
-    case StatCode::Skewness:
+    case scSkew:
         if (k >= GenParetoSkewnessLimit)
             throw neUndefined;
         return FiniteStat(2.0 * (1.0 + k) * std::sqrt(1.0 - 2.0 * k) / (1.0 - 3.0 * k));
-    case StatCode::Kurtosis:
+    case scKurt:
         if (k >= GenParetoKurtosisLimit)
             throw neUndefined;
         return FiniteStat(3.0 * (1.0 - 2.0 * k) * (3.0 + k + 2.0 * k * k) / ((1.0 - 3.0 * k) * (1.0 - 4.0 * k)));
-    case StatCode::Mode:
+    case scMode:
         if (k <= GenParetoModeLimit)
             throw neUndefined;
         return mu;
@@ -219,18 +219,18 @@ double InvLogistic(double p, double sigma, double mu)
 double CalcStatLogistic(int code, double sigma, double mu)
 {
     switch (code) {
-    case StatCode::Min:
+    case scMin:
         throw neMinusInf;
-    case StatCode::Max:
+    case scMax:
         throw nePlusInf;
-    case StatCode::Mean:
-    case StatCode::Mode:
+    case scMean:
+    case scMode:
         return mu;
-    case StatCode::Variance:
+    case scVar:
         return FiniteStat(PiSquaredOverThree * sigma * sigma);
-    case StatCode::Skewness:
+    case scSkew:
         return 0.0;
-    case StatCode::Kurtosis:
+    case scKurt:
         return LogisticKurtosis;
     default:
         throw neNotAvailable;
@@ -271,19 +271,19 @@ double InvGumbelMax(double p, double sigma, double mu)
 double CalcStatGumbelMax(int code, double sigma, double mu)
 {
     switch (code) {
-    case StatCode::Min:
+    case scMin:
         throw neMinusInf;
-    case StatCode::Max:
+    case scMax:
         throw nePlusInf;
-    case StatCode::Mean:
+    case scMean:
         return FiniteStat(mu + std::numbers::egamma * sigma);
-    case StatCode::Variance:
+    case scVar:
         return FiniteStat(PiSquaredOverSix * sigma * sigma);
-    case StatCode::Skewness:
+    case scSkew:
         return GumbelMaxSkewness;
-    case StatCode::Kurtosis:
+    case scKurt:
         return GumbelKurtosis;
-    case StatCode::Mode:
+    case scMode:
         return mu;
     default:
         throw neNotAvailable;

@@ -284,13 +284,13 @@ double GenGammaMoment(int code, double k, double alpha, double beta, double gamm
 {
     const TLnGammaSteps steps = LnGammaSteps(alpha, 1.0 / k);
     switch (code) {
-    case StatCode::Mean:
+    case scMean:
         return FiniteStat(gamma + StatExp(std::log(beta) + steps.d1));
-    case StatCode::Variance:
+    case scVar:
         return StatExp(2.0 * (std::log(beta) + steps.d1) + LnExpm1(steps.higher.x));
-    case StatCode::Skewness:
+    case scSkew:
         return StandardizedSkewness(steps.higher);
-    case StatCode::Kurtosis:
+    case scKurt:
         return StandardizedKurtosis(steps.higher);
     default:
         throw neNotAvailable;
@@ -444,15 +444,15 @@ double InvNakagami(double p, double m, double omega)
 double CalcStatGamma(int code, double alpha, double beta, double gamma)
 {
     switch (code) {
-    case StatCode::Mean:
+    case scMean:
         return FiniteStat(gamma + alpha * beta);
-    case StatCode::Variance:
+    case scVar:
         return FiniteStat(alpha * beta * beta);
-    case StatCode::Skewness:
+    case scSkew:
         return 2.0 / std::sqrt(alpha);
-    case StatCode::Kurtosis:
+    case scKurt:
         return FiniteStat(6.0 / alpha + 3.0);
-    case StatCode::Mode:
+    case scMode:
         return alpha > 1.0 ? gamma + beta * (alpha - 1.0) : gamma;
     default:
         throw neNotAvailable;
@@ -461,7 +461,7 @@ double CalcStatGamma(int code, double alpha, double beta, double gamma)
 
 double CalcStatGenGamma(int code, double k, double alpha, double beta, double gamma)
 {
-    if (code == StatCode::Mode) {
+    if (code == scMode) {
         if (k * alpha - 1.0 > NumEps)
             return gamma + beta * Power(alpha - 1.0 / k, 1.0 / k);
         return gamma;
@@ -472,11 +472,11 @@ double CalcStatGenGamma(int code, double k, double alpha, double beta, double ga
 double CalcStatNakagami(int code, double m, double omega)
 {
     switch (code) {
-    case StatCode::Min:
+    case scMin:
         return 0.0;
-    case StatCode::Max:
+    case scMax:
         throw nePlusInf;
-    case StatCode::Mode:
+    case scMode:
         return SafeSqrt(omega * (m - 0.5) / m);
     default:
         // The square root of a gamma variable with shape m and scale omega/m.
@@ -506,23 +506,23 @@ double CalcStatLogGamma(int code, double alpha, double beta)
                            (c4 * c2Cubed * c2Cubed))};
     };
     switch (code) {
-    case StatCode::Mean:
+    case scMean:
         if (beta >= 1.0)
             throw neUndefined;
         return StatExp(lnMean);
-    case StatCode::Variance:
+    case scVar:
         if (2.0 * beta >= 1.0)
             throw neUndefined;
         return StatExp(2.0 * lnMean + LnExpm1(differences().x));
-    case StatCode::Skewness:
+    case scSkew:
         if (3.0 * beta >= 1.0)
             throw neUndefined;
         return StandardizedSkewness(differences());
-    case StatCode::Kurtosis:
+    case scKurt:
         if (4.0 * beta >= 1.0)
             throw neUndefined;
         return StandardizedKurtosis(differences());
-    case StatCode::Mode:
+    case scMode:
         return alpha > 1.0 ? SafeExp(beta * (alpha - 1.0) / (beta + 1.0)) : 1.0;
     default:
         throw neNotAvailable;
@@ -552,8 +552,8 @@ void GraphRangeLogGamma(double alpha, double beta, double& lower, double& upper)
         upper = 10.0 * beta + 1.0;
         return;
     }
-    const double mode = CalcStatLogGamma(StatCode::Mode, alpha, beta);
-    const double sd = SafeSqrt(CalcStatLogGamma(StatCode::Variance, alpha, beta));
+    const double mode = CalcStatLogGamma(scMode, alpha, beta);
+    const double sd = SafeSqrt(CalcStatLogGamma(scVar, alpha, beta));
     if (beta >= 0.4) {
         upper = mode + sd * 6.4 * SafeExp(-0.43 * alpha);
     }

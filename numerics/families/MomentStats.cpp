@@ -228,14 +228,14 @@ double StatFromCentral(int code, double lnMean, const CentralMoments& m, double 
 {
     const auto& c = m.scaled;
     switch (code) {
-    case StatCode::Mean:
+    case scMean:
         return FiniteStat(static_cast<double>(shift + scale * std::exp(static_cast<long double>(lnMean))));
-    case StatCode::Variance:
+    case scVar:
         return FiniteStat(static_cast<double>(
             std::exp(2.0L * (std::log(static_cast<long double>(scale)) + lnMean) + m.lnScale + std::log(c[2]))));
-    case StatCode::Skewness:
+    case scSkew:
         return FiniteStat(static_cast<double>(c[3] / (c[2] * std::sqrt(c[2]))));
-    case StatCode::Kurtosis:
+    case scKurt:
         return FiniteStat(static_cast<double>(c[4] / (c[2] * c[2])));
     default:
         throw neNotAvailable;
@@ -258,13 +258,13 @@ double FiniteStat(double value)
 int MomentOrder(int code)
 {
     switch (code) {
-    case StatCode::Mean:
+    case scMean:
         return 1;
-    case StatCode::Variance:
+    case scVar:
         return 2;
-    case StatCode::Skewness:
+    case scSkew:
         return 3;
-    case StatCode::Kurtosis:
+    case scKurt:
         return 4;
     default:
         return 0;

@@ -5,23 +5,14 @@
 
 #include <initializer_list>
 
-// The statistic codes that the family statistic kernels answer.
-namespace StatCode {
-constexpr int Min = 1;
-constexpr int Max = 2;
-constexpr int Mean = 3;
-constexpr int Variance = 6;
-constexpr int Skewness = 8;
-constexpr int Kurtosis = 9;
-constexpr int Mode = 13;
-}  // namespace StatCode
+#include "numerics/StatCodes.h"
 
 // A statistic that overflows fails with nePlusInf or neMinusInf; one that cannot be computed
 // (not a number) fails with neNotAvailable.
 double FiniteStat(double value);
 
-// Highest raw moment that a statistic code needs: 1 for the mean (3), 2 for the variance (6),
-// 3 for the skewness (8), 4 for the kurtosis (9); 0 for every other code.
+// Highest raw moment that a statistic code needs: 1 for scMean, 2 for scVar, 3 for scSkew, 4 for
+// scKurt; 0 for every other code.
 int MomentOrder(int code);
 
 // One factor of the raw moments E[Y^n]: (Gamma(x0 + slope n) / Gamma(x0))^sign, or with a

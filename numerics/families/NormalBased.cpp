@@ -4,6 +4,7 @@
 #include "numerics/Normal.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
+#include "numerics/StatCodes.h"
 #include "numerics/families/ExpWeibull.h"
 #include "numerics/families/Symmetric.h"
 
@@ -11,13 +12,6 @@
 #include <numbers>
 
 namespace {
-
-// Statistic codes that the normal family answers.
-constexpr int StatMean = 3;
-constexpr int StatVariance = 6;
-constexpr int StatSkewness = 8;
-constexpr int StatKurtosis = 9;
-constexpr int StatMode = 13;
 
 constexpr double NormalKurtosis = 3.0;
 
@@ -64,14 +58,14 @@ double InvLevy(double p, double sigma, double gamma)
 double CalcStatNormal(int code, double sigma, double mu)
 {
     switch (code) {
-    case StatMean:
-    case StatMode:
+    case scMean:
+    case scMode:
         return mu;
-    case StatVariance:
+    case scVar:
         return sigma * sigma;
-    case StatSkewness:
+    case scSkew:
         return 0.0;
-    case StatKurtosis:
+    case scKurt:
         return NormalKurtosis;
     default:
         throw neNotAvailable;

@@ -65,7 +65,7 @@ double InvKumaraswamy(double p, double alpha1, double alpha2, double a, double b
 double CalcStatKumaraswamy(int code, double alpha1, double alpha2, double a, double b)
 {
     const double width = b - a;
-    if (code == StatCode::Mode) {
+    if (code == scMode) {
         if (alpha1 > 1.0 && alpha2 > 1.0)
             return FiniteStat(a + width * std::pow((alpha1 - 1.0) / (alpha1 * alpha2 - 1.0), 1.0 / alpha1));
         if ((alpha1 < 1.0 && alpha2 >= 1.0) || (alpha1 == 1.0 && alpha2 > 1.0))
@@ -109,7 +109,7 @@ double InvDagum(double p, double k, double alpha, double beta, double gamma)
 
 double CalcStatDagum(int code, double k, double alpha, double beta, double gamma)
 {
-    if (code == StatCode::Mode) {
+    if (code == scMode) {
         if (alpha * k > 1.0)
             return FiniteStat(gamma + beta * std::pow((alpha * k - 1.0) / (alpha + 1.0), 1.0 / alpha));
         return gamma;
@@ -136,7 +136,7 @@ double InvBurr(double p, double k, double alpha, double beta, double gamma)
 
 double CalcStatBurr(int code, double k, double alpha, double beta, double gamma)
 {
-    if (code == StatCode::Mode) {
+    if (code == scMode) {
         if (alpha > 1.0)
             return FiniteStat(gamma + beta * std::pow((alpha - 1.0) / (alpha * k + 1.0), 1.0 / alpha));
         return gamma;

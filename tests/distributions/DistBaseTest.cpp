@@ -246,6 +246,14 @@ TEST(DistBase, ParameterArraysAreCheckedStoredAndFloored)
     ASSERT_TRUE(binomial.SetParams(values));
     EXPECT_EQ(binomial.Trials, 12.0);
     EXPECT_EQ(binomial.Upper, 12.0);
+    // An array the caller shows gets back what is stored; a refused one is left as it was.
+    double shown[] = {12.9, 0.25};
+    ASSERT_TRUE(binomial.SetParams(shown));
+    EXPECT_EQ(shown[0], 12.0);
+    double refusedShown[] = {7.5, 1.5};
+    EXPECT_FALSE(binomial.SetParams(refusedShown));
+    EXPECT_EQ(refusedShown[0], 7.5);
+    EXPECT_EQ(binomial.Trials, 12.0);
 
     double fixedValues[] = {3.7, 0.9};
     EXPECT_EQ(binomial.SetFixedParams(fixedValues), 0);

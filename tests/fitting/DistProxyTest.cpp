@@ -11,6 +11,7 @@
 #include "tests/fitting/FitTestSupport.h"
 #include "numerics/NumError.h"
 #include "services/ReportHtml.h"
+#include "tests/common/Concurrent.h"
 
 namespace {
 
@@ -77,6 +78,19 @@ TEST_F(DistProxyTest, ParameterValuesFollowTheOutputPrecision)
     EXPECT_EQ(proxy.GetParamValuesText(" | "), "2.1235 | 1.0000E-0009");
     OutputPrecision = 3;
     EXPECT_EQ(proxy.GetParamValuesText(";"), "2.12;1.00E-0009");
+}
+
+TEST_F(DistProxyTest, ParameterValuesShareOnePrecisionWhileAnotherThreadChangesIt)
+{
+    const TDistProxy proxy(std::make_unique<TTestWeibull>(2.123456, 1.654321, 0.0));
+    int mixed = 0;
+    WhileAnotherThreadWrites([](int i) { OutputPrecision = i % 2 == 0 ? 3 : 5; },
+                             [&] {
+                                 const std::string text = proxy.GetParamValuesText(";");
+                                 mixed += text != "2.12;1.65" && text != "2.1235;1.6543";
+                             },
+                             20000);
+    EXPECT_EQ(mixed, 0);
 }
 
 TEST_F(DistProxyTest, FormulasOfStatisticsAndFunctions)

@@ -5,6 +5,7 @@
 
 #include "tests/distributions/TestFamilies.h"
 #include "fitting/Dist.h"
+#include "distributions/families/DistPhasedBiWeib.h"
 #include "tests/fitting/FitTestSupport.h"
 #include "numerics/NumError.h"
 #include "services/ReportHtml.h"
@@ -219,6 +220,17 @@ TEST(Dist, SeriesJoinAChartAndLeaveItWithTheDistribution)
             EXPECT_EQ(dist->Series[t]->Active, t == gtCDF);
     }
     EXPECT_EQ(chart.SeriesCount(), 0);
+}
+
+TEST(Dist, ParameterEditorArrayShowsTheValuesInForce)
+{
+    // The phased bi-Weibull's second scale is derived; the editor's array must show that one.
+    TDist biweib(7);
+    double edited[] = {2.0, 1.5, 0.5, 0.8, 99.0, 2.0};
+    ASSERT_TRUE(biweib.SetParams(edited));
+    EXPECT_DOUBLE_EQ(edited[4], JoiningScale(1.5, 2.0, 1.5, 0.8));
+    EXPECT_EQ(edited[4], *biweib.Distribution().Params[4].Value);
+    EXPECT_EQ(edited[5], 2.0);
 }
 
 TEST(Dist, OptionalParametersFollowTheirDescriptors)

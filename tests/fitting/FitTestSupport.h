@@ -95,8 +95,7 @@ public:
     ~TScopedLanguage()
     {
         LangDef.Clear();
-        FitTexts.fill({});
-        FitTextsLoaded = false;
+        FitTexts.Clear();
     }
     TScopedLanguage(const TScopedLanguage&) = delete;
     TScopedLanguage& operator=(const TScopedLanguage&) = delete;

@@ -9,6 +9,7 @@
 #include "distributions/DistCatalogue.h"
 #include "tests/fitting/FitTestSupport.h"
 #include "fitting/FitTexts.h"
+#include "tests/common/Concurrent.h"
 
 TEST(FitTexts, EnglishTextsAndTheNumberedRoles)
 {
@@ -23,7 +24,7 @@ TEST(FitTexts, EnglishTextsAndTheNumberedRoles)
         "Location parameter #1", "Location parameter #2", "Shape parameter #1", "Shape parameter #2",
         "Scale parameter #1", "Scale parameter #2", "Inverse scale parameter #1", "Inverse scale parameter #2",
         "Deg. of freedom #1", "Deg. of freedom #2"};
-    EXPECT_TRUE(FitTextsLoaded);
+    EXPECT_TRUE(FitTexts.Loaded());
     for (int i = 0; i < FitTextCount; ++i)
         EXPECT_EQ(FitTexts[i], expected[i]) << i;
 }
@@ -56,9 +57,41 @@ TEST(FitTexts, RoleTextsFallBackToEnglishWhileNotLoaded)
     for (const TCase& c : cases)
         EXPECT_EQ(ParamKindText(c.Meaning), c.Text) << c.Meaning;
 
+    // Loaded, every meaning code gives its key's text with the code's suffix.
     const TScopedLanguage english("en");
-    EXPECT_EQ(ParamKindText(15), "Deg. of freedom");
-    EXPECT_EQ(ParamKindText(17), "Deg. of freedom #2");
+    const char* const loaded[DistParamMeaningCount] = {
+        "Location parameter", "Location parameter #1", "Location parameter #2", "Shape parameter",
+        "Shape parameter #1", "Shape parameter #2", "Scale parameter", "Scale parameter #1",
+        "Scale parameter #2", "Inverse scale parameter", "Inverse scale parameter #1",
+        "Inverse scale parameter #2", "Mode parameter", "Lower boundary parameter",
+        "Upper boundary parameter", "Deg. of freedom", "Deg. of freedom #1", "Deg. of freedom #2",
+        "Scale parameter of the included Normal distribution",
+        "Location parameter of the included Normal distribution", "Event rate", "Number of trials",
+        "Number of successes", "Success probability", "Sample Size", "Number of tagged items",
+        "Population size"};
+    for (int meaning = 0; meaning < DistParamMeaningCount; ++meaning)
+        EXPECT_EQ(ParamKindText(meaning), loaded[meaning]) << meaning;
+}
+
+TEST(FitTexts, TextsReadWhileAnotherThreadSwitchesTheLanguageAreWholeTextsOfALanguage)
+{
+    const TScopedLanguage language("en");
+    const int english = LangDef.IndexOfCode("en");
+    const int german = LangDef.IndexOfCode("de");
+    int mixed = 0;
+    WhileAnotherThreadWrites(
+        [&](int i) {
+            LangDef.SetLanguage(i % 2 == 0 ? german : english);
+            ReloadFitTexts();
+        },
+        [&] {
+            const std::string noFit = FitTexts[ftNoFit];
+            const std::string dof = ParamKindText(17);
+            mixed += (noFit != "No fit" && noFit != "Keine Anpassung") +
+                     (dof != "Deg. of freedom #2" && dof != "Freiheitsgrade #2");
+        },
+        5000);
+    EXPECT_EQ(mixed, 0);
 }
 
 TEST(FitTexts, DistributionNamesAreTheWholeCatalogueInAlphabeticalOrder)

@@ -16,6 +16,7 @@
 #include "fitting/GraphExport.h"
 #include "tests/fitting/GraphTestFamilies.h"
 #include "services/ReportHtml.h"
+#include "tests/common/Concurrent.h"
 
 namespace {
 
@@ -105,6 +106,27 @@ TEST(GraphExport, CurvesOnTheFirstDistributionsGridOverTheSampleRange)
     EXPECT_EQ(rows[1][0], "0.5");
     EXPECT_EQ(rows[501][0], "3");
     EXPECT_LT(Number(rows[501][1]), 1e-9);
+}
+
+TEST(GraphExport, AFileKeepsOneDelimiterWhileAnotherThreadChangesIt)
+{
+    const TScopedDelimiter restore(';');
+    const TTempFolder folder;
+    const TData sample = PreparedSample({0.5, 1.0, 1.7, 2.2, 3.0});
+    TPtrVect<TDist> list(true);
+    list.Add(Exponential(8.0, 0.0));
+    list.Add(Exponential(2.0, 0.0));
+    const std::string file = folder.File("pdf.csv");
+    int mixed = 0;
+    WhileAnotherThreadWrites([](int i) { ExportDelimiter = i % 2 == 0 ? ',' : ';'; },
+                             [&] {
+                                 ASSERT_TRUE(ExportGraphData(list, sample, gtPDF, file));
+                                 const std::string text = ReadFileBytes(file);
+                                 const char other = text.at(1) == ';' ? ',' : ';';
+                                 mixed += text.find(other) != std::string::npos;
+                             },
+                             100);
+    EXPECT_EQ(mixed, 0);
 }
 
 TEST(GraphExport, DiscreteSampleRowsAreItsWholeNumbers)

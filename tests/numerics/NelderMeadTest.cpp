@@ -1,9 +1,11 @@
 #include "numerics/NelderMead.h"
 
 #include "numerics/NumError.h"
+#include "tests/common/Concurrent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -209,3 +211,20 @@ INSTANTIATE_TEST_SUITE_P(Table, NelderMeadLimit,
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+TEST(MleSettings, AReaderSeesOneWholeSettingWhileAnotherThreadChangesThem)
+{
+    const TMleSettings saved = MleSettings.Get();
+    const TMleSettings settings[] = {{1e-5, 100}, {1e-3, 7}};
+    int torn = 0;
+    WhileAnotherThreadWrites([&](int i) { MleSettings.Set(settings[i % 2]); },
+                             [&] {
+                                 const TMleSettings seen = MleSettings.Get();
+                                 torn += std::none_of(std::begin(settings), std::end(settings), [&](const TMleSettings& s) {
+                                     return s.Accuracy == seen.Accuracy && s.IterationFactor == seen.IterationFactor;
+                                 });
+                             },
+                             20000);
+    MleSettings.Set(saved);
+    EXPECT_EQ(torn, 0);
+}

@@ -6,6 +6,7 @@
 #include "services/LangDef.h"
 #include "tests/services/ServicesTestSupport.h"
 #include "services/Settings.h"
+#include "tests/common/Concurrent.h"
 
 namespace {
 
@@ -144,4 +145,18 @@ TEST_F(LangDefTest, ClearDeletesTheLanguageFilesAndKeepsTheCount)
     for (const auto& file : files)
         EXPECT_FALSE(std::filesystem::exists(file)) << file;
     EXPECT_EQ(Lang.GetCount(), 2);
+}
+
+TEST_F(LangDefTest, LookupsWhileAnotherThreadSwitchesTheLanguageGiveTextsOfALanguage)
+{
+    Lang.LoadFromResources(Codes, Resources.Module());
+    int foreign = 0;
+    WhileAnotherThreadWrites([&](int i) { Lang.SetLanguage(i % 2 == 0 ? 2 : 0); },
+                             [&] {
+                                 const std::string yes = Lang.GetText("Common", "YES", "");
+                                 const std::string code = Lang.GetLanguageCode();
+                                 foreign += (yes != "Yes" && yes != "Ja") + (code != "en" && code != "fr");
+                             },
+                             5000);
+    EXPECT_EQ(foreign, 0);
 }

@@ -22,7 +22,7 @@ std::string_view ResourceBytes(const TResource& resource)
 // (section, key) of every lookup with literal texts in the program's sources.
 std::set<std::pair<std::string, std::string>> LookupsInSources()
 {
-    const std::regex lookup(R"re(\b(GetText|GetInteger|ReadString)\(\s*"([^"]*)"\s*,\s*"([^"]*)")re");
+    const std::regex lookup(R"re(\b(GetText|GetInteger|IntegerOf|ReadString)\(\s*"([^"]*)"\s*,\s*"([^"]*)")re");
     std::set<std::pair<std::string, std::string>> found;
     for (const auto& top : std::filesystem::directory_iterator(SourceDir)) {
         const std::string name = top.path().filename().string();

@@ -219,6 +219,6 @@ TEST(SmallTexts, GreekNamesFiltersAndSettingDefaults)
     EXPECT_EQ(GreekLetterName("w"), "");
     EXPECT_EQ(GreekLetterName("mu"), "");
     EXPECT_EQ(MakeFilterEntry("Text Files", "*.txt"), "Text Files (*.txt)|*.txt");
-    EXPECT_EQ(OutputPrecision, 5);
-    EXPECT_EQ(ExportDelimiter, ';');
+    EXPECT_EQ(OutputPrecision.load(), 5);
+    EXPECT_EQ(ExportDelimiter.load(), ';');
 }

@@ -329,6 +329,14 @@ TEST(GeneralizedFamilies, PhasedSegmentsAndBreak)
     ASSERT_TRUE(biweib->SetParams(params));
     const double tau = 1.5;
     EXPECT_DOUBLE_EQ(*biweib->Params[4].Value, JoiningScale(tau, 2, 1.5, 0.8));
+    // The caller's array shows the β2 in force, not the one it offered; a refused array keeps
+    // its β2, and a read-only one is accepted as before.
+    EXPECT_EQ(params[4], *biweib->Params[4].Value);
+    double refused[] = {2, 1.5, 0.5, 0.8, 99, 0.5};
+    EXPECT_FALSE(biweib->SetParams(refused));
+    EXPECT_EQ(refused[4], 99.0);
+    const double readOnly[] = {2, 1.5, 0.5, 0.8, 99, 2};
+    EXPECT_TRUE(biweib->SetParams(readOnly));
     // The joined phases meet: the distribution function is continuous at the break.
     EXPECT_NEAR(biweib->Cdf(2.0), biweib->Cdf(std::nextafter(2.0, 3.0)), 1e-15);
     double fractional[] = {0.5, 1, 0, 1.5, 1, 1};
