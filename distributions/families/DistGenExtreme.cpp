@@ -159,6 +159,15 @@ double TDistGenExtreme::Cdf(double x) const
     return K > 0.0 ? 0.0 : 1.0;
 }
 
+double TDistGenExtreme::Surv(double x) const
+{
+    if (CaseCode == gevGumbel)
+        return SurvGumbelMax(x, Sigma, Mu);
+    if (Base(x) > NumEps)
+        return -std::expm1(-ShapeReducedPower(K, (x - Mu) / Sigma));
+    return K > 0.0 ? 1.0 : 0.0;
+}
+
 double TDistGenExtreme::Pdf(double x) const
 {
     if (CaseCode == gevGumbel)

@@ -63,7 +63,11 @@ double TDistGenLogistic::Surv(double x) const
 {
     if (CaseCode == gloLogistic)
         return SurvLogistic(x, Sigma, Mu);
-    return TDistBase::Surv(x);
+    if (Base(x) > NumEps) {
+        const double t = ShapeReducedPower(K, (x - Mu) / Sigma);
+        return t / (1.0 + t);
+    }
+    return K > 0.0 ? 1.0 : 0.0;
 }
 
 double TDistGenLogistic::CalcHaz(double x, double, double) const

@@ -48,24 +48,31 @@ std::unique_ptr<TDistBase> TDistKumaraswamy::Clone() const
     return copy;
 }
 
+double TDistKumaraswamy::LnRest(double x) const
+{
+    // ln z^alpha1 from whichever of z and 1 - z keeps its digits; then log1p while z^alpha1 is
+    // below 1/2, expm1 where 1 - z^alpha1 is the small one.
+    const double width = Upper - Lower;
+    const double z = (x - Lower) / width;
+    const double lnPower = z < 0.5 ? Alpha1 * std::log(z) : Alpha1 * std::log1p(-(Upper - x) / width);
+    return lnPower < -std::numbers::ln2 ? std::log1p(-std::exp(lnPower)) : std::log(-std::expm1(lnPower));
+}
+
 double TDistKumaraswamy::Cdf(double x) const
 {
-    // 1 - (1 - z^alpha1)^alpha2, kept accurate where z^alpha1 is small.
-    const double power = SafePow((x - Lower) / (Upper - Lower), Alpha1);
-    return FiniteOrFail(-std::expm1(Alpha2 * std::log1p(-power)));
+    if (!(x >= Lower && x <= Upper)) {
+        const double power = SafePow((x - Lower) / (Upper - Lower), Alpha1);
+        return FiniteOrFail(-std::expm1(Alpha2 * std::log1p(-power)));
+    }
+    // 1 - (1 - z^alpha1)^alpha2.
+    return -std::expm1(Alpha2 * LnRest(x));
 }
 
 double TDistKumaraswamy::Surv(double x) const
 {
     if (!(x >= Lower && x <= Upper))
         return TDistBase::Surv(x);
-    if (x == Upper)
-        return 0.0;
-    // (1 - z^alpha1)^alpha2, 1 - z^alpha1 formed from whichever of z and 1 - z keeps its digits.
-    const double width = Upper - Lower;
-    const double z = (x - Lower) / width;
-    const double lnPower = z < 0.5 ? Alpha1 * std::log(z) : Alpha1 * std::log1p(-(Upper - x) / width);
-    return std::pow(-std::expm1(lnPower), Alpha2);
+    return std::exp(Alpha2 * LnRest(x));
 }
 
 double TDistKumaraswamy::Pdf(double x) const
@@ -76,8 +83,7 @@ double TDistKumaraswamy::Pdf(double x) const
     if (x == Upper && Alpha2 < 1.0)
         throw nePlusInf;
     const double z = (x - Lower) / width;
-    // 1 - z^alpha1 from the distance to b, which keeps its digits near b.
-    const double rest = -std::expm1(Alpha1 * std::log1p(-(Upper - x) / width));
+    const double rest = std::exp(LnRest(x));
     return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * SafePow(rest, Alpha2 - 1.0) / width);
 }
 

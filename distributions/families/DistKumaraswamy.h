@@ -26,4 +26,8 @@ public:
     void DefaultParams() override;
     void Estimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
+
+private:
+    // ln(1 - z^alpha1), z = (x - a)/(b - a), for a <= x <= b: -inf at b.
+    double LnRest(double x) const;
 };
