@@ -368,6 +368,41 @@ double InvWakeby(double F, double xi, double alpha, double beta, double gamma, d
     return x;
 }
 
+namespace {
+
+// Refinement of z near the upper end of the bounded case (δ < 0): the distance to the end,
+// r(z) = (α/β) e^(-βz) + (γ/-δ) e^(δz), is matched in its logarithm to end - x, which is exact
+// there, where x - ξ has lost the digits of the small survival. Used while r is below this share
+// of x - ξ, for at most that many Newton steps.
+constexpr double UpperEndShare = 0.25;
+constexpr int UpperEndSteps = 4;
+constexpr double UpperEndStepTolerance = 4.0 * std::numeric_limits<double>::epsilon();
+
+double RefineNearUpperEnd(double z, double x, double xi, double alpha, double beta, double gamma, double delta)
+{
+    const double rest = xi + alpha / beta - gamma / delta - x;
+    if (!(rest > 0.0 && rest < UpperEndShare * (x - xi)))
+        return z;
+    const double lnRest = std::log(rest);
+    for (int step = 0; step < UpperEndSteps; ++step) {
+        const double alphaTerm = alpha / beta * ExpOrZero(-beta * z);
+        const double gammaTerm = -gamma / delta * ExpOrZero(delta * z);
+        const double r = alphaTerm + gammaTerm;
+        if (!(r > 0.0))
+            return z;
+        // d ln r / dz = (-β·alphaTerm + δ·gammaTerm)/r.
+        const double correction = (std::log(r) - lnRest) * r / (beta * alphaTerm - delta * gammaTerm);
+        if (!std::isfinite(correction))
+            return z;
+        z += correction;
+        if (std::fabs(correction) <= UpperEndStepTolerance * z)
+            break;
+    }
+    return z;
+}
+
+}  // namespace
+
 double WakebyTailExponent(double x, double xi, double alpha, double beta, double gamma, double delta)
 {
     if (x <= xi)
@@ -422,6 +457,8 @@ double WakebyTailExponent(double x, double xi, double alpha, double beta, double
                 const double correction = p.residual / p.d1;
                 if (std::isfinite(correction))
                     z += correction;
+                if (delta < 0.0)
+                    z = RefineNearUpperEnd(z, x, xi, alpha, beta, gamma, delta);
                 return z;
             }
         } else {
