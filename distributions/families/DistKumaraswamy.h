@@ -28,6 +28,10 @@ public:
     double Penalty(const TData& sample) const override;
 
 private:
-    // ln(1 - z^alpha1), z = (x - a)/(b - a), for a <= x <= b: -inf at b.
-    double LnRest(double x) const;
+    struct TPowerSplit {
+        double Power;
+        double Rest;
+    };
+    // z^alpha1 and 1 - z^alpha1, z = (x - a)/(b - a), for a <= x <= b.
+    TPowerSplit SplitPower(double x) const;
 };
