@@ -22,6 +22,9 @@ constexpr int JohnsonSbId = 30;
 // (bounds, which move away from the data) or of 1 (shapes and logarithmic locations).
 constexpr double RelativeStartStep = 0.2;
 
+// Above this survival the cumulative hazard is formed from the distribution function.
+constexpr double CumHazFromCdfSurvival = 0.5;
+
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
 double ProbabilitySum(const TDistBase& dist, double from, double to)
 {
@@ -129,8 +132,15 @@ double TDistBase::Surv(double x) const
     return 1.0 - Cdf(x);
 }
 
-double TDistBase::CalcCumHaz(double, double surv) const
+double TDistBase::CalcCumHaz(double x, double surv) const
 {
+    // Where the survival is close to 1, -ln S would keep only its absolute digits: the
+    // distribution function holds the small probability with its relative ones.
+    if (surv > CumHazFromCdfSurvival) {
+        const double cdf = Cdf(x);
+        if (cdf >= 0.0 && cdf < CumHazFromCdfSurvival)
+            return -std::log1p(-cdf);
+    }
     return -SafeLn(surv);
 }
 

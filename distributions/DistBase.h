@@ -124,7 +124,8 @@ public:
     // NumEps.
     virtual double CalcHaz(double x, double pdf, double surv) const;
     virtual double Surv(double x) const;
-    // Cumulative hazard from the survival at x; throws neError at survival 0.
+    // Cumulative hazard from the survival at x (from the distribution function where the
+    // survival is above 1/2); throws neError at survival 0.
     virtual double CalcCumHaz(double x, double surv) const;
     // Quantile: InvCore inside (0, 1), the minimum at 0 and the maximum at 1; neError elsewhere.
     virtual double Inv(double p) const;

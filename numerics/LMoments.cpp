@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -226,9 +227,6 @@ Wakeby FitGeneralizedPareto(double l1, double l2, double t3)
     return {xi, g, -d, 0.0, 0.0};
 }
 
-// Beyond this -β·z (and δ·z for δ < 0) the exponential counts as zero.
-constexpr double WakebyUnderflowLimit = -1000.0;
-
 // e^x - 1 with the failure points of SafeExp, accurate also for small x.
 double SafeExpMinusOne(double x)
 {
@@ -236,10 +234,21 @@ double SafeExpMinusOne(double x)
     return std::expm1(x);
 }
 
+// e^x, or 0 where SafeExp would fail by underflow: next to the other terms of the quantile
+// function and its slope such an exponential counts as zero.
+double ExpOrZero(double x)
+{
+    return x < ExpUnderflowLimit ? 0.0 : SafeExp(x);
+}
+
 // (1 - e^(-s·z))/s, its limit z at s = 0.
 double ShapeTerm(double s, double z)
 {
-    return s == 0.0 ? z : -SafeExpMinusOne(-s * z) / s;
+    if (s == 0.0)
+        return z;
+    if (-s * z < ExpUnderflowLimit)
+        return 1.0 / s;
+    return -SafeExpMinusOne(-s * z) / s;
 }
 
 // Cdf iteration: at most this many Halley steps, each at most MaxStep in z = -ln(1 - F); a step
@@ -352,21 +361,54 @@ double InvWakeby(double F, double xi, double alpha, double beta, double gamma, d
         if (!(F > 0.0 && F < 1.0))
             throw neError;
         const double z = -std::log1p(-F);
-        const double y1 = beta != 0.0 && -beta * z < WakebyUnderflowLimit ? 1.0 / beta : ShapeTerm(beta, z);
-        const double y2 = ShapeTerm(-delta, z);
-        x = xi + alpha * y1 + gamma * y2;
+        x = xi + alpha * ShapeTerm(beta, z) + gamma * ShapeTerm(-delta, z);
     }
     if (!std::isfinite(x))
         throw neError;
     return x;
 }
 
-double CdfWakeby(double x, double xi, double alpha, double beta, double gamma, double delta)
+namespace {
+
+// Refinement of z near the upper end of the bounded case (δ < 0): the distance to the end,
+// r(z) = (α/β) e^(-βz) + (γ/-δ) e^(δz), is matched in its logarithm to end - x, which is exact
+// there, where x - ξ has lost the digits of the small survival. Used while r is below this share
+// of x - ξ, for at most that many Newton steps.
+constexpr double UpperEndShare = 0.25;
+constexpr int UpperEndSteps = 4;
+constexpr double UpperEndStepTolerance = 4.0 * std::numeric_limits<double>::epsilon();
+
+double RefineNearUpperEnd(double z, double x, double xi, double alpha, double beta, double gamma, double delta)
+{
+    const double rest = xi + alpha / beta - gamma / delta - x;
+    if (!(rest > 0.0 && rest < UpperEndShare * (x - xi)))
+        return z;
+    const double lnRest = std::log(rest);
+    for (int step = 0; step < UpperEndSteps; ++step) {
+        const double alphaTerm = alpha / beta * ExpOrZero(-beta * z);
+        const double gammaTerm = -gamma / delta * ExpOrZero(delta * z);
+        const double r = alphaTerm + gammaTerm;
+        if (!(r > 0.0))
+            return z;
+        // d ln r / dz = (-β·alphaTerm + δ·gammaTerm)/r.
+        const double correction = (std::log(r) - lnRest) * r / (beta * alphaTerm - delta * gammaTerm);
+        if (!std::isfinite(correction))
+            return z;
+        z += correction;
+        if (std::fabs(correction) <= UpperEndStepTolerance * z)
+            break;
+    }
+    return z;
+}
+
+}  // namespace
+
+double WakebyTailExponent(double x, double xi, double alpha, double beta, double gamma, double delta)
 {
     if (x <= xi)
         return 0.0;
     if (delta < 0.0 && x >= xi + alpha / beta - gamma / delta)
-        return 1.0;
+        return std::numeric_limits<double>::infinity();
 
     const double y = x - xi;
     double z = 0.7;
@@ -388,10 +430,9 @@ double CdfWakeby(double x, double xi, double alpha, double beta, double gamma, d
         double residual, scale, d1, d2;
     };
     const auto at = [&](double zz) {
-        const bool underflow = -beta * zz < WakebyUnderflowLimit;
-        const double eb = underflow ? 0.0 : SafeExp(-beta * zz);
-        const double gb = underflow ? 1.0 / beta : ShapeTerm(beta, zz);
-        const double ed = SafeExp(delta * zz);
+        const double eb = ExpOrZero(-beta * zz);
+        const double gb = ShapeTerm(beta, zz);
+        const double ed = ExpOrZero(delta * zz);
         const double gd = -ShapeTerm(-delta, zz);
         const double alphaTerm = alpha * gb, gammaTerm = gamma * gd;
         return Point{y - (alphaTerm - gammaTerm), std::fabs(alphaTerm) + std::fabs(gammaTerm),
@@ -416,7 +457,9 @@ double CdfWakeby(double x, double xi, double alpha, double beta, double gamma, d
                 const double correction = p.residual / p.d1;
                 if (std::isfinite(correction))
                     z += correction;
-                return -z < WakebyUnderflowLimit ? 1.0 : -SafeExpMinusOne(-z);
+                if (delta < 0.0)
+                    z = RefineNearUpperEnd(z, x, xi, alpha, beta, gamma, delta);
+                return z;
             }
         } else {
             z *= CdfStepShrink;
@@ -424,6 +467,16 @@ double CdfWakeby(double x, double xi, double alpha, double beta, double gamma, d
         }
     }
     throw neError;
+}
+
+double CdfWakeby(double x, double xi, double alpha, double beta, double gamma, double delta)
+{
+    return -std::expm1(-WakebyTailExponent(x, xi, alpha, beta, gamma, delta));
+}
+
+double SurvWakeby(double x, double xi, double alpha, double beta, double gamma, double delta)
+{
+    return std::exp(-WakebyTailExponent(x, xi, alpha, beta, gamma, delta));
 }
 
 int GevFitLMoments(const double lm[3], double par[3])

@@ -20,10 +20,14 @@ void WakebyFitLMoments(const double lm[5], double par[5], int* fail);
 // Wakeby quantile at probability F in [0, 1]; throws neError outside or where it is infinite.
 double InvWakeby(double F, double xi, double alpha, double beta, double gamma, double delta);
 
-// Wakeby distribution function for the general cases (γ > 0 and α ≠ 0; the exponential and
-// generalized Pareto special cases have kernels of their own); throws neError when the
-// iteration does not converge.
+// Wakeby functions for the general cases (γ > 0 and α ≠ 0; the exponential and generalized
+// Pareto special cases have kernels of their own); they throw neError when the iteration does
+// not converge. The tail exponent z = -ln(1 - F), also the cumulative hazard, is 0 at and below ξ
+// and infinite at and beyond the upper end of the bounded cases; the survival e^(-z) is formed
+// from it, not from 1 - F, and keeps its digits in the upper tail.
+double WakebyTailExponent(double x, double xi, double alpha, double beta, double gamma, double delta);
 double CdfWakeby(double x, double xi, double alpha, double beta, double gamma, double delta);
+double SurvWakeby(double x, double xi, double alpha, double beta, double gamma, double delta);
 
 // Generalized extreme-value parameters par = ξ (location), α (scale), k (shape; k > 0 bounds the
 // distribution above) from lm = λ1, λ2, τ3. Returns 0 on success; 1 when the shape iteration did

@@ -159,6 +159,15 @@ double TDistGenExtreme::Cdf(double x) const
     return K > 0.0 ? 0.0 : 1.0;
 }
 
+double TDistGenExtreme::Surv(double x) const
+{
+    if (CaseCode == gevGumbel)
+        return SurvGumbelMax(x, Sigma, Mu);
+    if (Base(x) > NumEps)
+        return -std::expm1(-ShapeReducedPower(K, (x - Mu) / Sigma));
+    return K > 0.0 ? 1.0 : 0.0;
+}
+
 double TDistGenExtreme::Pdf(double x) const
 {
     if (CaseCode == gevGumbel)
@@ -188,7 +197,15 @@ double TDistGenExtreme::CalcCumHaz(double x, double surv) const
 {
     if (CaseCode == gevGeneral && AtEndPoint(x))
         return EndPointHazard();
-    return TDistBase::CalcCumHaz(x, surv);
+    if (CaseCode == gevGeneral && Base(x) <= 0.0)
+        return TDistBase::CalcCumHaz(x, surv);
+    // -ln(1 - e^-t) with t the reduced power: from ln t where t is small, so that it stays finite
+    // where the survival underflows.
+    const double lnT = LnReducedPower(x);
+    const double t = std::exp(lnT);
+    if (t >= 1.0)
+        return -std::log1p(-std::exp(-t));
+    return -lnT - std::log(t > 0.0 ? -std::expm1(-t) / t : 1.0);
 }
 
 void TDistGenExtreme::GetGraphRange(double& lo, double& hi) const

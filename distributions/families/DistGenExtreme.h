@@ -11,6 +11,7 @@ public:
     std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
+    double Surv(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;
     double CalcCumHaz(double x, double surv) const override;
     void GetGraphRange(double& lo, double& hi) const override;

@@ -63,7 +63,11 @@ double TDistGenLogistic::Surv(double x) const
 {
     if (CaseCode == gloLogistic)
         return SurvLogistic(x, Sigma, Mu);
-    return TDistBase::Surv(x);
+    if (Base(x) > NumEps) {
+        const double t = ShapeReducedPower(K, (x - Mu) / Sigma);
+        return t / (1.0 + t);
+    }
+    return K > 0.0 ? 1.0 : 0.0;
 }
 
 double TDistGenLogistic::CalcHaz(double x, double, double) const
@@ -93,8 +97,12 @@ double TDistGenLogistic::CalcCumHaz(double x, double) const
     }
     if (h < 0.0)
         throw neError;
-    // ln(1 + h^(1/k)), the power being the reciprocal of the reduced one.
-    return std::log1p(1.0 / ShapeReducedPower(K, (x - Mu) / Sigma));
+    // ln(1 + 1/t) with t the reduced power; from ln t where t is small, so that it stays finite
+    // where t underflows.
+    const double lnT = LnReducedPower(x);
+    if (lnT >= 0.0)
+        return std::log1p(std::exp(-lnT));
+    return std::log1p(std::exp(lnT)) - lnT;
 }
 
 void TDistGenLogistic::GetGraphRange(double& lo, double& hi) const

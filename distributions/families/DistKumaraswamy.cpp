@@ -30,6 +30,9 @@ constexpr double ShapeStartStep = 0.2;
 // A graph of a density with a steep end spans this many (b - a)/shape from that end.
 constexpr double SteepEndSpan = 5.0;
 
+// Below this z^alpha1 is the smaller of z^alpha1 and 1 - z^alpha1.
+constexpr double HalfPower = 0.5;
+
 }  // namespace
 
 TDistKumaraswamy::TDistKumaraswamy() : TDistBase(dsBounded)
@@ -48,24 +51,38 @@ std::unique_ptr<TDistBase> TDistKumaraswamy::Clone() const
     return copy;
 }
 
+TDistKumaraswamy::TPowerSplit TDistKumaraswamy::SplitPower(double x) const
+{
+    // Each of the two formed where it keeps its digits: the smaller one directly, the other as its
+    // complement; z^alpha1 from z, or near b from 1 - z, which is exact there.
+    const double width = Upper - Lower;
+    const double z = (x - Lower) / width;
+    if (z < 0.5) {
+        const double power = std::pow(z, Alpha1);
+        if (power < HalfPower)
+            return {power, 1.0 - power};
+    }
+    const double lnPower = z < 0.5 ? Alpha1 * std::log(z) : Alpha1 * std::log1p(-(Upper - x) / width);
+    return {std::exp(lnPower), -std::expm1(lnPower)};
+}
+
 double TDistKumaraswamy::Cdf(double x) const
 {
-    // 1 - (1 - z^alpha1)^alpha2, kept accurate where z^alpha1 is small.
-    const double power = SafePow((x - Lower) / (Upper - Lower), Alpha1);
-    return FiniteOrFail(-std::expm1(Alpha2 * std::log1p(-power)));
+    if (!(x >= Lower && x <= Upper)) {
+        const double power = SafePow((x - Lower) / (Upper - Lower), Alpha1);
+        return FiniteOrFail(-std::expm1(Alpha2 * std::log1p(-power)));
+    }
+    // 1 - (1 - z^alpha1)^alpha2.
+    const TPowerSplit split = SplitPower(x);
+    const double lnRest = split.Power < HalfPower ? std::log1p(-split.Power) : std::log(split.Rest);
+    return -std::expm1(Alpha2 * lnRest);
 }
 
 double TDistKumaraswamy::Surv(double x) const
 {
     if (!(x >= Lower && x <= Upper))
         return TDistBase::Surv(x);
-    if (x == Upper)
-        return 0.0;
-    // (1 - z^alpha1)^alpha2, 1 - z^alpha1 formed from whichever of z and 1 - z keeps its digits.
-    const double width = Upper - Lower;
-    const double z = (x - Lower) / width;
-    const double lnPower = z < 0.5 ? Alpha1 * std::log(z) : Alpha1 * std::log1p(-(Upper - x) / width);
-    return std::pow(-std::expm1(lnPower), Alpha2);
+    return std::pow(SplitPower(x).Rest, Alpha2);
 }
 
 double TDistKumaraswamy::Pdf(double x) const
@@ -76,8 +93,7 @@ double TDistKumaraswamy::Pdf(double x) const
     if (x == Upper && Alpha2 < 1.0)
         throw nePlusInf;
     const double z = (x - Lower) / width;
-    // 1 - z^alpha1 from the distance to b, which keeps its digits near b.
-    const double rest = -std::expm1(Alpha1 * std::log1p(-(Upper - x) / width));
+    const double rest = SplitPower(x).Rest;
     return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * SafePow(rest, Alpha2 - 1.0) / width);
 }
 

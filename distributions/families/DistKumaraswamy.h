@@ -26,4 +26,12 @@ public:
     void DefaultParams() override;
     void Estimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
+
+private:
+    struct TPowerSplit {
+        double Power;
+        double Rest;
+    };
+    // z^alpha1 and 1 - z^alpha1, z = (x - a)/(b - a), for a <= x <= b.
+    TPowerSplit SplitPower(double x) const;
 };

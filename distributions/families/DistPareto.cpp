@@ -37,14 +37,14 @@ double TDistPareto::Cdf(double x) const
     if (x <= Beta)
         return 0.0;
     // 1 - (beta/x)^alpha from the logarithm, which keeps the digits of a small probability.
-    return FiniteOrFail(-std::expm1(-Alpha * std::log(x / Beta)));
+    return FiniteOrFail(-std::expm1(-Alpha * LnRatio(x, Beta)));
 }
 
 double TDistPareto::Surv(double x) const
 {
     if (x <= Beta)
         return 1.0;
-    return std::exp(-Alpha * std::log(x / Beta));
+    return std::exp(-Alpha * LnRatio(x, Beta));
 }
 
 double TDistPareto::Pdf(double x) const
@@ -61,7 +61,7 @@ double TDistPareto::CalcHaz(double x, double, double) const
 
 double TDistPareto::CalcCumHaz(double x, double) const
 {
-    return x <= Beta ? 0.0 : Alpha * SafeLn(x / Beta);
+    return x <= Beta ? 0.0 : Alpha * LnRatio(x, Beta);
 }
 
 bool TDistPareto::InDomain(double x) const

@@ -1,6 +1,7 @@
 #include "distributions/families/DistReciprocal.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <numbers>
 
@@ -24,17 +25,43 @@ constexpr int UpperIndex = 1;
 // not stay above 0.
 constexpr double TinyMinimumFraction = 0.9;
 
-// ln(x/y) for positive x and y. Close to y the quotient would round before the logarithm and
-// take the relative digits of a small result with it; there x - y is exact and log1p keeps them.
-// The difference of logarithms serves where the quotient leaves the normal range.
-double LnRatio(double x, double y)
+// Below this d = ln(b/a) the closed forms of the variance, skewness and kurtosis cancel (the
+// variance to d^2, the higher moments to d^4 of their terms) and the series in d^2 of the central
+// moments of e^(dV), V uniform on (-1/2, 1/2), take over; their coefficients are all positive
+// (ReciprocalSeries.py).
+constexpr double SeriesSpanLimit = 2.0;
+
+// Central2Series: 12 terms, next term below 1e-18 of the value at 0 for d <= 2.
+constexpr double Central2Series[] = {
+    0.08333333333333333, 0.005555555555555556, 0.00014880952380952382,
+    2.204585537918871e-06, 2.08767569878681e-08, 1.376489471727567e-10,
+    6.691268265342339e-13, 2.499073114973796e-15, 7.398571721961897e-18,
+    1.7793582784901146e-20, 3.54582265641146e-23, 5.951031031739514e-26,
+};
+// Central3Series: 13 terms, next term below 1e-18 of the value at 0 for d <= 2.
+constexpr double Central3Series[] = {
+    0.008333333333333333, 0.0007771164021164021, 3.162202380952381e-05,
+    7.57043400272567e-07, 1.2129542778879336e-08, 1.4014249011226317e-10,
+    1.2270702196509306e-12, 8.439362002868716e-15, 4.685223501827171e-17,
+    2.145250328497978e-19, 8.244005834956799e-22, 2.6977524238549726e-24,
+    7.609873543836486e-27,
+};
+// Central4Series: 15 terms, next term below 1e-18 of the value at 0 for d <= 2.
+constexpr double Central4Series[] = {
+    0.0125, 0.0025793650793650793, 0.0002099867724867725,
+    9.62000962000962e-06, 2.881921594719214e-07, 6.141819551211086e-09,
+    9.83397141339485e-11, 1.2295580650846734e-12, 1.235749644705587e-14,
+    1.0211590943422318e-16, 7.065519523822544e-19, 4.15526522541697e-21,
+    2.1034331268663552e-23, 9.263995000727231e-26, 3.5828982816054724e-28,
+};
+
+template <std::size_t N>
+double SumSeries(const double (&coefficients)[N], double u)
 {
-    if (x >= 0.5 * y && x <= 2.0 * y)
-        return std::log1p((x - y) / y);
-    const double ratio = x / y;
-    if (std::isnormal(ratio))
-        return SafeLn(ratio);
-    return SafeLn(x) - SafeLn(y);
+    double sum = 0.0;
+    for (std::size_t n = N; n-- > 0;)
+        sum = sum * u + coefficients[n];
+    return sum;
 }
 
 }  // namespace
@@ -118,6 +145,17 @@ double TDistReciprocal::CalcStat(int code) const
     const double b = Upper;
     const double d = LnSpan();
     const double w = b - a;
+    if (d < SeriesSpanLimit && code != scMean && code != scMode) {
+        // X = sqrt(ab) e^(dV): the central moments of e^(dV) are d^2 M2, d^4 M3 and d^4 M4.
+        const double u = d * d;
+        const double m2 = SumSeries(Central2Series, u);
+        switch (code) {
+        case scVar: return FiniteOrFail((a * d) * (b * d) * m2);
+        case scSkew: return d * SumSeries(Central3Series, u) / (m2 * std::sqrt(m2));
+        case scKurt: return SumSeries(Central4Series, u) / (m2 * m2);
+        default: throw neNotAvailable;
+        }
+    }
     // (d - 2) b + (d + 2) a, the bracket of the variance.
     const double spread = (d - 2.0) * b + (d + 2.0) * a;
     double value = 0.0;

@@ -17,6 +17,10 @@ constexpr int LowerEndDef = 9;
 constexpr int UpperEndDef = 10;
 constexpr int CurveColor = 0x0000C0;  // RGB(192, 0, 0)
 
+// The distribution function and survival take 1 minus the other side's probability while that
+// is at most this.
+constexpr double ComplementLimit = 0.5;
+
 // The triangular kurtosis (not excess) 12/5, whatever the mode.
 constexpr double TriangularKurtosis = 2.4;
 
@@ -50,20 +54,30 @@ bool TDistTriangular::OnRisingSide(double x) const
     return x < Mode || (x == Mode && Mode > Lower);
 }
 
+// Across the mode from x: 1 minus the tail beyond x while that is at most one half, else the
+// triangle on the other side of the mode plus the band between the mode and x, a sum of positive
+// terms. 1 - (b - x)^2/((b - m)(b - a)) alone would cancel where the mode lies at or near a and x
+// close to it, and mirrored for the survival.
 double TDistTriangular::Cdf(double x) const
 {
     const double width = Upper - Lower;
     if (OnRisingSide(x))
         return (x - Lower) / (Mode - Lower) * ((x - Lower) / width);
-    return 1.0 - (Upper - x) / (Upper - Mode) * ((Upper - x) / width);
+    const double upperShare = (Upper - x) / (Upper - Mode) * ((Upper - x) / width);
+    if (upperShare <= ComplementLimit)
+        return 1.0 - upperShare;
+    return (Mode - Lower) / width + (x - Mode) / (Upper - Mode) * (((Upper - Mode) + (Upper - x)) / width);
 }
 
 double TDistTriangular::Surv(double x) const
 {
     const double width = Upper - Lower;
-    if (OnRisingSide(x))
-        return 1.0 - (x - Lower) / (Mode - Lower) * ((x - Lower) / width);
-    return (Upper - x) / (Upper - Mode) * ((Upper - x) / width);
+    if (!OnRisingSide(x))
+        return (Upper - x) / (Upper - Mode) * ((Upper - x) / width);
+    const double lowerShare = (x - Lower) / (Mode - Lower) * ((x - Lower) / width);
+    if (lowerShare <= ComplementLimit)
+        return 1.0 - lowerShare;
+    return (Upper - Mode) / width + (Mode - x) / (Mode - Lower) * (((x - Lower) + (Mode - Lower)) / width);
 }
 
 double TDistTriangular::Pdf(double x) const

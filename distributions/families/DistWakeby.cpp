@@ -106,11 +106,10 @@ double TDistWakeby::GeneralPdf(double x) const
         if (slope == 0.0)
             throw nePlusInf;
     } else {
-        const double F = CdfWakeby(x, Xi, Alpha, Beta, Gamma, Delta);
-        if (!(F < 1.0))
+        double z = WakebyTailExponent(x, Xi, Alpha, Beta, Gamma, Delta);
+        if (!std::isfinite(z))
             throw neError;
         const double y = x - Xi;
-        double z = -std::log1p(-F);
         for (int step = 0; step < DensityNewtonSteps; ++step) {
             const double value = Alpha * ShapeTerm(Beta, z) + Gamma * ShapeTerm(-Delta, z);
             const double derivative = Alpha * std::exp(-Beta * z) + Gamma * std::exp(Delta * z);
@@ -148,7 +147,12 @@ double TDistWakeby::Surv(double x) const
     case wkExponential: return SurvExp(x - Xi, 1.0 / Alpha);
     case wkParetoAlpha: return SurvGenPareto(x, Xi, Alpha, -Beta);
     case wkParetoGamma: return SurvGenPareto(x, Xi, Gamma, Delta);
-    default: return TDistBase::Surv(x);
+    case wkUnbounded:
+    case wkBounded:
+        if (std::fabs(x - Xi) < NumEps)
+            return 1.0;
+        return SurvWakeby(x, Xi, Alpha, Beta, Gamma, Delta);
+    default: throw neError;
     }
 }
 
@@ -168,6 +172,18 @@ double TDistWakeby::CalcCumHaz(double x, double surv) const
     case wkExponential: return (x - Xi) / Alpha;
     case wkParetoAlpha: return CumHazGenPareto(x, Xi, Alpha, -Beta);
     case wkParetoGamma: return CumHazGenPareto(x, Xi, Gamma, Delta);
+    case wkUnbounded:
+    case wkBounded: {
+        if (std::fabs(x - Xi) < NumEps)
+            return 0.0;
+        // The tail exponent is the cumulative hazard itself; it stays finite where the survival
+        // underflows. At the upper end of the bounded case it fails as the logarithm of a zero
+        // survival does.
+        const double z = WakebyTailExponent(x, Xi, Alpha, Beta, Gamma, Delta);
+        if (!std::isfinite(z))
+            throw neError;
+        return z;
+    }
     default: return TDistBase::CalcCumHaz(x, surv);
     }
 }

@@ -30,6 +30,12 @@ double TDistGenShapeFamily::Base(double x) const
     return 1.0 + K * (x - Mu) / Sigma;
 }
 
+double TDistGenShapeFamily::LnReducedPower(double x) const
+{
+    const double z = (x - Mu) / Sigma;
+    return K == 0.0 ? -z : -std::log1p(K * z) / K;
+}
+
 bool TDistGenShapeFamily::AtEndPoint(double x) const
 {
     return std::fabs(Base(x)) < NumEps;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 
 #include <cfloat>
 #include <cmath>
@@ -22,6 +23,19 @@ inline double LnComplement(double p)
     if (!(p < 1.0))
         throw neError;
     return std::log1p(-p);
+}
+
+// ln(x/y) for positive x and y. Close to y the quotient would round before the logarithm and
+// take the relative digits of a small result with it; there x - y is exact and log1p keeps them.
+// The difference of logarithms serves where the quotient leaves the normal range.
+inline double LnRatio(double x, double y)
+{
+    if (x >= 0.5 * y && x <= 2.0 * y)
+        return std::log1p((x - y) / y);
+    const double ratio = x / y;
+    if (std::isnormal(ratio))
+        return SafeLn(ratio);
+    return SafeLn(x) - SafeLn(y);
 }
 
 // (x/y)^a. The quotient is rounded before the power, and the power multiplies its relative

@@ -32,19 +32,25 @@ constexpr long double NearDegenerateRatio = 1.0L;
 
 // Hurwitz zeta(s, x) for s = 2 ... SeriesTerms and x > 0, by Euler-Maclaurin summation: the first
 // DirectTerms terms directly, the tail from its integral and the Bernoulli corrections B2 ... B16.
-// The remainder lies below 1e-21 relative for every s.
-std::array<long double, SeriesTerms + 1> HurwitzZeta(long double x)
+// The remainder lies below 1e-21 relative for every s. With a positive drop, zeta(s, x) -
+// zeta(s, x + drop) instead, each power u^-e of the sum taken together with its partner
+// (u + drop)^-e, so that a small drop does not cancel the two sums to its own size.
+std::array<long double, SeriesTerms + 1> HurwitzZeta(long double x, long double drop = 0.0L)
 {
     constexpr int DirectTerms = 16;
     constexpr std::array<long double, 8> Bernoulli = {1.0L / 6,  -1.0L / 30,     1.0L / 42, -1.0L / 30,
                                                       5.0L / 66, -691.0L / 2730, 7.0L / 6,  -3617.0L / 510};
+    // u^-e - (u + drop)^-e = u^-e times this.
+    const auto kept = [drop](long double u, long double e) {
+        return drop == 0.0L ? 1.0L : -std::expm1(-e * std::log1p(drop / u));
+    };
     std::array<long double, SeriesTerms + 1> zeta{};
     for (int n = 0; n < DirectTerms; ++n) {
         const long double inverse = 1.0L / (x + n);
         long double power = inverse;
         for (int s = 2; s <= SeriesTerms; ++s) {
             power *= inverse;
-            zeta[s] += power;
+            zeta[s] += power * kept(x + n, s);
         }
     }
     const long double y = x + DirectTerms;
@@ -52,13 +58,13 @@ std::array<long double, SeriesTerms + 1> HurwitzZeta(long double x)
     for (int s = 2; s <= SeriesTerms; ++s) {
         const long double tailStart = power;
         power /= y;
-        zeta[s] += tailStart / (s - 1) + power / 2;
+        zeta[s] += tailStart / (s - 1) * kept(y, s - 1) + power / 2 * kept(y, s);
         // Term j: B_2j / (2j)! * s (s + 1) ... (s + 2j - 2) * y^(-s - 2j + 1).
         long double rising = s;
         long double factorial = 2.0L;
         long double correction = power / y;
         for (std::size_t j = 1; j <= Bernoulli.size(); ++j) {
-            zeta[s] += Bernoulli[j - 1] / factorial * rising * correction;
+            zeta[s] += Bernoulli[j - 1] / factorial * rising * correction * kept(y, s + 2.0L * j - 1);
             rising *= (s + 2 * j - 1) * static_cast<long double>(s + 2 * j);
             factorial *= (2 * j + 1) * static_cast<long double>(2 * j + 2);
             correction /= y * y;
@@ -87,9 +93,10 @@ bool InSeriesReach(long double x0, double slope, int order)
 // Adds sign * (L(slope n) - n L(slope)) to f(n) = ln(E[Y^n] / E[Y]^n) = sum_j b[j] (n^j - n), as its
 // share of b[j], j >= 2: L(t) = ln Gamma(x0 + t) - ln Gamma(x0) = psi(x0) t + sum_j (-1)^j zeta(j, x0)
 // t^j / j, whose linear term cancels.
-void AddGammaSeries(long double x0, double slope, int sign, SeriesCoefficients& b)
+// With a positive drop, the series of L at x0 less that at x0 + drop.
+void AddGammaSeries(long double x0, double slope, int sign, SeriesCoefficients& b, long double drop = 0.0L)
 {
-    const auto zeta = HurwitzZeta(x0);
+    const auto zeta = HurwitzZeta(x0, drop);
     long double slopePower = slope;
     for (int j = 2; j <= SeriesTerms; ++j) {
         slopePower *= slope;
@@ -97,10 +104,21 @@ void AddGammaSeries(long double x0, double slope, int sign, SeriesCoefficients& 
     }
 }
 
+// A partner below x0 cancels the series of its two gamma functions to the partner's size: their
+// difference is then formed term by term.
+bool IsSmallPartner(const GammaFactor& f)
+{
+    return f.partner > 0.0 && f.partner < f.x0;
+}
+
 // The series of a factor starting at x0 (moved up by shift), its partner included.
 void AddFactorSeries(const GammaFactor& f, int shift, SeriesCoefficients& b)
 {
     const long double x0 = static_cast<long double>(f.x0) + shift;
+    if (IsSmallPartner(f)) {
+        AddGammaSeries(x0, f.slope, f.sign, b, f.partner);
+        return;
+    }
     AddGammaSeries(x0, f.slope, f.sign, b);
     if (f.partner > 0.0)
         AddGammaSeries(x0 + f.partner, f.slope, -f.sign, b);
@@ -137,26 +155,38 @@ long double RecurrenceStep(long double y, int n, double s)
     return std::log1p(n * s / y) - n * std::log1p(s / y);
 }
 
+// RecurrenceStep(y + drop, n, s) - RecurrenceStep(y, n, s), formed from the logarithms of the
+// three quotients that it consists of, each of the drop's size.
+long double RecurrenceStepChange(long double y, long double drop, int n, double s)
+{
+    return std::log1p(drop / (y + n * s)) - n * std::log1p(drop / (y + s)) + (n - 1) * std::log1p(drop / y);
+}
+
 // Adds the factor's share of ln(E[Y^n] / E[Y]^n), n = 2 ... order. A factor beyond the reach of
 // its series is shifted up by the recurrence of ln Gamma, the logarithms that the shift takes out
 // being summed directly.
 void AddFactorRatios(const GammaFactor& f, int order, long double* lnRatio)
 {
-    const int shift = InSeriesReach(f.x0, f.slope, order)
-                          ? 0
-                          : static_cast<int>(std::ceil(order * std::fabs(f.slope) / SeriesReach - f.x0));
-    if (shift > MaxShift) {
+    // The shift is compared in double: the extreme slopes of tiny shapes would overflow an int.
+    const double neededShift =
+        InSeriesReach(f.x0, f.slope, order) ? 0.0 : std::ceil(order * std::fabs(f.slope) / SeriesReach - f.x0);
+    if (neededShift > MaxShift) {
         const long double first = LnFactor(f, f.slope);
         for (int n = 2; n <= order; ++n)
             lnRatio[n] += f.sign * (LnFactor(f, n * f.slope) - n * first);
         return;
     }
+    const int shift = static_cast<int>(neededShift);
     SeriesCoefficients b{};
     AddFactorSeries(f, shift, b);
     const long double x0 = f.x0;
     for (int n = 2; n <= order; ++n) {
         lnRatio[n] += SeriesRatio(b, n);
         for (int i = 0; i < shift; ++i) {
+            if (IsSmallPartner(f)) {
+                lnRatio[n] += f.sign * RecurrenceStepChange(x0 + i, f.partner, n, f.slope);
+                continue;
+            }
             lnRatio[n] -= f.sign * RecurrenceStep(x0 + i, n, f.slope);
             if (f.partner > 0.0)
                 lnRatio[n] += f.sign * RecurrenceStep(x0 + f.partner + i, n, f.slope);

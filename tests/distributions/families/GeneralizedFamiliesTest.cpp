@@ -67,7 +67,9 @@ TEST(GeneralizedFamilies, FunctionsMatchReference)
         EXPECT_LT(std::fabs(dist->Surv(x) - surv), 1e-15 + 1e-12 * surv);
         if (surv > 1e-3) {
             EXPECT_LT(RelativeError(dist->Haz(x), row[table.Column("pdf")] / surv), 1e-11);
-            EXPECT_LT(RelativeError(dist->CumHaz(x), -std::log(surv)), 1e-11);
+            // -ln S from the rounded S of the table would carry its rounding where S is near 1.
+            const double cumHaz = surv > 0.5 ? -std::log1p(-row[table.Column("cdf")]) : -std::log(surv);
+            EXPECT_LT(RelativeError(dist->CumHaz(x), cumHaz), 1e-11);
         }
     }
 }

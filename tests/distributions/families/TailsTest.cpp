@@ -132,4 +132,31 @@ TEST(Tails, GenExtremeMomentsAreContinuousThroughShapeZero)
     }
 }
 
+// Near the ends of the support, deep in the upper tail and at extreme shapes, where the plain
+// closed forms cancel: every function to 1e-12 and every statistic to 1e-10 of the reference.
+TEST(Tails, FunctionsAndStatisticsKeepTheirDigitsWhereTheClosedFormsCancel)
+{
+    constexpr int StatOffset = 100;
+    const FixtureTable table = LoadFixture("edge_accuracy.csv");
+    for (const auto& row : table.rows) {
+        auto dist = Make(static_cast<int>(row[table.Column("id")]),
+                         {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")],
+                          row[table.Column("p4")], row[table.Column("p5")]});
+        const int what = static_cast<int>(row[table.Column("what")]);
+        const double x = row[table.Column("x")];
+        double value = 0.0;
+        switch (what) {
+        case 1: value = dist->Pdf(x); break;
+        case 2: value = dist->Cdf(x); break;
+        case 3: value = dist->Surv(x); break;
+        case 4: value = dist->Inv(x); break;
+        case 5: value = dist->Haz(x); break;
+        case 6: value = dist->CumHaz(x); break;
+        default: value = dist->GetStat(what - StatOffset); break;
+        }
+        SCOPED_TRACE(dist->Name.Data() + std::string(" what=") + std::to_string(what) + " x=" + std::to_string(x));
+        EXPECT_LT(RelativeError(value, row[table.Column("ref")]), what > StatOffset ? 1e-10 : 1e-12);
+    }
+}
+
 }  // namespace
