@@ -54,7 +54,10 @@ TEST(DiscreteTails, SurvivalAndDistributionFunctionKeepRelativeAccuracy)
             EXPECT_LT(RelativeError(dist->Cdf(x), row[table.Column("cdf")]), tolerance);
         }
         if (surv > 1e-300) {
-            EXPECT_LT(RelativeError(dist->CumHaz(x), -std::log(surv)), tolerance);
+            // Where the survival is near 1 its rounding would swamp -ln S; -ln(1 - F) keeps it.
+            const double cdf = row[table.Column("cdf")];
+            const double cumHaz = surv > 0.5 ? -std::log1p(-cdf) : -std::log(surv);
+            EXPECT_LT(RelativeError(dist->CumHaz(x), cumHaz), tolerance);
         }
     }
 }
