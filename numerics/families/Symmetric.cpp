@@ -87,9 +87,20 @@ bool CheckParamsUniform(double a, double b)
 
 double InvTriangular(double p, double m, double a, double b)
 {
-    if ((m - a) / (b - a) >= p)
-        return FiniteOrFail(a + SafeSqrt((b - a) * (m - a) * p));
-    return FiniteOrFail(b - SafeSqrt((b - a) * (1.0 - p) * (b - m)));
+    // Each branch gives its distance d from its own end; measured from the far end instead,
+    // c - d = c ((far side) + (near side) q) / (c + d) is a sum of positive terms, so a quantile
+    // close to the far end (a mode at that end, p or 1 - p small) keeps its digits.
+    const double c = b - a;
+    if ((m - a) / c >= p) {
+        const double d = SafeSqrt(c * (m - a) * p);
+        if (d <= 0.5 * c)
+            return FiniteOrFail(a + d);
+        return FiniteOrFail(b - c * ((b - m) + (m - a) * (1.0 - p)) / (c + d));
+    }
+    const double d = SafeSqrt(c * (1.0 - p) * (b - m));
+    if (d <= 0.5 * c)
+        return FiniteOrFail(b - d);
+    return FiniteOrFail(a + c * ((m - a) + (b - m) * p) / (c + d));
 }
 
 bool CheckParamsTriangular(double m, double a, double b)

@@ -150,15 +150,21 @@ TEST(Invariants, EveryFamilyHasParameterSets)
     EXPECT_EQ(*ids.rbegin(), DistCount);
 }
 
-// Real parameters come back as set, integer ones floored; a clone is a new object of the same
-// family under the same name and id.
+// Real parameters come back as set, integer ones floored, and a writable array is handed back
+// holding exactly the values in force; a clone is a new object of the same family under the same
+// name and id.
 TEST(Invariants, ParametersComeBackAsSetAndClonesKeepTheIdentity)
 {
     ForEachSet(0, [](TDistBase& dist, const TParamSet& set) {
-        for (int i = 0; i < dist.ParamCount && !(set.Skip & SkipRoundTrip); ++i) {
+        std::vector<double> handedBack(set.Values.begin(), set.Values.begin() + dist.ParamCount);
+        ASSERT_TRUE(dist.SetParams(handedBack.data()));
+        for (int i = 0; i < dist.ParamCount; ++i) {
+            EXPECT_EQ(*dist.Params[i].Value, handedBack[i]) << "parameter " << i;
             const double expected =
                 dist.Params[i].Def->ValueType == pvInteger ? std::floor(set.Values[i]) : set.Values[i];
-            EXPECT_EQ(*dist.Params[i].Value, expected) << "parameter " << i;
+            if (!(set.Skip & SkipRoundTrip)) {
+                EXPECT_EQ(*dist.Params[i].Value, expected) << "parameter " << i;
+            }
         }
         const std::unique_ptr<TDistBase> clone = dist.Clone();
         ASSERT_NE(clone, nullptr);
