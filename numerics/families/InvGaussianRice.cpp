@@ -124,6 +124,9 @@ struct TTails {
 // Both tails at y > 0.
 TTails InvGaussianTails(double y, double lambda, double mu)
 {
+    // The exponent of an infinite y is inf/inf; the whole distribution lies below it.
+    if (std::isinf(y))
+        return {1.0, 0.0};
     const long double exponent = InvGaussianExponent(y, lambda, mu);
     const bool below = y < mu;
     if (exponent > NegligibleExponent)
