@@ -99,8 +99,14 @@ bool TDistFatigueLife::CheckParams(const double* values) const
 double TDistFatigueLife::InvCore(double p) const
 {
     const double aw = Alpha * InvStdNormal(p);
-    const double root = aw + std::sqrt(aw * aw + 4.0);
-    return Lower + Beta * root * root / 4.0;
+    // aw + sqrt(aw^2 + 4), written for a negative aw as 4/(sqrt(aw^2 + 4) - aw): the sum cancels
+    // in the lower tail and becomes -inf + inf once aw^2 overflows.
+    const double hyp = std::hypot(aw, 2.0);
+    const double root = aw >= 0.0 ? aw + hyp : 4.0 / (hyp - aw);
+    const double x = Lower + Beta * root * root / 4.0;
+    if (std::isinf(x))
+        throw nePlusInf;
+    return x;
 }
 
 double TDistFatigueLife::CalcStat(int code) const

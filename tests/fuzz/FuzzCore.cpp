@@ -30,6 +30,7 @@ using TClock = std::chrono::steady_clock;
 // A call that runs this long is a hang: the process reports the case and ends, because a
 // running call cannot be stopped from outside.
 std::atomic<double> HangSeconds = 20.0;
+std::atomic<double> CallSeconds = 0.2;
 
 // The watchdog: the call in progress and when it began.
 struct TWatch {
@@ -185,7 +186,7 @@ TFuzzFinding Classify(TDistBase& dist, const TFuzzCase& c)
         finding.Detail = "unknown exception";
     }
     finding.Seconds = std::chrono::duration<double>(TClock::now() - start).count();
-    if (finding.Fault == TFuzzFault::None && finding.Seconds > FuzzCallSeconds)
+    if (finding.Fault == TFuzzFault::None && finding.Seconds > CallSeconds)
         finding.Fault = TFuzzFault::Slow;
     return finding;
 }
@@ -328,6 +329,11 @@ void SetFuzzHangSeconds(double seconds)
     HangSeconds = seconds;
 }
 
+void SetFuzzCallSeconds(double seconds)
+{
+    CallSeconds = seconds;
+}
+
 TFuzzFinding RunFuzzCase(const TFuzzCase& c)
 {
     std::unique_ptr<TDistBase> dist = CreateDistById(c.Id);
@@ -388,6 +394,9 @@ TFuzzStats FuzzFunctions(std::uint64_t seed, int rounds, double seconds, const s
                 if (!DrawParams(*dist, drawer, c.Params))
                     continue;
             }
+            c.Func = 0;
+            if (skip && skip(c))
+                continue;
             ++stats.ParamSets;
             const auto run = [&](int func, double arg) {
                 c.Func = func;
@@ -528,7 +537,7 @@ std::string FuzzSampleName(int index)
     return Samples()[index].Name;
 }
 
-std::vector<TFuzzFinding> FuzzFitSample(int index)
+std::vector<TFuzzFinding> FuzzFitSample(int index, const std::vector<int>& ids)
 {
     std::vector<TFuzzFinding> findings;
     const TFuzzSample& spec = Samples()[index];
@@ -548,6 +557,8 @@ std::vector<TFuzzFinding> FuzzFitSample(int index)
     std::vector<std::unique_ptr<TDist>> dists;
     for (int id = 1; id <= DistCount; ++id) {
         if (!IsDistFittable(id) || DistCreators[id] == nullptr)
+            continue;
+        if (!ids.empty() && std::find(ids.begin(), ids.end(), id) == ids.end())
             continue;
         auto dist = std::make_unique<TDist>(id);
         if (dist->GetDistType() != spec.Type)

@@ -45,8 +45,9 @@ struct TFuzzFinding {
     std::string Detail;
 };
 
-// The bound on one call.
-constexpr double FuzzCallSeconds = 0.2;
+// The bound on one call; 0.2 s unless set otherwise. A machine shared with other work may need
+// a wider bound for the cases not to fail by chance.
+void SetFuzzCallSeconds(double seconds);
 
 // A call running longer than this ends the process with status 3 after printing the case.
 void SetFuzzHangSeconds(double seconds);
@@ -69,7 +70,8 @@ struct TFuzzStats {
 
 // Draws parameter sets for the families in ids (every family when empty) and runs every
 // function on each, for rounds rounds or until seconds have passed (0: no time limit).
-// skip tells cases that are known and left out.
+// skip tells cases that are known and left out; it is asked first with Func 0 for the whole
+// parameter set, before the set's arguments are computed.
 TFuzzStats FuzzFunctions(std::uint64_t seed, int rounds, double seconds, const std::vector<int>& ids,
                          const std::function<bool(const TFuzzCase&)>& skip);
 
@@ -77,7 +79,8 @@ TFuzzStats FuzzFunctions(std::uint64_t seed, int rounds, double seconds, const s
 int FuzzSampleCount();
 std::string FuzzSampleName(int index);
 
-// Fits the default list of families of the sample's type to the sample, runs the three tests
-// both ways of classing, ranks, and builds the graph series. Each finding's detail names the
-// family and the stage; Case.Id is the family, Case.Arg the sample index.
-std::vector<TFuzzFinding> FuzzFitSample(int index);
+// Fits the default list of families of the sample's type to the sample (only the families in
+// ids when it is not empty), runs the three tests both ways of classing, ranks, and builds the
+// graph series. Each finding's detail names the family and the stage; Case.Id is the family,
+// Case.Arg the sample index.
+std::vector<TFuzzFinding> FuzzFitSample(int index, const std::vector<int>& ids = {});

@@ -120,17 +120,28 @@ int main(int argc, char** argv)
         return FunctionsIsolated(std::strtoull(args[1].c_str(), nullptr, 10), std::atof(args[2].c_str()), ids, corpus);
     }
     if (args[0] == "fit") {
-        std::vector<TFuzzFinding> findings;
+        // One child per sample and family, so that a hang stops only its own fit.
+        int failures = 0;
         for (int i = 0; i < FuzzSampleCount(); ++i) {
             std::printf("sample \"%s\"\n", FuzzSampleName(i).c_str());
-            std::fflush(stdout);
-            for (TFuzzFinding& f : FuzzFitSample(i)) {
-                std::printf("  %s\n", DescribeFinding(f).c_str());
-                findings.push_back(std::move(f));
+            for (int id = 1; id <= 57; ++id) {
+                std::fflush(stdout);
+                const pid_t child = fork();
+                if (child == 0) {
+                    const std::vector<TFuzzFinding> findings = FuzzFitSample(i, {id});
+                    for (const TFuzzFinding& f : findings)
+                        std::printf("  %s\n", DescribeFinding(f).c_str());
+                    std::fflush(stdout);
+                    _exit(findings.empty() ? 0 : 1);
+                }
+                int status = 0;
+                waitpid(child, &status, 0);
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                    ++failures;
             }
         }
-        std::printf("%zu findings\n", findings.size());
-        return findings.empty() ? 0 : 1;
+        std::printf("%d fits with findings\n", failures);
+        return failures == 0 ? 0 : 1;
     }
     if (args[0] == "replay" && args.size() >= 2) {
         const FixtureTable table = LoadFixtureFile(args[1]);
