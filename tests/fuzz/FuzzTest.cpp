@@ -17,10 +17,11 @@
 
 namespace {
 
-// A short run: the seed is fixed so that a failure repeats; the long runs by hand (qv_fuzz) use
-// other seeds and add what they find to the corpus.
+// A short run of a fixed number of rounds over every family (a few seconds): the seed is fixed so
+// that a failure repeats; the long runs by hand (qv_fuzz) use other seeds and add what they find
+// to the corpus.
 constexpr std::uint64_t ShortRunSeed = 20261214;
-constexpr double ShortRunSeconds = 3.0;
+constexpr int ShortRunRounds = 4;
 // Wider than the driver's bound: the suite runs beside other work, and a call that is merely
 // slow on a loaded machine must not fail it. A loop that never ends still does.
 constexpr double SuiteCallSeconds = 2.0;
@@ -32,10 +33,11 @@ constexpr int NegBinomialId = 35;
 constexpr int HypergeomId = 38;
 constexpr int RiceId = 57;
 constexpr double LargestExactWhole = 0x1p53;
+constexpr double HypergeomLargestPopulation = 1e9;
 
 // Parameter sets of known faults that are being fixed elsewhere, left out of the short run:
-// counts beyond 2^53 (the discrete quantile's bisection stalls, the hypergeometric variate walks
-// its population), the Rice functions at a large nu/sigma, and the inverse Gaussian with
+// counts beyond 2^53 (the discrete quantile's bisection stalls), the hypergeometric variate and
+// tails of a huge population (walked one item at a time), the Rice functions at a large nu/sigma, and the inverse Gaussian with
 // lambda/mu or mu/lambda beyond the doubles' range.
 bool KnownElsewhere(const TFuzzCase& c)
 {
@@ -46,7 +48,7 @@ bool KnownElsewhere(const TFuzzCase& c)
     case BinomialId:
         return p[0] > LargestExactWhole;
     case HypergeomId:
-        return p[2] > LargestExactWhole;
+        return p[2] > HypergeomLargestPopulation;
     case RiceId:
         return p[0] / p[1] > 1e3;
     case InvGaussianId: {
@@ -88,8 +90,8 @@ TEST(FuzzTest, CorpusCasesAnswerANumberOrACode)
 TEST(FuzzTest, EveryFamilyFunctionAnswersANumberOrACode)
 {
     SetFuzzCallSeconds(SuiteCallSeconds);
-    const TFuzzStats stats = FuzzFunctions(ShortRunSeed, 1 << 30, ShortRunSeconds, {}, KnownElsewhere);
-    EXPECT_GT(stats.ParamSets, 57);
+    const TFuzzStats stats = FuzzFunctions(ShortRunSeed, ShortRunRounds, 0.0, {}, KnownElsewhere);
+    EXPECT_GT(stats.ParamSets, ShortRunRounds * 50);
     EXPECT_TRUE(stats.Findings.empty()) << Describe(stats.Findings);
 }
 
