@@ -380,6 +380,10 @@ double TDistBase::DiscreteCdf(double x) const
 {
     if (!std::isfinite(x))
         throw neError;
+    // Below the support the sum is empty; a walk down from a cached sum would take one step
+    // per whole number to find that out.
+    if (x < Lower)
+        return 0.0;
     const std::lock_guard lock(CdfCache.Guard);
     TCdfCache::TEntry* from = nullptr;
     double distance = std::fabs(x - Lower);

@@ -46,6 +46,13 @@ TDistProxy::TDistProxy(std::unique_ptr<TDistBase> dist) : dist(Required(std::mov
 
 TDistProxy::~TDistProxy() = default;
 
+double TDistProxy::Answer(double value)
+{
+    if (std::isnan(value))
+        throw neNotAvailable;
+    return value;
+}
+
 int TDistProxy::GetShownParamCount() const
 {
     const bool locationHidden = dist->Support == dsLowerBounded && dist->Lower == 0.0 &&

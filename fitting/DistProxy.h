@@ -49,16 +49,17 @@ public:
     double GetParam(int i) const;
     bool InDomain(double x) const { return dist->InDomain(x); }
     void GetGraphRange(double& lo, double& hi) const { dist->GetGraphRange(lo, hi); }
-    double Cdf(double x) const { return dist->Cdf(x); }
-    double Pdf(double x) const { return dist->Pdf(x); }
-    double Surv(double x) const { return dist->Surv(x); }
-    double Inv(double p) const { return dist->Inv(p); }
-    double Haz(double x) const { return dist->Haz(x); }
-    double CumHaz(double x) const { return dist->CumHaz(x); }
-    double CalcHaz(double x, double pdf, double surv) const { return dist->CalcHaz(x, pdf, surv); }
-    double CalcCumHaz(double x, double surv) const { return dist->CalcCumHaz(x, surv); }
-    double GetStat(int code) const { return dist->GetStat(code); }
-    double Rand() { return dist->Rand(); }
+    // The functions of the distribution; a result that is not a number throws neNotAvailable.
+    double Cdf(double x) const { return Answer(dist->Cdf(x)); }
+    double Pdf(double x) const { return Answer(dist->Pdf(x)); }
+    double Surv(double x) const { return Answer(dist->Surv(x)); }
+    double Inv(double p) const { return Answer(dist->Inv(p)); }
+    double Haz(double x) const { return Answer(dist->Haz(x)); }
+    double CumHaz(double x) const { return Answer(dist->CumHaz(x)); }
+    double CalcHaz(double x, double pdf, double surv) const { return Answer(dist->CalcHaz(x, pdf, surv)); }
+    double CalcCumHaz(double x, double surv) const { return Answer(dist->CalcCumHaz(x, surv)); }
+    double GetStat(int code) const { return Answer(dist->GetStat(code)); }
+    double Rand() { return Answer(dist->Rand()); }
     virtual void Fit(TData& sample);
 
     // Texts. Parameter operations other than GetParamNameHtml throw std::out_of_range for an
@@ -92,6 +93,10 @@ public:
     std::string GetFormula(int kind, std::string_view separator) const;
 
 private:
+    // Every result leaves the engine through this handle, so that no family, present or future,
+    // can hand a NaN to the windows or the add-ins.
+    static double Answer(double value);
+
     std::unique_ptr<TDistBase> dist;
 };
 

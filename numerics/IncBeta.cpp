@@ -157,8 +157,15 @@ double BUp(double a, double b, double x, double y, int n)
 double BFrac(double a, double b, double x, double y, double lambda)
 {
     const auto denominator = [&](double m) {
-        return (m * (2 * a + 3 * m) + a + 2 * m + (a + m) * (lambda + m * y)) / (a + 2 * m + 1)
+        const double e = (m * (2 * a + 3 * m) + a + 2 * m + (a + m) * (lambda + m * y)) / (a + 2 * m + 1)
             + m * (b - m) * x / (a + 2 * m - 1);
+        if (std::isfinite(e))
+            return e;
+        // With a shape near the top of the doubles (a + m) lambda overflows although E_m, of
+        // the size of lambda, does not: the wider exponent range carries the products.
+        const Extended ae = a;
+        return double((m * (2 * ae + 3 * m) + ae + 2 * m + (ae + m) * (lambda + m * Extended(y))) / (ae + 2 * m + 1)
+                      + m * (b - Extended(m)) * x / (ae + 2 * m - 1));
     };
     const auto numerator = [&](double m) {
         const double s = a + 2 * m - 1;
@@ -502,6 +509,9 @@ int BRatio(double a, double b, double x, double y, double* w, double* w1)
     }
     if (swapped)
         std::swap(r.w, r.w1);
+    // Shapes whose sum is beyond the double range leave the kernels' terms undefined.
+    if (!(std::isfinite(r.w) && std::isfinite(r.w1)))
+        return 8;
     *w = r.w;
     *w1 = r.w1;
     return 0;

@@ -107,7 +107,14 @@ double TDistDagum::Pdf(double x) const
     if (xp == 0.0)
         return AtLocation();
     const double lnz = std::log(xp) - std::log(Beta);
-    return std::exp(std::log(Alpha * K / Beta) + (Alpha * K - 1.0) * lnz - (K + 1.0) * LnOnePlusExp(Alpha * lnz));
+    const double lnScale = LnProductQuotient(Alpha, K, Beta);
+    if (lnz < 0.0)
+        return std::exp(lnScale + (Alpha * K - 1.0) * lnz - (K + 1.0) * LnOnePlusExp(Alpha * lnz));
+    // Above the scale alpha lnz is taken out of ln(1 + z^alpha) exactly: the exponent becomes
+    // -(alpha + 1) lnz - (k + 1) ln(1 + z^-alpha), whose terms neither cancel nor meet as
+    // infinities of opposite sign when alpha k or x is huge.
+    const double t = Alpha * lnz;
+    return std::exp(lnScale - (Alpha + 1.0) * lnz - (K + 1.0) * std::log1p(std::exp(-t)));
 }
 
 double TDistDagum::CalcHaz(double x, double pdf, double surv) const

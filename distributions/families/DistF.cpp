@@ -4,6 +4,7 @@
 
 #include "numerics/NumError.h"
 #include "numerics/families/BetaFamily.h"
+#include "numerics/families/MomentStats.h"
 #include "distributions/families/GammaRelatedTerms.h"
 
 namespace {
@@ -137,20 +138,27 @@ double TDistF::CalcStat(int code) const
     case scVar:
         if (n2 <= 4.0)
             throw neUndefined;
-        return 2.0 * n2 * n2 * (n1 + n2 - 2.0) / (n1 * (n2 - 2.0) * (n2 - 2.0) * (n2 - 4.0));
+        // Quotients of like size: the products of the degrees of freedom overflow long before
+        // the variance does.
+        return FiniteStat(2.0 * (n2 / (n2 - 2.0)) * (n2 / (n2 - 2.0)) * ((n1 + n2 - 2.0) / n1) / (n2 - 4.0));
     case scSkew:
         if (n2 <= 6.0)
             throw neUndefined;
-        return (2.0 * n1 + n2 - 2.0) * std::sqrt(8.0 * (n2 - 4.0) / (n1 * (n1 + n2 - 2.0))) / (n2 - 6.0);
+        // (2 n1 + n2 - 2) sqrt(8 (n2 - 4)/(n1 (n1 + n2 - 2)))/(n2 - 6).
+        return FiniteStat((2.0 * (n1 / (n2 - 6.0)) + (n2 - 2.0) / (n2 - 6.0)) *
+                          (std::sqrt(8.0 * (n2 - 4.0) / n1) / std::sqrt(n1 + n2 - 2.0)));
     case scKurt:
         if (n2 <= 8.0)
             throw neUndefined;
-        return 3.0 + 12.0 * (n1 * (5.0 * n2 - 22.0) * (n1 + n2 - 2.0) + (n2 - 4.0) * (n2 - 2.0) * (n2 - 2.0)) /
-                         (n1 * (n2 - 6.0) * (n2 - 8.0) * (n1 + n2 - 2.0));
+        // 3 + 12 (n1 (5 n2 - 22)(n1 + n2 - 2) + (n2 - 4)(n2 - 2)^2)/(n1 (n2 - 6)(n2 - 8)(n1 + n2 - 2)),
+        // the two terms of the numerator divided through apart.
+        return FiniteStat(3.0 + 12.0 * (((5.0 * n2 - 22.0) / (n2 - 6.0)) / (n2 - 8.0) +
+                                        ((n2 - 4.0) / (n2 - 6.0)) * ((n2 - 2.0) / (n2 - 8.0)) *
+                                            ((n2 - 2.0) / (n1 + n2 - 2.0)) / n1));
     case scMode:
         if (n1 <= 1.0)
             throw neUndefined;
-        return Lower + n2 * (n1 - 2.0) / (n1 * (n2 + 2.0));
+        return Lower + (n2 / (n2 + 2.0)) * ((n1 - 2.0) / n1);
     default:
         throw neNotAvailable;
     }

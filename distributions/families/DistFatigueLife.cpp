@@ -103,7 +103,10 @@ double TDistFatigueLife::InvCore(double p) const
     const double aw = Alpha * InvStdNormal(p);
     const double hyp = std::hypot(aw, 2.0);
     const double root = aw < 0.0 ? 4.0 / (hyp - aw) : aw + hyp;
-    return Lower + Beta * root * root / 4.0;
+    const double x = Lower + Beta * root * root / 4.0;
+    if (std::isinf(x))
+        throw nePlusInf;
+    return x;
 }
 
 double TDistFatigueLife::CalcStat(int code) const

@@ -68,7 +68,12 @@ double TDistFrechet::Pdf(double x) const
     if (xp == 0.0)
         return 0.0;
     const double lnRatio = std::log(Beta) - std::log(xp);
-    return std::exp(std::log(Alpha / Beta) + (Alpha + 1.0) * lnRatio - std::exp(Alpha * lnRatio));
+    // Near the location (beta/x)^alpha overflows and drives the density to 0, while
+    // (alpha + 1) ln(beta/x) may overflow too: the two infinities would cancel to NaN.
+    const double power = std::exp(Alpha * lnRatio);
+    if (std::isinf(power))
+        return 0.0;
+    return std::exp(LnProductQuotient(Alpha, 1.0, Beta) + (Alpha + 1.0) * lnRatio - power);
 }
 
 void TDistFrechet::GetGraphRange(double& lo, double& hi) const

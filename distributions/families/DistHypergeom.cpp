@@ -120,12 +120,14 @@ double TDistHypergeom::CalcStat(int code) const
     const double m = Tagged;
     const double pop = Population;
     switch (code) {
+    // Quotients of like size, so that a population beyond about 1e77 does not overflow the
+    // products of four counts.
     case scMean:
-        return n * m / pop;
+        return n * (m / pop);
     case scVar:
         if (!(pop > 1.0))
             throw neUndefined;
-        return n * m * (pop - n) * (pop - m) / (pop * pop * (pop - 1.0));
+        return n * (m / pop) * ((pop - n) / (pop - 1.0)) * ((pop - m) / pop);
     case scSkew:
         if (!(pop > 2.0))
             throw neUndefined;

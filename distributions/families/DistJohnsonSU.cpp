@@ -7,6 +7,7 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "distributions/families/JohnsonRegion.h"
+#include "numerics/families/MomentStats.h"
 #include "numerics/families/NormalBased.h"
 
 namespace {
@@ -95,24 +96,27 @@ double TDistJohnsonSU::InvCore(double p) const
 double TDistJohnsonSU::CalcStat(int code) const
 {
     const double omega = SafeExp(1.0 / (Delta * Delta));
+    // omega - 1 without cancellation: for a large delta it is 1/delta^2, and the powers of it
+    // that the central moments carry are divided out of the standardized ones, which otherwise
+    // become 0/0 once (omega - 1)^2 underflows.
+    const double omegaExcess = std::expm1(1.0 / (Delta * Delta));
     const double big = Gamma / Delta;
-    const double a = 0.5 * (omega - 1.0) * (omega * SafeCosh(2.0 * big) + 1.0);
-    const double om1Sq = (omega - 1.0) * (omega - 1.0);
+    // The variance over lambda^2 (omega - 1).
+    const double c = 0.5 * (omega * SafeCosh(2.0 * big) + 1.0);
     switch (code) {
     case scMean:
         return Xi - Lambda * std::sqrt(omega) * SafeSinh(big);
     case scVar:
-        return Lambda * Lambda * a;
+        return FiniteStat(Lambda * Lambda * omegaExcess * c);
     case scSkew:
-        return -0.25 * std::sqrt(omega) * om1Sq *
-               (omega * (omega + 2.0) * SafeSinh(3.0 * big) + 3.0 * SafeSinh(big)) / SafePow(a, 1.5);
+        return FiniteStat(-0.25 * std::sqrt(omega) * std::sqrt(omegaExcess) *
+                          (omega * (omega + 2.0) * SafeSinh(3.0 * big) + 3.0 * SafeSinh(big)) / SafePow(c, 1.5));
     case scKurt: {
         const double w2 = omega * omega;
         const double quartic = w2 * w2 + 2.0 * w2 * omega + 3.0 * w2 - 3.0;
-        return om1Sq *
-               (0.125 * w2 * quartic * SafeCosh(4.0 * big) + 0.5 * w2 * (omega + 2.0) * SafeCosh(2.0 * big) +
-                0.375 * (2.0 * omega + 1.0)) /
-               (a * a);
+        return FiniteStat((0.125 * w2 * quartic * SafeCosh(4.0 * big) + 0.5 * w2 * (omega + 2.0) * SafeCosh(2.0 * big) +
+                           0.375 * (2.0 * omega + 1.0)) /
+                          (c * c));
     }
     default:
         return TDistBase::CalcStat(code);

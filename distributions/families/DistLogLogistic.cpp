@@ -6,6 +6,7 @@
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
+#include "numerics/families/MomentStats.h"
 #include "numerics/families/PowerLaw.h"
 #include "distributions/families/PowerTerms.h"
 
@@ -79,7 +80,12 @@ double TDistLogLogistic::Pdf(double x) const
         throw nePlusInf;
     }
     const double lnz = std::log(xp) - std::log(Beta);
-    return std::exp(std::log(Alpha / Beta) + (Alpha - 1.0) * lnz - 2.0 * LnOnePlusExp(Alpha * lnz));
+    const double lnScale = LnProductQuotient(Alpha, 1.0, Beta);
+    if (lnz < 0.0)
+        return std::exp(lnScale + (Alpha - 1.0) * lnz - 2.0 * LnOnePlusExp(Alpha * lnz));
+    // Above the scale alpha lnz is taken out of ln(1 + z^alpha) exactly, as for the Burr density
+    // with k = 1.
+    return std::exp(lnScale - (Alpha + 1.0) * lnz - 2.0 * std::log1p(std::exp(-Alpha * lnz)));
 }
 
 double TDistLogLogistic::CalcHaz(double x, double pdf, double surv) const
@@ -120,26 +126,14 @@ double TDistLogLogistic::CalcStat(int code) const
     case scMean:
         require(Alpha > 1.0);
         return Beta * ScaledMoment(1, Alpha) + Lower;
-    case scVar: {
-        require(Alpha > 2.0);
-        const double d = ScaledMoment(1, Alpha);
-        return Beta * Beta * (ScaledMoment(2, Alpha) - d * d);
-    }
-    case scSkew: {
-        require(Alpha > 3.0);
-        const double d = ScaledMoment(1, Alpha);
-        const double c = ScaledMoment(2, Alpha);
-        const double a = c - d * d;
-        return (2.0 * d * d * d + ScaledMoment(3, Alpha) - 3.0 * c * d) / SafePow(a, 1.5);
-    }
-    case scKurt: {
-        require(Alpha > 4.0);
-        const double d = ScaledMoment(1, Alpha);
-        const double c = ScaledMoment(2, Alpha);
-        const double a = c - d * d;
-        return (ScaledMoment(4, Alpha) - 4.0 * ScaledMoment(3, Alpha) * d + 6.0 * c * d * d - 3.0 * d * d * d * d) /
-               (a * a);
-    }
+    // The log-logistic is the Burr distribution with k = 1, E[Y^n] = Gamma(1 + n/alpha)
+    // Gamma(1 - n/alpha). Its central moments from the raw ones n pi/alpha csc(n pi/alpha)
+    // cancel to nothing for a large alpha; the Burr moments keep them.
+    case scVar:
+    case scSkew:
+    case scKurt:
+        require(Alpha > MomentOrder(code));
+        return CalcStatBurr(code, 1.0, Alpha, Beta, Lower);
     case scMode:
         require(Alpha >= 1.0);
         return Beta * SafePow((Alpha - 1.0) / (Alpha + 1.0), 1.0 / Alpha) + Lower;

@@ -6,6 +6,7 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/GammaFamily.h"
+#include "numerics/families/MomentStats.h"
 #include "distributions/families/GammaRelatedTerms.h"
 
 namespace {
@@ -165,15 +166,15 @@ double TDistLogPearson3::CalcStat(int code) const
             throw nePlusInf;
         return End;
     case scMean:
-        return CalcStatLogGamma(code, Alpha, Beta) * End;
+        return FiniteStat(CalcStatLogGamma(code, Alpha, Beta) * End);
     case scVar:
-        return CalcStatLogGamma(code, Alpha, Beta) * End * End;
+        return FiniteStat(CalcStatLogGamma(code, Alpha, Beta) * End * End);
     case scSkew:
     case scKurt:
         return CalcStatLogGamma(code, Alpha, Beta);
     case scMode:
         if (Beta > -1.0)
-            return CalcStatLogGamma(code, Alpha, Beta) * End;
+            return FiniteStat(CalcStatLogGamma(code, Alpha, Beta) * End);
         if (Beta < -1.0) {
             if (Alpha >= 1.0)
                 return 0.0;

@@ -11,6 +11,8 @@
 #include "numerics/VectorMath.h"
 #include "distributions/families/GammaRelatedTerms.h"
 #include "numerics/families/PowerLaw.h"
+#include "numerics/families/MomentStats.h"
+#include "distributions/families/PowerTerms.h"
 
 namespace {
 
@@ -54,17 +56,24 @@ double TDistPareto2::Pdf(double x) const
 {
     if (x < 0.0)
         return 0.0;
-    return Alpha / Beta * std::exp(-(Alpha + 1.0) * std::log1p(x / Beta));
+    const double lnTail = -(Alpha + 1.0) * std::log1p(x / Beta);
+    const double scale = Alpha / Beta;
+    if (std::isnormal(scale))
+        return scale * std::exp(lnTail);
+    // alpha/beta under- or overflows (a subnormal scale, a huge shape); the product is formed
+    // from the logarithms, so that an overflowing factor never meets a vanishing one.
+    return std::exp(LnProductQuotient(Alpha, 1.0, Beta) + lnTail);
 }
 
+// Below the support the hazard and the cumulative hazard are 0, as the density is.
 double TDistPareto2::CalcHaz(double x, double, double) const
 {
-    return Alpha / (x + Beta);
+    return x < 0.0 ? 0.0 : Alpha / (x + Beta);
 }
 
 double TDistPareto2::CalcCumHaz(double x, double) const
 {
-    return Alpha * std::log1p(x / Beta);
+    return x <= 0.0 ? 0.0 : Alpha * std::log1p(x / Beta);
 }
 
 bool TDistPareto2::InDomain(double x) const
@@ -107,18 +116,23 @@ double TDistPareto2::CalcStat(int code) const
         if (a <= 1.0)
             throw neUndefined;
         return Beta / (a - 1.0);
-    case scVar:
+    // The moments are written as products of quotients of like size, so that neither a huge
+    // shape nor a huge or subnormal scale overflows a partial product.
+    case scVar: {
         if (a <= 2.0)
             throw neUndefined;
-        return a * Beta * Beta / ((a - 1.0) * (a - 1.0) * (a - 2.0));
+        const double m = Beta / (a - 1.0);
+        return FiniteStat(m * m * (a / (a - 2.0)));
+    }
     case scSkew:
         if (a <= 3.0)
             throw neUndefined;
-        return 2.0 * (a + 1.0) * std::sqrt(a - 2.0) / ((a - 3.0) * std::sqrt(a));
+        return 2.0 * ((a + 1.0) / (a - 3.0)) * std::sqrt((a - 2.0) / a);
     case scKurt:
         if (a <= 4.0)
             throw neUndefined;
-        return 3.0 * (a - 2.0) * (3.0 * a * a + a + 2.0) / (a * (a - 3.0) * (a - 4.0));
+        // 3 (a - 2)(3a^2 + a + 2)/(a (a - 3)(a - 4)).
+        return 3.0 * ((a - 2.0) / (a - 3.0)) * ((3.0 + (1.0 + 2.0 / a) / a) * (a / (a - 4.0)));
     default:
         throw neNotAvailable;
     }

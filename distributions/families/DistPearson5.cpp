@@ -154,7 +154,7 @@ double TDistPearson5::CalcStat(int code) const
     case scKurt:
         if (a <= 4.0)
             throw neUndefined;
-        return 3.0 * (a + 5.0) * (a - 2.0) / ((a - 3.0) * (a - 4.0));
+        return 3.0 * ((a + 5.0) / (a - 3.0)) * ((a - 2.0) / (a - 4.0));
     case scMode:
         return Lower + Beta / (a + 1.0);
     default:

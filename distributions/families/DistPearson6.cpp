@@ -9,6 +9,7 @@
 #include "numerics/NumError.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/BetaFamily.h"
+#include "numerics/families/MomentStats.h"
 #include "distributions/families/GammaRelatedTerms.h"
 
 namespace {
@@ -165,22 +166,30 @@ double TDistPearson6::CalcStat(int code) const
     case scMean:
         if (a2 <= 1.0)
             throw neUndefined;
-        return Beta * a1 / (a2 - 1.0) + Lower;
-    case scVar:
+        return FiniteStat(Beta * (a1 / (a2 - 1.0)) + Lower);
+    // The moments are written as products of quotients of like size, so that huge shapes or
+    // scales do not overflow a partial product whose result is representable.
+    case scVar: {
         if (a2 <= 2.0)
             throw neUndefined;
-        return a1 * Beta * Beta * (a1 + a2 - 1.0) / ((a2 - 1.0) * (a2 - 1.0) * (a2 - 2.0));
+        const double spread = Beta / (a2 - 1.0) * std::sqrt(a1) * std::sqrt((a1 + a2 - 1.0) / (a2 - 2.0));
+        return FiniteStat(spread * spread);
+    }
     case scSkew:
         if (a2 <= 3.0)
             throw neUndefined;
-        return 2.0 * std::sqrt((a2 - 2.0) / (a1 * (a1 + a2 - 1.0))) * (2.0 * a1 + a2 - 1.0) / (a2 - 3.0);
-    case scKurt:
+        // 2 sqrt((a2 - 2)/(a1 (a1 + a2 - 1))) (2 a1 + a2 - 1)/(a2 - 3).
+        return FiniteStat(2.0 * (std::sqrt(a2 - 2.0) / std::sqrt(a1) / std::sqrt(a1 + a2 - 1.0)) *
+                          (2.0 * (a1 / (a2 - 3.0)) + (a2 - 1.0) / (a2 - 3.0)));
+    case scKurt: {
         if (a2 <= 4.0)
             throw neUndefined;
-        return 3.0 * (a2 - 2.0) * (2.0 * (a2 - 1.0) * (a2 - 1.0) / (a1 * (a1 + a2 - 1.0)) + a2 + 5.0) /
-               ((a2 - 3.0) * (a2 - 4.0));
+        // 3 (a2 - 2)(2 (a2 - 1)^2/(a1 (a1 + a2 - 1)) + a2 + 5)/((a2 - 3)(a2 - 4)).
+        const double shapeTerm = 2.0 * ((a2 - 1.0) / (a2 - 4.0)) * ((a2 - 1.0) / (a1 + a2 - 1.0)) / a1;
+        return FiniteStat(3.0 * ((a2 - 2.0) / (a2 - 3.0)) * (shapeTerm + (a2 + 5.0) / (a2 - 4.0)));
+    }
     case scMode:
-        return a1 > 1.0 ? Lower + Beta * (a1 - 1.0) / (a2 + 1.0) : Lower;
+        return a1 > 1.0 ? FiniteStat(Lower + Beta * ((a1 - 1.0) / (a2 + 1.0))) : Lower;
     default:
         throw neNotAvailable;
     }

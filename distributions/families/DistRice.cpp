@@ -10,6 +10,7 @@
 #include "numerics/NumError.h"
 #include "distributions/families/GammaRelatedTerms.h"
 #include "numerics/families/InvGaussianRice.h"
+#include "numerics/families/MomentStats.h"
 
 namespace {
 
@@ -92,8 +93,11 @@ double TDistRice::CalcStat(int code) const
     case scVar: {
         const double l = LaguerreHalf(LaguerreOrder, -Nu * Nu / (2.0 * Sigma * Sigma));
         if (code == scMean)
-            return Sigma * std::sqrt(std::numbers::pi / 2.0) * l;
-        return 2.0 * Sigma * Sigma + Nu * Nu - std::numbers::pi * Sigma * Sigma / 2.0 * l * l;
+            return FiniteStat(Sigma * std::sqrt(std::numbers::pi / 2.0) * l);
+        // sigma^2 (2 + (nu/sigma)^2 - pi/2 L^2): the squares of a huge sigma would overflow
+        // to inf - inf.
+        const double a = Nu / Sigma;
+        return FiniteStat(Sigma * Sigma * (2.0 + a * a - std::numbers::pi / 2.0 * l * l));
     }
     default:
         throw neNotAvailable;

@@ -5,9 +5,11 @@
 #include <numbers>
 
 #include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "distributions/families/ModeFit.h"
+#include "numerics/families/MomentStats.h"
 #include "numerics/families/Symmetric.h"
 
 namespace {
@@ -80,12 +82,25 @@ double TDistTriangular::Surv(double x) const
     return (Upper - Mode) / width + (Mode - x) / (Mode - Lower) * (((x - Lower) + (Mode - Lower)) / width);
 }
 
+// The share of the side's height times the peak 2/(b - a). Ends near both ends of the doubles
+// overflow the differences, which are then taken between halves; a product of the two widths
+// would overflow (or underflow) long before the density does.
 double TDistTriangular::Pdf(double x) const
 {
+    // (a - b)/(c - d).
+    const auto share = [](double a, double b, double c, double d) {
+        const double span = c - d;
+        return std::isfinite(span) ? (a - b) / span : (0.5 * a - 0.5 * b) / (0.5 * c - 0.5 * d);
+    };
+    const double ratio = OnRisingSide(x) ? share(x, Lower, Mode, Lower) : share(Upper, x, Upper, Mode);
+    if (ratio == 0.0)
+        return 0.0;
     const double width = Upper - Lower;
-    if (OnRisingSide(x))
-        return 2.0 * (x - Lower) / ((Mode - Lower) * width);
-    return 2.0 * (Upper - x) / ((Upper - Mode) * width);
+    const double peak = std::isfinite(width) ? 2.0 / width : 1.0 / (0.5 * Upper - 0.5 * Lower);
+    const double density = ratio * peak;
+    if (std::isinf(density))
+        throw nePlusInf;
+    return density;
 }
 
 double TDistTriangular::NegLogLik(const TData& sample) const
@@ -157,8 +172,19 @@ double TDistTriangular::CalcStat(int code) const
     const double b = Upper;
     const double m = Mode;
     switch (code) {
-    case scMean: return (a + m + b) / 3.0;
-    case scVar: return (a * a + m * m + b * b - a * m - m * b - a * b) / 18.0;
+    case scMean: {
+        const double mean = (a + m + b) / 3.0;
+        return std::isfinite(mean) ? mean : a / 3.0 + m / 3.0 + b / 3.0;
+    }
+    // (a^2 + m^2 + b^2 - am - mb - ab)/18 from the three distances between the points: the
+    // squares of the ends cancel to nothing for a narrow distribution far from 0 and overflow
+    // to inf - inf for wide ones.
+    case scVar: {
+        const double width = b - a;
+        const double rise = m - a;
+        const double fall = b - m;
+        return FiniteStat((width * width + rise * rise + fall * fall) / 36.0);
+    }
     case scSkew: {
         const double e = 2.0 * (m - a) / (b - a) - 1.0;
         return std::numbers::sqrt2 * 2.0 * e * (e * e - 9.0) / (5.0 * SafePow(e * e + 3.0, 1.5));

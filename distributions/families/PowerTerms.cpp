@@ -17,6 +17,14 @@ double LnOnePlusExp(double t)
     return t > 0.0 ? t + std::log1p(std::exp(-t)) : std::log1p(std::exp(t));
 }
 
+double LnProductQuotient(double a, double b, double c)
+{
+    const double q = a * b / c;
+    if (std::isnormal(q))
+        return std::log(q);
+    return std::log(a) + std::log(b) - std::log(c);
+}
+
 double PositivityPenalty(double value)
 {
     return value < NumEps ? value * value + 1.0 : 0.0;

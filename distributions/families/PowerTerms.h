@@ -17,6 +17,10 @@ double FromLocation(double x, double location);
 // ln(1 + e^t) without overflow for large t or loss of digits for very negative t.
 double LnOnePlusExp(double t);
 
+// ln(a b / c) for positive a, b, c: from the quotient where it is a normal number, from the sum
+// of the logarithms where it under- or overflows.
+double LnProductQuotient(double a, double b, double c);
+
 // ln(x/scale) for x, scale > 0. The difference ln x − ln scale errs by about
 // ε·(|ln x| + |ln scale|), the logarithm of the quotient by ε·(1 + |ln(x/scale)|); the quotient
 // is taken for a scale far from 1, unless it under- or overflows.

@@ -317,15 +317,17 @@ double CalcStatBeta(int code, double alpha1, double alpha2, double a, double b)
     case scMean:
         return FiniteStat(a + w * (alpha1 / s));
     case scVar:
-        return FiniteStat(alpha1 / s * (alpha2 / s) * w * w / (s + 1.0));
+        return FiniteStat((w * (alpha1 / s)) / (s + 1.0) * (w * (alpha2 / s)));
+    // The standardized moments are written as products of quotients of like size, so that huge or
+    // subnormal shapes overflow no partial product whose result is representable.
     case scSkew:
-        return 2.0 * (alpha2 - alpha1) * std::sqrt(s + 1.0) /
-               (std::sqrt(alpha1) * std::sqrt(alpha2) * (s + 2.0));
+        // 2 (alpha2 - alpha1) sqrt(s + 1)/(sqrt(alpha1 alpha2) (s + 2)).
+        return FiniteStat(2.0 * ((alpha2 - alpha1) / (s + 2.0)) * (std::sqrt(s + 1.0) / std::sqrt(alpha1)) /
+                          std::sqrt(alpha2));
     case scKurt:
-        // 3 (s + 1)(2s^2 + alpha1 alpha2 (s - 6))/(alpha1 alpha2 (s + 2)(s + 3)), divided through
-        // by alpha1 alpha2 so that large shapes do not overflow.
-        return 3.0 * (s + 1.0) * (2.0 * (s / alpha1) * (s / alpha2) + (s - 6.0)) /
-               ((s + 2.0) * (s + 3.0));
+        // 3 (s + 1)(2s^2 + alpha1 alpha2 (s - 6))/(alpha1 alpha2 (s + 2)(s + 3)).
+        return FiniteStat(3.0 * ((s + 1.0) / (s + 2.0)) *
+                          (2.0 * (s / (s + 3.0)) * (s / alpha2) / alpha1 + (s - 6.0) / (s + 3.0)));
     case scMode:
         if (alpha1 > 1.0 && alpha2 > 1.0)
             return a + w * ((alpha1 - 1.0) / (s - 2.0));
@@ -360,19 +362,26 @@ double RandBeta(double alpha1, double alpha2, double a, double b)
     // below the range of doubles.
     const double lnG1 = LnRandGamma(alpha1);
     const double lnG2 = LnRandGamma(alpha2);
+    // Shapes near the least doubles can take both logarithms to -infinity, which orders nothing.
+    if (std::isinf(lnG1) && lnG1 == lnG2)
+        throw neNotAvailable;
     const double share = lnG1 >= lnG2 ? 1.0 / (1.0 + std::exp(lnG2 - lnG1))
                                       : std::exp(lnG1 - lnG2) / (1.0 + std::exp(lnG1 - lnG2));
-    return a + (b - a) * share;
+    const double width = b - a;
+    // Ends far apart overflow the width; the variate is then the weighted mean of the ends.
+    return std::isfinite(width) ? a + width * share : a * (1.0 - share) + b * share;
 }
 
 double RandPearson6(double alpha1, double alpha2, double beta, double gamma)
 {
     const double lnG1 = LnRandGamma(alpha1);
     const double lnG2 = LnRandGamma(alpha2);
+    if (std::isinf(lnG1) && lnG1 == lnG2)
+        throw neNotAvailable;
     const double ratio = std::exp(lnG1 - lnG2);
     if (std::isinf(ratio))
         throw neError;
-    return beta * ratio + gamma;
+    return FiniteOrFail(beta * ratio + gamma);
 }
 
 bool CheckParamsBeta(double alpha1, double alpha2, double a, double b)

@@ -3,6 +3,7 @@
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
+#include "numerics/families/BetaFamily.h"
 #include "numerics/families/GammaFamily.h"
 #include "numerics/families/NormalBased.h"
 
@@ -45,10 +46,29 @@ double RandBernoulli(double p)
     return RandomUniform() >= p ? 0.0 : 1.0;
 }
 
+// Up to this many trials each one is drawn. Beyond it the draw splits the trials at the middle
+// order statistic Y of their uniforms, a Beta(i, n + 1 - i) variate: when Y <= p the i smallest
+// are successes and the other n - i succeed with probability (p - Y)/(1 - Y); otherwise the
+// i - 1 smaller ones succeed with probability p/Y and the rest fail. The work then grows with
+// the logarithm of the trials instead of with the trials.
+constexpr double CountedTrials = 1e6;
+
 double RandBinomial(double n, double p)
 {
-    const double trials = std::trunc(n);
+    double trials = std::trunc(n);
     double successes = 0.0;
+    while (trials > CountedTrials) {
+        const double i = std::floor((trials + 1.0) / 2.0);
+        const double y = RandBeta(i, trials + 1.0 - i, 0.0, 1.0);
+        if (y <= p) {
+            successes += i;
+            trials -= i;
+            p = (p - y) / (1.0 - y);
+        } else {
+            trials = i - 1.0;
+            p /= y;
+        }
+    }
     for (double i = 0.0; i < trials; i += 1.0)
         if (RandomUniform() <= p)
             successes += 1.0;

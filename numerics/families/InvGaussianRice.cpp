@@ -36,6 +36,10 @@ constexpr double MillsFractionStart = 1.5;
 
 double MillsRatio(double t)
 {
+    // Extreme parameters upstream can form 0 * inf; the depth of the fraction would then come
+    // from converting NaN to an integer.
+    if (std::isnan(t))
+        throw neError;
     if (t < MillsFractionStart)
         return SqrtHalfPi * std::erfc(t / std::sqrt(2.0)) * std::exp(0.5 * t * t);
     const int depth = 30 + static_cast<int>(450.0 / (t * t));
@@ -124,6 +128,9 @@ struct TTails {
 // Both tails at y > 0.
 TTails InvGaussianTails(double y, double lambda, double mu)
 {
+    // The exponent of an infinite y is inf/inf; the whole distribution lies below it.
+    if (std::isinf(y))
+        return {1.0, 0.0};
     const long double exponent = InvGaussianExponent(y, lambda, mu);
     const bool below = y < mu;
     if (exponent > NegligibleExponent)
@@ -323,8 +330,12 @@ double InvInvGaussian(double p, double lambda, double mu, double gamma)
     const double target = upper ? std::log1p(-p) : SafeLn(p);
     // Start from the lognormal distribution of the same mean and variance, except that the
     // logarithmic variance s multiplies the normal quantile (not its square root).
-    const double s = std::log1p(mu / lambda);
+    // mu/lambda overflows for a subnormal lambda; ln(1 + q) is then ln mu - ln lambda.
+    const double ratio = mu / lambda;
+    const double s = std::isfinite(ratio) ? std::log1p(ratio) : SafeLn(mu) - SafeLn(lambda);
     double t = SafeLn(mu) - s / 2.0 + s * InvStdNormal(p);
+    if (!std::isfinite(t))
+        throw neError;
     double lo = -INFINITY;
     double hi = INFINITY;
     double widening = 1.0;

@@ -94,6 +94,7 @@ TEST(BRatio, ErrorCodesLeaveBothResultsZero)
              Case{"x + y not 1", 2, 3, 0.3, 0.6, 5},
              Case{"x = a = 0", 0, 3, 0, 1, 6},
              Case{"y = b = 0", 3, 0, 1, 0, 7},
+             Case{"a + b overflows", 1e300, 1.7976931348623157e308, 0.5, 0.5, 8},
          }) {
         double w = -1;
         double w1 = -1;
