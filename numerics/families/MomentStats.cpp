@@ -142,15 +142,16 @@ long double RecurrenceStep(long double y, int n, double s)
 // being summed directly.
 void AddFactorRatios(const GammaFactor& f, int order, long double* lnRatio)
 {
-    const int shift = InSeriesReach(f.x0, f.slope, order)
-                          ? 0
-                          : static_cast<int>(std::ceil(order * std::fabs(f.slope) / SeriesReach - f.x0));
-    if (shift > MaxShift) {
+    // The shift is compared as a double: a huge or NaN one must not be turned into an int.
+    const double neededShift =
+        InSeriesReach(f.x0, f.slope, order) ? 0.0 : std::ceil(order * std::fabs(f.slope) / SeriesReach - f.x0);
+    if (!(neededShift <= MaxShift)) {
         const long double first = LnFactor(f, f.slope);
         for (int n = 2; n <= order; ++n)
             lnRatio[n] += f.sign * (LnFactor(f, n * f.slope) - n * first);
         return;
     }
+    const int shift = static_cast<int>(neededShift);
     SeriesCoefficients b{};
     AddFactorSeries(f, shift, b);
     const long double x0 = f.x0;
