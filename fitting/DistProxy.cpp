@@ -58,6 +58,19 @@ double TDistProxy::GetParam(int i) const
     return *ParamAt(*dist, i).Value;
 }
 
+double TDistProxy::Rand()
+{
+    Checked();
+    return dist->Rand();
+}
+
+const TDistBase& TDistProxy::Checked() const
+{
+    if (!dist->ParamsValid())
+        throw neError;
+    return *dist;
+}
+
 void TDistProxy::Fit(TData& sample)
 {
     dist->Fit(sample);

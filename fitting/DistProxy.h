@@ -48,17 +48,19 @@ public:
     // Value of parameter i; an index outside the parameters throws std::out_of_range.
     double GetParam(int i) const;
     bool InDomain(double x) const { return dist->InDomain(x); }
-    void GetGraphRange(double& lo, double& hi) const { dist->GetGraphRange(lo, hi); }
-    double Cdf(double x) const { return dist->Cdf(x); }
-    double Pdf(double x) const { return dist->Pdf(x); }
-    double Surv(double x) const { return dist->Surv(x); }
-    double Inv(double p) const { return dist->Inv(p); }
-    double Haz(double x) const { return dist->Haz(x); }
-    double CumHaz(double x) const { return dist->CumHaz(x); }
-    double CalcHaz(double x, double pdf, double surv) const { return dist->CalcHaz(x, pdf, surv); }
-    double CalcCumHaz(double x, double surv) const { return dist->CalcCumHaz(x, surv); }
-    double GetStat(int code) const { return dist->GetStat(code); }
-    double Rand() { return dist->Rand(); }
+    // The evaluations below throw neError while the parameters fail the family's check (an
+    // unfitted distribution has its free parameters at 0), so that no kernel ever sees them.
+    void GetGraphRange(double& lo, double& hi) const { Checked().GetGraphRange(lo, hi); }
+    double Cdf(double x) const { return Checked().Cdf(x); }
+    double Pdf(double x) const { return Checked().Pdf(x); }
+    double Surv(double x) const { return Checked().Surv(x); }
+    double Inv(double p) const { return Checked().Inv(p); }
+    double Haz(double x) const { return Checked().Haz(x); }
+    double CumHaz(double x) const { return Checked().CumHaz(x); }
+    double CalcHaz(double x, double pdf, double surv) const { return Checked().CalcHaz(x, pdf, surv); }
+    double CalcCumHaz(double x, double surv) const { return Checked().CalcCumHaz(x, surv); }
+    double GetStat(int code) const { return Checked().GetStat(code); }
+    double Rand();
     virtual void Fit(TData& sample);
 
     // Texts. Parameter operations other than GetParamNameHtml throw std::out_of_range for an
@@ -93,6 +95,8 @@ public:
 
 private:
     std::unique_ptr<TDistBase> dist;
+
+    const TDistBase& Checked() const;
 };
 
 // Vector of pointers that deletes its elements only when it owns them. Null elements are allowed.

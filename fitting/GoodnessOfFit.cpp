@@ -319,6 +319,10 @@ void TDist::CalcGoodnessOfFit(const TData& sample, const std::array<bool, GofTes
     StatValid.fill(false);
     CsDof = 0.0;
     Distribution().ClearCdfCache();
+    // Values outside the support would still give a distance; parameters that fail the check
+    // give no statistic at all.
+    if (!Distribution().ParamsValid())
+        return;
 
     if (tests[gofKS] || tests[gofAD]) {
         const TEdfStatistics edf = EdfStatistics(*this, sample, tests[gofAD]);

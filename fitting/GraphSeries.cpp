@@ -117,7 +117,7 @@ void TDist::BuildCurves(double lo, double hi)
 
 void TDist::BuildCurveSeries(int count, const double* points)
 {
-    if (!Fitted() || count < 2)
+    if (!Fitted() || !Distribution().ParamsValid() || count < 2)
         return;
     const bool continuous = GetDistType() == dtContinuous;
     const double width = points[count - 1] - points[0];
@@ -279,6 +279,8 @@ void TDist::BuildSampleSeries(const TData& sample)
         YMax[type] = -NumBig;
     }
     Distribution().ClearCdfCache();
+    if (!Distribution().ParamsValid())
+        return;
     TEmpiricalWalk walk(sample);
 
     const std::vector<double>& values = sample.Values;
