@@ -1,5 +1,6 @@
 #include "numerics/families/Discrete.h"
 
+#include "numerics/BetaKernels.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
@@ -12,6 +13,10 @@ namespace {
 
 // Above this mean the Poisson counting loop is replaced by its normal approximation.
 constexpr double PoissonCountingLimit = 1000.0;
+
+// Above this many trials a binomial variate inverts the distribution function (a bisection over
+// the counts, about log2 n evaluations) instead of counting successes one trial at a time.
+constexpr double BinomialCountingLimit = 1000.0;
 
 // A uniform number in (0, 1): a draw of exactly 0 would put a logarithm of 0 in front of the
 // caller, so it is drawn again.
@@ -38,6 +43,34 @@ long long TruncatedCount(double x)
     return static_cast<long long>(t);
 }
 
+// P(X <= k) for a binomial variable with n trials, 0 <= k < n.
+double BinomialCdf(double k, double n, double p)
+{
+    double upper = 0.0;
+    double lower = 0.0;
+    if (BRatio(k + 1.0, n - k, p, 1.0 - p, &upper, &lower) != 0)
+        throw neError;
+    return lower;
+}
+
+// The smallest count k with P(X <= k) >= u. Beyond 2^53 the bisection ends at neighbouring
+// doubles, and the draw is the upper one.
+double InvertedBinomial(double u, double n, double p)
+{
+    double below = -1.0;  // P(X <= -1) = 0 <= u
+    double above = n;     // P(X <= n) = 1 >= u
+    while (above - below > 1.0) {
+        const double middle = std::floor(below + (above - below) / 2.0);
+        if (!(middle > below && middle < above))
+            break;
+        if (BinomialCdf(middle, n, p) >= u)
+            above = middle;
+        else
+            below = middle;
+    }
+    return above;
+}
+
 }  // namespace
 
 double RandBernoulli(double p)
@@ -48,6 +81,8 @@ double RandBernoulli(double p)
 double RandBinomial(double n, double p)
 {
     const double trials = std::trunc(n);
+    if (trials > BinomialCountingLimit)
+        return InvertedBinomial(RandomUniform(), trials, p);
     double successes = 0.0;
     for (double i = 0.0; i < trials; i += 1.0)
         if (RandomUniform() <= p)

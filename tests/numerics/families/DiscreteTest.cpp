@@ -97,6 +97,9 @@ int UniformsTaken(const std::function<void()>& call)
 TEST(Discrete, UniformsPerDraw)
 {
     EXPECT_EQ(UniformsTaken([] { RandBinomial(5.9, 0.5); }), 5);
+    // Beyond 1000 trials one uniform, however many trials (counting 2^54 of them never ended).
+    EXPECT_EQ(UniformsTaken([] { RandBinomial(1001.0, 0.5); }), 1);
+    EXPECT_EQ(UniformsTaken([] { EXPECT_NEAR(RandBinomial(18014398509481984.0, 0.5), 9007199254740992.0, 1e9); }), 1);
     EXPECT_EQ(UniformsTaken([] { RandBernoulli(0.5); }), 1);
     EXPECT_EQ(UniformsTaken([] { RandDUniform(1.0, 6.0); }), 1);
     // Every item is drawn: the walk over the items left behind is empty.
@@ -125,6 +128,11 @@ TEST(Discrete, VariatesFollowTheirDistributions)
          [=](double k) {
              return std::exp(LnChoose(20.0, k) + k * std::log(binomialP) +
                              (20.0 - k) * std::log1p(-binomialP));
+         }},
+        {"Binomial inverted", [=] { return RandBinomial(2000.5, binomialP); }, 0.0,
+         [=](double k) {
+             return std::exp(LnChoose(2000.0, k) + k * std::log(binomialP) +
+                             (2000.0 - k) * std::log1p(-binomialP));
          }},
         {"DUniform", [] { return RandDUniform(-3.0, 6.0); }, -3.0,
          [](double) { return 0.1; }},
