@@ -208,6 +208,10 @@ void TDistBase::Fit(TData& sample)
     if (FitOk) {
         try {
             ParamsChanged();
+            // Parameters whose distribution function fails at the sample's own ends would leave
+            // the tests and graphs nothing to show: such an estimate is no fit.
+            Cdf(sample.Min());
+            Cdf(sample.Max());
             return;
         } catch (...) {
             FitOk = false;
@@ -419,9 +423,18 @@ void TDistBase::ClearCdfCache()
 
 bool TDistBase::ParamsValid() const
 {
-    const std::vector<double> values = CurrentValues();
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }) &&
-           CheckParams(values.data());
+    // The handle asks this before every evaluation, so the usual short lists stay off the heap.
+    constexpr std::size_t ShortList = 8;
+    const std::size_t count = Params.size();
+    double shortValues[ShortList];
+    std::vector<double> longValues(count > ShortList ? count : 0);
+    double* values = count > ShortList ? longValues.data() : shortValues;
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = *Params[i].Value;
+        if (!std::isfinite(values[i]))
+            return false;
+    }
+    return CheckParams(values);
 }
 
 void TDistBase::ClearFreeParams()

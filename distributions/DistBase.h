@@ -134,7 +134,9 @@ public:
     virtual double GetStat(int code) const;
     virtual double Rand();
     // Estimates the free parameters from a sorted, grouped sample with statistics; never throws.
-    // Afterwards FitOk tells whether it succeeded; on failure the free parameters are 0.
+    // Afterwards FitOk tells whether it succeeded, which includes a distribution function that
+    // can be evaluated at the sample's smallest and largest values; on failure the free
+    // parameters are 0.
     virtual void Fit(TData& sample);
     virtual bool InDomain(double x) const;
     // Default range of graphs: the two bounds for the bounded kinds; other kinds leave lo and hi

@@ -230,6 +230,11 @@ void TDist::ReadTags(std::string_view buffer, int& position)
     ReadTagList(ReadTagCallback, this, buffer, position);
     if (!Fitted())
         return;
+    // A block that calls parameters fitted which the family's check refuses holds no fit.
+    if (!Distribution().ParamsValid()) {
+        Fitted() = false;
+        return;
+    }
     try {
         Distribution().ParamsChanged();
     } catch (...) {

@@ -154,7 +154,8 @@ public:
     void WriteTags(TTags& tags) const;
     // Reads the saved form at position (its entry count) into this freshly constructed object
     // and advances the position past it. Every length is checked against the end of buffer; a
-    // malformed block throws std::out_of_range.
+    // malformed block throws std::out_of_range. Fitted parameters that fail the family's check
+    // are read as unfitted.
     void ReadTags(std::string_view buffer, int& position);
     // Reads one entry, the position at its length word, and advances past the entry.
     void ReadTag(int id, std::string_view buffer, int& position);

@@ -65,6 +65,19 @@ double TDistProxy::GetParam(int i) const
     return *ParamAt(*dist, i).Value;
 }
 
+double TDistProxy::Rand()
+{
+    Checked();
+    return Answer(dist->Rand());
+}
+
+const TDistBase& TDistProxy::Checked() const
+{
+    if (!dist->ParamsValid())
+        throw neError;
+    return *dist;
+}
+
 void TDistProxy::Fit(TData& sample)
 {
     dist->Fit(sample);

@@ -48,18 +48,20 @@ public:
     // Value of parameter i; an index outside the parameters throws std::out_of_range.
     double GetParam(int i) const;
     bool InDomain(double x) const { return dist->InDomain(x); }
-    void GetGraphRange(double& lo, double& hi) const { dist->GetGraphRange(lo, hi); }
-    // The functions of the distribution; a result that is not a number throws neNotAvailable.
-    double Cdf(double x) const { return Answer(dist->Cdf(x)); }
-    double Pdf(double x) const { return Answer(dist->Pdf(x)); }
-    double Surv(double x) const { return Answer(dist->Surv(x)); }
-    double Inv(double p) const { return Answer(dist->Inv(p)); }
-    double Haz(double x) const { return Answer(dist->Haz(x)); }
-    double CumHaz(double x) const { return Answer(dist->CumHaz(x)); }
-    double CalcHaz(double x, double pdf, double surv) const { return Answer(dist->CalcHaz(x, pdf, surv)); }
-    double CalcCumHaz(double x, double surv) const { return Answer(dist->CalcCumHaz(x, surv)); }
-    double GetStat(int code) const { return Answer(dist->GetStat(code)); }
-    double Rand() { return Answer(dist->Rand()); }
+    // The evaluations below throw neError while the parameters fail the family's check (an
+    // unfitted distribution has its free parameters at 0), so that no kernel ever sees them; a
+    // result that is not a number throws neNotAvailable.
+    void GetGraphRange(double& lo, double& hi) const { Checked().GetGraphRange(lo, hi); }
+    double Cdf(double x) const { return Answer(Checked().Cdf(x)); }
+    double Pdf(double x) const { return Answer(Checked().Pdf(x)); }
+    double Surv(double x) const { return Answer(Checked().Surv(x)); }
+    double Inv(double p) const { return Answer(Checked().Inv(p)); }
+    double Haz(double x) const { return Answer(Checked().Haz(x)); }
+    double CumHaz(double x) const { return Answer(Checked().CumHaz(x)); }
+    double CalcHaz(double x, double pdf, double surv) const { return Answer(Checked().CalcHaz(x, pdf, surv)); }
+    double CalcCumHaz(double x, double surv) const { return Answer(Checked().CalcCumHaz(x, surv)); }
+    double GetStat(int code) const { return Answer(Checked().GetStat(code)); }
+    double Rand();
     virtual void Fit(TData& sample);
 
     // Texts. Parameter operations other than GetParamNameHtml throw std::out_of_range for an
@@ -98,6 +100,8 @@ private:
     static double Answer(double value);
 
     std::unique_ptr<TDistBase> dist;
+
+    const TDistBase& Checked() const;
 };
 
 // Vector of pointers that deletes its elements only when it owns them. Null elements are allowed.

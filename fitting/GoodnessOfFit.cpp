@@ -44,9 +44,9 @@ double Probability(double p)
     return std::clamp(p, 0.0, 1.0);
 }
 
-bool IsDiscrete(const TDist& dist)
+bool IsDiscrete(const TDistBase& dist)
 {
-    return dist.GetDistType() == dtDiscrete;
+    return dist.DistType == dtDiscrete;
 }
 
 // The whole number below x, where a discrete distribution function takes its value just left of
@@ -57,24 +57,24 @@ double WholeBelow(double x)
 }
 
 // P(X < x): the distribution function itself for a continuous distribution.
-double CdfBelow(TDist& dist, double x)
+double CdfBelow(const TDistBase& dist, double x)
 {
     if (!IsDiscrete(dist))
         return Probability(dist.Cdf(x));
     const double below = WholeBelow(x);
     if (!dist.InDomain(below))
-        return below < dist.Distribution().Lower ? 0.0 : 1.0;
+        return below < dist.Lower ? 0.0 : 1.0;
     return Probability(dist.Cdf(below));
 }
 
 // P(X >= x).
-double SurvFrom(TDist& dist, double x)
+double SurvFrom(const TDistBase& dist, double x)
 {
     if (!IsDiscrete(dist))
         return Probability(dist.Surv(x));
     const double below = WholeBelow(x);
     if (!dist.InDomain(below))
-        return below < dist.Distribution().Lower ? 1.0 : 0.0;
+        return below < dist.Lower ? 1.0 : 0.0;
     return Probability(dist.Surv(below));
 }
 
@@ -101,7 +101,7 @@ struct TEdfStatistics {
 // The positions of a discrete sample are those of the sample expanded by its counts; a group of
 // c equal positions from k0 on weighs Σ (2k + 1) = c (2 k0 + c). Any value outside the support
 // makes A² infinite.
-TEdfStatistics EdfStatistics(TDist& dist, const TData& sample, bool wantAD)
+TEdfStatistics EdfStatistics(const TDistBase& dist, const TData& sample, bool wantAD)
 {
     const std::size_t n = sample.Values.size();
     const bool weighted = sample.Weighting == wtWeighted;
@@ -204,7 +204,7 @@ struct TMergedClass {
 
 // Lower edges of the k classes: equal model probability between the model's values at the
 // sample's ends, or equal width over the sample's range.
-std::vector<double> ClassEdges(TDist& dist, const TData& sample, int k, bool equiprobable)
+std::vector<double> ClassEdges(const TDistBase& dist, const TData& sample, int k, bool equiprobable)
 {
     const double lo = sample.Min();
     const double hi = sample.Max();
@@ -255,7 +255,7 @@ std::vector<TMergedClass> MergeClasses(const std::vector<double>& edges, const s
 // Observed classes take the values in [e_j, e_j+1), the last one every value from its edge on,
 // and the model probability of each class covers exactly the same values: P(e_j <= X < e_j+1),
 // with the outer classes reaching to the ends of the support.
-std::optional<TChiSquared> ChiSquared(TDist& dist, const TData& sample, bool equiprobable)
+std::optional<TChiSquared> ChiSquared(const TDistBase& dist, const TData& sample, bool equiprobable)
 {
     try {
         if (!dist.InDomain(sample.Min()) || !dist.InDomain(sample.Max()))
@@ -319,9 +319,13 @@ void TDist::CalcGoodnessOfFit(const TData& sample, const std::array<bool, GofTes
     StatValid.fill(false);
     CsDof = 0.0;
     Distribution().ClearCdfCache();
+    // Values outside the support would still give a distance; parameters that fail the check
+    // give no statistic at all. Having passed it here, the model is evaluated directly.
+    if (!Distribution().ParamsValid())
+        return;
 
     if (tests[gofKS] || tests[gofAD]) {
-        const TEdfStatistics edf = EdfStatistics(*this, sample, tests[gofAD]);
+        const TEdfStatistics edf = EdfStatistics(Distribution(), sample, tests[gofAD]);
         if (edf.D) {
             Stat[gofKS] = *edf.D;
             StatValid[gofKS] = true;
@@ -332,7 +336,7 @@ void TDist::CalcGoodnessOfFit(const TData& sample, const std::array<bool, GofTes
         }
     }
     if (tests[gofCS]) {
-        if (const std::optional<TChiSquared> chi = ChiSquared(*this, sample, equiprobable)) {
+        if (const std::optional<TChiSquared> chi = ChiSquared(Distribution(), sample, equiprobable)) {
             Stat[gofCS] = chi->Statistic;
             CsDof = chi->Classes - 1;
             StatValid[gofCS] = true;

@@ -117,7 +117,7 @@ void TDist::BuildCurves(double lo, double hi)
 
 void TDist::BuildCurveSeries(int count, const double* points)
 {
-    if (!Fitted() || count < 2)
+    if (!Fitted() || !Distribution().ParamsValid() || count < 2)
         return;
     const bool continuous = GetDistType() == dtContinuous;
     const double width = points[count - 1] - points[0];
@@ -159,7 +159,7 @@ void TDist::BuildCurveSeries(int count, const double* points)
                 continue;
             double f = 0.0;
             try {
-                f = Finite(Cdf(x));
+                f = Finite(dist.Cdf(x));
             } catch (const TNumError&) {
                 continue;
             }
@@ -177,7 +177,7 @@ void TDist::BuildCurveSeries(int count, const double* points)
 
             if (continuous) {
                 try {
-                    const double cumHaz = Finite(CalcCumHaz(x, s));
+                    const double cumHaz = Finite(dist.CalcCumHaz(x, s));
                     Series[gtCHaz]->AddXY(x, cumHaz);
                     takeY(gtCHaz, cumHaz);
                     HasData[gtCHaz] = true;
@@ -190,7 +190,7 @@ void TDist::BuildCurveSeries(int count, const double* points)
             double pdf = 0.0;
             bool pdfPole = false;
             try {
-                pdf = Finite(Pdf(x));
+                pdf = Finite(dist.Pdf(x));
                 Series[gtPDF]->AddXY(x, pdf);
                 if (bars)
                     addBar(gtPDF, x);
@@ -214,7 +214,7 @@ void TDist::BuildCurveSeries(int count, const double* points)
                 continue;
             }
             try {
-                const double hazard = Finite(CalcHaz(x, pdf, s));
+                const double hazard = Finite(dist.CalcHaz(x, pdf, s));
                 if (hazard < 0.0)
                     throw neError;
                 Series[gtHaz]->AddXY(x, hazard);
@@ -278,7 +278,11 @@ void TDist::BuildSampleSeries(const TData& sample)
         YMin[type] = NumBig;
         YMax[type] = -NumBig;
     }
-    Distribution().ClearCdfCache();
+    TDistBase& dist = Distribution();
+    dist.ClearCdfCache();
+    // Parameters that pass the check once are evaluated directly below.
+    if (!dist.ParamsValid())
+        return;
     TEmpiricalWalk walk(sample);
 
     const std::vector<double>& values = sample.Values;
@@ -299,7 +303,7 @@ void TDist::BuildSampleSeries(const TData& sample)
             return;
         const double p = walk.Probability();
         try {
-            const double f = Finite(Cdf(x));
+            const double f = Finite(dist.Cdf(x));
             Series[gtPP]->AddXY(p, f);
             if (pointers)
                 Series[gtPP]->AddNullXY(p, f);
@@ -318,7 +322,7 @@ void TDist::BuildSampleSeries(const TData& sample)
         if (!continuousDist)
             return;
         try {
-            const double q = Finite(Inv(walk.MidProbability()));
+            const double q = Finite(dist.Inv(walk.MidProbability()));
             Series[gtQQ]->AddXY(x, q);
             HasData[gtQQ] = true;
             // A quantile far outside the sample's range is not joined to its neighbours.

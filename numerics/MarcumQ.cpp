@@ -169,12 +169,17 @@ double ScaledSmallerPart(double a, double b)
     return BesselSum(z, RatioOfSmallerToLarger(a, b), b >= a ? 0 : 1);
 }
 
+void RequireArguments(double a, double b)
+{
+    if (!(a >= 0.0 && b >= 0.0) || std::isinf(a) || std::isinf(b))
+        throw neError;
+}
+
 }  // namespace
 
 double MarcumQ(double a, double b)
 {
-    if (!(a >= 0.0 && b >= 0.0) || std::isinf(a) || std::isinf(b))
-        throw neError;
+    RequireArguments(a, b);
     if (b == 0.0)
         return 1.0;
     const DoubleDouble exponent = HalfSquaredDifference(a, b);
@@ -189,4 +194,23 @@ double MarcumQ(double a, double b)
     if (q < DBL_MIN)
         throw neError;
     return q;
+}
+
+double MarcumQComplement(double a, double b)
+{
+    RequireArguments(a, b);
+    if (b == 0.0)
+        return 0.0;
+    if (b >= a) {
+        try {
+            return 1.0 - MarcumQ(a, b);
+        } catch (TNumError) {
+            return 1.0;  // Q below the smallest normal double
+        }
+    }
+    const DoubleDouble exponent = HalfSquaredDifference(a, b);
+    const double p = SafeExp(-exponent.hi) * (1.0 - exponent.lo) * ScaledSmallerPart(a, b);
+    if (p < DBL_MIN)
+        throw neError;
+    return p;
 }

@@ -67,9 +67,13 @@ double DiscreteQuantile(const TDistBase& dist, double p)
                 throw neError;
         }
     }
-    // Cdf(below) < p <= Cdf(above).
+    // Cdf(below) < p <= Cdf(above). Each step halves the interval until its ends are
+    // neighbours; beyond 2^53 two neighbouring doubles may lie more than 1 apart, and the whole
+    // number sought between them is no double.
     while (above - below > 1.0) {
         const double middle = std::floor(below + (above - below) / 2.0);
+        if (!(middle > below && middle < above))
+            throw neError;
         if (ReachesProbability(dist, middle, p))
             above = middle;
         else

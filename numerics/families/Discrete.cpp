@@ -1,5 +1,6 @@
 #include "numerics/families/Discrete.h"
 
+#include "numerics/BetaKernels.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
@@ -51,7 +52,7 @@ double RandBernoulli(double p)
 // are successes and the other n - i succeed with probability (p - Y)/(1 - Y); otherwise the
 // i - 1 smaller ones succeed with probability p/Y and the rest fail. The work then grows with
 // the logarithm of the trials instead of with the trials.
-constexpr double CountedTrials = 1e6;
+constexpr double CountedTrials = 1000.0;
 
 double RandBinomial(double n, double p)
 {

@@ -3,7 +3,8 @@
 #pragma once
 
 double RandBernoulli(double p);
-// Counts the successes of trunc(n) trials.
+// Counts the successes of trunc(n) trials; above 1000 trials inverts the distribution function
+// with a single uniform.
 double RandBinomial(double n, double p);
 double RandDUniform(double a, double b);
 // Failures before the first success, from 0.

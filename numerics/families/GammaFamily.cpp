@@ -614,6 +614,8 @@ TGammaDraw GammaSmallDraw(double a)
 // An integral shape n: RandGammaInt, whose rejection method also takes the shapes beyond an int.
 double RandGammaWhole(double n)
 {
+    if (std::isnan(n))
+        throw neError;
     return n > ProductShapeLimit ? RandGammaLarge(n) : RandGammaInt(static_cast<int>(n));
 }
 

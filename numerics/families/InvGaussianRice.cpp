@@ -251,11 +251,22 @@ long double PoissonCdf(long double k, long double m)
     }
 }
 
+// Beyond this a·b the window of the Poisson sum below (about 20 sqrt(a·b/2) terms) gives way to
+// the expansion for large a·b inside Marcum's function, which takes a fixed number of terms.
+constexpr double RicePoissonLimit = 1e4;
+
 // 1 - Q1(a, b) = sum over j >= 1 of P(Y = j) P(X <= j - 1), taken upwards, where both factors
 // follow from their predecessors without cancellation, over a window of ten standard
 // deviations and more around the largest term (near sqrt(a^2 b^2/4) when b < a, else b^2/2).
 double RiceLowerTail(double a, double b)
 {
+    if (a * b > RicePoissonLimit) {
+        try {
+            return MarcumQComplement(a, b);
+        } catch (TNumError) {
+            return 0.0;  // below the smallest normal double
+        }
+    }
     const long double meanY = 0.5L * b * b;
     const long double meanX = 0.5L * a * a;
     if (meanX == 0.0L)
@@ -288,6 +299,12 @@ double RiceUpperTail(double a, double b)
     }
 }
 
+void RequireRiceParams(double nu, double sigma)
+{
+    if (!CheckParamsRice(nu, sigma))
+        throw neError;
+}
+
 // The standardized point x/sigma, or -1 for x <= 0 (outside the support); a NaN fails.
 double RiceVariable(double x, double sigma)
 {
@@ -296,10 +313,27 @@ double RiceVariable(double x, double sigma)
     return x > 0.0 ? x / sigma : -1.0;
 }
 
+// nu/sigma, which must be finite for the tails to be formed (an infinite x/sigma lies beyond
+// every tail).
+double RiceDistance(double nu, double sigma)
+{
+    const double a = nu / sigma;
+    if (std::isinf(a))
+        throw neError;
+    return a;
+}
+
+void RequireInvGaussianParams(double lambda, double mu)
+{
+    if (!CheckParamsInvGaussian(lambda, mu))
+        throw neError;
+}
+
 }  // namespace
 
 double PdfInvGaussian(double x, double lambda, double mu, double gamma)
 {
+    RequireInvGaussianParams(lambda, mu);
     const double y = InvGaussianVariable(x, gamma);
     if (y == 0.0)
         return 0.0;
@@ -308,18 +342,21 @@ double PdfInvGaussian(double x, double lambda, double mu, double gamma)
 
 double CdfInvGaussian(double x, double lambda, double mu, double gamma)
 {
+    RequireInvGaussianParams(lambda, mu);
     const double y = InvGaussianVariable(x, gamma);
     return y == 0.0 ? 0.0 : InvGaussianTails(y, lambda, mu).cdf;
 }
 
 double SurvInvGaussian(double x, double lambda, double mu, double gamma)
 {
+    RequireInvGaussianParams(lambda, mu);
     const double y = InvGaussianVariable(x, gamma);
     return y == 0.0 ? 1.0 : InvGaussianTails(y, lambda, mu).surv;
 }
 
 double InvInvGaussian(double p, double lambda, double mu, double gamma)
 {
+    RequireInvGaussianParams(lambda, mu);
     constexpr double Tolerance = 1e-12;
     constexpr int StepLimit = 10000;
     // Newton's method on t = ln y for g(t) = ln F(y) - ln p, or ln(1 - p) - ln(1 - F(y)) above
@@ -371,6 +408,7 @@ double InvInvGaussian(double p, double lambda, double mu, double gamma)
 
 double PdfRice(double x, double nu, double sigma)
 {
+    RequireRiceParams(nu, sigma);
     if (RiceVariable(x, sigma) < 0.0)
         return 0.0;
     const long double z = (static_cast<long double>(x) - nu) / sigma;
@@ -382,10 +420,11 @@ double PdfRice(double x, double nu, double sigma)
 
 double CdfRice(double x, double nu, double sigma)
 {
+    RequireRiceParams(nu, sigma);
     const double b = RiceVariable(x, sigma);
     if (b < 0.0)
         return 0.0;
-    const double a = nu / sigma;
+    const double a = RiceDistance(nu, sigma);
     if (b < a + RiceUpperTailStart)
         return RiceLowerTail(a, b);
     return b - a > RiceUpperTailNegligible ? 1.0 : 1.0 - RiceUpperTail(a, b);
@@ -393,15 +432,17 @@ double CdfRice(double x, double nu, double sigma)
 
 double SurvRice(double x, double nu, double sigma)
 {
+    RequireRiceParams(nu, sigma);
     const double b = RiceVariable(x, sigma);
     if (b < 0.0)
         return 1.0;
-    const double a = nu / sigma;
+    const double a = RiceDistance(nu, sigma);
     return b < a + RiceUpperTailStart ? 1.0 - RiceLowerTail(a, b) : RiceUpperTail(a, b);
 }
 
 double InvRice(double p, double nu, double sigma)
 {
+    RequireRiceParams(nu, sigma);
     // Enough halvings or doublings to reach any double from 1.
     constexpr int BracketLimit = 1100;
     constexpr int BisectionLimit = 100;
@@ -425,11 +466,15 @@ double InvRice(double p, double nu, double sigma)
     }
     for (int round = 0; round < BisectionLimit; ++round) {
         const double mid = (lo + hi) / 2.0;
+        if (!(mid > lo && mid < hi))
+            break;  // neighbouring doubles
         if (above(mid))
             hi = mid;
         else
             lo = mid;
-        if ((hi - lo) / mid <= Tolerance)
+        // Relative to the smaller of the quantile and the spread sigma: where nu/sigma is
+        // large, a tolerance relative to the quantile alone would leave it many sigmas off.
+        if (hi - lo <= Tolerance * std::fmin(mid, sigma))
             break;
     }
     return (lo + hi) / 2.0;

@@ -167,10 +167,10 @@ long double RecurrenceStepChange(long double y, long double drop, int n, double 
 // being summed directly.
 void AddFactorRatios(const GammaFactor& f, int order, long double* lnRatio)
 {
-    // The shift is compared in double: the extreme slopes of tiny shapes would overflow an int.
+    // The shift is compared as a double: a huge or NaN one must not be turned into an int.
     const double neededShift =
         InSeriesReach(f.x0, f.slope, order) ? 0.0 : std::ceil(order * std::fabs(f.slope) / SeriesReach - f.x0);
-    if (neededShift > MaxShift) {
+    if (!(neededShift <= MaxShift)) {
         const long double first = LnFactor(f, f.slope);
         for (int n = 2; n <= order; ++n)
             lnRatio[n] += f.sign * (LnFactor(f, n * f.slope) - n * first);

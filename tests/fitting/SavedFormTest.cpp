@@ -147,6 +147,17 @@ TEST(SavedForm, MatchesParametersByTagAndSkipsWhatItDoesNotKnow)
     EXPECT_EQ(Family(*dist).ParamsChangedCalls, 0);  // not fitted: nothing recomputed
 }
 
+TEST(SavedForm, FittedParametersThatFailTheCheckAreNoFit)
+{
+    TBlock block = SavedWeibull();
+    block.Double(ScaleTag, 0.0);
+    const auto dist = NewWeibull();
+    Read(*dist, block.Bytes());
+    EXPECT_FALSE(dist->Distribution().FitOk);
+    EXPECT_EQ(Family(*dist).Scale, 0.0);
+    EXPECT_EQ(Family(*dist).ParamsChangedCalls, 0);
+}
+
 TEST(SavedForm, EveryCutThroughABlockFailsTheRead)
 {
     const std::string bytes = SavedWeibull().Bytes();

@@ -21,6 +21,35 @@ TEST(MarcumQ, MatchesReferenceFromOneToTheUnderflowLimit)
     }
 }
 
+// Where a·b is large and b below a + 1, down to the underflow limit of the complement and up to
+// a = 1e15, where b is spaced an eighth apart.
+TEST(MarcumQ, ComplementForLargeArgumentsMatchesReference)
+{
+    const FixtureTable t = LoadFixture("marcumq_large.csv");
+    ASSERT_GT(t.rows.size(), 40u);
+    for (const auto& r : t.rows) {
+        const double a = r[t.Column("a")], b = r[t.Column("b")];
+        EXPECT_LT(RelativeError(MarcumQComplement(a, b), r[t.Column("p")]), 1e-12) << a << ", " << b;
+        EXPECT_LT(RelativeError(MarcumQ(a, b), r[t.Column("q")]), 1e-12) << a << ", " << b;
+    }
+}
+
+TEST(MarcumQ, ComplementAtTheEdges)
+{
+    EXPECT_EQ(MarcumQComplement(3.0, 0.0), 0.0);
+    EXPECT_EQ(MarcumQComplement(1.0, 45.0), 1.0);  // Q below the smallest normal double
+    EXPECT_EQ(MarcumQComplement(1e4, 1e4 + 38), 1.0);
+    EXPECT_DOUBLE_EQ(MarcumQComplement(1e200, 1e200), 0.5);
+    // The complement itself below the smallest normal double, by the Bessel sum and by the
+    // expansion for large a·b.
+    EXPECT_THROW(MarcumQComplement(50.0, 1.0), TNumError);
+    EXPECT_THROW(MarcumQComplement(1e15, 1e15 - 40), TNumError);
+    for (const double bad : {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        EXPECT_THROW(MarcumQComplement(bad, 1.0), TNumError);
+        EXPECT_THROW(MarcumQComplement(1.0, bad), TNumError);
+    }
+}
+
 TEST(MarcumQ, EdgesOfTheDomain)
 {
     EXPECT_EQ(MarcumQ(3.0, 0.0), 1.0);

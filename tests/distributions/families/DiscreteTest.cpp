@@ -311,3 +311,22 @@ TEST(DiscreteFamilies, NegativeBinomialLargeCountKeepsItsProbability)
 }
 
 }  // namespace
+
+// Beyond 2^53 neighbouring doubles lie more than 1 apart, and halving such an interval went on
+// for ever. The search ends: at a count that is a double it answers, between two it fails.
+TEST(DiscreteFamilies, QuantileSearchEndsBeyondTheExactWholeNumbers)
+{
+    const double a = 18014398509481984.0;  // 2^54, where whole numbers are 4 apart
+    const double b = a + 1048576.0;
+    const std::unique_ptr<TDistBase> uniform = CreateDist("D. Uniform");
+    const double bounds[] = {a, b};
+    ASSERT_TRUE(uniform->SetParams(bounds));
+    EXPECT_EQ(uniform->Inv(1e-9), a);
+    EXPECT_EQ(uniform->Inv(1.0), b);
+    EXPECT_THROW(uniform->Inv(0.5), TNumError);
+
+    const std::unique_ptr<TDistBase> binomial = CreateDist("Binomial");
+    const double trials[] = {a, 0.5};
+    ASSERT_TRUE(binomial->SetParams(trials));
+    EXPECT_THROW(binomial->Inv(0.75), TNumError);
+}

@@ -88,7 +88,7 @@ int UniformsTaken(const std::function<void()>& call)
     call();
     const double next = RandomUniform();
     SeedRandom(Seed);
-    for (int taken = 0; taken < 1000; ++taken)
+    for (int taken = 0; taken < 5000; ++taken)
         if (RandomUniform() == next)
             return taken;
     return -1;
@@ -97,6 +97,14 @@ int UniformsTaken(const std::function<void()>& call)
 TEST(Discrete, UniformsPerDraw)
 {
     EXPECT_EQ(UniformsTaken([] { RandBinomial(5.9, 0.5); }), 5);
+    // Beyond 1000 trials they are split at an order statistic until at most 1000 are left to
+    // count, so 2^54 trials (counting them never ended) take about as many uniforms as 1001.
+    const int split = UniformsTaken([] { RandBinomial(1001.0, 0.5); });
+    const int huge = UniformsTaken([] { EXPECT_NEAR(RandBinomial(18014398509481984.0, 0.5), 9007199254740992.0, 1e9); });
+    EXPECT_GT(split, 0);
+    EXPECT_LT(split, 1000);
+    EXPECT_GT(huge, 0);
+    EXPECT_LT(huge, 2000);
     EXPECT_EQ(UniformsTaken([] { RandBernoulli(0.5); }), 1);
     EXPECT_EQ(UniformsTaken([] { RandDUniform(1.0, 6.0); }), 1);
     // Every item is drawn: the walk over the items left behind is empty.
@@ -125,6 +133,11 @@ TEST(Discrete, VariatesFollowTheirDistributions)
          [=](double k) {
              return std::exp(LnChoose(20.0, k) + k * std::log(binomialP) +
                              (20.0 - k) * std::log1p(-binomialP));
+         }},
+        {"Binomial split", [=] { return RandBinomial(2000.5, binomialP); }, 0.0,
+         [=](double k) {
+             return std::exp(LnChoose(2000.0, k) + k * std::log(binomialP) +
+                             (2000.0 - k) * std::log1p(-binomialP));
          }},
         {"DUniform", [] { return RandDUniform(-3.0, 6.0); }, -3.0,
          [](double) { return 0.1; }},

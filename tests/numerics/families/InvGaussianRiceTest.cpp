@@ -110,6 +110,21 @@ TEST(InvGaussian, QuantilesAtLargeAndSmallScales)
     }
 }
 
+// Refused parameters (an unfitted distribution has them at 0) fail at the top of every kernel,
+// and a NaN formed inside (lambda/y beyond the doubles at y = mu) fails instead of counting terms.
+TEST(InvGaussian, RefusedParametersAndInnerNaNFail)
+{
+    const double bad[][2] = {{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {NaN, 1.0}, {1.0, -1.0}, {Inf, 1.0}};
+    for (const auto& q : bad) {
+        SCOPED_TRACE(testing::Message() << q[0] << ", " << q[1]);
+        EXPECT_EQ(ThrownCode([&] { CdfInvGaussian(1.0, q[0], q[1], 0.0); }), neError);
+        EXPECT_EQ(ThrownCode([&] { SurvInvGaussian(1.0, q[0], q[1], 0.0); }), neError);
+        EXPECT_EQ(ThrownCode([&] { PdfInvGaussian(1.0, q[0], q[1], 0.0); }), neError);
+        EXPECT_EQ(ThrownCode([&] { InvInvGaussian(0.5, q[0], q[1], 0.0); }), neError);
+    }
+    EXPECT_EQ(ThrownCode([] { SurvInvGaussian(1e-10, 1e300, 1e-10, 0.0); }), neError);
+}
+
 TEST(InvGaussian, ParameterChecks)
 {
     EXPECT_TRUE(CheckParamsInvGaussian(0.5, 2.0));
@@ -143,6 +158,43 @@ TEST(Rice, QuantilesMatchReference)
         EXPECT_EQ(ThrownCode([&] { x = InvRice(p, nu, sigma); }), -1);
         EXPECT_LE(RelativeError(x, row[3]), QuantileTolerance);
     }
+}
+
+// nu/sigma from 150 to 1e15 with sigma = 0.5 (the fixture's standardized points scale exactly):
+// the lower tail once summed a number of Poisson terms that grows with nu/sigma, and the
+// quantile stopped at a tolerance relative to its size, hundreds of sigmas off at 1e15.
+TEST(Rice, LargeDistanceOverScaleMatchesReference)
+{
+    constexpr double sigma = 0.5;
+    const FixtureTable table = LoadFixture("marcumq_large.csv");
+    for (const std::vector<double>& row : table.rows) {
+        const double nu = row[table.Column("a")] * sigma, x = row[table.Column("b")] * sigma;
+        const double p = row[table.Column("p")];
+        SCOPED_TRACE(testing::Message() << "x " << x << ", nu " << nu);
+        ExpectProbability(CdfRice(x, nu, sigma), p);
+        ExpectProbability(SurvRice(x, nu, sigma), row[table.Column("q")]);
+        // The quantile to the tolerance in units of sigma, or to the spacing of the doubles at x.
+        const double spacing = std::nextafter(x, Inf) - x;
+        if (p > 1e-6) {
+            EXPECT_NEAR(InvRice(p, nu, sigma), x, QuantileTolerance * sigma + 2.0 * spacing);
+        }
+    }
+}
+
+TEST(Rice, RefusedParametersFail)
+{
+    const double bad[][2] = {{0.0, 0.0}, {-1.0, 1.0}, {NaN, 1.0}, {1.0, NaN}, {1.0, Inf}};
+    for (const auto& q : bad) {
+        SCOPED_TRACE(testing::Message() << q[0] << ", " << q[1]);
+        EXPECT_EQ(ThrownCode([&] { CdfRice(1.0, q[0], q[1]); }), neError);
+        EXPECT_EQ(ThrownCode([&] { SurvRice(1.0, q[0], q[1]); }), neError);
+        EXPECT_EQ(ThrownCode([&] { PdfRice(1.0, q[0], q[1]); }), neError);
+        EXPECT_EQ(ThrownCode([&] { InvRice(0.5, q[0], q[1]); }), neError);
+    }
+    // nu/sigma beyond the doubles leaves no tail to form; x/sigma beyond them lies past both.
+    EXPECT_EQ(ThrownCode([] { CdfRice(1.0, 1e300, 1e-300); }), neError);
+    EXPECT_EQ(CdfRice(1e300, 1.0, 1e-300), 1.0);
+    EXPECT_EQ(SurvRice(1e300, 1.0, 1e-300), 0.0);
 }
 
 TEST(Rice, StartOfTheSupport)
