@@ -184,6 +184,7 @@ double TDistBase::Rand()
 void TDistBase::Fit(TData& sample)
 {
     FitOk = true;
+    RanSearch = false;
     try {
         Estimate(sample);
     } catch (...) {
@@ -199,7 +200,7 @@ void TDistBase::Fit(TData& sample)
     if (FitOk) {
         try {
             ParamsChanged();
-            FitOk = CoversSample(sample);
+            FitOk = !RanSearch || CoversSample(sample);
         } catch (...) {
             FitOk = false;
         }
@@ -457,6 +458,7 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
         std::clamp<std::int64_t>(std::int64_t{MleSettings.IterationFactor} * count, 0, INT_MAX));
 
     const TSearchScope scope(*this, sample, indexes, count);
+    RanSearch = true;
     if (!(MLEObjective(this, point.data()) < Inadmissible))
         point = WayIn(point, firstSteps);
     minimiser.Minimize(count, point.data(), firstSteps.data());

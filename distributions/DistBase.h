@@ -126,7 +126,8 @@ public:
     virtual double Rand();
     // Estimates the free parameters from a sorted, grouped sample with statistics; never throws.
     // Afterwards FitOk tells whether it succeeded; on failure the free parameters are 0. A fit
-    // whose support leaves out a sample value fails, LowerOk or UpperOk telling which end.
+    // made by a likelihood search whose support leaves out a sample value fails, LowerOk or
+    // UpperOk telling which end.
     virtual void Fit(TData& sample);
     virtual bool InDomain(double x) const;
     // Default range of graphs: the two bounds for the bounded kinds; other kinds leave lo and hi
@@ -207,6 +208,8 @@ protected:
 private:
     // Whether the support holds the sample's minimum and maximum; sets LowerOk and UpperOk.
     bool CoversSample(const TData& sample);
+    // Whether the estimate of the running Fit called FitMLESubset.
+    bool RanSearch = false;
     bool IsLocation(int i) const;
     bool IsUpperBound(int i) const;
     bool IsParamIndex(int i) const;

@@ -5,8 +5,8 @@ Usage: scipy_best.py SAMPLE_DIR ENGINE_FITS.csv [MORE_ENGINE_FITS.csv ...] > sci
 
 For every line of the engine's output (sample, family, variant) that comes from a likelihood
 search, the log-likelihood is maximised with scipy from several starts: the parameters of each
-engine output given, and scipy's `fit` from its default start. Each candidate is polished by
-Nelder-Mead restarted until it stops improving, and the best finite log-likelihood is kept. The
+engine output given, and scipy's `fit` from its default start. The best of these is polished by
+Nelder-Mead, restarted until it stops improving. The
 location of a "loc0" variant stays at 0. The log-likelihood at the first engine output's own
 parameters is recomputed here as a check of the parameter mapping (column engine_check).
 """
@@ -113,7 +113,7 @@ def polish(x, logpdf, p, fixed):
         ll = loglik(x, logpdf, full)
         return -ll if math.isfinite(ll) else math.inf
 
-    for _ in range(4):
+    for _ in range(3):
         res = optimize.minimize(negll, [best[i] for i in free], method="Nelder-Mead",
                                 options={"xatol": 1e-10, "fatol": 1e-10, "maxiter": 2000,
                                          "maxfev": 4000, "adaptive": True})
@@ -150,7 +150,7 @@ def main():
         fixed = set()
         if variant == "loc0":
             fixed.add(loc_index)
-        candidates = []
+        candidates = []  # (source, parameters, log-likelihood)
         engine_ll = -math.inf
         for k, engine in enumerate(engines):
             e = engine.get(key)
@@ -159,7 +159,7 @@ def main():
             params = [float(v) for v in e[7:]]
             if k == 0:
                 engine_ll = loglik(x, logpdf, params)
-            candidates.append(("engine%d" % k, polish(x, logpdf, params, fixed)[1]))
+            candidates.append(("engine%d" % k, params, loglik(x, logpdf, params)))
         if sdist is not None:
             try:
                 kw = {"floc": 0.0} if variant == "loc0" else {}
@@ -167,12 +167,13 @@ def main():
                 p = from_scipy(list(res))
                 if variant == "loc0":
                     p[loc_index] = 0.0
-                candidates.append(("scipy", polish(x, logpdf, p, fixed)[1]))
+                candidates.append(("scipy", p, loglik(x, logpdf, p)))
             except Exception:
                 pass
-        finite = [c for c in candidates if math.isfinite(c[1])]
+        finite = [c for c in candidates if math.isfinite(c[2])]
         if finite:
-            source, best = max(finite, key=lambda c: c[1])
+            source, start, _ = max(finite, key=lambda c: c[2])
+            best = polish(x, logpdf, start, fixed)[1]
         else:
             source, best = "none", -math.inf
         out.writerow([name, fid, variant, repr(best), repr(engine_ll), source])

@@ -163,13 +163,7 @@ void TDistGenPareto::Estimate(TData& sample)
         K = -g;
         Sigma = (1.0 + g) * (2.0 + g) * l2;
         Mu = l1 - Sigma / (1.0 + g);
-        // The L-moments do not see the support: an estimate that leaves sample values outside it
-        // gives way to the likelihood search.
-        if (ParamsValid()) {
-            ParamsChanged();
-            if (InDomain(sample.Min()) && InDomain(sample.Max()))
-                return;
-        }
+        return;
     }
     Mu = sample.GetStat(scMin) - NumEps;
     const double m = sample.GetStat(scMean) - Mu;
