@@ -25,7 +25,7 @@ constexpr int JohnsonSbId = 30;
 constexpr double RelativeStartStep = 0.2;
 
 // The least relative gain of the negative log-likelihood for which a search restarts once more.
-constexpr double RestartGain = 1e-12;
+constexpr double RestartGain = 1e-9;
 
 // Objective value of a trial point outside the admissible region.
 constexpr double Inadmissible = std::numeric_limits<double>::infinity();
@@ -459,18 +459,22 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
 
     const TSearchScope scope(*this, sample, indexes, count);
     RanSearch = true;
+    MetEdge = false;
     if (!(MLEObjective(this, point.data()) < Inadmissible))
         point = WayIn(point, firstSteps);
     minimiser.Minimize(count, point.data(), firstSteps.data());
     if (!(minimiser.Minimum < Inadmissible))
         throw neError;
-    // A simplex can collapse before it reaches the optimum (along a ridge, or after a run of
-    // contractions far from it). A fresh simplex around the best point finds out; the search
-    // restarts while that still gains, within the one iteration budget.
+    // A simplex that runs into the edge of the admissible region contracts against it and can
+    // collapse there before it reaches the optimum along the edge. A fresh simplex around the best
+    // point finds out; such a search restarts while that still gains, within the one iteration
+    // budget. Searches that never met the edge end as they are: restarting them costs a fifth of
+    // the fit time and almost never gains.
     int used = minimiser.Iterations;
     double best = minimiser.Minimum;
     std::vector<double> freshSteps(count);
-    while (used < budget && !(Progress && Progress->IsCanceled())) {
+    while (MetEdge && used < budget && !(Progress && Progress->IsCanceled())) {
+        MetEdge = false;
         for (int k = 0; k < count; ++k) {
             point[k] = *Params[indexes[k]].Value;
             freshSteps[k] = point[k] != 0.0 ? std::copysign(RelativeStartStep * point[k], firstSteps[k]) : firstSteps[k];
@@ -530,20 +534,22 @@ double TDistBase::MLEObjective(void* self, const double* point)
     // A point the family does not admit, or that leaves a sample value outside the support, is
     // undefined to the search, never merely expensive: a finite charge that shrinks with the
     // distance lets the search end a rounding error past the bound.
+    double nll = Inadmissible;
     try {
-        if (!dist.ParamsValid())
-            return Inadmissible;
-        dist.ParamsChanged();
-        if (dist.Penalty(*dist.FitData) > 0.0)
-            return Inadmissible;
-        const double nll = dist.NegLogLik(*dist.FitData);
-        if (std::isnan(nll))
-            return Inadmissible;
-        dist.LastNll = nll;
-        return nll;
+        if (dist.ParamsValid()) {
+            dist.ParamsChanged();
+            if (!(dist.Penalty(*dist.FitData) > 0.0))
+                nll = dist.NegLogLik(*dist.FitData);
+        }
     } catch (TNumError) {
+        nll = Inadmissible;
+    }
+    if (std::isnan(nll) || nll == Inadmissible) {
+        dist.MetEdge = true;
         return Inadmissible;
     }
+    dist.LastNll = nll;
+    return nll;
 }
 
 void TDistBase::AddParam(const TDistParamDef& def, double& value, bool mayBeFixed)

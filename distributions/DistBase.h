@@ -210,6 +210,8 @@ private:
     bool CoversSample(const TData& sample);
     // Whether the estimate of the running Fit called FitMLESubset.
     bool RanSearch = false;
+    // Whether the running search has met a point outside the admissible region since it started.
+    bool MetEdge = false;
     bool IsLocation(int i) const;
     bool IsUpperBound(int i) const;
     bool IsParamIndex(int i) const;
