@@ -1,7 +1,9 @@
 #include "distributions/DistBase.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "distributions/LogLikelihood.h"
@@ -24,6 +26,12 @@ constexpr double RelativeStartStep = 0.2;
 
 // Above this survival the cumulative hazard is formed from the distribution function.
 constexpr double CumHazFromCdfSurvival = 0.5;
+
+// The least relative gain of the negative log-likelihood for which a search restarts once more.
+constexpr double RestartGain = 1e-9;
+
+// Objective value of a trial point outside the admissible region.
+constexpr double Inadmissible = std::numeric_limits<double>::infinity();
 
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
 double ProbabilitySum(const TDistBase& dist, double from, double to)
@@ -193,6 +201,7 @@ double TDistBase::Rand()
 void TDistBase::Fit(TData& sample)
 {
     FitOk = true;
+    RanSearch = false;
     try {
         Estimate(sample);
     } catch (...) {
@@ -212,12 +221,22 @@ void TDistBase::Fit(TData& sample)
             // the tests and graphs nothing to show: such an estimate is no fit.
             Cdf(sample.Min());
             Cdf(sample.Max());
-            return;
+            FitOk = !RanSearch || CoversSample(sample);
         } catch (...) {
             FitOk = false;
         }
     }
-    ClearFreeParams();
+    if (!FitOk)
+        ClearFreeParams();
+}
+
+bool TDistBase::CoversSample(const TData& sample)
+{
+    if (sample.Values.empty())
+        return true;
+    LowerOk = InDomain(sample.Min());
+    UpperOk = InDomain(sample.Max());
+    return LowerOk && UpperOk;
 }
 
 bool TDistBase::InDomain(double x) const
@@ -464,11 +483,11 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
 {
     if (count < 0 || !std::all_of(indexes, indexes + count, [this](int i) { return IsParamIndex(i); }))
         throw neError;
-    std::vector<double> start(count);
-    std::vector<double> startSteps(count);
+    std::vector<double> point(count);
+    std::vector<double> firstSteps(count);
     for (int k = 0; k < count; ++k) {
-        start[k] = *Params[indexes[k]].Value;
-        startSteps[k] = NonZeroStep(indexes[k], steps[k], sample);
+        point[k] = *Params[indexes[k]].Value;
+        firstSteps[k] = NonZeroStep(indexes[k], steps[k], sample);
     }
 
     TNelderMead minimiser;
@@ -478,9 +497,77 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
     const TMleSettings settings = MleSettings.Get();
     minimiser.Tolerance = settings.Accuracy;
     minimiser.IterationFactor = settings.IterationFactor;
+    const int budget = static_cast<int>(
+        std::clamp<std::int64_t>(std::int64_t{settings.IterationFactor} * count, 0, INT_MAX));
 
     const TSearchScope scope(*this, sample, indexes, count);
-    minimiser.Minimize(count, start.data(), startSteps.data());
+    RanSearch = true;
+    MetEdge = false;
+    if (!(MLEObjective(this, point.data()) < Inadmissible))
+        point = WayIn(point, firstSteps);
+    minimiser.Minimize(count, point.data(), firstSteps.data());
+    if (!(minimiser.Minimum < Inadmissible))
+        throw neError;
+    // A simplex that runs into the edge of the admissible region contracts against it and can
+    // collapse there before it reaches the optimum along the edge. A fresh simplex around the best
+    // point finds out; such a search restarts while that still gains, within the one iteration
+    // budget. Searches that never met the edge end as they are: restarting them costs a fifth of
+    // the fit time and almost never gains.
+    int used = minimiser.Iterations;
+    double best = minimiser.Minimum;
+    std::vector<double> freshSteps(count);
+    while (MetEdge && used < budget && !(Progress && Progress->IsCanceled())) {
+        MetEdge = false;
+        for (int k = 0; k < count; ++k) {
+            point[k] = *Params[indexes[k]].Value;
+            freshSteps[k] = point[k] != 0.0 ? std::copysign(RelativeStartStep * point[k], firstSteps[k]) : firstSteps[k];
+        }
+        minimiser.IterationLimit = budget - used;
+        minimiser.Minimize(count, point.data(), freshSteps.data());
+        used += minimiser.Iterations;
+        const bool gained = minimiser.Minimum < best - RestartGain * (1.0 + std::fabs(best));
+        best = std::min(best, minimiser.Minimum);
+        if (!gained)
+            break;
+    }
+}
+
+std::vector<double> TDistBase::WayIn(const std::vector<double>& start, const std::vector<double>& steps)
+{
+    struct TWayIn {
+        TDistBase& Dist;
+        std::vector<double> Found;
+    } state{*this, {}};
+    // Marks the end of the way in once a point is admissible.
+    struct TArrived {};
+    const TNelderMeadObjective penaltyOnly = [](void* self, const double* point) {
+        TWayIn& wayIn = *static_cast<TWayIn*>(self);
+        if (MLEObjective(&wayIn.Dist, point) < Inadmissible) {
+            wayIn.Found.assign(point, point + wayIn.Dist.FreeCount);
+            throw TArrived();
+        }
+        try {
+            const double penalty = wayIn.Dist.Penalty(*wayIn.Dist.FitData);
+            return penalty > 0.0 ? penalty : Inadmissible;
+        } catch (TNumError) {
+            return Inadmissible;
+        }
+    };
+    TNelderMead minimiser;
+    minimiser.Objective = penaltyOnly;
+    minimiser.UserData = &state;
+    minimiser.Progress = Progress;
+    const TMleSettings settings = MleSettings.Get();
+    minimiser.Tolerance = settings.Accuracy;
+    minimiser.IterationFactor = settings.IterationFactor;
+    try {
+        minimiser.Minimize(FreeCount, start.data(), steps.data());
+    } catch (TArrived) {
+        // Arrived while the first simplex was evaluated.
+    }
+    if (state.Found.empty())
+        throw neError;
+    return state.Found;
 }
 
 double TDistBase::MLEObjective(void* self, const double* point)
@@ -488,12 +575,23 @@ double TDistBase::MLEObjective(void* self, const double* point)
     TDistBase& dist = *static_cast<TDistBase*>(self);
     for (int k = 0; k < dist.FreeCount; ++k)
         *dist.Params[dist.FreeIndex[k]].Value = point[k];
-    dist.ParamsChanged();
-    const double penalty = dist.Penalty(*dist.FitData);
-    // An inadmissible point scores above every admissible one seen so far.
-    if (penalty > 0.0)
-        return penalty + dist.LastNll;
-    const double nll = dist.NegLogLik(*dist.FitData);
+    // A point the family does not admit, or that leaves a sample value outside the support, is
+    // undefined to the search, never merely expensive: a finite charge that shrinks with the
+    // distance lets the search end a rounding error past the bound.
+    double nll = Inadmissible;
+    try {
+        if (dist.ParamsValid()) {
+            dist.ParamsChanged();
+            if (!(dist.Penalty(*dist.FitData) > 0.0))
+                nll = dist.NegLogLik(*dist.FitData);
+        }
+    } catch (TNumError) {
+        nll = Inadmissible;
+    }
+    if (std::isnan(nll) || nll == Inadmissible) {
+        dist.MetEdge = true;
+        return Inadmissible;
+    }
     dist.LastNll = nll;
     return nll;
 }

@@ -136,7 +136,8 @@ public:
     // Estimates the free parameters from a sorted, grouped sample with statistics; never throws.
     // Afterwards FitOk tells whether it succeeded, which includes a distribution function that
     // can be evaluated at the sample's smallest and largest values; on failure the free
-    // parameters are 0.
+    // parameters are 0. A fit made by a likelihood search whose support leaves out a sample value
+    // fails, LowerOk or UpperOk telling which end.
     virtual void Fit(TData& sample);
     virtual bool InDomain(double x) const;
     // Default range of graphs: the two bounds for the bounded kinds; other kinds leave lo and hi
@@ -206,9 +207,11 @@ public:
     void FitMLE(const TData& sample, const double* steps);
     // Maximum-likelihood search over the count parameters listed in indexes, steps[k] the
     // initial step of parameter indexes[k]. The parameters end at the best point found; a
-    // failure while the starting simplex is evaluated reaches the caller.
+    // failure while the starting simplex is evaluated reaches the caller, and neError when the
+    // search finds no admissible point.
     void FitMLESubset(const TData& sample, const double* steps, const int* indexes, int count);
-    // The search's objective: applies the point to the parameters and scores it.
+    // The search's objective: applies the point to the parameters and scores it; +infinity for
+    // a point outside the admissible region.
     static double MLEObjective(void* self, const double* point);
 
 protected:
@@ -216,9 +219,18 @@ protected:
     void AddParam(const TDistParamDef& def, double& value, bool mayBeFixed = false);
 
 private:
+    // Whether the support holds the sample's minimum and maximum; sets LowerOk and UpperOk.
+    bool CoversSample(const TData& sample);
+    // Whether the estimate of the running Fit called FitMLESubset.
+    bool RanSearch = false;
+    // Whether the running search has met a point outside the admissible region since it started.
+    bool MetEdge = false;
     bool IsLocation(int i) const;
     bool IsUpperBound(int i) const;
     bool IsParamIndex(int i) const;
     std::vector<double> CurrentValues() const;
     double NonZeroStep(int i, double step, const TData& sample) const;
+    // From an inadmissible start of the running search, the first admissible point that a search
+    // down the family's penalty meets; throws neError when it meets none.
+    std::vector<double> WayIn(const std::vector<double>& start, const std::vector<double>& steps);
 };

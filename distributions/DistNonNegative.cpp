@@ -1,5 +1,7 @@
 #include "distributions/DistNonNegative.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -54,7 +56,11 @@ void TDistNonNegative::Estimate(TData& sample)
         if (!FitOk)
             return;
         EstimateFreeLoc(sample);
+        // The search kept the location below the shifted minimum; moving it back may round it
+        // onto the minimum or past it, where the sample would leave the support.
         Lower += shift;
+        if (!(Lower < min))
+            Lower = std::nextafter(min, -std::numeric_limits<double>::infinity());
     } catch (...) {
         FitOk = false;
     }

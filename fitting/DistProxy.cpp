@@ -119,15 +119,20 @@ std::string TDistProxy::GetNoFitText() const
                     TruncatedText(dist->ViolatedBound.value_or(dist->Upper)) + ")";
         return text;
     }
+    // A free bound failed in the fit itself: the fitted support left a sample value out.
     if (!dist->LowerOk) {
+        const bool located = dist->Support == dsLowerBounded || dist->Support == dsLowerUnclipped;
         std::string bound;
-        if (dist->Support == dsLowerBounded || dist->Support == dsLowerUnclipped)
+        if (dist->LowerState != bsFixed)
+            bound = FitTexts[located ? ftLocationParam : ftLowerBoundParam];
+        else if (located)
             bound = dist->Lower != 0.0 ? FitTexts[ftFixedLocation] : "0";
         else
             bound = FitTexts[ftFixedLBound];
         text += "  (" + FitTexts[ftDataMin] + " < " + bound + ")";
     } else if (!dist->UpperOk) {
-        text += "  (" + FitTexts[ftDataMax] + " > " + FitTexts[ftFixedUBound] + ")";
+        const std::string bound = FitTexts[dist->UpperState != bsFixed ? ftUpperBoundParam : ftFixedUBound];
+        text += "  (" + FitTexts[ftDataMax] + " > " + bound + ")";
     }
     return text;
 }

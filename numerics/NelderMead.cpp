@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -79,8 +80,10 @@ void TNelderMead::Minimize(int n, const double* start, const double* steps)
     if (n < 0)
         throw neError;
     // Saturated: an iteration factor entered without an upper bound must not overflow the limit.
-    const int limit = static_cast<int>(
-        std::clamp<std::int64_t>(std::int64_t{IterationFactor} * n, INT_MIN, INT_MAX));
+    const int limit = IterationLimit >= 0 ? IterationLimit
+                                          : static_cast<int>(std::clamp<std::int64_t>(
+                                                std::int64_t{IterationFactor} * n, INT_MIN, INT_MAX));
+    Iterations = 0;
 
     TNelderMeadStorage storage(n);
     const TStorageBinding binding(Storage, storage);
@@ -98,8 +101,8 @@ void TNelderMead::Minimize(int n, const double* start, const double* steps)
     if (Progress)
         Progress->Start(limit, nullptr, nullptr);
 
+    int counter = 0;
     try {
-        int counter = 0;
         do {
             ++counter;
             Iterate();
@@ -114,6 +117,8 @@ void TNelderMead::Minimize(int n, const double* start, const double* steps)
     } catch (...) {
         // A failure inside the search only ends it; the best vertex so far is the result.
     }
+    Iterations = counter;
+    Minimum = storage.Values[BestVertex()];
 
     // The last point evaluated may be a rejected trial point; leave the caller at the best one.
     try {
@@ -129,7 +134,10 @@ double TNelderMead::Evaluate(const double* point)
         RequireFinite(point[i]);
     if (!Objective)
         return 0.0;
-    return RequireFinite(Objective(UserData, point));
+    const double value = Objective(UserData, point);
+    if (std::isnan(value) || value == -std::numeric_limits<double>::infinity())
+        throw neError;
+    return value;
 }
 
 double TNelderMead::TryPoint(double factor, int w, double* out)
@@ -216,7 +224,9 @@ void TNelderMead::Iterate()
             Replace(worst, Storage->SecondTrial, expanded);
         else
             Replace(worst, Storage->Trial, reflected);
-    } else if (reflected <= values[secondWorst]) {
+    } else if (reflected <= values[secondWorst] && std::isfinite(reflected)) {
+        // An undefined reflection is not taken in place of two undefined vertices, or the simplex
+        // would flip between them without ever contracting back into the defined region.
         Replace(worst, Storage->Trial, reflected);
     } else {
         if (reflected <= values[worst])

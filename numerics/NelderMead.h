@@ -30,7 +30,8 @@ private:
 extern constinit TSharedMleSettings MleSettings;
 
 // The function to minimise. It applies every point it is given to the caller's own state,
-// which is how the caller learns the result.
+// which is how the caller learns the result. +infinity marks a point outside the region where
+// the function is defined; the search never ends there while it has seen a finite value.
 using TNelderMeadObjective = double (*)(void* userData, const double* point);
 
 // The simplex of a running minimisation.
@@ -51,11 +52,16 @@ struct TNelderMead {
     void* UserData = nullptr;                  // passed to the objective unchanged
     double Tolerance = 1e-5;
     int IterationFactor = 100;
+    // When not negative, the iteration limit in place of IterationFactor·n.
+    int IterationLimit = -1;
     TNelderMeadStorage* Storage = nullptr;     // the simplex while Minimize runs, else null
+    // Results of the last Minimize: the value at the point where it ended, and its iterations.
+    double Minimum = 0.0;
+    int Iterations = 0;
 
     // Searches from start with steps[i] as the initial step along coordinate i, at most
-    // IterationFactor·n iterations; start is left unchanged. Its last evaluation is at the best
-    // vertex found, so the caller's state ends there. A failure while the initial simplex is
+    // IterationLimit, or else IterationFactor·n, iterations; start is left unchanged. Its last
+    // evaluation is at the best vertex found, so the caller's state ends there. A failure while the initial simplex is
     // evaluated reaches the caller; a failure, a cancel or the limit inside the search only
     // ends it.
     void Minimize(int n, const double* start, const double* steps);

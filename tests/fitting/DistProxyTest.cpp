@@ -146,6 +146,21 @@ TEST_F(DistProxyTest, NoFitTextNamesTheViolatedBound)
     cases.push_back({std::move(binomial), true, false, "No fit  (data max > 10)"});
 
     for (TCase& c : cases) {
+        c.Dist->LowerState = bsFixed;
+        c.Dist->UpperState = bsFixed;
+        c.Dist->LowerOk = c.LowerOk;
+        c.Dist->UpperOk = c.UpperOk;
+        EXPECT_EQ(TDistProxy(std::move(c.Dist)).GetNoFitText(), c.Text);
+    }
+
+    // A free bound that the fitted support leaves a sample value beyond is named by its role.
+    cases.clear();
+    cases.push_back({std::make_unique<TTestWeibull>(2.0, 1.0, 0.0), false, true, "No fit  (data min < Location parameter)"});
+    bounded = std::make_unique<TTestWeibull>(2.0, 1.0, 0.0);
+    bounded->Support = dsBounded;
+    cases.push_back({std::move(bounded), false, true, "No fit  (data min < Lower boundary parameter)"});
+    cases.push_back({std::make_unique<TTestWeibull>(2.0, 1.0, 0.0), true, false, "No fit  (data max > Upper boundary parameter)"});
+    for (TCase& c : cases) {
         c.Dist->LowerOk = c.LowerOk;
         c.Dist->UpperOk = c.UpperOk;
         EXPECT_EQ(TDistProxy(std::move(c.Dist)).GetNoFitText(), c.Text);

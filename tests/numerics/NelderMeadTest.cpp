@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -119,6 +120,27 @@ TEST(NelderMead, EndsAtTheBestVertexNotAtTheLastTrialPoint)
     const double step = 1.0;
     minimizer.Minimize(1, &start, &step);
     EXPECT_EQ(search.points, (std::vector<TPoint>{{0}, {1}, {2}, {3}, {2}}));
+}
+
+// The minimum of (x - 2)^2 over x <= 1, with +infinity beyond: the search ends on the defined
+// side, at the edge, and never at an undefined point however close.
+TEST(NelderMead, UndefinedRegionIsNeverTheResult)
+{
+    TRecordedSearch search{2, [](const TPoint& x) {
+                               if (x[0] > 1.0)
+                                   return std::numeric_limits<double>::infinity();
+                               return (x[0] - 2) * (x[0] - 2) + (x[1] - 0.5) * (x[1] - 0.5);
+                           }};
+    TNelderMead minimizer = search.Minimizer();
+    const double start[] = {0.0, 0.0};
+    const double steps[] = {0.8, 0.3};
+    minimizer.Minimize(2, start, steps);
+    const TPoint& end = search.points.back();
+    EXPECT_LE(end[0], 1.0);
+    EXPECT_NEAR(end[0], 1.0, 1e-4);
+    EXPECT_NEAR(end[1], 0.5, 1e-4);
+    EXPECT_EQ(minimizer.Minimum, (end[0] - 2) * (end[0] - 2) + (end[1] - 0.5) * (end[1] - 0.5));
+    EXPECT_GT(minimizer.Iterations, 0);
 }
 
 struct TFailureCase {

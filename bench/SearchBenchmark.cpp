@@ -1,0 +1,202 @@
+// Fits every family whose estimate is a likelihood search to a fixed set of samples and prints
+// the log-likelihood each fit reaches, for comparison with the table that
+// bench/search/scipy_best.py writes. The samples are made here from a fixed seed and written to
+// the directory named on the command line, where the script reads them.
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "distributions/Data.h"
+#include "distributions/DistBase.h"
+#include "fitting/Dist.h"
+#include "fitting/FitDriver.h"
+#include "numerics/NumError.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr std::uint64_t SampleSeed = 20261214;
+
+// Catalogue ids of the families whose estimate runs a likelihood search: gamma, lognormal,
+// Weibull, beta, chi-squared, Rayleigh, inverse Gaussian, triangular, generalized Pareto, Pert,
+// Cauchy, power function, log-logistic, Frechet, fatigue life, Burr, Dagum, generalized gamma,
+// Kumaraswamy, Levy, Pareto 2, Pearson 5, Pearson 6, reciprocal, Rice.
+constexpr int SearchFamilies[] = {2,  3,  5,  8,  10, 11, 19, 21, 22, 24, 27, 28, 29,
+                                  32, 41, 43, 44, 46, 48, 49, 53, 54, 55, 56, 57};
+
+class TSource {
+public:
+    explicit TSource(std::uint64_t seed) : engine(seed) {}
+
+    // Uniform in (0, 1) from 53 random bits, the same on every platform.
+    double Uniform() { return (static_cast<double>(engine() >> 11) + 0.5) * 0x1.0p-53; }
+
+    double Normal()
+    {
+        // Box-Muller, one of the pair.
+        const double r = std::sqrt(-2.0 * std::log(Uniform()));
+        return r * std::cos(2.0 * M_PI * Uniform());
+    }
+
+    // Marsaglia and Tsang (2000); shapes below 1 through the boost U^(1/a).
+    double Gamma(double shape)
+    {
+        if (shape < 1.0)
+            return Gamma(shape + 1.0) * std::pow(Uniform(), 1.0 / shape);
+        const double d = shape - 1.0 / 3.0;
+        const double c = 1.0 / std::sqrt(9.0 * d);
+        for (;;) {
+            const double z = Normal();
+            const double v = std::pow(1.0 + c * z, 3);
+            if (v <= 0.0)
+                continue;
+            if (std::log(Uniform()) < 0.5 * z * z + d - d * v + d * std::log(v))
+                return d * v;
+        }
+    }
+
+private:
+    std::mt19937_64 engine;
+};
+
+struct TSampleKind {
+    const char* Name;
+    std::function<double(TSource&)> Draw;
+};
+
+std::vector<TSampleKind> SampleKinds()
+{
+    return {
+        {"gamma_loc", [](TSource& s) { return 3.0 + 1.5 * s.Gamma(2.5); }},
+        {"lognormal", [](TSource& s) { return std::exp(1.0 + 0.6 * s.Normal()); }},
+        {"weibull_loc", [](TSource& s) { return 1.0 + 2.5 * std::pow(-std::log(s.Uniform()), 1.0 / 1.7); }},
+        {"normal", [](TSource& s) { return 10.0 + 2.0 * s.Normal(); }},
+        {"student3", [](TSource& s) { return s.Normal() / std::sqrt(2.0 * s.Gamma(1.5) / 3.0); }},
+        {"beta_scaled",
+         [](TSource& s) {
+             const double g1 = s.Gamma(2.0);
+             return 1.0 + 3.0 * g1 / (g1 + s.Gamma(5.0));
+         }},
+    };
+}
+
+// Exponential values of mean 0.8 rounded to 0.1: many ties and a block of exact zeros.
+double TiedDraw(TSource& s)
+{
+    return std::round(-8.0 * std::log(s.Uniform())) / 10.0;
+}
+
+std::vector<double> Draw(const std::function<double(TSource&)>& draw, int n, std::uint64_t seed)
+{
+    TSource source(seed);
+    std::vector<double> values(n);
+    for (double& x : values)
+        x = draw(source);
+    return values;
+}
+
+bool WriteSample(const std::string& path, const std::vector<double>& values)
+{
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    std::fprintf(file, "x\n");
+    for (double x : values)
+        std::fprintf(file, "%.17g\n", x);
+    return std::fclose(file) == 0;
+}
+
+double LogLikelihood(const TDistBase& dist, const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (double x : values) {
+        double pdf = 0.0;
+        try {
+            pdf = dist.InDomain(x) ? dist.Pdf(x) : 0.0;
+        } catch (TNumError error) {
+            std::fprintf(stderr, "%s: density fails at %.17g (code %d)\n", dist.Name.Data(), x, error);
+        }
+        if (!(pdf > 0.0) || !std::isfinite(pdf))
+            return -std::numeric_limits<double>::infinity();
+        sum += std::log(pdf);
+    }
+    return sum;
+}
+
+void FitAll(const char* sampleName, const std::vector<double>& values)
+{
+    TData sample;
+    sample.SetData(dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(), nullptr);
+    sample.SortAndGroup();
+    sample.CalcStats();
+    for (int id : SearchFamilies) {
+        for (int variant = 0; variant < 2; ++variant) {
+            auto dist = std::make_unique<TDist>(id);
+            TDistBase& base = dist->Distribution();
+            const bool located = base.Support == dsLowerBounded;
+            if (!located && variant == 1)
+                break;
+            if (located) {
+                base.LowerState = variant == 0 ? bsFixed : bsFree;
+                base.Lower = 0.0;
+            }
+            TData working(sample);
+            working.CalcStats();
+            TPtrVect<TDistProxy> list(false);
+            list.Add(dist.get());
+            const auto start = TClock::now();
+            FitDistributions(list, working);
+            const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
+            const bool fitted = dist->Fitted();
+            const double ll = fitted ? LogLikelihood(base, values) : -std::numeric_limits<double>::infinity();
+            std::printf("%s,%d,%s,%s,%d,%.17g,%.4f", sampleName, id, dist->GetName().c_str(),
+                        located ? (variant == 0 ? "loc0" : "free") : "-", fitted ? 1 : 0, ll, seconds);
+            for (const TDistParam& param : base.Params)
+                std::printf(",%.17g", *param.Value);
+            std::printf("\n");
+        }
+    }
+}
+
+}  // namespace
+
+// Usage: qv_bench_search DIR. Writes the samples to DIR/<sample>.csv and prints one line per fit:
+// sample, id, family, variant, fitted, log-likelihood, seconds, parameters in the family's order.
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s SAMPLE_DIR\n", argv[0]);
+        return 1;
+    }
+    const std::string dir = argv[1];
+    struct TNamed {
+        std::string Name;
+        std::vector<double> Values;
+    };
+    std::vector<TNamed> samples;
+    std::uint64_t seed = SampleSeed;
+    for (const TSampleKind& kind : SampleKinds())
+        for (int n : {1000, 10000})
+            samples.push_back({std::string(kind.Name) + "_" + std::to_string(n), Draw(kind.Draw, n, ++seed)});
+    samples.push_back({"tiny_12", Draw(SampleKinds()[2].Draw, 12, ++seed)});
+    samples.push_back({"ties_zeros_500", Draw(TiedDraw, 500, ++seed)});
+
+    std::printf("sample,id,family,variant,fitted,loglik,seconds,params...\n");
+    for (const TNamed& s : samples) {
+        if (!WriteSample(dir + "/" + s.Name + ".csv", s.Values)) {
+            std::fprintf(stderr, "cannot write %s/%s.csv\n", dir.c_str(), s.Name.c_str());
+            return 1;
+        }
+        FitAll(s.Name.c_str(), s.Values);
+        std::fflush(stdout);
+    }
+    return 0;
+}

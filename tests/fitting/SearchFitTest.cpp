@@ -1,0 +1,171 @@
+// Fits whose estimate is a likelihood search: the fitted support holds every sample value, and the
+// searches reach scipy's maximum (tests/fitting/fixtures/make_search_fits.py).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "distributions/DistCatalogue.h"
+#include "distributions/DistFactory.h"
+#include "fitting/Dist.h"
+#include "fitting/FitDriver.h"
+#include "numerics/NumError.h"
+#include "tests/common/Fixture.h"
+
+namespace {
+
+constexpr int UniformId = 9;
+constexpr int WakebyId = 16;
+constexpr int ChiSquaredId = 10;
+constexpr int GenParetoId = 22;
+constexpr int GenExtremeId = 23;
+constexpr int PowerFunctionId = 28;
+constexpr int DagumId = 44;
+constexpr int GenGammaId = 46;
+constexpr int KumaraswamyId = 48;
+
+std::vector<double> SampleValues(const std::string& name)
+{
+    const FixtureTable table = LoadFixture("search_sample_" + name + ".csv");
+    std::vector<double> values;
+    for (const auto& row : table.rows)
+        values.push_back(row[table.Column("x")]);
+    return values;
+}
+
+TData Prepared(const std::vector<double>& values)
+{
+    TData sample;
+    EXPECT_EQ(sample.SetData(dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(), nullptr),
+              sdAccepted);
+    sample.SortAndGroup();
+    sample.CalcStats();
+    return sample;
+}
+
+// Fits one distribution as the fit driver does for the results window.
+void FitOne(TDist& dist, const std::vector<double>& values)
+{
+    TData sample = Prepared(values);
+    TPtrVect<TDistProxy> list(false);
+    list.Add(&dist);
+    FitDistributions(list, sample);
+}
+
+// Sum of ln f over the values; minus infinity once a value has no positive finite density.
+double LogLikelihood(const TDistBase& dist, const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (const double x : values) {
+        double pdf = 0.0;
+        try {
+            pdf = dist.InDomain(x) ? dist.Pdf(x) : 0.0;
+        } catch (TNumError) {
+        }
+        if (!(pdf > 0.0) || !std::isfinite(pdf))
+            return -INFINITY;
+        sum += std::log(pdf);
+    }
+    return sum;
+}
+
+// Every fittable continuous family, a lower-bounded one with its location fixed at 0 and free.
+std::vector<std::unique_ptr<TDist>> DefaultVariants()
+{
+    std::vector<std::unique_ptr<TDist>> list;
+    for (int id = 1; id <= DistCount; ++id) {
+        if (!IsDistFittable(id) || DistCreators[id] == nullptr)
+            continue;
+        auto dist = std::make_unique<TDist>(id);
+        if (dist->GetDistType() != dtContinuous)
+            continue;
+        if (dist->GetSupport() == dsLowerBounded) {
+            dist->Distribution().LowerState = bsFixed;
+            dist->LowerBound() = 0.0;
+            list.push_back(std::move(dist));
+            dist = std::make_unique<TDist>(id);
+            dist->Distribution().LowerState = bsFree;
+        }
+        list.push_back(std::move(dist));
+    }
+    return list;
+}
+
+// A distribution fitted by a likelihood search never leaves a sample value outside its support;
+// where the search cannot avoid that, the fit fails and names the bound. The zeros sample puts its
+// minimum at the bound of every family whose location is fixed at 0, the tiny one draws a free
+// location onto its minimum. The moment and L-moment estimates of the uniform, Wakeby,
+// generalized Pareto and generalized extreme value families do not look at the support and are
+// left as they are.
+TEST(SearchFit, FittedSupportHoldsEverySampleValue)
+{
+    const auto momentEstimate = [](int id) {
+        return id == UniformId || id == WakebyId || id == GenParetoId || id == GenExtremeId;
+    };
+    for (const char* name : {"zeros", "tiny", "heavy_tail", "normal", "scaled_beta"}) {
+        const std::vector<double> values = SampleValues(name);
+        const TData sample = Prepared(values);
+        for (auto& dist : DefaultVariants()) {
+            const bool fixedLocation = dist->Distribution().LowerState == bsFixed;
+            FitOne(*dist, values);
+            const TDistBase& fitted = dist->Distribution();
+            const std::string label = std::string(name) + " " + dist->GetName() + (fixedLocation ? " loc 0" : "");
+            if (!dist->Fitted() || momentEstimate(dist->Distribution().Id))
+                continue;
+            EXPECT_TRUE(fitted.InDomain(sample.Min())) << label;
+            EXPECT_TRUE(fitted.InDomain(sample.Max())) << label;
+            EXPECT_TRUE(fitted.LowerOk && fitted.UpperOk) << label;
+        }
+    }
+}
+
+// A free location found on the sample shifted towards 0 and moved back stays below the minimum;
+// rounding used to put it exactly on it, where these densities are infinite.
+TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
+{
+    const std::vector<double> values = SampleValues("tiny");
+    const double minimum = Prepared(values).Min();
+    for (const int id : {ChiSquaredId, DagumId, GenGammaId}) {
+        TDist dist(id);
+        dist.Distribution().LowerState = bsFree;
+        FitOne(dist, values);
+        ASSERT_TRUE(dist.Fitted()) << id;
+        EXPECT_LT(dist.Distribution().Lower, minimum) << id;
+        EXPECT_TRUE(std::isfinite(LogLikelihood(dist.Distribution(), values))) << id;
+    }
+}
+
+// Log-likelihoods against scipy's best. The power function's lower end meets the minimum of the
+// scaled beta sample, where the likelihood of a shape below 1 keeps rising; the Kumaraswamy fit to
+// the heavy tail lies at the family's edge, the second shape and the upper end running off
+// together. Tolerances are relative; the edge cases end within rounding of the bound or of the
+// limit, which costs more than the 1e-7 of an inner maximum.
+TEST(SearchFit, LogLikelihoodReachesScipysBest)
+{
+    const char* names[] = {"heavy_tail", "scaled_beta"};
+    const FixtureTable table = LoadFixture("search_fits.csv");
+    struct TCase {
+        int Id;
+        double Tolerance;
+    };
+    const TCase cases[] = {{KumaraswamyId, 5e-4}, {PowerFunctionId, 2e-3}};
+    ASSERT_EQ(table.rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const auto& row = table.rows[i];
+        const int id = static_cast<int>(row[table.Column("id")]);
+        ASSERT_EQ(id, cases[i].Id);
+        const std::vector<double> values = SampleValues(names[static_cast<int>(row[table.Column("sample")])]);
+        TDist dist(id);
+        FitOne(dist, values);
+        ASSERT_TRUE(dist.Fitted()) << id;
+        const double reference = row[table.Column("loglik")];
+        const double ll = LogLikelihood(dist.Distribution(), values);
+        EXPECT_GE(ll, reference - cases[i].Tolerance * std::fabs(reference)) << id;
+        for (const TDistParam& param : dist.Distribution().Params)
+            EXPECT_TRUE(std::isfinite(*param.Value)) << id;
+    }
+}
+
+}  // namespace
