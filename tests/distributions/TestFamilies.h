@@ -3,6 +3,7 @@
 // discrete distribution function.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -249,14 +250,31 @@ inline std::string DescribeParams(int id, const std::vector<double>& values)
     return text;
 }
 
-// The family of catalogue id `id` with the given parameters; throws neError when the family is
-// missing or refuses them.
-inline std::unique_ptr<TDistBase> FamilyWithParams(int id, const std::vector<double>& values)
+// The family of catalogue id `id` with the given parameters, missing ones 0; throws neError
+// when the family is missing or refuses them.
+inline std::unique_ptr<TDistBase> FamilyWithParams(int id, std::vector<double> values)
 {
     std::unique_ptr<TDistBase> dist = CreateDistById(id);
-    if (!dist || !dist->SetParams(values.data()))
+    if (!dist)
+        throw neError;
+    values.resize(std::max<std::size_t>(values.size(), static_cast<std::size_t>(dist->ParamCount)));
+    if (!dist->SetParams(values.data()))
         throw neError;
     return dist;
+}
+
+// The family of a fixture row: its column "id" and the parameters in the columns p1, p2, ...
+// that the table has.
+inline std::unique_ptr<TDistBase> FamilyOfRow(const FixtureTable& table, const std::vector<double>& row)
+{
+    std::vector<double> values;
+    for (int i = 1;; ++i) {
+        const auto column = std::find(table.columns.begin(), table.columns.end(), "p" + std::to_string(i));
+        if (column == table.columns.end())
+            break;
+        values.push_back(row[static_cast<std::size_t>(column - table.columns.begin())]);
+    }
+    return FamilyWithParams(static_cast<int>(row[table.Column("id")]), values);
 }
 
 // The same without the family's check, so that inadmissible points can be scored too.

@@ -2,26 +2,14 @@
 
 #include <cmath>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "distributions/DistFactory.h"
 #include "tests/common/Fixture.h"
+#include "tests/distributions/TestFamilies.h"
 
 namespace {
-
-std::unique_ptr<TDistBase> DistOfRow(const FixtureTable& table, const std::vector<double>& row)
-{
-    std::unique_ptr<TDistBase> dist = CreateDistById(static_cast<int>(row[table.Column("id")]));
-    if (!dist)
-        throw std::runtime_error("family not registered");
-    const double values[] = {row[table.Column("p1")], row[table.Column("p2")],
-                             row[table.Column("p3")]};
-    if (!dist->SetParams(values))
-        throw std::runtime_error("parameters refused");
-    return dist;
-}
 
 std::string RowText(const TDistBase& dist, const std::vector<double>& row)
 {
@@ -42,7 +30,7 @@ TEST(DiscreteTails, SurvivalAndDistributionFunctionKeepRelativeAccuracy)
     constexpr int LogarithmicId = 39;
     const FixtureTable table = LoadFixture("discrete_tails.csv");
     for (const std::vector<double>& row : table.rows) {
-        const std::unique_ptr<TDistBase> dist = DistOfRow(table, row);
+        const std::unique_ptr<TDistBase> dist = FamilyOfRow(table, row);
         const double x = row[table.Column("x")];
         const double surv = row[table.Column("surv")];
         SCOPED_TRACE(RowText(*dist, row));
@@ -67,7 +55,7 @@ TEST(DiscreteTails, QuantileNearOneIsDecidedOnTheSurvival)
 {
     const FixtureTable table = LoadFixture("discrete_tail_quantiles.csv");
     for (const std::vector<double>& row : table.rows) {
-        const std::unique_ptr<TDistBase> dist = DistOfRow(table, row);
+        const std::unique_ptr<TDistBase> dist = FamilyOfRow(table, row);
         EXPECT_EQ(dist->Inv(row[table.Column("p")]), row[table.Column("k")]) << RowText(*dist, row);
     }
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <map>
-#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,19 +16,6 @@ namespace {
 constexpr int FirstDiscreteId = 33;
 constexpr int LastDiscreteId = 40;
 constexpr int HypergeomId = 38;
-
-// A family object by catalogue id with the parameters p1..p3 of a fixture row.
-std::unique_ptr<TDistBase> DistWithParams(const FixtureTable& table, const std::vector<double>& row)
-{
-    std::unique_ptr<TDistBase> dist = CreateDistById(static_cast<int>(row[table.Column("id")]));
-    if (!dist)
-        throw std::runtime_error("family not registered");
-    const double values[] = {row[table.Column("p1")], row[table.Column("p2")],
-                             row[table.Column("p3")]};
-    if (!dist->SetParams(values))
-        throw std::runtime_error("parameters refused");
-    return dist;
-}
 
 std::string RowText(const std::vector<double>& row)
 {
@@ -59,7 +45,7 @@ TEST(DiscreteFamilies, FunctionsMatchReferenceValues)
 {
     const FixtureTable table = LoadFixture("discrete_functions.csv");
     for (const std::vector<double>& row : table.rows) {
-        const std::unique_ptr<TDistBase> dist = DistWithParams(table, row);
+        const std::unique_ptr<TDistBase> dist = FamilyOfRow(table, row);
         const double x = row[table.Column("x")];
         const double surv = row[table.Column("surv")];
         EXPECT_LT(RelativeError(dist->Pdf(x), row[table.Column("pdf")]), 2e-12) << RowText(row);
@@ -80,7 +66,7 @@ TEST(DiscreteFamilies, StatisticsMatchReferenceValues)
     const std::pair<const char*, int> columns[] = {
         {"mean", scMean}, {"var", scVar}, {"skew", scSkew}, {"kurt", scKurt}, {"mode", scMode}};
     for (const std::vector<double>& row : table.rows) {
-        const std::unique_ptr<TDistBase> dist = DistWithParams(table, row);
+        const std::unique_ptr<TDistBase> dist = FamilyOfRow(table, row);
         for (const auto& [name, code] : columns) {
             const double expected = row[table.Column(name)];
             if (std::isnan(expected))
@@ -97,7 +83,7 @@ TEST(DiscreteFamilies, QuantileIsTheSmallestCountReachingP)
 {
     const FixtureTable table = LoadFixture("discrete_quantiles.csv");
     for (const std::vector<double>& row : table.rows) {
-        const std::unique_ptr<TDistBase> dist = DistWithParams(table, row);
+        const std::unique_ptr<TDistBase> dist = FamilyOfRow(table, row);
         EXPECT_EQ(dist->Inv(row[table.Column("p")]), row[table.Column("k")]) << RowText(row);
     }
 }

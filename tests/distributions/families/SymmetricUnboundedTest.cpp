@@ -7,6 +7,7 @@
 
 #include "distributions/DistFactory.h"
 #include "tests/common/Fixture.h"
+#include "tests/distributions/TestFamilies.h"
 #include "numerics/NumError.h"
 #include "distributions/families/DistCauchy.h"
 
@@ -16,23 +17,6 @@ constexpr int ErrFuncId = 26;
 constexpr int CauchyId = 27;
 constexpr int ErrorId = 45;
 constexpr int HypersecantId = 47;
-
-std::unique_ptr<TDistBase> Make(int id, std::vector<double> params)
-{
-    auto dist = CreateDistById(id);
-    if (!dist)
-        throw std::runtime_error("family " + std::to_string(id) + " is missing");
-    params.resize(dist->ParamCount);
-    if (!dist->SetParams(params.data()))
-        throw std::runtime_error("parameters refused");
-    return dist;
-}
-
-std::unique_ptr<TDistBase> MakeFromRow(const FixtureTable& table, const std::vector<double>& row)
-{
-    return Make(static_cast<int>(row[table.Column("id")]),
-                {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")]});
-}
 
 TData SampleColumn(const std::string& name)
 {
@@ -52,7 +36,7 @@ TEST(SymmetricUnbounded, FunctionsMatchReference)
 {
     const FixtureTable table = LoadFixture("symmetric_functions.csv");
     for (const auto& row : table.rows) {
-        auto dist = MakeFromRow(table, row);
+        auto dist = FamilyOfRow(table, row);
         const double x = row[table.Column("x")];
         SCOPED_TRACE(dist->Name.Data() + std::string(" x=") + std::to_string(x));
         if (std::isnan(x)) {
@@ -80,7 +64,7 @@ TEST(SymmetricUnbounded, StatisticsMatchReference)
     const std::pair<int, const char*> codes[] = {
         {scMean, "mean"}, {scVar, "var"}, {scSkew, "skew"}, {scKurt, "kurt"}, {scMode, "mode"}};
     for (const auto& row : table.rows) {
-        auto dist = MakeFromRow(table, row);
+        auto dist = FamilyOfRow(table, row);
         for (const auto& [code, column] : codes)
             EXPECT_LT(RelativeError(dist->GetStat(code), row[table.Column(column)]), 1e-13)
                 << dist->Name.Data() << " " << column << " k=" << row[table.Column("p1")];
@@ -89,7 +73,7 @@ TEST(SymmetricUnbounded, StatisticsMatchReference)
 
 TEST(SymmetricUnbounded, CauchyHasOnlyItsMode)
 {
-    auto cauchy = Make(CauchyId, {2.0, 5.0});
+    auto cauchy = FamilyWithParams(CauchyId, {2.0, 5.0});
     for (const int code : {scMean, scVar, scStdev, scSkew, scKurt, scMedian})
         EXPECT_THROW(
             try { cauchy->GetStat(code); } catch (TNumError e) {
@@ -124,7 +108,7 @@ TEST(SymmetricUnbounded, GraphRanges)
         {ErrorId, {186.0, 2.0, 1.0}, -2.4, 4.4},
     };
     for (const Case& c : cases) {
-        auto dist = Make(c.id, c.params);
+        auto dist = FamilyWithParams(c.id, c.params);
         double lo = 0.0;
         double hi = 0.0;
         dist->GetGraphRange(lo, hi);
@@ -135,7 +119,7 @@ TEST(SymmetricUnbounded, GraphRanges)
 
 TEST(SymmetricUnbounded, ErrorSplitsAtItsPeakOnly)
 {
-    auto error = Make(ErrorId, {1.0, 1.0, 2.0});
+    auto error = FamilyWithParams(ErrorId, {1.0, 1.0, 2.0});
     int count = 0;
     double points[3] = {};
     error->SplitRange(1.0, 3.0, count, points);
@@ -148,7 +132,7 @@ TEST(SymmetricUnbounded, ErrorSplitsAtItsPeakOnly)
     EXPECT_EQ(points[0], 2.0);
     EXPECT_EQ(points[1], 3.0);
 
-    auto hypersecant = Make(HypersecantId, {1.0, 2.0});
+    auto hypersecant = FamilyWithParams(HypersecantId, {1.0, 2.0});
     count = 0;
     hypersecant->SplitRange(1.0, 3.0, count, points);
     EXPECT_EQ(count, 2);
@@ -156,8 +140,8 @@ TEST(SymmetricUnbounded, ErrorSplitsAtItsPeakOnly)
 
 TEST(SymmetricUnbounded, ErrorWithShapeTwoIsNormal)
 {
-    auto error = Make(ErrorId, {2.0, 1.5, -1.0});
-    auto nearTwo = Make(ErrorId, {2.0 + 1e-12, 1.5, -1.0});
+    auto error = FamilyWithParams(ErrorId, {2.0, 1.5, -1.0});
+    auto nearTwo = FamilyWithParams(ErrorId, {2.0 + 1e-12, 1.5, -1.0});
     for (const double x : {-4.0, -1.0, 0.5, 3.0}) {
         EXPECT_LT(RelativeError(error->Cdf(x), nearTwo->Cdf(x)), 1e-10) << x;
         EXPECT_LT(RelativeError(error->Pdf(x), nearTwo->Pdf(x)), 1e-10) << x;
@@ -237,7 +221,7 @@ TEST(SymmetricUnbounded, RefusedParametersAndGuardedFailures)
     }
 
     // The exponential and secant overflow far out in the tails.
-    auto hypersecant = Make(HypersecantId, {1.0, 0.0});
+    auto hypersecant = FamilyWithParams(HypersecantId, {1.0, 0.0});
     EXPECT_THROW(hypersecant->Cdf(500.0), TNumError);
     EXPECT_THROW(hypersecant->Pdf(-500.0), TNumError);
 }

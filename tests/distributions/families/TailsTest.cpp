@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "distributions/DistFactory.h"
 #include "tests/common/Fixture.h"
+#include "tests/distributions/TestFamilies.h"
 #include "distributions/StatCodes.h"
 #include "numerics/NumError.h"
 
@@ -22,25 +22,13 @@ std::string Text(double v)
     return text;
 }
 
-std::unique_ptr<TDistBase> Make(int id, std::vector<double> params)
-{
-    auto dist = CreateDistById(id);
-    if (!dist)
-        throw std::runtime_error("family " + std::to_string(id) + " is missing");
-    params.resize(dist->ParamCount);
-    if (!dist->SetParams(params.data()))
-        throw std::runtime_error("parameters of family " + std::to_string(id) + " refused");
-    return dist;
-}
 
 // Down to survival probabilities near 1e-300, where 1 - F would have no digit left.
 TEST(Tails, SurvivalKeepsItsDigitsInTheUpperTail)
 {
     const FixtureTable table = LoadFixture("tails.csv");
     for (const auto& row : table.rows) {
-        auto dist = Make(static_cast<int>(row[table.Column("id")]),
-                         {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")],
-                          row[table.Column("p4")]});
+        auto dist = FamilyOfRow(table, row);
         const double x = row[table.Column("x")];
         SCOPED_TRACE(dist->Name.Data() + std::string(" x=") + std::to_string(x));
         EXPECT_LT(RelativeError(dist->Surv(x), row[table.Column("surv")]), 1e-12);
@@ -54,8 +42,7 @@ TEST(Tails, QuantilesKeepTheirDigitsInBothTails)
 {
     const FixtureTable table = LoadFixture("tail_quantiles.csv");
     for (const auto& row : table.rows) {
-        auto dist = Make(static_cast<int>(row[table.Column("id")]),
-                         {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")]});
+        auto dist = FamilyOfRow(table, row);
         const double p = row[table.Column("p")];
         SCOPED_TRACE(dist->Name.Data() + std::string(" p=") + std::to_string(p));
         EXPECT_LT(RelativeError(dist->Inv(p), row[table.Column("x")]), 1e-14);
@@ -71,9 +58,7 @@ TEST(Tails, BetaAndGammaRatioFamiliesKeepTheirDigits)
     const std::pair<const char*, double (TDistBase::*)(double) const> functions[] = {
         {"pdf", &TDistBase::Pdf}, {"cdf", &TDistBase::Cdf}, {"surv", &TDistBase::Surv}};
     for (const auto& row : table.rows) {
-        auto dist = Make(static_cast<int>(row[table.Column("id")]),
-                         {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")],
-                          row[table.Column("p4")]});
+        auto dist = FamilyOfRow(table, row);
         const double x = row[table.Column("x")];
         for (const auto& [name, function] : functions) {
             SCOPED_TRACE(dist->Name.Data() + std::string(" ") + name + " x=" + Text(x));
@@ -93,9 +78,7 @@ TEST(Tails, BetaAndGammaRatioQuantilesHoldInTheSmallTail)
 {
     const FixtureTable table = LoadFixture("ratio_tail_quantiles.csv");
     for (const auto& row : table.rows) {
-        auto dist = Make(static_cast<int>(row[table.Column("id")]),
-                         {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")],
-                          row[table.Column("p4")]});
+        auto dist = FamilyOfRow(table, row);
         const double p = row[table.Column("p")];
         SCOPED_TRACE(dist->Name.Data() + std::string(" p=") + Text(p));
         try {
@@ -117,7 +100,7 @@ TEST(Tails, GenExtremeMomentsAreContinuousThroughShapeZero)
         {scMean, "mean"}, {scVar, "var"}, {scSkew, "skew"}, {scKurt, "exkurt"}, {scMode, "mode"}};
     for (const auto& row : table.rows) {
         const double k = row[table.Column("k")];
-        auto dist = Make(GenExtremeId, {k, 2.0, 1.0});
+        auto dist = FamilyWithParams(GenExtremeId, {k, 2.0, 1.0});
         for (const auto& [code, name] : stats) {
             const double ref = row[table.Column(name)];
             if (std::isnan(ref))
@@ -139,9 +122,7 @@ TEST(Tails, FunctionsAndStatisticsKeepTheirDigitsWhereTheClosedFormsCancel)
     constexpr int StatOffset = 100;
     const FixtureTable table = LoadFixture("edge_accuracy.csv");
     for (const auto& row : table.rows) {
-        auto dist = Make(static_cast<int>(row[table.Column("id")]),
-                         {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")],
-                          row[table.Column("p4")], row[table.Column("p5")]});
+        auto dist = FamilyOfRow(table, row);
         const int what = static_cast<int>(row[table.Column("what")]);
         const double x = row[table.Column("x")];
         double value = 0.0;
