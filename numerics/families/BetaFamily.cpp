@@ -51,6 +51,18 @@ void StandardPoint(double x, double a, double b, double& t, double& u)
     }
 }
 
+struct TTails {
+    double Lower = 0.0;
+    double Upper = 0.0;
+};
+
+TTails TailsAt(double t, double u, double alpha1, double alpha2)
+{
+    TTails tails;
+    BetaTails(t, u, alpha1, alpha2, tails.Lower, tails.Upper);
+    return tails;
+}
+
 // t = z/(1 + z) and u = 1/(1 + z) = 1 - t, each to a few units of its own last digit; above 1
 // t comes from 1/z, so that an infinite z gives t = 1 and u = 0.
 void OddsPoint(double z, double& t, double& u)
@@ -178,10 +190,7 @@ double CdfBeta(double x, double alpha1, double alpha2, double a, double b)
     double t = 0.0;
     double u = 0.0;
     StandardPoint(x, a, b, t, u);
-    double lower = 0.0;
-    double upper = 0.0;
-    BetaTails(t, u, alpha1, alpha2, lower, upper);
-    return lower;
+    return TailsAt(t, u, alpha1, alpha2).Lower;
 }
 
 double SurvBeta(double x, double alpha1, double alpha2, double a, double b)
@@ -189,10 +198,7 @@ double SurvBeta(double x, double alpha1, double alpha2, double a, double b)
     double t = 0.0;
     double u = 0.0;
     StandardPoint(x, a, b, t, u);
-    double lower = 0.0;
-    double upper = 0.0;
-    BetaTails(t, u, alpha1, alpha2, lower, upper);
-    return upper;
+    return TailsAt(t, u, alpha1, alpha2).Upper;
 }
 
 double PdfBeta(double x, double alpha1, double alpha2, double a, double b)
@@ -231,10 +237,7 @@ double CdfBetaOdds(double z, double alpha1, double alpha2)
     double t = 0.0;
     double u = 0.0;
     OddsPoint(z, t, u);
-    double lower = 0.0;
-    double upper = 0.0;
-    BetaTails(t, u, alpha1, alpha2, lower, upper);
-    return lower;
+    return TailsAt(t, u, alpha1, alpha2).Lower;
 }
 
 double SurvBetaOdds(double z, double alpha1, double alpha2)
@@ -244,10 +247,7 @@ double SurvBetaOdds(double z, double alpha1, double alpha2)
     double t = 0.0;
     double u = 0.0;
     OddsPoint(z, t, u);
-    double lower = 0.0;
-    double upper = 0.0;
-    BetaTails(t, u, alpha1, alpha2, lower, upper);
-    return upper;
+    return TailsAt(t, u, alpha1, alpha2).Upper;
 }
 
 double LnPdfBetaOdds(double z, double alpha1, double alpha2)
