@@ -10,6 +10,10 @@
 constexpr double ExpOverflowLimit = 709.7822265625;
 constexpr double ExpUnderflowLimit = -708.39599609375;
 constexpr double HyperbolicOverflowLimit = 710.4755859375;
+// Lowest logarithm of a value that a density kernel is asked for where a logarithmic form of
+// the same value exists: the normal range of doubles, less a margin for the rounding of the large
+// terms that the logarithmic form is summed from.
+constexpr double KernelLnValueFloor = -690.0;
 constexpr double TrigPrecisionLimit = 9007199254740992.0;  // 2^53: no digit of the reduced angle survives
 
 double SafeLn(double x);

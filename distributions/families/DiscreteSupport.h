@@ -4,10 +4,21 @@
 
 #include "distributions/Data.h"
 #include "distributions/DistBase.h"
+#include "numerics/SafeMath.h"
 
 // e^lnp; a probability too small for a double is 0 rather than a failure, so that sums over the
 // support pass through far tails.
 double ProbabilityFromLog(double lnp);
+// A probability whose logarithm lnp is a sum of large terms that cancel for large counts: inside
+// the normal range it comes from kernel(), a density kernel that keeps its digits there; below
+// it, lnp gives 0 or the tiny value.
+template <class TKernel>
+double ProbabilityKeepingDigits(double lnp, const TKernel& kernel)
+{
+    if (lnp > KernelLnValueFloor)
+        return kernel();
+    return ProbabilityFromLog(lnp);
+}
 // ln C(a, b) for whole numbers 0 <= b <= a.
 double LnChoose(double a, double b);
 // Smallest whole k in the support with dist.Cdf(k) >= p, for 0 < p < 1; above p = 1/2 the

@@ -6,6 +6,7 @@
 #include "numerics/BetaKernels.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
+#include "numerics/families/BetaFamily.h"
 #include "numerics/families/Discrete.h"
 #include "numerics/families/KernelGuards.h"
 #include "distributions/families/DiscreteSupport.h"
@@ -69,7 +70,9 @@ double TDistBinomial::Pdf(double x) const
     const double k = WholePart(x);
     if (k < 0.0 || k > N)
         return 0.0;
-    return ProbabilityFromLog(LnChoose(N, k) + k * SafeLn(P) + (N - k) * std::log1p(-P));
+    // C(n, k) p^k q^(n-k) is the beta density of shapes k + 1, n - k + 1 at p, over n + 1.
+    return ProbabilityKeepingDigits(LnChoose(N, k) + k * SafeLn(P) + (N - k) * std::log1p(-P),
+                                    [&] { return PdfBeta(P, k + 1.0, N - k + 1.0, 0.0, 1.0) / (N + 1.0); });
 }
 
 double TDistBinomial::Rand()

@@ -1,10 +1,12 @@
 #include "distributions/families/DistNakagami.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
 #include "numerics/GammaBeta.h"
 #include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 #include "numerics/families/GammaFamily.h"
 #include "distributions/families/GammaRelatedTerms.h"
 
@@ -49,7 +51,13 @@ double TDistNakagami::Pdf(double x) const
     const double power = 2.0 * M - 1.0;
     // x^0 = 1 also at x = 0.
     const double lnPower = power == 0.0 ? 0.0 : power * std::log(x);
-    const double density = 2.0 * std::exp(M * std::log(M / Omega) + lnPower - M * x * x / Omega - LnGamma(M));
+    const double lnDensity = std::log(2.0) + M * std::log(M / Omega) + lnPower - M * x * x / Omega - LnGamma(M);
+    // X^2 is gamma distributed with shape m and scale omega/m; its density keeps the digits
+    // that the logarithmic form loses to cancellation for large m.
+    const double square = x * x;
+    if (lnDensity > KernelLnValueFloor && square >= DBL_MIN && std::isfinite(square))
+        return 2.0 * x * PdfGamma(square, M, Omega / M, 0.0);
+    const double density = std::exp(lnDensity);
     if (!std::isfinite(density))
         throw neError;
     return density;

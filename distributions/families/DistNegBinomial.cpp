@@ -7,6 +7,7 @@
 #include "numerics/GammaBeta.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
+#include "numerics/families/BetaFamily.h"
 #include "numerics/families/Discrete.h"
 #include "numerics/families/KernelGuards.h"
 #include "distributions/families/DiscreteSupport.h"
@@ -80,7 +81,10 @@ double TDistNegBinomial::Pdf(double x) const
         return 0.0;
     // C(n + k - 1, k) = 1 / (k B(k, n)) for k >= 1.
     const double lnCoefficient = k == 0.0 ? 0.0 : -std::log(k) - LnBeta(k, N);
-    return ProbabilityFromLog(lnCoefficient + k * std::log1p(-P) + N * SafeLn(P));
+    // Gamma(n + k)/(Gamma(n) k!) p^n q^k is p/(n + k) times the beta density of shapes n, k + 1
+    // at p.
+    return ProbabilityKeepingDigits(lnCoefficient + k * std::log1p(-P) + N * SafeLn(P),
+                                    [&] { return P * PdfBeta(P, N, k + 1.0, 0.0, 1.0) / (N + k); });
 }
 
 double TDistNegBinomial::Rand()

@@ -55,7 +55,9 @@ double TDistPoisson::Pdf(double x) const
     const double k = WholePart(x);
     if (k < 0.0)
         return 0.0;
-    return ProbabilityFromLog(k * SafeLn(Lambda) - Lambda - LnGamma(k + 1.0));
+    // lambda^k e^-lambda / k! is the gamma density of shape k + 1 at lambda.
+    return ProbabilityKeepingDigits(k * SafeLn(Lambda) - Lambda - LnGamma(k + 1.0),
+                                    [&] { return PdfGamma(Lambda, k + 1.0, 1.0, 0.0); });
 }
 
 double TDistPoisson::Rand()

@@ -140,4 +140,17 @@ TEST(Tails, FunctionsAndStatisticsKeepTheirDigitsWhereTheClosedFormsCancel)
     }
 }
 
+// Poisson, binomial and negative binomial probabilities and the Nakagami density at counts and
+// shapes up to 1e12, where the logarithm of the probability is a difference of terms near 1e13.
+TEST(Tails, LargeCountDensitiesKeepTheirDigits)
+{
+    const FixtureTable table = LoadFixture("large_count_densities.csv");
+    for (const auto& row : table.rows) {
+        auto dist = FamilyOfRow(table, row);
+        const double x = row[table.Column("x")];
+        SCOPED_TRACE(dist->Name.Data() + std::string(" x=") + std::to_string(x));
+        EXPECT_LT(RelativeError(dist->Pdf(x), row[table.Column("pdf")]), 1e-12);
+    }
+}
+
 }  // namespace
