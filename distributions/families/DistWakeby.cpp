@@ -83,7 +83,7 @@ double TDistWakeby::Cdf(double x) const
     case wkParetoGamma: return CdfGenPareto(x, Xi, Gamma, Delta);
     case wkUnbounded:
     case wkBounded:
-        if (std::fabs(x - Xi) < NumEps)
+        if (x <= Xi)
             return 0.0;
         return CdfWakeby(x, Xi, Alpha, Beta, Gamma, Delta);
     default: throw neError;
@@ -92,7 +92,7 @@ double TDistWakeby::Cdf(double x) const
 
 double TDistWakeby::GeneralPdf(double x) const
 {
-    if (std::fabs(x - Xi) < NumEps)
+    if (x == Xi)
         return 1.0 / (Alpha + Gamma);
     if (x < Xi || (CaseCode == wkBounded && x > UpperEnd))
         throw neError;
@@ -149,7 +149,7 @@ double TDistWakeby::Surv(double x) const
     case wkParetoGamma: return SurvGenPareto(x, Xi, Gamma, Delta);
     case wkUnbounded:
     case wkBounded:
-        if (std::fabs(x - Xi) < NumEps)
+        if (x <= Xi)
             return 1.0;
         return SurvWakeby(x, Xi, Alpha, Beta, Gamma, Delta);
     default: throw neError;
@@ -174,7 +174,7 @@ double TDistWakeby::CalcCumHaz(double x, double surv) const
     case wkParetoGamma: return CumHazGenPareto(x, Xi, Gamma, Delta);
     case wkUnbounded:
     case wkBounded: {
-        if (std::fabs(x - Xi) < NumEps)
+        if (x <= Xi)
             return 0.0;
         // The tail exponent is the cumulative hazard itself; it stays finite where the survival
         // underflows. At the upper end of the bounded case it fails as the logarithm of a zero

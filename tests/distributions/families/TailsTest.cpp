@@ -153,4 +153,18 @@ TEST(Tails, LargeCountDensitiesKeepTheirDigits)
     }
 }
 
+// Just above the Wakeby location, at data scales down to 1e-12: no window around xi may stand
+// in for the distribution function there.
+TEST(Tails, WakebyNearItsLocation)
+{
+    const FixtureTable table = LoadFixture("wakeby_near_location.csv");
+    for (const auto& row : table.rows) {
+        auto dist = FamilyOfRow(table, row);
+        const double x = row[table.Column("x")];
+        SCOPED_TRACE(dist->Name.Data() + std::string(" x=") + std::to_string(x));
+        EXPECT_LT(RelativeError(dist->Cdf(x), row[table.Column("cdf")]), 1e-12);
+        EXPECT_LT(RelativeError(dist->Surv(x), row[table.Column("surv")]), 1e-12);
+    }
+}
+
 }  // namespace
