@@ -477,7 +477,15 @@ double InvRice(double p, double nu, double sigma)
         if (hi - lo <= Tolerance * std::fmin(mid, sigma))
             break;
     }
-    return (lo + hi) / 2.0;
+    // The bracket leaves the last digits to one Newton step, which lands within rounding of the
+    // root once the bracket is this narrow; a step that leaves the bracket is not taken.
+    const double mid = (lo + hi) / 2.0;
+    const double excess = p > 0.5 ? q - SurvRice(mid, nu, sigma) : CdfRice(mid, nu, sigma) - p;
+    const double density = PdfRice(mid, nu, sigma);
+    if (!(density > 0.0))
+        return mid;
+    const double polished = mid - excess / density;
+    return polished >= lo && polished <= hi ? polished : mid;
 }
 
 double RandRice(double nu, double sigma)
