@@ -1,5 +1,6 @@
 #include "distributions/families/DistStudent.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "numerics/GammaBeta.h"
@@ -19,6 +20,11 @@ struct TGraphWidth {
 };
 constexpr TGraphWidth GraphWidths[] = {{4.0, 8.0}, {6.0, 7.0}, {20.0, 6.0}};
 constexpr double ManyDofHalfWidth = 5.0;
+
+// Beyond this |x|/sqrt(nu) the tail is its leading term: the next one is smaller by a factor
+// of about nu/ratio², and where that factor is not small the tail lies far below the smallest
+// double.
+constexpr double FarTailRatio = 1e150;
 
 }  // namespace
 
@@ -58,8 +64,22 @@ double TDistStudent::LowerTail(double x) const
     // x²/nu is the odds of t = x²/(x² + nu), beta with shapes 1/2 and nu/2; the tail beyond |x|
     // is (1 - I_t(1/2, nu/2))/2, taken from the kernel's own complement so that it keeps its
     // digits also where |x| is below sqrt(nu) and the tail is small (many degrees of freedom).
-    const double tail = SurvBetaOdds(x * x / Nu, 0.5, Nu / 2.0) / 2.0;
+    const double ratio = std::fabs(x) / std::sqrt(Nu);
+    const double tail = ratio > FarTailRatio ? FarTail(ratio) : SurvBetaOdds(x * x / Nu, 0.5, Nu / 2.0) / 2.0;
     return x < 0.0 ? tail : 1.0 - tail;
+}
+
+double TDistStudent::FarTail(double ratio) const
+{
+    // The tail I_u(nu/2, 1/2)/2 at u = 1/(1 + ratio²) is its leading term u^(nu/2)/(nu B(nu/2, 1/2))
+    // to far beyond double precision here, with ln u = -2 ln ratio (ratio² itself may overflow).
+    // The power is taken apart from the constant: the exponential of the whole logarithm, some
+    // hundreds in size, would lose the digits of its rounding.
+    const double constant = std::exp(-std::log(Nu) - LnBeta(Nu / 2.0, 0.5));
+    const double power = std::pow(ratio, -Nu);
+    if (power >= DBL_MIN)
+        return power * constant;
+    return std::exp(-Nu * std::log(ratio) - std::log(Nu) - LnBeta(Nu / 2.0, 0.5));
 }
 
 double TDistStudent::Pdf(double x) const

@@ -27,4 +27,6 @@ public:
 private:
     // P(T <= x).
     double LowerTail(double x) const;
+    // The tail beyond |x| = ratio sqrt(nu) where ratio² may overflow.
+    double FarTail(double ratio) const;
 };

@@ -167,4 +167,18 @@ TEST(Tails, WakebyNearItsLocation)
     }
 }
 
+// Student's t beyond |x| = 1e150 sqrt(nu), where x²/nu overflows: the far tail is still there
+// on either side.
+TEST(Tails, StudentFarTails)
+{
+    const FixtureTable table = LoadFixture("student_far_tails.csv");
+    for (const auto& row : table.rows) {
+        auto dist = FamilyOfRow(table, row);
+        const double x = row[table.Column("x")];
+        SCOPED_TRACE(dist->Name.Data() + std::string(" x=") + std::to_string(x));
+        const double tail = x < 0.0 ? dist->Cdf(x) : dist->Surv(x);
+        EXPECT_LT(RelativeError(tail, row[table.Column("tail")]), 1e-12);
+    }
+}
+
 }  // namespace
