@@ -93,17 +93,13 @@ std::vector<std::unique_ptr<TDist>> DefaultVariants()
     return list;
 }
 
-// A distribution fitted by a likelihood search never leaves a sample value outside its support;
-// where the search cannot avoid that, the fit fails and names the bound. The zeros sample puts its
-// minimum at the bound of every family whose location is fixed at 0, the tiny one draws a free
-// location onto its minimum. The moment and L-moment estimates of the uniform, Wakeby,
-// generalized Pareto and generalized extreme value families do not look at the support and are
-// left as they are.
+// A fitted continuous distribution never leaves a sample value outside its support; where the
+// estimate cannot avoid that (the moment and L-moment estimates of the uniform, Wakeby, generalized
+// Pareto and generalized extreme value families do not look at the support), the fit fails and
+// names the bound. The zeros sample puts its minimum at the bound of every family whose location is
+// fixed at 0, the tiny one draws a free location onto its minimum.
 TEST(SearchFit, FittedSupportHoldsEverySampleValue)
 {
-    const auto momentEstimate = [](int id) {
-        return id == UniformId || id == WakebyId || id == GenParetoId || id == GenExtremeId;
-    };
     for (const char* name : {"zeros", "tiny", "heavy_tail", "normal", "scaled_beta"}) {
         const std::vector<double> values = SampleValues(name);
         const TData sample = Prepared(values);
@@ -112,12 +108,36 @@ TEST(SearchFit, FittedSupportHoldsEverySampleValue)
             FitOne(*dist, values);
             const TDistBase& fitted = dist->Distribution();
             const std::string label = std::string(name) + " " + dist->GetName() + (fixedLocation ? " loc 0" : "");
-            if (!dist->Fitted() || momentEstimate(dist->Distribution().Id))
+            if (!dist->Fitted())
                 continue;
             EXPECT_TRUE(fitted.InDomain(sample.Min())) << label;
             EXPECT_TRUE(fitted.InDomain(sample.Max())) << label;
             EXPECT_TRUE(fitted.LowerOk && fitted.UpperOk) << label;
         }
+    }
+}
+
+// Estimates that do not look at the support fail where they leave a sample value outside it, and
+// say at which end.
+TEST(SearchFit, MomentEstimatesThatLeaveASampleValueOutFail)
+{
+    struct TCase {
+        const char* Sample;
+        int Id;
+        bool LowerOk;
+        bool UpperOk;
+    };
+    const TCase cases[] = {
+        {"zeros", GenParetoId, false, true}, {"zeros", WakebyId, false, true},
+        {"tiny", UniformId, true, false},    {"normal", UniformId, false, false},
+        {"heavy_tail", GenExtremeId, true, false},
+    };
+    for (const TCase& c : cases) {
+        TDist dist(c.Id);
+        FitOne(dist, SampleValues(c.Sample));
+        EXPECT_FALSE(dist.Fitted()) << c.Sample << " " << c.Id;
+        EXPECT_EQ(dist.Distribution().LowerOk, c.LowerOk) << c.Sample << " " << c.Id;
+        EXPECT_EQ(dist.Distribution().UpperOk, c.UpperOk) << c.Sample << " " << c.Id;
     }
 }
 
