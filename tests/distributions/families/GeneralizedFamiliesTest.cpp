@@ -29,6 +29,7 @@ std::unique_ptr<TDistBase> Make(int id, const FixtureTable& table, const std::ve
 }
 
 constexpr int GenParetoId = 22;
+constexpr int WakebyId = 16;
 
 TData Sample()
 {
@@ -97,18 +98,28 @@ TEST(GeneralizedFamilies, ExtremeValueStatisticsMatchReference)
     }
 }
 
-// Below mu the shape-0 and positive-shape formulas would still give a positive density.
-TEST(GeneralizedFamilies, GenParetoIsZeroBelowItsLocation)
+// Below the location (2) the exponential and generalized Pareto formulas would still give a
+// positive density: the generalized Pareto of shapes 0, 1/4 and -1/2, and the Wakeby's
+// exponential and Pareto special cases.
+TEST(GeneralizedFamilies, ParetoTypesAreZeroBelowTheirLocation)
 {
-    auto pareto = CreateDistById(GenParetoId);
-    for (double k : {0.0, 0.25, -0.5}) {
-        const double values[] = {k, 1.0, 2.0};
-        ASSERT_TRUE(pareto->SetParams(values));
-        EXPECT_EQ(pareto->Pdf(1.5), 0.0) << k;
-        EXPECT_EQ(pareto->Cdf(1.5), 0.0) << k;
-        EXPECT_EQ(pareto->Surv(1.5), 1.0) << k;
-        EXPECT_EQ(pareto->Haz(1.5), 0.0) << k;
-        EXPECT_EQ(pareto->CumHaz(1.5), 0.0) << k;
+    struct TCase {
+        int Id;
+        std::vector<double> Params;
+    };
+    const TCase cases[] = {
+        {GenParetoId, {0.0, 1.0, 2.0}},       {GenParetoId, {0.25, 1.0, 2.0}},
+        {GenParetoId, {-0.5, 1.0, 2.0}},      {WakebyId, {1.0, 0.0, 0.0, 0.0, 2.0}},
+        {WakebyId, {1.0, 0.5, 0.0, 0.0, 2.0}}, {WakebyId, {0.0, 0.0, 1.0, 0.25, 2.0}},
+    };
+    for (const TCase& c : cases) {
+        auto dist = CreateDistById(c.Id);
+        ASSERT_TRUE(dist->SetParams(c.Params.data())) << c.Id << " " << c.Params[0];
+        EXPECT_EQ(dist->Pdf(1.5), 0.0) << c.Id << " " << c.Params[0];
+        EXPECT_EQ(dist->Cdf(1.5), 0.0) << c.Id << " " << c.Params[0];
+        EXPECT_EQ(dist->Surv(1.5), 1.0) << c.Id << " " << c.Params[0];
+        EXPECT_EQ(dist->Haz(1.5), 0.0) << c.Id << " " << c.Params[0];
+        EXPECT_EQ(dist->CumHaz(1.5), 0.0) << c.Id << " " << c.Params[0];
     }
 }
 
