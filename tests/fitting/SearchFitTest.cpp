@@ -175,7 +175,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         double Tolerance;
     };
     const TCase cases[] = {
-        {KumaraswamyId, 5e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7}, {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
+        {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7}, {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
