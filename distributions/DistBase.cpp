@@ -60,6 +60,7 @@ public:
         dist.FitData = nullptr;
         dist.FreeIndex = nullptr;
         dist.FreeCount = 0;
+        dist.FreeLog.clear();
     }
     TSearchScope(const TSearchScope&) = delete;
     TSearchScope& operator=(const TSearchScope&) = delete;
@@ -201,7 +202,6 @@ double TDistBase::Rand()
 void TDistBase::Fit(TData& sample)
 {
     FitOk = true;
-    RanSearch = false;
     try {
         Estimate(sample);
     } catch (...) {
@@ -221,7 +221,7 @@ void TDistBase::Fit(TData& sample)
             // the tests and graphs nothing to show: such an estimate is no fit.
             Cdf(sample.Min());
             Cdf(sample.Max());
-            FitOk = !RanSearch || CoversSample(sample);
+            FitOk = DistType != dtContinuous || CoversSample(sample);
         } catch (...) {
             FitOk = false;
         }
@@ -387,6 +387,11 @@ double TDistBase::Penalty(const TData&) const
     return 0.0;
 }
 
+bool TDistBase::SearchesLogOf(int) const
+{
+    return false;
+}
+
 double TDistBase::Haz(double x) const
 {
     const double surv = Surv(x);
@@ -485,9 +490,14 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
         throw neError;
     std::vector<double> point(count);
     std::vector<double> firstSteps(count);
+    std::vector<char> logScaled(count);
     for (int k = 0; k < count; ++k) {
-        point[k] = *Params[indexes[k]].Value;
-        firstSteps[k] = NonZeroStep(indexes[k], steps[k], sample);
+        const double value = *Params[indexes[k]].Value;
+        const double step = NonZeroStep(indexes[k], steps[k], sample);
+        logScaled[k] = SearchesLogOf(indexes[k]) && value > 0.0;
+        point[k] = logScaled[k] ? std::log(value) : value;
+        // The same relative move, as a step of the logarithm.
+        firstSteps[k] = logScaled[k] ? std::copysign(std::log1p(std::fabs(step / value)), step) : step;
     }
 
     TNelderMead minimiser;
@@ -501,7 +511,7 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
         std::clamp<std::int64_t>(std::int64_t{settings.IterationFactor} * count, 0, INT_MAX));
 
     const TSearchScope scope(*this, sample, indexes, count);
-    RanSearch = true;
+    FreeLog = logScaled;
     MetEdge = false;
     if (!(MLEObjective(this, point.data()) < Inadmissible))
         point = WayIn(point, firstSteps);
@@ -519,8 +529,10 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
     while (MetEdge && used < budget && !(Progress && Progress->IsCanceled())) {
         MetEdge = false;
         for (int k = 0; k < count; ++k) {
-            point[k] = *Params[indexes[k]].Value;
-            freshSteps[k] = point[k] != 0.0 ? std::copysign(RelativeStartStep * point[k], firstSteps[k]) : firstSteps[k];
+            const double value = *Params[indexes[k]].Value;
+            point[k] = logScaled[k] ? std::log(value) : value;
+            freshSteps[k] = value != 0.0 && !logScaled[k] ? std::copysign(RelativeStartStep * value, firstSteps[k])
+                                                          : firstSteps[k];
         }
         minimiser.IterationLimit = budget - used;
         minimiser.Minimize(count, point.data(), freshSteps.data());
@@ -574,7 +586,7 @@ double TDistBase::MLEObjective(void* self, const double* point)
 {
     TDistBase& dist = *static_cast<TDistBase*>(self);
     for (int k = 0; k < dist.FreeCount; ++k)
-        *dist.Params[dist.FreeIndex[k]].Value = point[k];
+        *dist.Params[dist.FreeIndex[k]].Value = dist.FreeLog[k] ? std::exp(point[k]) : point[k];
     // A point the family does not admit, or that leaves a sample value outside the support, is
     // undefined to the search, never merely expensive: a finite charge that shrinks with the
     // distance lets the search end a rounding error past the bound.

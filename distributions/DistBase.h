@@ -102,6 +102,8 @@ public:
     // The running maximum-likelihood search (FitMLESubset); meaningful only while it runs.
     int FreeCount = 0;
     const int* FreeIndex = nullptr;
+    // Whether the search moves free parameter k by its logarithm (SearchesLogOf).
+    std::vector<char> FreeLog;
     const TData* FitData = nullptr;
     // Negative log-likelihood of the last admissible trial point.
     double LastNll = 0.0;
@@ -136,7 +138,7 @@ public:
     // Estimates the free parameters from a sorted, grouped sample with statistics; never throws.
     // Afterwards FitOk tells whether it succeeded, which includes a distribution function that
     // can be evaluated at the sample's smallest and largest values; on failure the free
-    // parameters are 0. A fit made by a likelihood search whose support leaves out a sample value
+    // parameters are 0. A fitted continuous distribution whose support leaves out a sample value
     // fails, LowerOk or UpperOk telling which end.
     virtual void Fit(TData& sample);
     virtual bool InDomain(double x) const;
@@ -187,6 +189,10 @@ public:
     // Positive for trial points of a maximum-likelihood search that lie outside the admissible
     // region; 0 otherwise.
     virtual double Penalty(const TData& sample) const;
+    // Whether the likelihood searches move parameter i by its logarithm while it is positive: for
+    // shapes and scales whose likelihood ridge runs along their ratios over orders of magnitude,
+    // where equal steps of the values would crawl. By default none.
+    virtual bool SearchesLogOf(int i) const;
 
     // Survival is evaluated before the density.
     double Haz(double x) const;
@@ -221,8 +227,6 @@ protected:
 private:
     // Whether the support holds the sample's minimum and maximum; sets LowerOk and UpperOk.
     bool CoversSample(const TData& sample);
-    // Whether the estimate of the running Fit called FitMLESubset.
-    bool RanSearch = false;
     // Whether the running search has met a point outside the admissible region since it started.
     bool MetEdge = false;
     bool IsLocation(int i) const;

@@ -217,6 +217,15 @@ void TDistBurr::InitialEstimate(TData&)
 void TDistBurr::EstimateFixedLoc(TData& sample)
 {
     InitialEstimate(sample);
+    // Values at the location have a positive finite density only for alpha = 1: zero above it,
+    // infinite below. Every neighbour of the start would lose them, and the search would stay
+    // where it began; alpha stays at 1 and the search runs over k and the scale.
+    if (sample.Min() == Lower) {
+        const double kAndScaleSteps[] = {StartStep * K, StartStep * Beta};
+        const int kAndScale[] = {0, 2};
+        FitMLESubset(sample, kAndScaleSteps, kAndScale, 2);
+        return;
+    }
     const double steps[] = {StartStep * K, StartStep * Alpha, StartStep * Beta};
     const int shapesAndScale[] = {0, 1, 2};
     FitMLESubset(sample, steps, shapesAndScale, 3);

@@ -55,8 +55,12 @@ std::unique_ptr<TDistBase> TDistGenPareto::Clone() const
     return copy;
 }
 
+// Below mu the kernels' formulas stay finite for a positive shape (and always for shape 0), though
+// the support starts at mu: the family answers there itself.
 double TDistGenPareto::Cdf(double x) const
 {
+    if (x < Mu)
+        return 0.0;
     if (CaseCode == gpExponential)
         return CdfExp(x - Mu, 1.0 / Sigma);
     return CdfGenPareto(x, Mu, Sigma, K);
@@ -64,6 +68,8 @@ double TDistGenPareto::Cdf(double x) const
 
 double TDistGenPareto::Pdf(double x) const
 {
+    if (x < Mu)
+        return 0.0;
     if (CaseCode == gpExponential)
         return PdfExp(x - Mu, 1.0 / Sigma);
     return PdfGenPareto(x, Mu, Sigma, K);
@@ -71,6 +77,8 @@ double TDistGenPareto::Pdf(double x) const
 
 double TDistGenPareto::Surv(double x) const
 {
+    if (x < Mu)
+        return 1.0;
     if (CaseCode == gpExponential)
         return SurvExp(x - Mu, 1.0 / Sigma);
     return SurvGenPareto(x, Mu, Sigma, K);
@@ -78,6 +86,8 @@ double TDistGenPareto::Surv(double x) const
 
 double TDistGenPareto::CalcHaz(double x, double, double) const
 {
+    if (x < Mu)
+        return 0.0;
     if (CaseCode == gpExponential)
         return 1.0 / Sigma;
     return HazGenPareto(x, Mu, Sigma, K);
@@ -85,6 +95,8 @@ double TDistGenPareto::CalcHaz(double x, double, double) const
 
 double TDistGenPareto::CalcCumHaz(double x, double) const
 {
+    if (x < Mu)
+        return 0.0;
     if (CaseCode == gpExponential)
         return (x - Mu) / Sigma;
     return CumHazGenPareto(x, Mu, Sigma, K);

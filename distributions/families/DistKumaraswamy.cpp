@@ -214,6 +214,13 @@ void TDistKumaraswamy::Estimate(TData& sample)
                        LowerIndex, UpperIndex);
 }
 
+// A heavy tail puts the maximum far out along the second shape, which runs off together with the
+// upper end: the shapes are searched by their logarithms.
+bool TDistKumaraswamy::SearchesLogOf(int i) const
+{
+    return i == Shape1Index || i == Shape2Index;
+}
+
 double TDistKumaraswamy::Penalty(const TData& sample) const
 {
     double p = 2.0 * OutsideSampleBelow(Lower, sample) + 2.0 * OutsideSampleAbove(Upper, sample);

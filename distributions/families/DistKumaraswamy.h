@@ -26,6 +26,7 @@ public:
     void DefaultParams() override;
     void Estimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
+    bool SearchesLogOf(int i) const override;
 
 private:
     struct TPowerSplit {

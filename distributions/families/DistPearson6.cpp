@@ -211,6 +211,13 @@ double TDistPearson6::Penalty(const TData& sample) const
     return sum * NumBig;
 }
 
+// Samples close to a gamma put the maximum far out along alpha2 and beta together, with alpha1 in
+// the thousands for near-normal ones: the shapes and the scale are searched by their logarithms.
+bool TDistPearson6::SearchesLogOf(int i) const
+{
+    return i >= 0 && i <= 2;
+}
+
 void TDistPearson6::InitialEstimate(TData&)
 {
     Alpha1 = 1.0;
@@ -221,6 +228,15 @@ void TDistPearson6::InitialEstimate(TData&)
 void TDistPearson6::EstimateFixedLoc(TData& sample)
 {
     InitialEstimate(sample);
+    // Values at the location have a positive finite density only for alpha1 = 1: zero above it,
+    // infinite below. Every neighbour of the start would lose them; alpha1 stays at 1 and the
+    // search runs over alpha2 and the scale.
+    if (sample.Min() == Lower) {
+        const double shapeAndScaleSteps[] = {0.2 * Alpha2, 0.2 * Beta};
+        const int shapeAndScale[] = {1, 2};
+        FitMLESubset(sample, shapeAndScaleSteps, shapeAndScale, 2);
+        return;
+    }
     const double steps[] = {0.2 * Alpha1, 0.2 * Alpha2, 0.2 * Beta};
     const int indexes[] = {0, 1, 2};
     FitMLESubset(sample, steps, indexes, 3);

@@ -24,6 +24,7 @@ public:
     double CalcStat(int code) const override;
     void DefaultParams() override;
     double Penalty(const TData& sample) const override;
+    bool SearchesLogOf(int i) const override;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;

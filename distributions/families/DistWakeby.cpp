@@ -75,8 +75,12 @@ bool TDistWakeby::IsGeneral() const
     return CaseCode == wkUnbounded || CaseCode == wkBounded;
 }
 
+// Below xi the exponential and generalized Pareto formulas of the special cases stay finite, though
+// the support starts at xi; the general case answers there itself.
 double TDistWakeby::Cdf(double x) const
 {
+    if (x < Xi && !IsGeneral())
+        return 0.0;
     switch (CaseCode) {
     case wkExponential: return CdfExp(x - Xi, 1.0 / Alpha);
     case wkParetoAlpha: return CdfGenPareto(x, Xi, Alpha, -Beta);
@@ -131,6 +135,8 @@ double TDistWakeby::GeneralPdf(double x) const
 
 double TDistWakeby::Pdf(double x) const
 {
+    if (x < Xi && !IsGeneral())
+        return 0.0;
     switch (CaseCode) {
     case wkExponential: return PdfExp(x - Xi, 1.0 / Alpha);
     case wkParetoAlpha: return PdfGenPareto(x, Xi, Alpha, -Beta);
@@ -143,6 +149,8 @@ double TDistWakeby::Pdf(double x) const
 
 double TDistWakeby::Surv(double x) const
 {
+    if (x < Xi && !IsGeneral())
+        return 1.0;
     switch (CaseCode) {
     case wkExponential: return SurvExp(x - Xi, 1.0 / Alpha);
     case wkParetoAlpha: return SurvGenPareto(x, Xi, Alpha, -Beta);
@@ -158,6 +166,8 @@ double TDistWakeby::Surv(double x) const
 
 double TDistWakeby::CalcHaz(double x, double pdf, double surv) const
 {
+    if (x < Xi && !IsGeneral())
+        return 0.0;
     switch (CaseCode) {
     case wkExponential: return 1.0 / Alpha;
     case wkParetoAlpha: return HazGenPareto(x, Xi, Alpha, -Beta);
@@ -168,6 +178,8 @@ double TDistWakeby::CalcHaz(double x, double pdf, double surv) const
 
 double TDistWakeby::CalcCumHaz(double x, double surv) const
 {
+    if (x < Xi && !IsGeneral())
+        return 0.0;
     switch (CaseCode) {
     case wkExponential: return (x - Xi) / Alpha;
     case wkParetoAlpha: return CumHazGenPareto(x, Xi, Alpha, -Beta);

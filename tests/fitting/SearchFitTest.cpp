@@ -22,9 +22,11 @@ constexpr int ChiSquaredId = 10;
 constexpr int GenParetoId = 22;
 constexpr int GenExtremeId = 23;
 constexpr int PowerFunctionId = 28;
+constexpr int BurrId = 43;
 constexpr int DagumId = 44;
 constexpr int GenGammaId = 46;
 constexpr int KumaraswamyId = 48;
+constexpr int Pearson6Id = 55;
 
 std::vector<double> SampleValues(const std::string& name)
 {
@@ -93,17 +95,13 @@ std::vector<std::unique_ptr<TDist>> DefaultVariants()
     return list;
 }
 
-// A distribution fitted by a likelihood search never leaves a sample value outside its support;
-// where the search cannot avoid that, the fit fails and names the bound. The zeros sample puts its
-// minimum at the bound of every family whose location is fixed at 0, the tiny one draws a free
-// location onto its minimum. The moment and L-moment estimates of the uniform, Wakeby,
-// generalized Pareto and generalized extreme value families do not look at the support and are
-// left as they are.
+// A fitted continuous distribution never leaves a sample value outside its support; where the
+// estimate cannot avoid that (the moment and L-moment estimates of the uniform, Wakeby, generalized
+// Pareto and generalized extreme value families do not look at the support), the fit fails and
+// names the bound. The zeros sample puts its minimum at the bound of every family whose location is
+// fixed at 0, the tiny one draws a free location onto its minimum.
 TEST(SearchFit, FittedSupportHoldsEverySampleValue)
 {
-    const auto momentEstimate = [](int id) {
-        return id == UniformId || id == WakebyId || id == GenParetoId || id == GenExtremeId;
-    };
     for (const char* name : {"zeros", "tiny", "heavy_tail", "normal", "scaled_beta"}) {
         const std::vector<double> values = SampleValues(name);
         const TData sample = Prepared(values);
@@ -112,12 +110,36 @@ TEST(SearchFit, FittedSupportHoldsEverySampleValue)
             FitOne(*dist, values);
             const TDistBase& fitted = dist->Distribution();
             const std::string label = std::string(name) + " " + dist->GetName() + (fixedLocation ? " loc 0" : "");
-            if (!dist->Fitted() || momentEstimate(dist->Distribution().Id))
+            if (!dist->Fitted())
                 continue;
             EXPECT_TRUE(fitted.InDomain(sample.Min())) << label;
             EXPECT_TRUE(fitted.InDomain(sample.Max())) << label;
             EXPECT_TRUE(fitted.LowerOk && fitted.UpperOk) << label;
         }
+    }
+}
+
+// Estimates that do not look at the support fail where they leave a sample value outside it, and
+// say at which end.
+TEST(SearchFit, MomentEstimatesThatLeaveASampleValueOutFail)
+{
+    struct TCase {
+        const char* Sample;
+        int Id;
+        bool LowerOk;
+        bool UpperOk;
+    };
+    const TCase cases[] = {
+        {"zeros", GenParetoId, false, true}, {"zeros", WakebyId, false, true},
+        {"tiny", UniformId, true, false},    {"normal", UniformId, false, false},
+        {"heavy_tail", GenExtremeId, true, false},
+    };
+    for (const TCase& c : cases) {
+        TDist dist(c.Id);
+        FitOne(dist, SampleValues(c.Sample));
+        EXPECT_FALSE(dist.Fitted()) << c.Sample << " " << c.Id;
+        EXPECT_EQ(dist.Distribution().LowerOk, c.LowerOk) << c.Sample << " " << c.Id;
+        EXPECT_EQ(dist.Distribution().UpperOk, c.UpperOk) << c.Sample << " " << c.Id;
     }
 }
 
@@ -140,17 +162,21 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // Log-likelihoods against scipy's best. The power function's lower end meets the minimum of the
 // scaled beta sample, where the likelihood of a shape below 1 keeps rising; the Kumaraswamy fit to
 // the heavy tail lies at the family's edge, the second shape and the upper end running off
-// together. Tolerances are relative; the edge cases end within rounding of the bound or of the
-// limit, which costs more than the 1e-7 of an inner maximum.
+// together. With the location fixed at 0, the zeros of the ties sample have a finite density only
+// for a Burr or Pearson 6 first shape of 1, and the Pearson 6 maximum on the near-normal sample
+// lies far out towards its gamma limit. Tolerances are relative; the edge cases end within
+// rounding of the bound or of the limit, which costs more than the 1e-7 of an inner maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
 {
-    const char* names[] = {"heavy_tail", "scaled_beta"};
+    const char* names[] = {"heavy_tail", "scaled_beta", "normal", "zeros"};
     const FixtureTable table = LoadFixture("search_fits.csv");
     struct TCase {
         int Id;
         double Tolerance;
     };
-    const TCase cases[] = {{KumaraswamyId, 5e-4}, {PowerFunctionId, 2e-3}};
+    const TCase cases[] = {
+        {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7}, {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
+    };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const auto& row = table.rows[i];
@@ -158,11 +184,15 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         ASSERT_EQ(id, cases[i].Id);
         const std::vector<double> values = SampleValues(names[static_cast<int>(row[table.Column("sample")])]);
         TDist dist(id);
+        if (row[table.Column("loc0")] != 0.0) {
+            dist.Distribution().LowerState = bsFixed;
+            dist.LowerBound() = 0.0;
+        }
         FitOne(dist, values);
         ASSERT_TRUE(dist.Fitted()) << id;
         const double reference = row[table.Column("loglik")];
         const double ll = LogLikelihood(dist.Distribution(), values);
-        EXPECT_GE(ll, reference - cases[i].Tolerance * std::fabs(reference)) << id;
+        EXPECT_GE(ll, reference - cases[i].Tolerance * std::fabs(reference)) << id << " row " << i;
         for (const TDistParam& param : dist.Distribution().Params)
             EXPECT_TRUE(std::isfinite(*param.Value)) << id;
     }

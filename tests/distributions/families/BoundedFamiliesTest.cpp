@@ -153,7 +153,15 @@ TEST(BoundedFamilies, EstimatesAgreeWithTheReference)
             dist->SetParamFixed(LowerIndexOf(*dist) + 1, true);
         }
         dist->Fit(sample);
-        ASSERT_TRUE(dist->FitOk) << "id " << id;
+        // The uniform's moment estimate leaves both sample ends outside its support: the fit
+        // fails for both, and the estimator is checked on its own.
+        if (id == UniformId && !fixed) {
+            EXPECT_FALSE(dist->FitOk);
+            EXPECT_FALSE(dist->LowerOk || dist->UpperOk);
+            dist->Estimate(sample);
+        } else {
+            ASSERT_TRUE(dist->FitOk) << "id " << id;
+        }
         const double tolerance = fixed || id == ReciprocalId ? SearchParamTolerance : 1e-13;
         for (int i = 0; i < dist->ParamCount; ++i) {
             const double expected = *ref->Params[i].Value;

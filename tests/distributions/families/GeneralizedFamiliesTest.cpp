@@ -28,6 +28,9 @@ std::unique_ptr<TDistBase> Make(int id, const FixtureTable& table, const std::ve
     return dist;
 }
 
+constexpr int GenParetoId = 22;
+constexpr int WakebyId = 16;
+
 TData Sample()
 {
     const FixtureTable table = LoadFixture("gen_sample.csv");
@@ -92,6 +95,31 @@ TEST(GeneralizedFamilies, ExtremeValueStatisticsMatchReference)
         const double k = row[1];
         EXPECT_LT(RelativeError(dist->GetStat(static_cast<int>(row[4])), row[5]), 1e-12)
             << "k " << k << " code " << row[4];
+    }
+}
+
+// Below the location (2) the exponential and generalized Pareto formulas would still give a
+// positive density: the generalized Pareto of shapes 0, 1/4 and -1/2, and the Wakeby's
+// exponential and Pareto special cases.
+TEST(GeneralizedFamilies, ParetoTypesAreZeroBelowTheirLocation)
+{
+    struct TCase {
+        int Id;
+        std::vector<double> Params;
+    };
+    const TCase cases[] = {
+        {GenParetoId, {0.0, 1.0, 2.0}},       {GenParetoId, {0.25, 1.0, 2.0}},
+        {GenParetoId, {-0.5, 1.0, 2.0}},      {WakebyId, {1.0, 0.0, 0.0, 0.0, 2.0}},
+        {WakebyId, {1.0, 0.5, 0.0, 0.0, 2.0}}, {WakebyId, {0.0, 0.0, 1.0, 0.25, 2.0}},
+    };
+    for (const TCase& c : cases) {
+        auto dist = CreateDistById(c.Id);
+        ASSERT_TRUE(dist->SetParams(c.Params.data())) << c.Id << " " << c.Params[0];
+        EXPECT_EQ(dist->Pdf(1.5), 0.0) << c.Id << " " << c.Params[0];
+        EXPECT_EQ(dist->Cdf(1.5), 0.0) << c.Id << " " << c.Params[0];
+        EXPECT_EQ(dist->Surv(1.5), 1.0) << c.Id << " " << c.Params[0];
+        EXPECT_EQ(dist->Haz(1.5), 0.0) << c.Id << " " << c.Params[0];
+        EXPECT_EQ(dist->CumHaz(1.5), 0.0) << c.Id << " " << c.Params[0];
     }
 }
 
@@ -180,10 +208,15 @@ TEST(GeneralizedFamilies, LMomentEstimatesMatchReference)
         if (id == 0 || id == 6 || id == 7)
             continue;
         auto dist = CreateDistById(id);
-        dist->Fit(sample);
-        ASSERT_TRUE(dist->FitOk) << id;
+        // The estimator on its own: a fit keeps its values only where the support holds the sample.
+        dist->Estimate(sample);
         for (int i = 0; i < dist->ParamCount; ++i)
             EXPECT_LT(RelativeError(*dist->Params[i].Value, row[1 + i]), 1e-10) << "id " << id << " parameter " << i;
+        // The generalized Pareto's location lands above this sample's minimum: no fit, for the lower end.
+        dist->Fit(sample);
+        EXPECT_EQ(dist->FitOk, id != GenParetoId) << id;
+        EXPECT_EQ(dist->LowerOk, id != GenParetoId) << id;
+        EXPECT_TRUE(dist->UpperOk) << id;
     }
 }
 
@@ -193,8 +226,13 @@ TEST(GeneralizedFamilies, WakebyEstimateReproducesTheSampleLMoments)
     const FixtureTable table = LoadFixture("gen_fits.csv");
     const std::vector<double>& lm = table.rows[0];
     auto dist = CreateDistById(16);
+    // Its lower end lands above this sample's minimum, so a fit fails for the lower end; the
+    // estimator is checked on its own.
     dist->Fit(sample);
-    ASSERT_TRUE(dist->FitOk);
+    EXPECT_FALSE(dist->FitOk);
+    EXPECT_FALSE(dist->LowerOk);
+    EXPECT_TRUE(dist->UpperOk);
+    dist->Estimate(sample);
     const double a = *dist->Params[0].Value, b = *dist->Params[1].Value, g = *dist->Params[2].Value,
                  d = *dist->Params[3].Value, xi = *dist->Params[4].Value;
     // Hosking's L-moments of the Wakeby quantile function, ratio by ratio.
@@ -224,10 +262,15 @@ TEST(GeneralizedFamilies, BreakPointSearchMatchesReference)
         if (id != 6 && id != 7)
             continue;
         auto dist = CreateDistById(id);
-        dist->Fit(sample);
-        ASSERT_TRUE(dist->FitOk) << id;
+        // The estimator on its own: a fit keeps its values only where the support holds the sample.
+        dist->Estimate(sample);
         for (int i = 0; i < dist->ParamCount; ++i)
             EXPECT_LT(RelativeError(*dist->Params[i].Value, row[1 + i]), 1e-10) << "id " << id << " parameter " << i;
+        // The generalized Pareto's location lands above this sample's minimum: no fit, for the lower end.
+        dist->Fit(sample);
+        EXPECT_EQ(dist->FitOk, id != GenParetoId) << id;
+        EXPECT_EQ(dist->LowerOk, id != GenParetoId) << id;
+        EXPECT_TRUE(dist->UpperOk) << id;
     }
 }
 
