@@ -17,14 +17,12 @@ constexpr int DefPopulation = 54;
 constexpr int SampleSizeIndex = 0;
 constexpr int TaggedIndex = 1;
 constexpr int PopulationIndex = 2;
-// The distribution function sums probabilities one count at a time; it refuses to walk further.
-constexpr double LargestSummedCount = 1e6;
 // Graphs reach 3.5 ln(mode) beyond the mode (3 for modes up to 3), and three counts more.
 constexpr double GraphLogWidth = 3.5;
 constexpr double GraphSmallMode = 3.0;
 constexpr double GraphMargin = 3.0;
-// The upper tail past the mode is summed term by term, at most this many: the same reach as the
-// distribution function's running sum. A tail wider than that fails rather than runs on.
+// Either tail is summed term by term outwards from its end, at most this many terms: a tail
+// wider than that fails rather than runs on.
 constexpr double MaxTailTerms = 1e6;
 
 }  // namespace
@@ -44,14 +42,32 @@ std::unique_ptr<TDistBase> TDistHypergeom::Clone() const
     return copy;
 }
 
+// Below the mode the lower tail is summed downwards from k, each probability from the one above
+// by p(j - 1) / p(j) = j (N - m - n + j) / ((m - j + 1)(n - j + 1)), until the terms no longer
+// change the sum: the work follows the width of the distribution, not the size of k. From the
+// mode on the lower tail holds at least the mode's share and 1 - Surv keeps its digits.
 double TDistHypergeom::Cdf(double x) const
 {
     const double k = WholePart(x);
+    if (k < Lower)
+        return 0.0;
     if (k >= Upper)
         return 1.0;
-    if (k > LargestSummedCount)
-        throw neError;
-    return DiscreteCdf(k);
+    if (k >= std::floor(CalcStat(scMode)))
+        return 1.0 - Surv(k);
+    const double failures = Population - Tagged - SampleSize;
+    double term = Pdf(k);
+    double sum = term;
+    for (double j = k, step = 0.0; j > Lower; j -= 1.0, step += 1.0) {
+        if (step >= MaxTailTerms)
+            throw neError;
+        term *= j * (failures + j) / ((Tagged - j + 1.0) * (SampleSize - j + 1.0));
+        const double next = sum + term;
+        if (next == sum)
+            break;
+        sum = next;
+    }
+    return sum;
 }
 
 // Below the mode the upper tail holds at least the mode's share and 1 - Cdf keeps its digits.

@@ -105,7 +105,9 @@ double TDistJohnsonSU::CalcStat(int code) const
     const double c = 0.5 * (omega * SafeCosh(2.0 * big) + 1.0);
     switch (code) {
     case scMean:
-        return Xi - Lambda * std::sqrt(omega) * SafeSinh(big);
+        // sqrt(omega) sinh(gamma/delta) first: lambda times sqrt(omega) alone may overflow where
+        // the sinh is 0.
+        return FiniteStat(Xi - Lambda * (std::sqrt(omega) * SafeSinh(big)));
     case scVar:
         return FiniteStat(Lambda * Lambda * omegaExcess * c);
     case scSkew:

@@ -32,7 +32,27 @@ double ModeOfMean(double mean, double a, double b)
     return 3.0 * mean - a - b;
 }
 
+// F(x) for a <= x <= b with the mode m, on the side of the mode that `rising` tells. Each
+// width is divided by b - a on its own: their sum may overflow where the ends lie near both ends
+// of the doubles.
+double TriangularCdf(double x, double a, double m, double b, bool rising)
+{
+    const double width = b - a;
+    if (rising)
+        return (x - a) / (m - a) * ((x - a) / width);
+    const double upperShare = (b - x) / (b - m) * ((b - x) / width);
+    if (upperShare <= ComplementLimit)
+        return 1.0 - upperShare;
+    return (m - a) / width + (x - m) / (b - m) * ((b - m) / width + (b - x) / width);
+}
+
 }  // namespace
+
+// The shares are the same between halves of the ends, whose distance no longer overflows.
+double TDistTriangular::EndsScale() const
+{
+    return std::isfinite(Upper - Lower) ? 1.0 : 0.5;
+}
 
 TDistTriangular::TDistTriangular() : TDistBase(dsBounded)
 {
@@ -62,24 +82,17 @@ bool TDistTriangular::OnRisingSide(double x) const
 // close to it, and mirrored for the survival.
 double TDistTriangular::Cdf(double x) const
 {
-    const double width = Upper - Lower;
-    if (OnRisingSide(x))
-        return (x - Lower) / (Mode - Lower) * ((x - Lower) / width);
-    const double upperShare = (Upper - x) / (Upper - Mode) * ((Upper - x) / width);
-    if (upperShare <= ComplementLimit)
-        return 1.0 - upperShare;
-    return (Mode - Lower) / width + (x - Mode) / (Upper - Mode) * (((Upper - Mode) + (Upper - x)) / width);
+    const bool rising = OnRisingSide(x);
+    const double h = EndsScale();
+    return TriangularCdf(h * x, h * Lower, h * Mode, h * Upper, rising);
 }
 
 double TDistTriangular::Surv(double x) const
 {
-    const double width = Upper - Lower;
-    if (!OnRisingSide(x))
-        return (Upper - x) / (Upper - Mode) * ((Upper - x) / width);
-    const double lowerShare = (x - Lower) / (Mode - Lower) * ((x - Lower) / width);
-    if (lowerShare <= ComplementLimit)
-        return 1.0 - lowerShare;
-    return (Upper - Mode) / width + (Mode - x) / (Mode - Lower) * (((x - Lower) + (Mode - Lower)) / width);
+    const bool rising = OnRisingSide(x);
+    const double h = EndsScale();
+    // The mirror image about the origin swaps the ends and the sides of the mode.
+    return TriangularCdf(-h * x, -h * Upper, -h * Mode, -h * Lower, !rising);
 }
 
 // The share of the side's height times the peak 2/(b - a). Ends near both ends of the doubles

@@ -31,4 +31,5 @@ private:
     // Whether x belongs to the rising side; the mode does unless it is the lower end, where that
     // side has no width.
     bool OnRisingSide(double x) const;
+    double EndsScale() const;
 };

@@ -8,6 +8,7 @@
 #include "numerics/families/GammaFamily.h"
 #include "numerics/families/NormalBased.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -128,6 +129,65 @@ double RandHypergeom(double n, double m, double N)
     return RandHypergeomInt(TruncatedCount(n), TruncatedCount(m), TruncatedCount(N - m));
 }
 
+// Up to this many items the draw walks them one at a time, each a uniform.
+constexpr double WalkedItems = 1000.0;
+// Beyond this variance the draw is a rounded normal variate, as the Poisson's beyond its
+// counting limit: the skewness is then below about 1e-4 and the exact walk would take some
+// 1e5 steps.
+constexpr double ExactHypergeomVariance = 1e8;
+// Probabilities below this share of their running total no longer change a sum of doubles.
+constexpr double NegligibleShare = 1e-17;
+
+namespace {
+
+// Inversion from the mode M with the weights w(k) = p(k) / p(M), which the ratios of
+// successive probabilities give without any factorial of the counts:
+// w(k + 1) / w(k) = (m - k)(n - k) / ((k + 1)(f - n + k + 1)), f = N - m the failures. The first
+// pass sums the weights out to where they no longer count, the second walks out from the mode
+// alternately up and down until the uniform's share of that sum is used up. Either pass takes
+// some 20 standard deviations of steps, whatever the size of the population.
+double HypergeomFromMode(double n, double m, double f, double lower, double upper)
+{
+    const double population = m + f;
+    const double mode = std::clamp(std::floor((n + 1.0) * (m + 1.0) / (population + 2.0)), lower, upper);
+    const auto up = [&](double k) { return (m - k) * (n - k) / ((k + 1.0) * (f - n + k + 1.0)); };
+    const auto down = [&](double k) { return k * (f - n + k) / ((m - k + 1.0) * (n - k + 1.0)); };
+    double total = 1.0;
+    for (double k = mode, w = 1.0; k < upper && (w *= up(k)) > NegligibleShare * total; k += 1.0)
+        total += w;
+    for (double k = mode, w = 1.0; k > lower && (w *= down(k)) > NegligibleShare * total; k -= 1.0)
+        total += w;
+    double u = RandomUniform() * total - 1.0;
+    double hi = mode;
+    double lo = mode;
+    double wHi = 1.0;
+    double wLo = 1.0;
+    while (u > 0.0) {
+        const bool canUp = hi < upper && wHi > 0.0;
+        const bool canDown = lo > lower && wLo > 0.0;
+        if (!canUp && !canDown)
+            break;
+        if (canUp) {
+            wHi *= up(hi);
+            hi += 1.0;
+            u -= wHi;
+            if (u <= 0.0)
+                return hi;
+        }
+        if (canDown) {
+            wLo *= down(lo);
+            lo -= 1.0;
+            u -= wLo;
+            if (u <= 0.0)
+                return lo;
+        }
+    }
+    // The uniform fell into the rounding residue of the total: the mode stands in for it.
+    return mode;
+}
+
+}  // namespace
+
 double RandHypergeomInt(long long draws, long long successes, long long failures)
 {
     const long long population = successes + failures;
@@ -136,6 +196,19 @@ double RandHypergeomInt(long long draws, long long successes, long long failures
     // The walk covers the drawn items or, when they are the larger part, the items left behind.
     const bool walkDrawn = draws < population / 2;
     const long long walked = walkDrawn ? draws : population - draws;
+    if (static_cast<double>(walked) > WalkedItems && successes > 0) {
+        const double n = static_cast<double>(draws);
+        const double m = static_cast<double>(successes);
+        const double f = static_cast<double>(failures);
+        const double lower = std::max(0.0, n - f);
+        const double upper = std::min(n, m);
+        const double pop = m + f;
+        const double mean = n * (m / pop);
+        const double variance = mean * ((pop - n) / pop) * (f / (pop - 1.0));
+        if (variance <= ExactHypergeomVariance)
+            return HypergeomFromMode(n, m, f, lower, upper);
+        return std::clamp(RoundHalfUp(mean + std::sqrt(variance) * RandNormal(1.0, 0.0)), lower, upper);
+    }
     long long remaining = successes;
     for (long long k = 0; k < walked && remaining > 0; ++k)
         if (static_cast<double>(remaining) > RandomUniform() * static_cast<double>(population - k))

@@ -16,7 +16,8 @@ double RandNegBinomial(double n, double p);
 double RandLogarithmic(double p);
 // n draws from a population of N items of which m are successes.
 double RandHypergeom(double n, double m, double N);
-// Sequential selection; walks the shorter of the drawn and the remaining items.
+// Sequential selection while the shorter of the drawn and the remaining items are at most 1000;
+// beyond, inversion from the mode, or a rounded normal variate for a variance beyond 1e8.
 double RandHypergeomInt(long long draws, long long successes, long long failures);
 
 bool CheckParamsBernoulli(double p);

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
 
-#include "distributions/DistCatalogue.h"
 #include "distributions/DistFactory.h"
 #include "fitting/DistProxy.h"
 #include "numerics/NumError.h"
@@ -26,39 +24,7 @@ constexpr int ShortRunRounds = 4;
 // slow on a loaded machine must not fail it. A loop that never ends still does.
 constexpr double SuiteCallSeconds = 2.0;
 
-constexpr int InvGaussianId = 19;
-constexpr int DUniformId = 37;
-constexpr int BinomialId = 36;
 constexpr int NegBinomialId = 35;
-constexpr int HypergeomId = 38;
-constexpr int RiceId = 57;
-constexpr double LargestExactWhole = 0x1p53;
-constexpr double HypergeomLargestPopulation = 1e9;
-
-// Parameter sets of known faults that are being fixed elsewhere, left out of the short run:
-// counts beyond 2^53 (the discrete quantile's bisection stalls), the hypergeometric variate and
-// tails of a huge population (walked one item at a time), the Rice functions at a large nu/sigma, and the inverse Gaussian with
-// lambda/mu or mu/lambda beyond the doubles' range.
-bool KnownElsewhere(const TFuzzCase& c)
-{
-    const double* p = c.Params;
-    switch (c.Id) {
-    case DUniformId:
-        return std::fmax(std::fabs(p[0]), std::fabs(p[1])) > LargestExactWhole;
-    case BinomialId:
-        return p[0] > LargestExactWhole;
-    case HypergeomId:
-        return p[2] > HypergeomLargestPopulation;
-    case RiceId:
-        return p[0] / p[1] > 1e3;
-    case InvGaussianId: {
-        const double ratio = p[0] / p[1];
-        return !(ratio > 1e-250 && ratio < 1e250) || p[0] < DBL_MIN || p[1] < DBL_MIN;
-    }
-    default:
-        return false;
-    }
-}
 
 std::string Describe(const std::vector<TFuzzFinding>& findings)
 {
@@ -90,7 +56,7 @@ TEST(FuzzTest, CorpusCasesAnswerANumberOrACode)
 TEST(FuzzTest, EveryFamilyFunctionAnswersANumberOrACode)
 {
     SetFuzzCallSeconds(SuiteCallSeconds);
-    const TFuzzStats stats = FuzzFunctions(ShortRunSeed, ShortRunRounds, 0.0, {}, KnownElsewhere);
+    const TFuzzStats stats = FuzzFunctions(ShortRunSeed, ShortRunRounds, 0.0, {}, nullptr);
     EXPECT_GT(stats.ParamSets, ShortRunRounds * 50);
     EXPECT_TRUE(stats.Findings.empty()) << Describe(stats.Findings);
 }
@@ -98,15 +64,9 @@ TEST(FuzzTest, EveryFamilyFunctionAnswersANumberOrACode)
 TEST(FuzzTest, AwkwardSamplesGoThroughFitTestsRankingsAndGraphs)
 {
     SetFuzzCallSeconds(SuiteCallSeconds);
-    // The Rice distribution function at a large nu/sigma, which samples far from 0 give, is
-    // being fixed elsewhere.
-    std::vector<int> ids;
-    for (int id = 1; id <= DistCount; ++id)
-        if (id != RiceId)
-            ids.push_back(id);
     std::vector<TFuzzFinding> findings;
     for (int i = 0; i < FuzzSampleCount(); ++i)
-        for (TFuzzFinding& f : FuzzFitSample(i, ids))
+        for (TFuzzFinding& f : FuzzFitSample(i))
             findings.push_back(std::move(f));
     EXPECT_TRUE(findings.empty()) << Describe(findings);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -23,6 +24,7 @@ namespace {
 constexpr int BetaId = 8;
 constexpr int UniformId = 9;
 constexpr int TriangularId = 21;
+constexpr double MaxDouble = std::numeric_limits<double>::max();
 constexpr int PertId = 24;
 constexpr int PowerFuncId = 28;
 constexpr int KumaraswamyId = 48;
@@ -316,6 +318,11 @@ TEST(BoundedFamilies, EndsOfTheInterval)
         {"triangular outside", TriangularId, {2.0, 1.0, 6.0}, [](TDistBase& d) { return d.Cdf(0.5); }, neError, true},
         {"triangular density outside", TriangularId, {2.0, 1.0, 6.0}, [](TDistBase& d) { return d.Pdf(6.5); }, neError, true},
         {"triangular mode", TriangularId, {2.0, 1.0, 6.0}, [](TDistBase& d) { return d.GetStat(scMode); }, 2.0, false},
+        // Ends near both ends of the doubles: their distance, or the sum of two widths, overflows.
+        {"triangular over all the doubles: F(m)", TriangularId, {0.0, -MaxDouble, MaxDouble}, [](TDistBase& d) { return d.Cdf(0.0); }, 0.5, false},
+        {"triangular over all the doubles: S(b/2)", TriangularId, {0.0, -MaxDouble, MaxDouble}, [](TDistBase& d) { return d.Surv(0.5 * MaxDouble); }, 0.125, false},
+        {"triangular up to the largest double: F just past m", TriangularId, {0.75, 1e-100, MaxDouble}, [](TDistBase& d) { return d.Cdf(0.75000000000000011); }, 0.0, false},
+        {"triangular from the lowest double: S just below m", TriangularId, {-1e20, -MaxDouble, 1.0}, [](TDistBase& d) { return d.Surv(-1e20); }, 0.0, false},
         {"triangular cumulative hazard at b", TriangularId, {2.0, 1.0, 6.0}, [](TDistBase& d) { return d.CumHaz(6.0); }, nePlusInf, true},
         {"Pert mode", PertId, {2.0, 1.0, 6.0}, [](TDistBase& d) { return d.GetStat(scMode); }, 2.0, false},
         {"power function alpha 1 density at a", PowerFuncId, {1.0, 1.0, 5.0}, [](TDistBase& d) { return d.Pdf(1.0); }, 0.25, false},

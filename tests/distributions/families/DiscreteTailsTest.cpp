@@ -34,9 +34,12 @@ TEST(DiscreteTails, SurvivalAndDistributionFunctionKeepRelativeAccuracy)
         const double x = row[table.Column("x")];
         const double surv = row[table.Column("surv")];
         SCOPED_TRACE(RowText(*dist, row));
-        // The hypergeometric probabilities come from logarithms of binomial coefficients of a
-        // few thousand, whose rounding the exponential passes on.
-        const double tolerance = dist->Id == HypergeomId ? 2e-12 : 1e-12;
+        // The hypergeometric probabilities come from logarithms of binomial coefficients, whose
+        // rounding the exponential passes on: some 1e4 in size for a population of 1e12.
+        constexpr double LargePopulation = 1e6;
+        double tolerance = 1e-12;
+        if (dist->Id == HypergeomId)
+            tolerance = row[table.Column("p3")] > LargePopulation ? 1e-11 : 2e-12;
         EXPECT_LT(RelativeError(dist->Surv(x), surv), tolerance);
         if (dist->Id != LogarithmicId || x <= LargestSummedCount) {
             EXPECT_LT(RelativeError(dist->Cdf(x), row[table.Column("cdf")]), tolerance);

@@ -112,6 +112,10 @@ TEST(Discrete, UniformsPerDraw)
     EXPECT_EQ(UniformsTaken([] { EXPECT_EQ(RandHypergeomInt(12, 3, 7), 3.0); }), 0);
     // Nothing to find: no item is walked.
     EXPECT_EQ(UniformsTaken([] { EXPECT_EQ(RandHypergeomInt(4, 0, 20), 0.0); }), 0);
+    // Beyond 1000 walked items one uniform inverts from the mode, however large the population
+    // (walking it took 1e9 uniforms per draw).
+    EXPECT_EQ(UniformsTaken([] { EXPECT_EQ(RandHypergeomInt(1000000000, 1000000000000000, 0), 1e9); }), 1);
+    EXPECT_EQ(UniformsTaken([] { EXPECT_NEAR(RandHypergeomInt(1000000, 500000000000000, 500000000000000), 5e5, 5e3); }), 1);
 }
 
 TEST(Discrete, VariatesFollowTheirDistributions)
@@ -163,6 +167,14 @@ TEST(Discrete, VariatesFollowTheirDistributions)
         {"Hypergeom left", [] { return RandHypergeom(60.0, 30.0, 80.0); }, 10.0,
          [](double k) {
              return std::exp(LnChoose(30, k) + LnChoose(50, 60 - k) - LnChoose(80, 60));
+         }},
+        {"Hypergeom from the mode", [] { return RandHypergeom(3000.0, 5000.0, 20000.0); }, 0.0,
+         [](double k) {
+             return std::exp(LnChoose(5000, k) + LnChoose(15000, 3000 - k) - LnChoose(20000, 3000));
+         }},
+        {"Hypergeom from the mode, support above 0", [] { return RandHypergeom(18000.0, 5000.0, 20000.0); }, 3000.0,
+         [](double k) {
+             return std::exp(LnChoose(5000, k) + LnChoose(15000, 18000 - k) - LnChoose(20000, 18000));
          }},
     };
     std::uint32_t seed = 2000;
