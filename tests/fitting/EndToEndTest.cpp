@@ -12,6 +12,7 @@
 #include "distributions/DistFactory.h"
 #include "fitting/FitDriver.h"
 #include "tests/fitting/FitTestSupport.h"
+#include "tests/common/DefaultFitList.h"
 #include "tests/common/Fixture.h"
 #include "fitting/GoodnessOfFit.h"
 
@@ -32,29 +33,6 @@ TData LoadSample(const std::string& name, int type)
     sample.SortAndGroup();
     sample.CalcStats();
     return sample;
-}
-
-// The list that the default fitting options give for a sample of the type: every fittable family
-// of that type, one lower-bounded at its location twice (location fixed at 0, then estimated).
-std::vector<std::unique_ptr<TDist>> CreateDefaultList(int type)
-{
-    std::vector<std::unique_ptr<TDist>> list;
-    for (int id = 1; id <= DistCount; ++id) {
-        if (!IsDistFittable(id) || DistCreators[id] == nullptr)
-            continue;
-        auto dist = std::make_unique<TDist>(id);
-        if (dist->GetDistType() != type)
-            continue;
-        if (dist->GetSupport() == dsLowerBounded) {
-            dist->Distribution().LowerState = bsFixed;
-            dist->LowerBound() = 0.0;
-            list.push_back(std::move(dist));
-            dist = std::make_unique<TDist>(id);
-        }
-        dist->Distribution().LowerState = bsFree;
-        list.push_back(std::move(dist));
-    }
-    return list;
 }
 
 // Fits and tests the list as the results window does, and numbers the ranks by each test.
@@ -149,7 +127,7 @@ TEST(EndToEndTest, ContinuousFamiliesFitAWeibullSample)
 {
     TScopedLanguage english("en");
     TData sample = LoadSample("e2e_weibull_sample.csv", dtContinuous);
-    auto dists = CreateDefaultList(dtContinuous);
+    auto dists = DefaultFitList(dtContinuous);
     ASSERT_NO_THROW(FitTestAndRank(dists, sample));
     ExpectSettled(dists, sample);
     EXPECT_LE(BestRank(dists, WeibullFamilyId, gofKS), ContinuousTopRanks);
@@ -161,7 +139,7 @@ TEST(EndToEndTest, DiscreteFamiliesFitAPoissonSample)
 {
     TScopedLanguage english("en");
     TData sample = LoadSample("e2e_poisson_sample.csv", dtDiscrete);
-    auto dists = CreateDefaultList(dtDiscrete);
+    auto dists = DefaultFitList(dtDiscrete);
     ASSERT_NO_THROW(FitTestAndRank(dists, sample));
     ExpectSettled(dists, sample);
     EXPECT_LE(BestRank(dists, PoissonFamilyId, gofKS), DiscreteTopRanks);

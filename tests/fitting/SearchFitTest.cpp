@@ -12,6 +12,7 @@
 #include "fitting/Dist.h"
 #include "fitting/FitDriver.h"
 #include "numerics/NumError.h"
+#include "tests/common/DefaultFitList.h"
 #include "tests/common/Fixture.h"
 
 namespace {
@@ -73,28 +74,6 @@ double LogLikelihood(const TDistBase& dist, const std::vector<double>& values)
     return sum;
 }
 
-// Every fittable continuous family, a lower-bounded one with its location fixed at 0 and free.
-std::vector<std::unique_ptr<TDist>> DefaultVariants()
-{
-    std::vector<std::unique_ptr<TDist>> list;
-    for (int id = 1; id <= DistCount; ++id) {
-        if (!IsDistFittable(id) || DistCreators[id] == nullptr)
-            continue;
-        auto dist = std::make_unique<TDist>(id);
-        if (dist->GetDistType() != dtContinuous)
-            continue;
-        if (dist->GetSupport() == dsLowerBounded) {
-            dist->Distribution().LowerState = bsFixed;
-            dist->LowerBound() = 0.0;
-            list.push_back(std::move(dist));
-            dist = std::make_unique<TDist>(id);
-            dist->Distribution().LowerState = bsFree;
-        }
-        list.push_back(std::move(dist));
-    }
-    return list;
-}
-
 // A fitted continuous distribution never leaves a sample value outside its support; where the
 // estimate cannot avoid that (the moment and L-moment estimates of the uniform, Wakeby, generalized
 // Pareto and generalized extreme value families do not look at the support), the fit fails and
@@ -105,7 +84,7 @@ TEST(SearchFit, FittedSupportHoldsEverySampleValue)
     for (const char* name : {"zeros", "tiny", "heavy_tail", "normal", "scaled_beta"}) {
         const std::vector<double> values = SampleValues(name);
         const TData sample = Prepared(values);
-        for (auto& dist : DefaultVariants()) {
+        for (auto& dist : DefaultFitList(dtContinuous)) {
             const bool fixedLocation = dist->Distribution().LowerState == bsFixed;
             FitOne(*dist, values);
             const TDistBase& fitted = dist->Distribution();

@@ -19,6 +19,7 @@
 #include "distributions/DistFactory.h"
 #include "fitting/Dist.h"
 #include "fitting/FitDriver.h"
+#include "tests/common/DefaultFitList.h"
 #include "fitting/GoodnessOfFit.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
@@ -554,24 +555,7 @@ std::vector<TFuzzFinding> FuzzFitSample(int index, const std::vector<int>& ids)
         return findings;
     }
 
-    std::vector<std::unique_ptr<TDist>> dists;
-    for (int id = 1; id <= DistCount; ++id) {
-        if (!IsDistFittable(id) || DistCreators[id] == nullptr)
-            continue;
-        if (!ids.empty() && std::find(ids.begin(), ids.end(), id) == ids.end())
-            continue;
-        auto dist = std::make_unique<TDist>(id);
-        if (dist->GetDistType() != spec.Type)
-            continue;
-        if (dist->GetSupport() == dsLowerBounded) {
-            dist->Distribution().LowerState = bsFixed;
-            dist->LowerBound() = 0.0;
-            dists.push_back(std::move(dist));
-            dist = std::make_unique<TDist>(id);
-        }
-        dist->Distribution().LowerState = bsFree;
-        dists.push_back(std::move(dist));
-    }
+    std::vector<std::unique_ptr<TDist>> dists = DefaultFitList(spec.Type, ids);
 
     constexpr std::array<bool, GofTestCount> AllTests{true, true, true};
     for (auto& dist : dists) {
