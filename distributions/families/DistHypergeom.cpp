@@ -25,6 +25,26 @@ constexpr double GraphMargin = 3.0;
 // wider than that fails rather than runs on.
 constexpr double MaxTailTerms = 1e6;
 
+// first (1 + r(0) (1 + r(1) (1 + ...))): a tail from its first probability and the ratios
+// r(step) of successive ones, over at most `steps` ratios, until the terms no longer change the
+// sum.
+template <class TRatio>
+double SumFromRatios(double first, double steps, const TRatio& ratio)
+{
+    double term = first;
+    double sum = first;
+    for (double step = 0.0; step < steps; step += 1.0) {
+        if (step >= MaxTailTerms)
+            throw neError;
+        term *= ratio(step);
+        const double next = sum + term;
+        if (next == sum)
+            break;
+        sum = next;
+    }
+    return sum;
+}
+
 }  // namespace
 
 TDistHypergeom::TDistHypergeom() : TDistBase(dsDiscreteBounded)
@@ -56,18 +76,10 @@ double TDistHypergeom::Cdf(double x) const
     if (k >= std::floor(CalcStat(scMode)))
         return 1.0 - Surv(k);
     const double failures = Population - Tagged - SampleSize;
-    double term = Pdf(k);
-    double sum = term;
-    for (double j = k, step = 0.0; j > Lower; j -= 1.0, step += 1.0) {
-        if (step >= MaxTailTerms)
-            throw neError;
-        term *= j * (failures + j) / ((Tagged - j + 1.0) * (SampleSize - j + 1.0));
-        const double next = sum + term;
-        if (next == sum)
-            break;
-        sum = next;
-    }
-    return sum;
+    return SumFromRatios(Pdf(k), k - Lower, [&](double step) {
+        const double j = k - step;
+        return j * (failures + j) / ((Tagged - j + 1.0) * (SampleSize - j + 1.0));
+    });
 }
 
 // Below the mode the upper tail holds at least the mode's share and 1 - Cdf keeps its digits.
@@ -84,19 +96,10 @@ double TDistHypergeom::Surv(double x) const
     if (k < std::floor(CalcStat(scMode)))
         return 1.0 - Cdf(k);
     const double failures = Population - Tagged - SampleSize;
-    double j = k + 1.0;
-    double term = Pdf(j);
-    double sum = term;
-    for (double step = 0.0; j < Upper; j += 1.0, step += 1.0) {
-        if (step >= MaxTailTerms)
-            throw neError;
-        term *= (Tagged - j) * (SampleSize - j) / ((j + 1.0) * (failures + j + 1.0));
-        const double next = sum + term;
-        if (next == sum)
-            break;
-        sum = next;
-    }
-    return sum;
+    return SumFromRatios(Pdf(k + 1.0), Upper - k - 1.0, [&](double step) {
+        const double j = k + 1.0 + step;
+        return (Tagged - j) * (SampleSize - j) / ((j + 1.0) * (failures + j + 1.0));
+    });
 }
 
 double TDistHypergeom::Pdf(double x) const
