@@ -346,6 +346,23 @@ TFuzzFinding RunFuzzCase(const TFuzzCase& c)
     return Classify(*dist, c);
 }
 
+std::vector<TFuzzFinding> ReplayCorpus(const FixtureTable& table)
+{
+    std::vector<TFuzzFinding> findings;
+    for (const auto& row : table.rows) {
+        TFuzzCase c;
+        c.Id = static_cast<int>(row[table.Column("id")]);
+        c.Func = static_cast<int>(row[table.Column("func")]);
+        c.Arg = row[table.Column("arg")];
+        for (int i = 0; i < FuzzMaxParams; ++i)
+            c.Params[i] = row[table.Column("p" + std::to_string(i))];
+        TFuzzFinding f = RunFuzzCase(c);
+        if (f.Fault != TFuzzFault::None)
+            findings.push_back(std::move(f));
+    }
+    return findings;
+}
+
 std::string DescribeFinding(const TFuzzFinding& f)
 {
     static const std::array<const char*, 6> Kinds{"ok", "NaN", "foreign exception", "unknown code", "slow", "refused"};
@@ -541,10 +558,11 @@ std::string FuzzSampleName(int index)
 std::vector<TFuzzFinding> FuzzFitSample(int index, const std::vector<int>& ids)
 {
     std::vector<TFuzzFinding> findings;
-    const TFuzzSample& spec = Samples()[index];
+    const TFuzzSample& awkward = Samples()[index];
     TData sample;
-    const int count = static_cast<int>(spec.Values.size());
-    if (sample.SetData(spec.Type, spec.Weighting, count, spec.Values.data(), spec.Weights.empty() ? nullptr : spec.Weights.data()) !=
+    const int count = static_cast<int>(awkward.Values.size());
+    if (sample.SetData(awkward.Type, awkward.Weighting, count, awkward.Values.data(),
+                       awkward.Weights.empty() ? nullptr : awkward.Weights.data()) !=
         sdAccepted)
         return findings;
     sample.SortAndGroup();
@@ -555,7 +573,7 @@ std::vector<TFuzzFinding> FuzzFitSample(int index, const std::vector<int>& ids)
         return findings;
     }
 
-    std::vector<std::unique_ptr<TDist>> dists = DefaultFitList(spec.Type, ids);
+    std::vector<std::unique_ptr<TDist>> dists = DefaultFitList(awkward.Type, ids);
 
     constexpr std::array<bool, GofTestCount> AllTests{true, true, true};
     for (auto& dist : dists) {

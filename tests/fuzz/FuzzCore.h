@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/Fixture.h"
+
 // Function codes of a single call: the statistic codes 1..13 call GetStat; the function kinds
 // of the statistic codes name the rest, and one code of its own the log-likelihood of a small
 // sample drawn from the distribution.
@@ -55,6 +57,9 @@ void SetFuzzHangSeconds(double seconds);
 // Runs one case on a fresh object of its family. Refused when the parameters fail the family's
 // check (a corpus line that no longer applies).
 TFuzzFinding RunFuzzCase(const TFuzzCase& c);
+
+// Runs every case of a corpus table (columns id, func, arg, p0, p1, ...); answers the findings.
+std::vector<TFuzzFinding> ReplayCorpus(const FixtureTable& table);
 
 // One line describing a finding, with the case's numbers written to round-trip.
 std::string DescribeFinding(const TFuzzFinding& f);

@@ -145,19 +145,7 @@ int main(int argc, char** argv)
     }
     if (args[0] == "replay" && args.size() >= 2) {
         const FixtureTable table = LoadFixtureFile(args[1]);
-        std::vector<TFuzzFinding> findings;
-        for (const auto& row : table.rows) {
-            TFuzzCase c;
-            c.Id = static_cast<int>(row[table.Column("id")]);
-            c.Func = static_cast<int>(row[table.Column("func")]);
-            c.Arg = row[table.Column("arg")];
-            for (int i = 0; i < FuzzMaxParams; ++i)
-                c.Params[i] = row[table.Column("p" + std::to_string(i))];
-            TFuzzFinding f = RunFuzzCase(c);
-            if (f.Fault != TFuzzFault::None)
-                findings.push_back(std::move(f));
-        }
-        return Report(findings, corpus);
+        return Report(ReplayCorpus(table), corpus);
     }
     std::fprintf(stderr, "unknown mode\n");
     return 2;

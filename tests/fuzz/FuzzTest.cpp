@@ -38,18 +38,7 @@ TEST(FuzzTest, CorpusCasesAnswerANumberOrACode)
 {
     SetFuzzCallSeconds(SuiteCallSeconds);
     const FixtureTable table = LoadFixture("fuzz_corpus.csv");
-    std::vector<TFuzzFinding> findings;
-    for (const auto& row : table.rows) {
-        TFuzzCase c;
-        c.Id = static_cast<int>(row[table.Column("id")]);
-        c.Func = static_cast<int>(row[table.Column("func")]);
-        c.Arg = row[table.Column("arg")];
-        for (int i = 0; i < FuzzMaxParams; ++i)
-            c.Params[i] = row[table.Column("p" + std::to_string(i))];
-        TFuzzFinding f = RunFuzzCase(c);
-        if (f.Fault != TFuzzFault::None)
-            findings.push_back(std::move(f));
-    }
+    const std::vector<TFuzzFinding> findings = ReplayCorpus(table);
     EXPECT_TRUE(findings.empty()) << Describe(findings);
 }
 
