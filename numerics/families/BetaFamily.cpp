@@ -71,6 +71,14 @@ void OddsPoint(double z, double& t, double& u)
     u = 1.0 / (1.0 + z);
 }
 
+TTails OddsTails(double z, double alpha1, double alpha2)
+{
+    double t = 0.0;
+    double u = 0.0;
+    OddsPoint(z, t, u);
+    return TailsAt(t, u, alpha1, alpha2);
+}
+
 // phi(r) = r - 1 - ln r, given r and e = r - 1 each to full accuracy: near 1 through e, where
 // ln r and e cancel; elsewhere through ln r itself, since 1 + e rounds a tiny r away.
 double Deviance(double r, double e)
@@ -232,22 +240,12 @@ double PdfBeta(double x, double alpha1, double alpha2, double a, double b)
 
 double CdfBetaOdds(double z, double alpha1, double alpha2)
 {
-    if (z <= 0.0)
-        return 0.0;
-    double t = 0.0;
-    double u = 0.0;
-    OddsPoint(z, t, u);
-    return TailsAt(t, u, alpha1, alpha2).Lower;
+    return z <= 0.0 ? 0.0 : OddsTails(z, alpha1, alpha2).Lower;
 }
 
 double SurvBetaOdds(double z, double alpha1, double alpha2)
 {
-    if (z <= 0.0)
-        return 1.0;
-    double t = 0.0;
-    double u = 0.0;
-    OddsPoint(z, t, u);
-    return TailsAt(t, u, alpha1, alpha2).Upper;
+    return z <= 0.0 ? 1.0 : OddsTails(z, alpha1, alpha2).Upper;
 }
 
 double LnPdfBetaOdds(double z, double alpha1, double alpha2)
