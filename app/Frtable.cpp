@@ -1,7 +1,6 @@
 #include "app/Frtable.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
@@ -36,12 +35,12 @@ TfrmTable::TfrmTable(QWidget* owner) : TItemFrame(owner), ssheet(new TSpreadShee
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ssheet);
-    Sheet().SetOnCellChange([this](int, int) { CellChanged(); });
-    ssheet->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ssheet, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (ssheet->IsCellArea(at))
-            popupSheet->popup(ssheet->mapToGlobal(at));
-    });
+    connect(ssheet, &TSpreadSheet::CellChange, this, [this] { CellChanged(); });
+    connect(ssheet, &TSpreadSheet::MouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                if (button == Qt::RightButton && ssheet->HitTest(QPoint(x, y)) == hkCells)
+                    popupSheet->popup(ssheet->mapToGlobal(QPoint(x, y)));
+            });
     ApplyLanguage();
 }
 
@@ -102,14 +101,9 @@ void TfrmTable::ReadTag(std::int32_t id, std::string_view buffer, int& position)
         sheet.EndHistoryUpdate();
         sheet.EndUpdate();
     } else if (id == TagWorkbook) {
-        std::int32_t length = 0;
-        int at = position;
-        ReadInt(buffer, at, length, false);
-        if (length < 0 || length > static_cast<std::int64_t>(buffer.size()) - at)
-            throw std::out_of_range("workbook entry outside its block");
-        if (!ssheet->LoadWorkbook(buffer.substr(at, length)))
-            throw std::runtime_error("workbook entry not readable");
-        position = at + length;
+        // The older form holds a whole workbook image, which this table cannot read yet: the
+        // project is refused rather than opened without the table's numbers.
+        throw std::runtime_error("workbook entry not readable");
     } else {
         Item->ReadTag(id, buffer, position);
         return;
@@ -221,21 +215,17 @@ void TfrmTable::Redo()
 
 void TfrmTable::Cut()
 {
-    Bracketed([this] {
-        QApplication::clipboard()->setText(QString::fromStdString(Sheet().Copy(Sheet().Selection(), true)));
-    });
+    Bracketed([this] { ssheet->Copy(Sheet().Selection(), true); });
 }
 
 void TfrmTable::Copy()
 {
-    Bracketed([this] {
-        QApplication::clipboard()->setText(QString::fromStdString(Sheet().Copy(Sheet().Selection(), false)));
-    });
+    Bracketed([this] { ssheet->Copy(Sheet().Selection(), false); });
 }
 
 void TfrmTable::Paste()
 {
-    Bracketed([this] { Sheet().Paste(Sheet().ActiveCell(), QApplication::clipboard()->text().toStdString()); });
+    Bracketed([this] { ssheet->Paste(Sheet().ActiveCell()); });
 }
 
 void TfrmTable::SelectAll()
