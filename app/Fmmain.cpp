@@ -178,10 +178,11 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
 
 TfMain::~TfMain()
 {
-    for (TAppFrame* item : Items())
-        delete item;
+    // The items' windows close without reporting back to a window that is going away.
     if (GetItemHost() == this)
         SetItemHost(nullptr);
+    for (TAppFrame* item : Items())
+        delete item;
     delete GlobalProgress;
     GlobalProgress = nullptr;
     if (fMain == this)
@@ -913,6 +914,7 @@ void TfMain::FormActivate()
     }
     if (!opened)
         NewProject();
+    emit FirstActivated();
 }
 
 void TfMain::closeEvent(QCloseEvent* event)

@@ -98,6 +98,10 @@ public:
     // First activation: layout, then the command line's project or a new project.
     void FormActivate();
 
+signals:
+    void FirstActivated();
+
+public:
     // Questions and file names come through these, so tests can answer them.
     std::function<TSaveAnswer(const std::string& question)> AskSaveQuestion;
     std::function<bool(const std::string& question)> AskConfirm;

@@ -37,24 +37,19 @@ void CreateForms()
 
 void DestroyForms()
 {
-    delete fDistView;
-    delete fGeneralOpt;
-    delete fDistProp;
-    delete fDistGal;
-    delete fRand;
-    delete fDistDetails;
-    delete fProgr;
-    delete fGraphOpt;
-    delete fFitOpt;
-    delete fMain;
-    fDistView = nullptr;
-    fGeneralOpt = nullptr;
-    fDistProp = nullptr;
-    fDistGal = nullptr;
-    fRand = nullptr;
-    fDistDetails = nullptr;
-    fProgr = nullptr;
-    fGraphOpt = nullptr;
-    fFitOpt = nullptr;
-    fMain = nullptr;
+    // Each pointer is cleared at once: the windows freed later must not reach a freed one.
+    auto destroy = [](auto*& form) {
+        delete form;
+        form = nullptr;
+    };
+    destroy(fDistView);
+    destroy(fGeneralOpt);
+    destroy(fDistProp);
+    destroy(fDistGal);
+    destroy(fRand);
+    destroy(fDistDetails);
+    destroy(fProgr);
+    destroy(fGraphOpt);
+    destroy(fFitOpt);
+    destroy(fMain);
 }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <array>
 #include <exception>
 
@@ -42,9 +41,9 @@ int RunForms(const std::vector<std::string>& arguments, const std::function<void
         fMain->OptionsFittingExecute();
         return 0;
     }
-    fMain->show();
     if (started)
-        QTimer::singleShot(0, fMain, [&started] { started(*fMain); });
+        QObject::connect(fMain, &TfMain::FirstActivated, fMain, [&started] { started(*fMain); }, Qt::QueuedConnection);
+    fMain->show();
     return QApplication::exec();
 }
 

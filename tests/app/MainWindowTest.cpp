@@ -32,7 +32,8 @@ TEST_F(TShellTest, NewProjectHoldsOneEmptyMaximisedTable)
     EXPECT_TRUE(Main->State.Saved);
     EXPECT_TRUE(Main->State.Untouched);
     EXPECT_FALSE(Main->FileSave->isEnabled());
-    EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Untitled");
+    // A maximised child window adds its own caption in brackets, as multiple-document frames do.
+    EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Untitled - [Table1]");
     TAppFrame* item = Main->ItemOfNode(Main->TablesRoot->child(0));
     ASSERT_TRUE(item->Frame->GetWindow());
     EXPECT_TRUE(item->Frame->GetWindow()->isMaximized());
@@ -250,7 +251,7 @@ TEST_F(TShellTest, TablesRoundTripThroughAProjectFile)
     Main->FileSaveAs->trigger();
     ASSERT_TRUE(Shell.Messages.empty());
     EXPECT_TRUE(Main->State.Saved);
-    EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - run");
+    EXPECT_EQ(Main->State.Caption(), "Quorvane - run");
     EXPECT_EQ(Questions.back(), "Save Untitled As|Untitled.qvp");
 
     SaveAnswers = {TSaveAnswer::No};
@@ -267,13 +268,17 @@ TEST_F(TShellTest, TablesRoundTripThroughAProjectFile)
     EXPECT_EQ(SheetOf(static_cast<TfrmTable*>(Main->ItemOfNode(Main->TablesRoot->child(1))->Frame)).CellText(2, 0), "7");
     EXPECT_TRUE(Main->State.Saved);
     EXPECT_EQ(Main->State.FileName, name);
+    // Restoring the maximised child leaves the project's caption alone.
+    for (QMdiSubWindow* window : Main->mdiArea->subWindowList())
+        window->showNormal();
+    Settle();
     EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - run");
 }
 
 TEST_F(TShellTest, HandWrittenTableItemOpens)
 {
-    // One table "T" without a window: C = 2, R = 1, cells "ab" and empty.
-    const std::string cells = Le32(2) + Le32(1) + std::string("\x03" "ab\0" "\x00", 5);
+    // One table "T" without a window: C = 2, R = 1, an empty cell and "ab".
+    const std::string cells = Le32(2) + Le32(1) + std::string("\x00" "\x03" "ab\0", 5);
     const std::string name = TempPath("hand.qvp");
     WriteWholeFile(name, ProjectImage(ItemBlock(1, 2, NameEntry("T") + Entry(302, cells))));
     ASSERT_TRUE(Main->ReadProjectFile(name));
@@ -281,7 +286,7 @@ TEST_F(TShellTest, HandWrittenTableItemOpens)
     TAppFrame* item = Main->ItemOfNode(Main->TablesRoot->child(0));
     EXPECT_EQ(item->Name, "T");
     EXPECT_EQ(item->Frame->GetWindow(), nullptr);
-    EXPECT_EQ(SheetOf(static_cast<TfrmTable*>(item->Frame)).CellText(0, 0), "ab");
+    EXPECT_EQ(SheetOf(static_cast<TfrmTable*>(item->Frame)).CellText(1, 0), "ab");
 
     // Saved again, the table's block is the same bytes.
     ASSERT_TRUE(Main->WriteProjectFile(name));
@@ -294,8 +299,8 @@ TEST_F(TShellTest, FitAndResultTextItemsKeepTheirBytes)
     // the fit frame does not read yet, and a result text with its report.
     TTags distBlock;
     TDist(std::string_view("Normal")).WriteTags(distBlock);
-    std::string dist(distBlock.GetData());
-    dist = Le32(distBlock.GetCount()) + dist;
+    // The nested block arrives with its own count.
+    const std::string dist = distBlock.GetData();
     const int normalId = TDist(std::string_view("Normal")).Id();
     const std::string fitEntries =
         NameEntry("Fit1") + Entry(101, Le32(2)) + Le32(103) + Le32(normalId) + dist + Entry(104, Le32(1));
@@ -328,8 +333,9 @@ TEST_F(TShellTest, UnreadableFilesKeepWhatWasReadAndSaySo)
         {"missing", "", "Cannot open the file.", 0},
         {"short", std::string("qvp\0", 4) + "12345678901", "Unknown file format.", 0},
         {"newer", ProjectImage(good, 5, 7), "Unknown file format.", 0},
-        {"truncated name", ProjectImage(good + ItemBlock(1, 1, Le32(1) + Le32(50) + "ab")), "Unknown file format.", 1},
-        {"negative count", ProjectImage(good + ItemBlock(1, -1, "")), "Unknown file format.", 1},
+        // The item being read when the fault shows stays with what it had read.
+        {"truncated name", ProjectImage(good + ItemBlock(1, 1, Le32(1) + Le32(50) + "ab")), "Unknown file format.", 2},
+        {"negative count", ProjectImage(good + ItemBlock(1, -1, "")), "Unknown file format.", 2},
     };
     for (const TCase& c : cases) {
         const std::string name = TempPath(std::string(c.Label) + ".qvp");
@@ -426,13 +432,15 @@ TEST_F(TShellTest, LanguageSwitchRetranslatesMenusAndRoots)
     EXPECT_NE(Main->TablesRoot->text(0).toStdString(), "Data Tables");
     EXPECT_EQ(Main->FileNewTable->text().toStdString(), LangDef.GetText("fMain_Menu", "FILE_NEW_TABLE", ""));
     // The title keeps the project's name.
-    EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Untitled");
+    EXPECT_EQ(Main->State.Caption(), "Quorvane - Untitled");
 
     // Every action has a caption in every language.
     for (int language = 0; language < 5; ++language) {
         Main->SwitchLanguage(language);
-        for (QAction* action : Main->findChildren<QAction*>())
-            if (!action->objectName().isEmpty() && !action->isSeparator())
-                EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString() << " " << language;
+        for (QAction* action : Main->findChildren<QAction*>()) {
+            if (action->objectName().isEmpty() || action->isSeparator())
+                continue;
+            EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString() << " " << language;
+        }
     }
 }

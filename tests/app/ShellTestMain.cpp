@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "services/LangDef.h"
+#include "services/Resources.h"
 #include "services/SettingsStore.h"
+#include "tests/app/ShellTestSupport.h"
 
 int main(int argc, char** argv)
 {
@@ -12,8 +15,13 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     TMemorySettingsStore settings;
     SetSettingsStore(&settings);
+    // The start-up tests load the languages themselves, as the program does.
+#ifndef QV_STARTUP_TESTS
+    LangDef.LoadFromResources(TestLanguageCodes, ProgramResources);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    LangDef.Clear();
     SetSettingsStore(nullptr);
     return result;
 }

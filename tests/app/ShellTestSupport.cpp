@@ -20,7 +20,6 @@ void WriteWholeFile(const std::string& fileName, const std::string& bytes)
 
 void TShellTest::SetUp()
 {
-    LangDef.LoadFromResources(TestLanguageCodes, ProgramResources);
     LangDef.SetLanguage(0);
     Main = std::make_unique<TfMain>();
     Main->AskSaveQuestion = [this](const std::string& question) {
@@ -65,7 +64,6 @@ void TShellTest::TearDown()
 {
     Main->State.Saved = true;
     Main.reset();
-    LangDef.Clear();
 }
 
 void TShellTest::Settle()

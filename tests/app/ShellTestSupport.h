@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <array>
 #include <cstdint>
 #include <deque>

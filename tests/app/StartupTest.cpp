@@ -17,7 +17,7 @@ struct TStartupRun {
 };
 
 // Runs the program; when the main window comes up it notes the project and closes the window.
-TStartupRun Run(const std::vector<std::string>& arguments)
+TStartupRun RunProgram(const std::vector<std::string>& arguments)
 {
     TStartupRun run;
     run.Result = RunQuorvane(arguments, [&run](TfMain& main) {
@@ -36,18 +36,20 @@ TStartupRun Run(const std::vector<std::string>& arguments)
 TEST(Startup, SwitchesShowTheirWindowAndEnd)
 {
     for (const char* option : {"/Tessaly", "/OptionsGeneral", "/OptionsFitting"}) {
-        const TStartupRun run = Run({option});
+        const TStartupRun run = RunProgram({option});
         EXPECT_EQ(run.Result, 0) << option;
         EXPECT_FALSE(run.Started) << option;
+        if (std::string(option) == "/Tessaly") {
+            EXPECT_EQ(QApplication::applicationName().toStdString(), "Tessaly");
+        }
     }
-    EXPECT_EQ(QApplication::applicationName(), "Tessaly");
 }
 
 TEST(Startup, NoArgumentOrSeveralStartANewProject)
 {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, std::vector<std::string>{"/Tessaly", "more"}}) {
-        const TStartupRun run = Run(arguments);
+        const TStartupRun run = RunProgram(arguments);
         EXPECT_EQ(run.Result, 0);
         EXPECT_TRUE(run.Started);
         EXPECT_EQ(run.Tables, 1);
@@ -62,14 +64,14 @@ TEST(Startup, SoleArgumentIsAProjectPath)
     const std::string name = folder.path().toStdString() + "/start.qvp";
     WriteWholeFile(name, ProjectImage(ItemBlock(1, 1, NameEntry("Data"))));
     TRecordingShell shell;
-    TStartupRun run = Run({name});
+    TStartupRun run = RunProgram({name});
     EXPECT_TRUE(run.Started);
     EXPECT_EQ(run.FirstTable, "Data");
     EXPECT_FALSE(run.Untouched);
     EXPECT_TRUE(shell.Messages.empty());
 
     // A switch in another letter case is a path that cannot be opened.
-    run = Run({"/tessaly"});
+    run = RunProgram({"/tessaly"});
     EXPECT_TRUE(run.Started);
     EXPECT_EQ(run.FirstTable, "Table1");
     ASSERT_EQ(shell.Messages.size(), 1u);
