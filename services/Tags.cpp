@@ -49,17 +49,6 @@ std::int32_t PeekInt32(std::string_view buffer, long long position)
     return static_cast<std::int32_t>(PeekUInt32(buffer, position));
 }
 
-// The longest prefix of text that is at most maxBytes long and does not split a UTF-8 sequence.
-std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes)
-{
-    if (text.size() <= maxBytes)
-        return text;
-    std::size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return text.substr(0, cut);
-}
-
 bool IsValidUtf8(std::string_view bytes)
 {
     std::size_t i = 0;
@@ -126,6 +115,16 @@ constexpr char32_t Cp1252High[32] = {
 };
 
 }  // namespace
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut);
+}
 
 void TTags::Add(std::int32_t id, const void* bytes, std::size_t n, bool countEntry)
 {

@@ -67,6 +67,9 @@ void ReadFont(std::string_view buffer, int& position, TFontSpec& font, std::int3
 // Steps over the length word at the position and the value that it counts.
 void SkipTagValue(std::string_view buffer, int& position);
 
+// The longest prefix of text that is at most maxBytes long and does not split a UTF-8 sequence.
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);
+
 // Texts in project files: valid UTF-8 is taken as it stands, anything else as Windows-1252
 // (the code page of files that older versions wrote) and converted to UTF-8.
 std::string TextFromFileBytes(std::string_view bytes);

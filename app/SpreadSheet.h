@@ -1,0 +1,98 @@
+// The spreadsheet control of the data tables: a table view over a model that reads the sheet
+// core cell by cell, with in-place editing, clipboard keys and the control's events.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+#include <string_view>
+
+#include "services/SheetCore.h"
+
+class QTableView;
+
+// Shows the cells of one sheet without copying them: every text is read from the core when
+// the view asks. It shows the content and a margin of empty rows and columns to type into.
+class TSheetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int MarginRows = 1000;
+    static constexpr int MarginColumns = 26;
+
+    TSheetModel(TSheetBook& book, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    // An edit is one undoable action of the sheet.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Called by the control for the core's changes.
+    void CellsChanged(const TSheetRect& area);
+    void Reset();
+
+    // Column header text: A..Z, AA..ZZ, AAA...
+    static QString ColumnName(int column);
+
+private:
+    TSheet& Sheet() const { return Book.ActiveSheet(); }
+    void Grow();
+
+    TSheetBook& Book;
+    int ShownRows = 0;
+    int ShownColumns = 0;
+};
+
+// Where a point of the control lies, as HitTest answers it.
+enum TSheetHitKind { hkCells = 0, hkColumnHeader = 1, hkRowHeader = 2, hkOther = 3 };
+
+class TSpreadSheet : public QWidget, private TSheetListener {
+    Q_OBJECT
+public:
+    explicit TSpreadSheet(QWidget* parent = nullptr);
+    ~TSpreadSheet() override;
+
+    // The book and its shown sheet: every operation on them shows at once in the control.
+    TSheetBook& Book() { return SheetBook; }
+    TSheet& Sheet() { return SheetBook.ActiveSheet(); }
+    QTableView* View() const { return TableView; }
+    TSheetModel* Model() const { return SheetModel; }
+
+    // The rectangle's text to the system clipboard; with cut set its cells are cleared.
+    void Copy(const TSheetRect& area, bool cut);
+    // The system clipboard's text placed from the cell on.
+    void Paste(TSheetCellRef at);
+    // Kind of the point given in the control's coordinates.
+    TSheetHitKind HitTest(QPoint point) const;
+
+signals:
+    // After every cell change, those of paste, cut and undo included (never in update mode).
+    void CellChange(int column, int row);
+    // A mouse button released over the cells or headers, in the control's coordinates.
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CellsChanged(const TSheetRect& area) override;
+    void SheetReset() override;
+    void SelectionChanged() override;
+    void LookChanged() override;
+
+    void AttachSheet();
+    void ShowSelection();
+    void TakeViewSelection();
+    void ApplyLook();
+    bool HandleClipboardKey(QKeyEvent* event);
+
+    TSheetBook SheetBook;
+    QTableView* TableView = nullptr;
+    TSheetModel* SheetModel = nullptr;
+    // Set while the control itself moves selection or widths between view and core.
+    bool Syncing = false;
+    // The header colour that the view's style sheet paints, so it is rebuilt only on a change.
+    int ShownHeaderColour = -1;
+};

@@ -1,0 +1,535 @@
+#include "services/SheetCore.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+const std::string EmptyText;
+
+bool InSheet(int column, int row)
+{
+    return column >= 0 && column < SheetMaxColumns && row >= 0 && row < SheetMaxRows;
+}
+
+// The rectangle with its corners in order and clipped to the sheet.
+TSheetRect Normalised(const TSheetRect& area)
+{
+    TSheetRect r{std::min(area.Left, area.Right), std::min(area.Top, area.Bottom),
+                 std::max(area.Left, area.Right), std::max(area.Top, area.Bottom)};
+    r.Left = std::clamp(r.Left, 0, SheetMaxColumns - 1);
+    r.Right = std::clamp(r.Right, 0, SheetMaxColumns - 1);
+    r.Top = std::clamp(r.Top, 0, SheetMaxRows - 1);
+    r.Bottom = std::clamp(r.Bottom, 0, SheetMaxRows - 1);
+    return r;
+}
+
+}  // namespace
+
+// --- TSheetColumn ---
+
+const std::string& TSheetColumn::Get(int row) const
+{
+    const auto block = static_cast<std::size_t>(row / BlockRows);
+    if (row < 0 || row >= UsedRows || !Blocks[block])
+        return EmptyText;
+    return Blocks[block][row % BlockRows];
+}
+
+std::string* TSheetColumn::Existing(int row)
+{
+    const auto block = static_cast<std::size_t>(row / BlockRows);
+    if (block >= Blocks.size() || !Blocks[block])
+        return nullptr;
+    return &Blocks[block][row % BlockRows];
+}
+
+std::string* TSheetColumn::Slot(int row)
+{
+    const auto block = static_cast<std::size_t>(row / BlockRows);
+    if (block >= Blocks.size())
+        Blocks.resize(block + 1);
+    if (!Blocks[block])
+        Blocks[block] = std::make_unique<std::string[]>(BlockRows);
+    return &Blocks[block][row % BlockRows];
+}
+
+void TSheetColumn::Set(int row, std::string text)
+{
+    if (text.empty()) {
+        if (row >= UsedRows || !Blocks[static_cast<std::size_t>(row / BlockRows)])
+            return;
+        Blocks[static_cast<std::size_t>(row / BlockRows)][row % BlockRows].clear();
+        if (row == UsedRows - 1)
+            Trim();
+        return;
+    }
+    *Slot(row) = std::move(text);
+    UsedRows = std::max(UsedRows, row + 1);
+}
+
+void TSheetColumn::Reserve(int rows)
+{
+    Blocks.reserve(static_cast<std::size_t>((rows + BlockRows - 1) / BlockRows));
+}
+
+void TSheetColumn::Trim()
+{
+    while (UsedRows > 0) {
+        const auto block = static_cast<std::size_t>((UsedRows - 1) / BlockRows);
+        if (!Blocks[block])
+            UsedRows = static_cast<int>(block) * BlockRows;
+        else if (Blocks[block][(UsedRows - 1) % BlockRows].empty())
+            --UsedRows;
+        else
+            break;
+    }
+    Blocks.resize(static_cast<std::size_t>((UsedRows + BlockRows - 1) / BlockRows));
+}
+
+void TSheetColumn::InsertRows(int row, int count)
+{
+    if (row >= UsedRows || count <= 0)
+        return;
+    // From the bottom up, so that every destination has already been moved away.
+    for (int r = UsedRows - 1; r >= row; --r) {
+        std::string* source = Existing(r);
+        if (!source || source->empty())
+            continue;
+        std::string moved = std::move(*source);
+        source->clear();
+        *Slot(r + count) = std::move(moved);
+    }
+    UsedRows += count;
+    Trim();
+}
+
+void TSheetColumn::DeleteRows(int row, int count)
+{
+    if (row >= UsedRows || count <= 0)
+        return;
+    const int used = UsedRows;
+    for (int r = row; r < used; ++r) {
+        std::string* source = r + count < used ? Existing(r + count) : nullptr;
+        if (source && !source->empty()) {
+            std::string moved = std::move(*source);
+            source->clear();
+            *Slot(r) = std::move(moved);
+        } else if (std::string* target = Existing(r)) {
+            target->clear();
+        }
+    }
+    Trim();
+}
+
+// --- TSheet ---
+
+TSheet::TSheet(std::string caption) : PageCaption(std::move(caption)) {}
+
+void TSheet::BeginUpdate()
+{
+    ++UpdateDepth;
+}
+
+void TSheet::EndUpdate()
+{
+    if (UpdateDepth > 0 && --UpdateDepth == 0)
+        Reset();
+}
+
+void TSheet::BeginHistoryUpdate()
+{
+    ++HistoryDepth;
+}
+
+void TSheet::EndHistoryUpdate()
+{
+    if (HistoryDepth > 0)
+        --HistoryDepth;
+}
+
+int TSheet::ContentColumnCount() const
+{
+    return static_cast<int>(Columns.size());
+}
+
+int TSheet::ContentRowCount() const
+{
+    int rows = 0;
+    for (const TSheetColumn& column : Columns)
+        rows = std::max(rows, column.Used());
+    return rows;
+}
+
+const std::string& TSheet::CellText(int column, int row) const
+{
+    if (column < 0 || column >= static_cast<int>(Columns.size()))
+        return EmptyText;
+    return Columns[static_cast<std::size_t>(column)].Get(row);
+}
+
+void TSheet::Put(int column, int row, std::string text, TAction* action)
+{
+    const std::string& old = CellText(column, row);
+    if (old == text)
+        return;
+    if (action)
+        action->Cells.push_back({column, row, old, text});
+    if (column >= static_cast<int>(Columns.size()))
+        Columns.resize(static_cast<std::size_t>(column) + 1);
+    Columns[static_cast<std::size_t>(column)].Set(row, std::move(text));
+    // Columns stay trimmed so that the content column count is the vector's size.
+    while (!Columns.empty() && Columns.back().Used() == 0)
+        Columns.pop_back();
+    Changed(column, row);
+}
+
+void TSheet::SetCellText(int column, int row, std::string_view text)
+{
+    if (!InSheet(column, row))
+        throw std::out_of_range("cell outside the sheet");
+    BeginBatch();
+    TAction action;
+    Put(column, row, std::string(text), &action);
+    Record(std::move(action));
+    EndBatch();
+}
+
+void TSheet::PreSize(int columns, int rows)
+{
+    columns = std::clamp(columns, 0, SheetMaxColumns);
+    rows = std::clamp(rows, 0, SheetMaxRows);
+    Columns.reserve(static_cast<std::size_t>(columns));
+    for (TSheetColumn& column : Columns)
+        column.Reserve(rows);
+}
+
+void TSheet::ClearAll()
+{
+    const bool hadContent = !Columns.empty();
+    Columns.clear();
+    ClearHistory();
+    if (hadContent && !InUpdate() && OnCellChange)
+        OnCellChange(0, 0);
+    Reset();
+}
+
+void TSheet::ShiftRowsIn(int row, int count)
+{
+    for (TSheetColumn& column : Columns)
+        column.InsertRows(row, count);
+}
+
+void TSheet::ShiftRowsOut(int row, int count, TAction* action)
+{
+    for (std::size_t c = 0; c < Columns.size(); ++c) {
+        TSheetColumn& column = Columns[c];
+        if (action) {
+            const int last = std::min(row + count, column.Used());
+            for (int r = row; r < last; ++r)
+                if (!column.Get(r).empty())
+                    action->Cells.push_back({static_cast<int>(c), r, column.Get(r), {}});
+        }
+        column.DeleteRows(row, count);
+    }
+    while (!Columns.empty() && Columns.back().Used() == 0)
+        Columns.pop_back();
+}
+
+bool TSheet::InsertCells(const TSheetRect& area, TSheetShiftMode)
+{
+    const TSheetRect r = Normalised(area);
+    const int count = r.Bottom - r.Top + 1;
+    const int rows = ContentRowCount();
+    if (r.Top >= rows)
+        return true;
+    if (rows + count > SheetMaxRows)
+        return false;
+    ShiftRowsIn(r.Top, count);
+    Record({TActionKind::InsertRows, r.Top, count, {}});
+    Changed(r.Left, r.Top);
+    Reset();
+    return true;
+}
+
+void TSheet::DeleteCells(const TSheetRect& area, TSheetShiftMode)
+{
+    const TSheetRect r = Normalised(area);
+    if (r.Top >= ContentRowCount())
+        return;
+    TAction action{TActionKind::DeleteRows, r.Top, r.Bottom - r.Top + 1, {}};
+    ShiftRowsOut(action.FirstRow, action.RowCount, &action);
+    Record(std::move(action));
+    Changed(r.Left, r.Top);
+    Reset();
+}
+
+std::string TSheet::Copy(const TSheetRect& area, bool cut)
+{
+    TSheetRect r = Normalised(area);
+    // Empty cells past the content add nothing that a paste could use.
+    r.Right = std::min(r.Right, ContentColumnCount() - 1);
+    r.Bottom = std::min(r.Bottom, ContentRowCount() - 1);
+    std::string text;
+    for (int row = r.Top; row <= r.Bottom; ++row) {
+        for (int column = r.Left; column <= r.Right; ++column) {
+            if (column > r.Left)
+                text += '\t';
+            text += CellText(column, row);
+        }
+        text += "\r\n";
+    }
+    if (cut && !text.empty()) {
+        BeginBatch();
+        TAction action;
+        for (int row = r.Top; row <= r.Bottom; ++row)
+            for (int column = r.Left; column <= r.Right; ++column)
+                Put(column, row, {}, &action);
+        Record(std::move(action));
+        EndBatch();
+    }
+    return text;
+}
+
+void TSheet::Paste(TSheetCellRef at, std::string_view text)
+{
+    if (!InSheet(at.Column, at.Row))
+        return;
+    BeginBatch();
+    TAction action;
+    int row = at.Row;
+    std::size_t start = 0;
+    while (start < text.size() && row < SheetMaxRows) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        int column = at.Column;
+        std::size_t field = 0;
+        while (column < SheetMaxColumns) {
+            const std::size_t tab = line.find('\t', field);
+            const std::size_t stop = tab == std::string_view::npos ? line.size() : tab;
+            Put(column, row, std::string(line.substr(field, stop - field)), &action);
+            if (tab == std::string_view::npos)
+                break;
+            field = tab + 1;
+            ++column;
+        }
+        if (end == text.size())
+            start = end;
+        else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+            start = end + 2;
+        else
+            start = end + 1;
+        ++row;
+    }
+    Record(std::move(action));
+    EndBatch();
+}
+
+void TSheet::SetSelection(const TSheetRect& area)
+{
+    Selected = Normalised(area);
+    if (Active.Column < Selected.Left || Active.Column > Selected.Right || Active.Row < Selected.Top ||
+        Active.Row > Selected.Bottom)
+        Active = {Selected.Left, Selected.Top};
+    if (Listener)
+        Listener->SelectionChanged();
+}
+
+void TSheet::SetActiveCell(TSheetCellRef cell)
+{
+    const TSheetRect r = Normalised({cell.Column, cell.Row, cell.Column, cell.Row});
+    Active = {r.Left, r.Top};
+    Selected = r;
+    if (Listener)
+        Listener->SelectionChanged();
+}
+
+int TSheet::ColumnWidth(int column) const
+{
+    const auto found = Widths.find(column);
+    return found == Widths.end() ? DefaultWidth : found->second;
+}
+
+void TSheet::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= SheetMaxColumns)
+        return;
+    width = std::max(width, 0);
+    if (width == DefaultWidth)
+        Widths.erase(column);
+    else
+        Widths[column] = width;
+    NotifyLookChanged();
+}
+
+void TSheet::SetDefaultColumnWidth(int width)
+{
+    DefaultWidth = std::max(width, 0);
+    std::erase_if(Widths, [this](const auto& entry) { return entry.second == DefaultWidth; });
+    NotifyLookChanged();
+}
+
+void TSheet::NotifyLookChanged()
+{
+    if (Listener && !InUpdate())
+        Listener->LookChanged();
+}
+
+void TSheet::Record(TAction action)
+{
+    if (InHistoryUpdate() || (action.Kind == TActionKind::Cells && action.Cells.empty()))
+        return;
+    UndoList.push_back(std::move(action));
+    if (static_cast<int>(UndoList.size()) > UndoLimit)
+        UndoList.erase(UndoList.begin());
+    RedoList.clear();
+}
+
+void TSheet::Replay(TAction& action, bool undo)
+{
+    switch (action.Kind) {
+    case TActionKind::Cells:
+        BeginBatch();
+        if (undo)
+            for (auto change = action.Cells.rbegin(); change != action.Cells.rend(); ++change)
+                Put(change->Column, change->Row, change->Before, nullptr);
+        else
+            for (const TCellChange& change : action.Cells)
+                Put(change.Column, change.Row, change.After, nullptr);
+        EndBatch();
+        return;
+    case TActionKind::InsertRows:
+        if (undo)
+            ShiftRowsOut(action.FirstRow, action.RowCount, nullptr);
+        else
+            ShiftRowsIn(action.FirstRow, action.RowCount);
+        break;
+    case TActionKind::DeleteRows:
+        if (undo) {
+            ShiftRowsIn(action.FirstRow, action.RowCount);
+            for (const TCellChange& change : action.Cells) {
+                if (change.Column >= static_cast<int>(Columns.size()))
+                    Columns.resize(static_cast<std::size_t>(change.Column) + 1);
+                Columns[static_cast<std::size_t>(change.Column)].Set(change.Row, change.Before);
+            }
+        } else {
+            ShiftRowsOut(action.FirstRow, action.RowCount, nullptr);
+        }
+        break;
+    }
+    Changed(0, action.FirstRow);
+    Reset();
+}
+
+int TSheet::Undo(int count)
+{
+    int done = 0;
+    for (; done < count && !UndoList.empty(); ++done) {
+        TAction action = std::move(UndoList.back());
+        UndoList.pop_back();
+        Replay(action, true);
+        RedoList.push_back(std::move(action));
+    }
+    return done;
+}
+
+int TSheet::Redo(int count)
+{
+    int done = 0;
+    for (; done < count && !RedoList.empty(); ++done) {
+        TAction action = std::move(RedoList.back());
+        RedoList.pop_back();
+        Replay(action, false);
+        UndoList.push_back(std::move(action));
+    }
+    return done;
+}
+
+void TSheet::ClearHistory()
+{
+    UndoList.clear();
+    RedoList.clear();
+}
+
+void TSheet::Changed(int column, int row)
+{
+    if (InUpdate())
+        return;
+    if (OnCellChange)
+        OnCellChange(column, row);
+    if (BatchDepth == 0) {
+        if (Listener)
+            Listener->CellsChanged({column, row, column, row});
+        return;
+    }
+    if (!BatchTouched)
+        BatchArea = {column, row, column, row};
+    BatchArea = {std::min(BatchArea.Left, column), std::min(BatchArea.Top, row),
+                 std::max(BatchArea.Right, column), std::max(BatchArea.Bottom, row)};
+    BatchTouched = true;
+}
+
+void TSheet::BeginBatch()
+{
+    if (BatchDepth++ == 0)
+        BatchTouched = false;
+}
+
+void TSheet::EndBatch()
+{
+    if (--BatchDepth == 0 && BatchTouched && Listener && !InUpdate())
+        Listener->CellsChanged(BatchArea);
+}
+
+void TSheet::Reset()
+{
+    if (Listener && !InUpdate())
+        Listener->SheetReset();
+}
+
+// --- TSheetBook ---
+
+TSheetBook::TSheetBook()
+{
+    Pages.push_back(std::make_unique<TSheet>());
+}
+
+TSheet& TSheetBook::Page(int index)
+{
+    return *Pages.at(static_cast<std::size_t>(index));
+}
+
+const TSheet& TSheetBook::Page(int index) const
+{
+    return *Pages.at(static_cast<std::size_t>(index));
+}
+
+void TSheetBook::ReplacePages(std::vector<std::unique_ptr<TSheet>> pages)
+{
+    std::erase(pages, nullptr);
+    if (pages.empty())
+        pages.push_back(std::make_unique<TSheet>());
+    TSheet& old = *Pages.front();
+    TSheet& shown = *pages.front();
+    shown.SetListener(old.GetListener());
+    shown.SetOnCellChange(old.GetOnCellChange());
+    Pages = std::move(pages);
+    shown.ClearHistory();
+    if (shown.GetListener())
+        shown.GetListener()->SheetReset();
+}
+
+void TSheetBook::SetDefaultStyle(const TSheetStyle& style)
+{
+    Style = style;
+    ActiveSheet().NotifyLookChanged();
+}
+
+void TSheetBook::SetHeaderColor(int colour)
+{
+    HeaderColour = colour;
+    ActiveSheet().NotifyLookChanged();
+}
