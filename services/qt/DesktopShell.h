@@ -1,0 +1,46 @@
+// The desktop shell of the windows: Qt message boxes, documents handed to the desktop's own
+// handlers, and a help window for the help pages.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QUrl>
+
+#include "services/Shell.h"
+
+class QMessageBox;
+class QTextBrowser;
+class QWidget;
+
+// What OpenDocument hands to the desktop for target: an existing local file or folder, or an
+// http or https address with a host; an invalid address for anything else, which is then not
+// opened. A target is never run as a command.
+QUrl DocumentUrl(const std::string& target);
+
+class TQtDesktopShell final : public TDesktopShell {
+public:
+    // helpFolder holds the help pages under html/; a message box's Help button opens its start
+    // page.
+    explicit TQtDesktopShell(std::string helpFolder);
+    ~TQtDesktopShell() override;
+    TQtDesktopShell(const TQtDesktopShell&) = delete;
+    TQtDesktopShell& operator=(const TQtDesktopShell&) = delete;
+
+    void ShowMessage(const std::string& text, TMessageType type, int helpContext) override;
+    void OpenDocument(const std::string& target) override;
+    bool ShowHelpPage(const std::string& pageFile, const std::string& anchor) override;
+
+    // The box that ShowMessage runs, over the active window, with its title in the current
+    // language.
+    static std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, TMessageType type, int helpContext);
+    // The help window's page view; null until a page was shown.
+    QTextBrowser* HelpView() const { return HelpBrowser; }
+
+private:
+    void FollowHelpLink(const QUrl& link);
+
+    std::string HelpFolder;
+    std::unique_ptr<QWidget> HelpWindow;
+    QTextBrowser* HelpBrowser = nullptr;
+};
