@@ -216,6 +216,19 @@ std::int32_t ReadInt32(std::string_view buffer, int& position)
     return value;
 }
 
+std::string ReadTagText(std::string_view buffer, int& position)
+{
+    int at = position;
+    const std::int32_t length = ReadInt32(buffer, at);
+    RequireBytes(buffer, at, length);
+    const std::string_view value = buffer.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
+    const auto end = value.find('\0');
+    if (end == std::string_view::npos)
+        throw std::out_of_range("text tag without its terminating zero");
+    position = at + length;
+    return TextFromFileBytes(value.substr(0, end));
+}
+
 void ReadTagBlock(std::string_view buffer, int& position,
                   const std::function<void(std::int32_t id, int& position)>& readTag)
 {
