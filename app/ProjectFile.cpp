@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -111,12 +110,10 @@ TProjectWriter::TProjectWriter()
 
 void TProjectWriter::AddItem(std::int32_t kind, const TTags& tags)
 {
-    std::ostringstream block;
-    if (tags.SaveToStream(block) < 0)
-        throw std::runtime_error("item tags could not be written");
     AppendInt32(Bytes, kind);
     AppendInt32(Bytes, 0);
-    Bytes += block.str();
+    AppendInt32(Bytes, tags.GetCount());
+    Bytes += tags.GetData();
 }
 
 std::string TProjectWriter::Image() const
