@@ -69,7 +69,8 @@ enum class TLoad { Ok, CannotOpen, Failed };
 
 TLoad LoadWholeFile(const std::string& fileName, std::string& bytes)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a named pipe given as the project is refused rather than waited on.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return TLoad::CannotOpen;
     struct stat info {};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,8 @@ TEST(ProjectFile, FileThatCannotBeOpened)
     EXPECT_EQ(ReadProjectFile(folder.File("missing.qvp"), collector.Reader(), version),
               TProjectReadResult::CannotOpen);
     EXPECT_EQ(ReadProjectFile(folder.Path.string(), collector.Reader(), version), TProjectReadResult::CannotOpen);
+    ASSERT_EQ(::mkfifo(folder.File("pipe.qvp").c_str(), 0600), 0);
+    EXPECT_EQ(ReadProjectFile(folder.File("pipe.qvp"), collector.Reader(), version), TProjectReadResult::CannotOpen);
 }
 
 struct TDamagedCase {
