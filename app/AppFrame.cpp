@@ -146,9 +146,7 @@ std::string TAppFrame::SaveToBytes() const
 void TAppFrame::ReadTag(std::int32_t id, std::string_view buffer, int& position)
 {
     if (id == TagItemName) {
-        std::string text;
-        ReadString(buffer, position, text, true);
-        SetName(text);
+        SetName(ReadTagText(buffer, position));
         return;
     }
     if (id == TagItemPlacement) {

@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/Fmabout.h"
+#include "app/Fmdatamodule.h"
 #include "app/Forms.h"
 #include "app/Frtable.h"
 #include "app/ProjectFile.h"
@@ -49,7 +51,6 @@ namespace {
 
 constexpr int MaxLanguageItems = 10;
 constexpr int ItemRole = Qt::UserRole;
-const char* const LayoutKey = "\\Software\\Halcyra\\Quorvane\\Common\\Interface\\fMain";
 
 QString Q(const std::string& text)
 {
@@ -88,15 +89,23 @@ QIcon StandardIcon(QStyle::StandardPixmap pixmap)
     return QApplication::style()->standardIcon(pixmap);
 }
 
+// A picture of the data module's shared list; none before the module exists.
+QIcon SharedImage(TImageIndex index)
+{
+    if (!fDataModule || index >= fDataModule->MenuImages.size())
+        return {};
+    return fDataModule->MenuImages[index];
+}
+
 QIcon TreeIcon(int imageIndex)
 {
     switch (imageIndex) {
     case 4:
-        return StandardIcon(QStyle::SP_FileDialogDetailedView);
+        return SharedImage(imgTable);
     case 7:
-        return StandardIcon(QStyle::SP_FileDialogContentsView);
+        return SharedImage(imgFit);
     case 8:
-        return StandardIcon(QStyle::SP_FileDialogInfoView);
+        return SharedImage(imgResText);
     case ImageRoot:
         return StandardIcon(QStyle::SP_DirClosedIcon);
     case ImageRootOpen:
@@ -152,16 +161,12 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
         return answer.toStdString();
     };
     AskSaveName = [this](const std::string& title, const std::string& proposed) {
-        const std::string filter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + ";;" +
-                                   MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*");
-        return QFileDialog::getSaveFileName(this, Q(title), Q(proposed), Q(filter)).toStdString();
+        return QFileDialog::getSaveFileName(this, Q(title), Q(proposed), DialogNameFilters(SaveFilter).join(";;"))
+            .toStdString();
     };
     AskOpenName = [this] {
-        const std::string filter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + ";;" +
-                                   MakeFilterEntry(Text("Dialogs", "FTYPE_DAT"), "*.txt *.csv") + ";;" +
-                                   MakeFilterEntry(Text("Dialogs", "FTYPE_XLS"), "*.xls") + ";;" +
-                                   MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*");
-        return QFileDialog::getOpenFileName(this, QString(), QString(), Q(filter)).toStdString();
+        return QFileDialog::getOpenFileName(this, QString(), QString(), DialogNameFilters(OpenFilter).join(";;"))
+            .toStdString();
     };
 
     ApplyLanguage();
@@ -251,12 +256,8 @@ void TfMain::CreateActions()
     HelpSupport = make("HelpSupport");
     HelpAbout = make("HelpAbout");
 
-    FileNewProject->setIcon(StandardIcon(QStyle::SP_FileIcon));
     FileNewProject->setShortcut(QKeySequence::New);
-    FileNewTable->setIcon(StandardIcon(QStyle::SP_FileDialogNewFolder));
-    FileOpen->setIcon(StandardIcon(QStyle::SP_DialogOpenButton));
     FileOpen->setShortcut(QKeySequence::Open);
-    FileSave->setIcon(StandardIcon(QStyle::SP_DialogSaveButton));
     FileSave->setShortcut(QKeySequence::Save);
     FileExit->setShortcut(QKeySequence::Quit);
     EditUndo->setIcon(StandardIcon(QStyle::SP_ArrowBack));
@@ -268,6 +269,7 @@ void TfMain::CreateActions()
     EditPaste->setShortcut(QKeySequence::Paste);
     EditSelectAll->setShortcut(QKeySequence::SelectAll);
     HelpContents->setShortcut(QKeySequence::HelpContents);
+    SetMenuImages();
     for (QAction* action : {ViewProjectTree, ViewToolbar, ViewStatusBar}) {
         action->setCheckable(true);
         action->setChecked(true);
@@ -336,6 +338,10 @@ void TfMain::CreateActions()
     connect(HelpLicense, &QAction::triggered, this, [this] { OpenHelpPage("/html/license.html"); });
     connect(HelpVisitWeb, &QAction::triggered, this, [this] { ShellOpen(UrlHome); });
     connect(HelpSupport, &QAction::triggered, this, [this] { ShellOpen(UrlSupport); });
+    connect(HelpAbout, &QAction::triggered, this, [] {
+        if (fAbout)
+            fAbout->exec();
+    });
 }
 
 void TfMain::CreateControls()
@@ -544,9 +550,8 @@ QMdiArea* TfMain::ItemArea()
 
 void TfMain::OpenHelpPage(const std::string& page)
 {
-    const std::string folder = QCoreApplication::applicationDirPath().toStdString() + "/help";
-    if (!ShowHtmlHelp(folder, page))
-        ShowWarningMessage(Text("Common", "ERR_HELP_FILE"), 0);
+    if (!ShowHtmlHelp(HelpFileName, page))
+        ShowWarningMessage(SharedTexts.ErrHelpFile, 0);
 }
 
 void TfMain::OpenDistHelp(int id)
@@ -854,18 +859,18 @@ void TfMain::ToggleProjectTree()
 void TfMain::LoadLayout()
 {
     TMainPlacement placement(*this);
-    RestoreWindowPlacement(LayoutKey, "placement", placement);
+    RestoreWindowPlacement(KeyMainWindow, "placement", placement);
     bool visible = true;
-    if (RegReadBool(LayoutKey, "tbarStandard.Visible", visible)) {
+    if (RegReadBool(KeyMainWindow, "tbarStandard.Visible", visible)) {
         tbarStandard->setVisible(visible);
         ViewToolbar->setChecked(visible);
     }
-    if (RegReadBool(LayoutKey, "sbarStandard.Visible", visible)) {
+    if (RegReadBool(KeyMainWindow, "sbarStandard.Visible", visible)) {
         sbarStandard->setVisible(visible);
         ViewStatusBar->setChecked(visible);
     }
     int width = 0;
-    if (RegReadBool(LayoutKey, "pProj.Visible", visible) && RegReadInteger(LayoutKey, "pProj.Width", width)) {
+    if (RegReadBool(KeyMainWindow, "pProj.Visible", visible) && RegReadInteger(KeyMainWindow, "pProj.Width", width)) {
         pProj->setVisible(visible);
         ViewProjectTree->setChecked(visible);
         const int total = Splitter->width();
@@ -876,11 +881,11 @@ void TfMain::LoadLayout()
 
 void TfMain::SaveLayout()
 {
-    SaveWindowPlacement(LayoutKey, "placement", TMainPlacement(*this));
-    RegWriteBool(LayoutKey, "tbarStandard.Visible", !tbarStandard->isHidden());
-    RegWriteBool(LayoutKey, "sbarStandard.Visible", !sbarStandard->isHidden());
-    RegWriteBool(LayoutKey, "pProj.Visible", !pProj->isHidden());
-    RegWriteInteger(LayoutKey, "pProj.Width", pProj->width());
+    SaveWindowPlacement(KeyMainWindow, "placement", TMainPlacement(*this));
+    RegWriteBool(KeyMainWindow, "tbarStandard.Visible", !tbarStandard->isHidden());
+    RegWriteBool(KeyMainWindow, "sbarStandard.Visible", !sbarStandard->isHidden());
+    RegWriteBool(KeyMainWindow, "pProj.Visible", !pProj->isHidden());
+    RegWriteInteger(KeyMainWindow, "pProj.Width", pProj->width());
 }
 
 // ---------------------------------------------------------------- activation and closing
@@ -1021,7 +1026,7 @@ void TfMain::Save()
     if (WriteProjectFile(State.FileName))
         SetSaved(true);
     else
-        ReportError("ERR_SAVE_FILE");
+        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
 }
 
 void TfMain::SaveAs()
@@ -1033,7 +1038,7 @@ void TfMain::SaveAs()
     if (WriteProjectFile(name))
         SetSaved(true);
     else
-        ReportError("ERR_SAVE_FILE");
+        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
 }
 
 void TfMain::FileOpenExecute()
@@ -1091,8 +1096,6 @@ void SetHint(QAction* action, const std::string& shortPart, const std::string& l
     action->setStatusTip(Q(longPart));
 }
 
-const char* const GraphTypeKeys[] = {"PDF", "CDF", "SURV", "HAZ", "CHAZ", "PP", "QQ", "DIF"};
-
 }  // namespace
 
 void TfMain::ApplyLanguage()
@@ -1102,6 +1105,7 @@ void TfMain::ApplyLanguage()
     font.setBold(LangDef.GetBoldStyle().Bold);
     pProjHeader->setFont(font);
 
+    LoadSharedTexts();
     UrlHome = LangDef.GetText("Web", "URL_HOME", UrlHome);
     UrlSupport = LangDef.GetText("Web", "URL_SUPPORT", UrlSupport);
 
@@ -1173,9 +1177,9 @@ void TfMain::ApplyLanguage()
         longHint(action, "fMain_Tree", key, "TREE");
 
     for (std::size_t t = 0; t < GraphTypeActions.size(); ++t) {
-        const std::string name = Text("Stats", GraphTypeKeys[t]);
+        const std::string& name = GraphTypeNames[t];
         GraphTypeActions[t]->setText(Q(name));
-        SetHint(GraphTypeActions[t], name, FormatText(Text("Common", "DISPLAYS_X_GRAPH"), name));
+        SetHint(GraphTypeActions[t], name, FormatText(SharedTexts.DisplaysXGraph, name));
     }
 
     AnalyzeDescriptive->setText(Q(Text("Stats", "DESC_STATS")));
@@ -1187,12 +1191,12 @@ void TfMain::ApplyLanguage()
         {OptionsGraph, "OPTIONS_GRAPH", "fGraphOpt"}};
     for (const auto& [action, key, form] : optionActions) {
         menuText(action, key);
-        const std::string hint = FormatText(Text("Common", "OPENS_X_WIN"), Text(form, "CAPTION"));
+        const std::string hint = FormatText(SharedTexts.OpensXWin, Text(form, "CAPTION"));
         SetHint(action, hint, hint);
     }
     ToolsDistView->setText("Tessaly...");
     {
-        const std::string hint = FormatText(Text("Common", "OPENS_X_WIN"), "Tessaly");
+        const std::string hint = FormatText(SharedTexts.OpensXWin, "Tessaly");
         SetHint(ToolsDistView, hint, hint);
     }
     longHint(ToolsGenRand, "fMain_Menu", "TOOLS_RAND", "MENU");
@@ -1204,10 +1208,28 @@ void TfMain::ApplyLanguage()
     for (const auto& [action, key] : windowAndHelp)
         longHint(action, "fMain_Menu", key, "MENU");
 
+    OpenFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
+                 MakeFilterEntry(Text("Dialogs", "FTYPE_DAT"), "*.txt; *.csv") + "|" +
+                 MakeFilterEntry(Text("Dialogs", "FTYPE_XLS"), "*.xls") + "|" +
+                 MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
+    SaveFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
+                 MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
     pProjHeader->setText(Q(Text("Common", "PROJ_TREE")));
     treeProj->setStatusTip(Q(Text("fMain_Tree", "HINT")));
     miViewLanguage->setTitle(Q(Text("Common", "LANGUAGE")));
+    SetMenuImages();
     UpdateActions();
+}
+
+void TfMain::SetMenuImages()
+{
+    const std::pair<QAction*, TImageIndex> images[] = {
+        {FileNewProject, imgNew}, {FileNewTable, imgTable},   {FileOpen, imgOpen},       {FileSave, imgSave},
+        {FilePrint, imgPrint},    {EditCut, imgCut},          {EditCopy, imgCopy},       {EditPaste, imgPaste},
+        {EditDelete, imgDelete},  {AnalyzeRunFit, imgFit},    {AnalyzeDescriptive, imgResText},
+        {OptionsGeneral, imgOptions}, {ToolsDistView, imgGraph}, {HelpContents, imgHelp}};
+    for (const auto& [action, index] : images)
+        action->setIcon(SharedImage(index));
 }
 
 void TfMain::SwitchLanguage(int index)
@@ -1227,6 +1249,8 @@ void TfMain::SwitchLanguage(int index)
             item->Translate();
         if (fRand)
             fRand->ApplyLanguage();
+        if (fAbout)
+            fAbout->ApplyLanguage();
         if (fProgr)
             fProgr->ApplyLanguage();
         if (fFitOpt)

@@ -199,6 +199,9 @@ public:
     // Addresses of the Help menu's web commands, kept when a language file lacks them.
     std::string UrlHome;
     std::string UrlSupport;
+    // File-type lists of the open and save dialogs, "description|mask" pairs.
+    std::string OpenFilter;
+    std::string SaveFilter;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -209,6 +212,8 @@ private:
     void CreateMenus();
     void CreateControls();
     void CreateLanguageMenu();
+    // The data module's pictures on the menus and the toolbar.
+    void SetMenuImages();
     void AddItemNode(QTreeWidgetItem* root, TAppFrame* item);
     template <class TFrame, class TItem>
     TFrame* CreateItem(QTreeWidgetItem* root);

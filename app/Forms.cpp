@@ -1,5 +1,7 @@
 #include "app/Forms.h"
 
+#include "app/Fmabout.h"
+#include "app/Fmdatamodule.h"
 #include "app/Fmmain.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
@@ -22,10 +24,12 @@ TfDistView* fDistView = nullptr;
 
 void CreateForms()
 {
+    fDataModule = new TfDataModule;
     fMain = new TfMain;
     fFitOpt = new TfFitOpt(fMain);
     fGraphOpt = new TfGraphOpt(fMain);
     fProgr = new TfProgr(fMain);
+    fAbout = new TfAbout(fMain);
     fDistDetails = new TfDistDetails;
     fRand = new TfRand(fMain);
     fDistGal = new TfDistGal(fMain);
@@ -48,8 +52,10 @@ void DestroyForms()
     destroy(fDistGal);
     destroy(fRand);
     destroy(fDistDetails);
+    destroy(fAbout);
     destroy(fProgr);
     destroy(fGraphOpt);
     destroy(fFitOpt);
     destroy(fMain);
+    destroy(fDataModule);
 }

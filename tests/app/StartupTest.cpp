@@ -20,14 +20,17 @@ struct TStartupRun {
 TStartupRun RunProgram(const std::vector<std::string>& arguments)
 {
     TStartupRun run;
-    run.Result = RunQuorvane(arguments, [&run](TfMain& main) {
+    TStartupOptions options;
+    options.DesktopShell = false;
+    options.Started = [&run](TfMain& main) {
         run.Started = true;
         run.Tables = main.TablesRoot->childCount();
         if (run.Tables > 0)
             run.FirstTable = main.TablesRoot->child(0)->text(0).toStdString();
         run.Untouched = main.State.Untouched;
         main.close();
-    });
+    };
+    run.Result = RunQuorvane(arguments, options);
     return run;
 }
 
