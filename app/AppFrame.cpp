@@ -242,6 +242,7 @@ TItemWindow::TItemWindow(TItemFrame* frame) : Frame(frame)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(frame);
+    setWindowIcon(frame->windowIcon());
     if (frame->Item)
         setWindowTitle(QString::fromStdString(frame->Item->Name));
     resize(560, 400);

@@ -389,7 +389,10 @@ void TfMain::CreateControls()
     for (QAction* action : {FileNewProject, FileNewTable, FileOpen, FileSave})
         tbarStandard->addAction(action);
     tbarStandard->addSeparator();
-    for (QAction* action : {EditUndo, EditRedo})
+    for (QAction* action : {EditCut, EditCopy, EditPaste, EditUndo, EditRedo})
+        tbarStandard->addAction(action);
+    tbarStandard->addSeparator();
+    for (QAction* action : {AnalyzeRunFit, AnalyzeDescriptive})
         tbarStandard->addAction(action);
 
     sbarStandard = statusBar();
@@ -655,6 +658,7 @@ TFrame* TfMain::CreateItem(QTreeWidgetItem* root)
     auto* frame = new TFrame(nullptr);
     auto* item = new TItem;
     frame->setObjectName(Q(State.NextFrameName()));
+    frame->setWindowIcon(TreeIcon(item->ImageIndex));
     item->Frame = frame;
     frame->Item = item;
     AddItemNode(root, item);
