@@ -667,7 +667,11 @@ TFrame* TfMain::CreateItem(QTreeWidgetItem* root)
 
 TfrmTable* TfMain::CreateTableItem()
 {
-    return CreateItem<TfrmTable, TFrameTable>(TablesRoot);
+    TfrmTable* frame = CreateItem<TfrmTable, TFrameTable>(TablesRoot);
+    frame->popupSheet->addActions({EditCut, EditCopy, EditPaste});
+    frame->popupSheet->addSeparator();
+    frame->popupSheet->addActions({EditInsertRow, EditDeleteRow});
+    return frame;
 }
 
 TfrmFit* TfMain::CreateFitItem()
@@ -764,6 +768,12 @@ void TfMain::CloseAllItems()
         qDeleteAll(root->takeChildren());
     UpdateRootImages();
     State.Closed(Text("Common", "UNTITLED"));
+}
+
+void TfMain::ReplaceUntouchedTable()
+{
+    if (State.Untouched && TablesRoot->childCount() > 0)
+        DeleteItem(TablesRoot->child(0), false);
 }
 
 void TfMain::NewProject()

@@ -70,6 +70,8 @@ public:
     void ActivateItem(TAppFrame* item);
     void CloseAllItems();
     void NewProject();
+    // An import into a project that nobody changed yet replaces its empty first table.
+    void ReplaceUntouchedTable();
     bool AskSaveChanges();
     void UpdateCaption();
     void UpdateItemMenus();

@@ -2,6 +2,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTest>
@@ -64,6 +66,39 @@ TEST_F(TShellTest, TableNamesRunOutAfterAHundred)
     Main->DeleteItem(Main->TablesRoot->child(4), false);
     Main->NewTable();
     EXPECT_EQ(TableName(100), "Table5");
+}
+
+TEST_F(TShellTest, OnlyAnUntouchedProjectLosesItsFirstTable)
+{
+    Main->ReplaceUntouchedTable();
+    EXPECT_EQ(TableCount(), 0);
+
+    SaveAnswers = {TSaveAnswer::No};
+    Main->NewProject();
+    Main->NewTable();
+    Main->ReplaceUntouchedTable();
+    EXPECT_EQ(TableCount(), 2);
+}
+
+TEST_F(TShellTest, LayoutComesBackFromTheSettings)
+{
+    Main->ViewToolbar->trigger();
+    Main->ViewProjectTree->trigger();
+    ASSERT_FALSE(Main->tbarStandard->isVisible());
+    ASSERT_FALSE(Main->pProj->isVisible());
+    Main->SaveLayout();
+    Main->ViewToolbar->trigger();
+    Main->ViewProjectTree->trigger();
+    ASSERT_TRUE(Main->tbarStandard->isVisible());
+    Main->LoadLayout();
+    EXPECT_FALSE(Main->tbarStandard->isVisible());
+    EXPECT_FALSE(Main->ViewToolbar->isChecked());
+    EXPECT_FALSE(Main->pProj->isVisible());
+    EXPECT_FALSE(Main->ViewProjectTree->isChecked());
+    EXPECT_TRUE(Main->sbarStandard->isVisible());
+    Main->ViewToolbar->trigger();
+    Main->ViewProjectTree->trigger();
+    Main->SaveLayout();
 }
 
 TEST_F(TShellTest, FrameCounterKeepsCountingAcrossNewProject)
@@ -289,8 +324,32 @@ TEST_F(TShellTest, HandWrittenTableItemOpens)
     EXPECT_EQ(SheetOf(static_cast<TfrmTable*>(item->Frame)).CellText(1, 0), "ab");
 
     // Saved again, the table's block is the same bytes.
+    Main->ActivateItem(item);
+    item->Frame->GetWindow()->close();
+    Settle();
     ASSERT_TRUE(Main->WriteProjectFile(name));
     EXPECT_EQ(ReadWholeFile(name), ProjectImage(ItemBlock(1, 2, NameEntry("T") + Entry(302, cells))));
+}
+
+TEST_F(TShellTest, WindowPlacementTravelsWithTheItem)
+{
+    // Tag 2: length 44, flags 0, show normal, two unused points, then left, top, right, bottom.
+    std::string placement = Le32(44) + Le32(0) + Le32(1);
+    for (int i = 0; i < 4; ++i)
+        placement += Le32(0);
+    placement += Le32(30) + Le32(20) + Le32(430) + Le32(320);
+    const std::string image =
+        ProjectImage(ItemBlock(1, 3, NameEntry("Placed") + Entry(2, placement) + Entry(302, Le32(0) + Le32(0))));
+    const std::string name = TempPath("placed.qvp");
+    WriteWholeFile(name, image);
+    ASSERT_TRUE(Main->ReadProjectFile(name));
+    Settle();
+    TAppFrame* item = Main->ItemOfNode(Main->TablesRoot->child(0));
+    ASSERT_TRUE(item->Frame->GetWindow());
+    EXPECT_EQ(item->Frame->GetWindow()->geometry(), QRect(30, 20, 400, 300));
+    EXPECT_EQ(item->Frame->GetWindow()->windowTitle().toStdString(), "Placed");
+    ASSERT_TRUE(Main->WriteProjectFile(name));
+    EXPECT_EQ(ReadWholeFile(name), image);
 }
 
 TEST_F(TShellTest, FitAndResultTextItemsKeepTheirBytes)
