@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "distributions/Str.h"
+#include "services/ReportHtml.h"
 #include "services/Tags.h"
 
 namespace {
@@ -179,6 +180,17 @@ void TFrameFit::Translate()
 {
     if (Frame)
         Frame->Retranslate();
+}
+
+int ColourValue(const QColor& colour)
+{
+    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+QColor BlendedColor(const QColor& from, const QColor& to, double t)
+{
+    const int blended = BlendColors(ColourValue(from), ColourValue(to), t);
+    return QColor(blended & 0xFF, (blended >> 8) & 0xFF, (blended >> 16) & 0xFF);
 }
 
 // ---- placement

@@ -2,6 +2,7 @@
 // child window that shows the frame while it is open.
 #pragma once
 
+#include <QColor>
 #include <QMdiSubWindow>
 #include <QWidget>
 #include <cstdint>
@@ -106,6 +107,11 @@ class TFrameResText final : public TAppFrame {
 public:
     TFrameResText() : TAppFrame(ikResText, 8) {}
 };
+
+// A colour as a platform colour value, red in the low byte.
+int ColourValue(const QColor& colour);
+// A colour of the palette blended towards another by BlendColors (t = 0 keeps from).
+QColor BlendedColor(const QColor& from, const QColor& to, double t);
 
 // The placement record of a child window, from its geometry inside the main window's child
 // area and its state. Flags stay 0 and the minimised and maximised positions are not kept.

@@ -356,12 +356,8 @@ void TfMain::CreateControls()
     {
         QPalette palette = pProjHeader->palette();
         const QColor face = palette.color(QPalette::Button), window = palette.color(QPalette::Base);
-        auto blend = [](const QColor& a, const QColor& b, double t) {
-            return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
-                                    a.blueF() * (1 - t) + b.blueF() * t);
-        };
-        palette.setColor(QPalette::Window, blend(face, window, 0.2));
-        palette.setColor(QPalette::WindowText, blend(palette.color(QPalette::WindowText), window, 0.1));
+        palette.setColor(QPalette::Window, BlendedColor(face, window, 0.2));
+        palette.setColor(QPalette::WindowText, BlendedColor(palette.color(QPalette::WindowText), window, 0.1));
         pProjHeader->setPalette(palette);
     }
     treeProj = new QTreeWidget;

@@ -20,12 +20,12 @@ constexpr std::int32_t TagWorkbook = 301;
 // ReadColumn's first capacity; the array doubles from there.
 constexpr std::size_t ColumnStartCapacity = 10000;
 
-// Header colour: the button face blended a fifth of the way towards the window colour.
+// Header colour as a platform colour value: the button face blended a fifth of the way towards
+// the window colour.
 int HeaderColour()
 {
     const QPalette palette = QApplication::palette();
-    auto colourRef = [](const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); };
-    return BlendColors(colourRef(palette.color(QPalette::Button)), colourRef(palette.color(QPalette::Base)), 0.2);
+    return ColourValue(BlendedColor(palette.color(QPalette::Button), palette.color(QPalette::Base), 0.2));
 }
 
 }  // namespace
