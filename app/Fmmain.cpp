@@ -336,8 +336,8 @@ void TfMain::CreateActions()
             OpenHelpPage("");
     });
     connect(HelpLicense, &QAction::triggered, this, [this] { OpenHelpPage("/html/license.html"); });
-    connect(HelpVisitWeb, &QAction::triggered, this, [this] { ShellOpen(UrlHome); });
-    connect(HelpSupport, &QAction::triggered, this, [this] { ShellOpen(UrlSupport); });
+    connect(HelpVisitWeb, &QAction::triggered, this, [] { ShellOpen(SharedTexts.UrlHome); });
+    connect(HelpSupport, &QAction::triggered, this, [] { ShellOpen(SharedTexts.UrlSupport); });
     connect(HelpAbout, &QAction::triggered, this, [] {
         if (fAbout)
             fAbout->exec();
@@ -1116,8 +1116,6 @@ void TfMain::ApplyLanguage()
     pProjHeader->setFont(font);
 
     LoadSharedTexts();
-    UrlHome = LangDef.GetText("Web", "URL_HOME", UrlHome);
-    UrlSupport = LangDef.GetText("Web", "URL_SUPPORT", UrlSupport);
 
     const std::pair<QMenu*, const char*> menus[] = {
         {miFile, "FILE"},       {miEdit, "EDIT"},       {miView, "VIEW"},     {miHelp, "HELP"},

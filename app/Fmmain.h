@@ -198,9 +198,6 @@ public:
     QAction* HelpSupport;
     QAction* HelpAbout;
 
-    // Addresses of the Help menu's web commands, kept when a language file lacks them.
-    std::string UrlHome;
-    std::string UrlSupport;
     // File-type lists of the open and save dialogs, "description|mask" pairs.
     std::string OpenFilter;
     std::string SaveFilter;
