@@ -4,9 +4,6 @@
 #include <QMdiArea>
 #include <QTreeWidgetItem>
 #include <algorithm>
-#include <cstring>
-#include <sstream>
-#include <stdexcept>
 
 #include "distributions/Str.h"
 #include "services/ReportHtml.h"
@@ -82,14 +79,6 @@ void TItemFrame::ShowInWindow()
     Host->ItemArea()->setActiveSubWindow(window);
 }
 
-void TItemFrame::ReadCommonTag(void* frame, std::int32_t id, std::string_view buffer, int& position)
-{
-    auto* self = static_cast<TItemFrame*>(frame);
-    if (!self->Item)
-        throw std::logic_error("frame without item");
-    self->Item->ReadTag(id, buffer, position);
-}
-
 // ---- items
 
 TAppFrame::TAppFrame(TItemKind kind, int imageIndex) : Kind(kind), ImageIndex(imageIndex) {}
@@ -129,19 +118,6 @@ void TAppFrame::WriteTags(TTags& tags) const
         }
     if (Frame)
         Frame->WriteTags(tags);
-}
-
-std::string TAppFrame::SaveToBytes() const
-{
-    TTags tags;
-    WriteTags(tags);
-    std::string bytes;
-    AppendInt(bytes, Kind);
-    AppendInt(bytes, 0);
-    std::ostringstream stream;
-    if (tags.SaveToStream(stream) < 0)
-        throw std::runtime_error("item block not written");
-    return bytes + stream.str();
 }
 
 void TAppFrame::ReadTag(std::int32_t id, std::string_view buffer, int& position)

@@ -60,8 +60,6 @@ public:
 
 protected:
     virtual QMdiSubWindow* CreateWindow() = 0;
-    // Reads one tag through the item's common reader; for frames whose tags are all common.
-    static void ReadCommonTag(void* frame, std::int32_t id, std::string_view buffer, int& position);
 };
 
 // Item of the project tree; owns its frame.
@@ -72,11 +70,10 @@ public:
     TAppFrame(const TAppFrame&) = delete;
     TAppFrame& operator=(const TAppFrame&) = delete;
 
-    virtual void Show();
-    // The item block: kind, reserved word, then the tag block with name, placement and the
-    // frame's own tags.
-    std::string SaveToBytes() const;
-    virtual void WriteTags(TTags& tags) const;
+    void Show();
+    // The item's tag block: the name, the placement while the child window is open, then the
+    // frame's own tags. The project writer puts the kind and the reserved word before it.
+    void WriteTags(TTags& tags) const;
     virtual void Translate() {}
 
     // Stores the name and shows it on the node and as the child window's caption.

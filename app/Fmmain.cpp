@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "app/Fmabout.h"
 #include "app/Fmdatamodule.h"
@@ -173,7 +174,8 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
     CreateLanguageMenu();
 
     // Creation: the progress object, the two roots.
-    GlobalProgress = new TProgrBar;
+    OwnProgress = new TProgrBar;
+    GlobalProgress = OwnProgress;
     TablesRoot = new QTreeWidgetItem(treeProj, {Q(Text("fMain_Tree", "TABLES"))});
     ResultsRoot = new QTreeWidgetItem(treeProj, {Q(Text("fMain_Tree", "RESULTS"))});
     UpdateRootImages();
@@ -188,8 +190,7 @@ TfMain::~TfMain()
         SetItemHost(nullptr);
     for (TAppFrame* item : Items())
         delete item;
-    delete GlobalProgress;
-    GlobalProgress = nullptr;
+    DeleteProgress();
     if (fMain == this)
         fMain = nullptr;
 }
@@ -481,6 +482,14 @@ void TfMain::CreateLanguageMenu()
         connect(item, &QAction::triggered, this, [this, i] { SwitchLanguage(i); });
         miLang.push_back(item);
     }
+}
+
+void TfMain::DeleteProgress()
+{
+    if (GlobalProgress == OwnProgress)
+        GlobalProgress = nullptr;
+    delete OwnProgress;
+    OwnProgress = nullptr;
 }
 
 void TfMain::WireCallbacks()
@@ -940,8 +949,7 @@ void TfMain::closeEvent(QCloseEvent* event)
     }
     CloseAllItems();
     SaveLayout();
-    delete GlobalProgress;
-    GlobalProgress = nullptr;
+    DeleteProgress();
     event->accept();
     // Closing the main window ends the message loop, whatever other windows remain.
     QCoreApplication::quit();
@@ -993,9 +1001,11 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
                 case ikFit:
                     frame = CreateFitItem();
                     break;
-                default:
+                case ikResText:
                     frame = CreateResTextItem();
                     break;
+                default:
+                    throw std::invalid_argument("item kind without a reader");
                 }
                 frame->ReadTags(buffer, position);
             },

@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 class TfrmFit;
 class TfrmResText;
 class TfrmTable;
+class TProgrBar;
 
 // Image indexes of the project tree.
 constexpr int ImageRoot = 10;
@@ -224,7 +225,11 @@ private:
     std::string Text(const char* section, const char* key) const;
     void ReportError(const char* key) const;
 
+    // The progress object created with the window, which GlobalProgress names until it closes.
+    void DeleteProgress();
+
     TAppFrame* CurrentItem = nullptr;
+    TProgrBar* OwnProgress = nullptr;
 };
 
 extern TfMain* fMain;
