@@ -55,14 +55,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
                .compare(QString::fromUtf8(b.data(), static_cast<int>(b.size())), Qt::CaseInsensitive) == 0;
 }
 
-std::string Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 // The help folder beside the program; in a build tree without one, the source tree's pages.
 std::string LocateHelpFolder()
 {
@@ -174,7 +166,7 @@ QStringList DialogNameFilters(std::string_view filter)
         const QString description = parts[i].section(QStringLiteral(" ("), 0, 0);
         QStringList masks;
         for (const QString& mask : parts[i + 1].split(u';', Qt::SkipEmptyParts))
-            masks << QString::fromStdString(Trimmed(mask.toStdString()));
+            masks << mask.trimmed();
         filters << description + QStringLiteral(" (") + masks.join(u' ') + u')';
     }
     return filters;

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -70,7 +69,8 @@ enum class TLoad { Ok, CannotOpen, Failed };
 
 TLoad LoadWholeFile(const std::string& fileName, std::string& bytes)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a named pipe given as the project is refused rather than waited on.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return TLoad::CannotOpen;
     struct stat info {};
@@ -111,12 +111,10 @@ TProjectWriter::TProjectWriter()
 
 void TProjectWriter::AddItem(std::int32_t kind, const TTags& tags)
 {
-    std::ostringstream block;
-    if (tags.SaveToStream(block) < 0)
-        throw std::runtime_error("item tags could not be written");
     AppendInt32(Bytes, kind);
     AppendInt32(Bytes, 0);
-    Bytes += block.str();
+    AppendInt32(Bytes, tags.GetCount());
+    Bytes += tags.GetData();
 }
 
 std::string TProjectWriter::Image() const
@@ -214,6 +212,19 @@ std::int32_t ReadInt32(std::string_view buffer, int& position)
     const std::int32_t value = Int32At(buffer, position);
     position += 4;
     return value;
+}
+
+std::string ReadTagText(std::string_view buffer, int& position)
+{
+    int at = position;
+    const std::int32_t length = ReadInt32(buffer, at);
+    RequireBytes(buffer, at, length);
+    const std::string_view value = buffer.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
+    const auto end = value.find('\0');
+    if (end == std::string_view::npos)
+        throw std::out_of_range("text tag without its terminating zero");
+    position = at + length;
+    return TextFromFileBytes(value.substr(0, end));
 }
 
 void ReadTagBlock(std::string_view buffer, int& position,

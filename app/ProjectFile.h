@@ -70,6 +70,10 @@ TProjectReadResult ReadProjectFile(const std::string& fileName, const TProjectIt
 std::int32_t ReadInt32(std::string_view buffer, int& position);
 // Throws unless count bytes (count may come from the file) remain at position.
 void RequireBytes(std::string_view buffer, int position, long long count);
+// Reads a text tag's value at its length word: the text ends at the first zero byte inside the
+// value, and position moves past the whole value. A value without a zero byte is a format
+// failure, even when a zero follows later in the buffer.
+std::string ReadTagText(std::string_view buffer, int& position);
 // Reads a tag block's count and hands each entry's id to readTag with the position at the
 // entry's length word; readTag must advance position past the entry. A negative count is a
 // format failure.

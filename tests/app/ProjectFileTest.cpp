@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ struct TItemCollector {
             Items.push_back({kind, {}});
             ReadTagBlock(buffer, position, [&](std::int32_t id, int& at) {
                 if (id == 1)
-                    ReadString(buffer, at, Items.back().Name, true);
+                    Items.back().Name = ReadTagText(buffer, at);
                 else
                     SkipTagValue(buffer, at);
             });
@@ -128,6 +129,8 @@ TEST(ProjectFile, FileThatCannotBeOpened)
     EXPECT_EQ(ReadProjectFile(folder.File("missing.qvp"), collector.Reader(), version),
               TProjectReadResult::CannotOpen);
     EXPECT_EQ(ReadProjectFile(folder.Path.string(), collector.Reader(), version), TProjectReadResult::CannotOpen);
+    ASSERT_EQ(::mkfifo(folder.File("pipe.qvp").c_str(), 0600), 0);
+    EXPECT_EQ(ReadProjectFile(folder.File("pipe.qvp"), collector.Reader(), version), TProjectReadResult::CannotOpen);
 }
 
 struct TDamagedCase {
@@ -171,6 +174,9 @@ TEST(ProjectFile, DamagedAndForeignFiles)
         {"name without terminator",
          Image(Int32Bytes(ikTable) + Int32Bytes(0) + Int32Bytes(1) + Tag(1, "Data1")),
          TProjectReadResult::UnknownFormat, {{ikTable, ""}}},
+        {"name without terminator, a zero further on",
+         Image(Int32Bytes(ikTable) + Int32Bytes(0) + Int32Bytes(1) + Tag(1, "Data1") + table),
+         TProjectReadResult::UnknownFormat, {{ikTable, ""}}},
         {"tag count above the tags present",
          Image(Int32Bytes(ikTable) + Int32Bytes(0) + Int32Bytes(2) + Tag(1, std::string("Data1", 6))),
          TProjectReadResult::UnknownFormat, firstTable},
@@ -195,6 +201,33 @@ TEST(ProjectFile, DamagedAndForeignFiles)
         EXPECT_EQ(ReadProjectImage(c.Bytes, collector.Reader(), version), c.Expected);
         EXPECT_EQ(collector.Items, c.ItemsKept);
     }
+}
+
+// Every cut and every changed byte of a valid file, with the checksum made to match, so that
+// only the item walk stands between the bytes and the reader: it must answer, never overrun.
+TEST(ProjectFile, EveryCutAndChangedByteIsAnsweredSafely)
+{
+    const std::string body = Fixture("mixed_items.qvp").substr(ProjectHeaderSize);
+    const auto check = [](const std::string& items) {
+        TItemCollector collector;
+        TProjectVersion version;
+        const auto result = ReadProjectImage(Image(items), collector.Reader(), version);
+        EXPECT_TRUE(result == TProjectReadResult::Ok || result == TProjectReadResult::UnknownFormat);
+    };
+    for (std::size_t length = 0; length < body.size(); ++length)
+        check(body.substr(0, length));
+    for (std::size_t at = 0; at < body.size(); ++at)
+        for (const char value : {'\x00', '\x7F', '\x80', '\xFF'})
+            check(WithByteChanged(body, at, value));
+}
+
+TEST(ProjectFile, TagTextEndsAtItsZeroAndStepsOverItsValue)
+{
+    // An 8-bit name from an older file, padded after its zero, then the next tag's id.
+    const std::string bytes = Int32Bytes(8) + std::string("M\xE4rz\0pad", 8) + Int32Bytes(2);
+    int position = 0;
+    EXPECT_EQ(ReadTagText(bytes, position), "März");
+    EXPECT_EQ(position, 12);
 }
 
 TEST(ProjectFile, RefusedVersionIsHandedBack)
