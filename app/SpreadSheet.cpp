@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include "services/SheetWorkbook.h"
+
 // --- TSheetModel ---
 
 TSheetModel::TSheetModel(TSheetBook& book, QObject* parent) : QAbstractTableModel(parent), Book(book)
@@ -180,6 +182,11 @@ void TSpreadSheet::Paste(TSheetCellRef at)
 {
     const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
     Sheet().Paste(at, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+void TSpreadSheet::LoadBook(std::string_view image)
+{
+    LoadBookFromWorkbook(SheetBook, image);
 }
 
 TSheetHitKind TSpreadSheet::HitTest(QPoint point) const

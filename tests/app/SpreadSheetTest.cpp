@@ -10,6 +10,11 @@
 #include <QTableView>
 #include <QTest>
 
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
 #include "app/SpreadSheet.h"
 
 namespace {
@@ -127,6 +132,23 @@ TEST_F(SpreadSheet, SelectionFollowsBothWays)
     // A refill resets the model; the core's selection comes back on the view.
     Control.Sheet().ClearAll();
     EXPECT_TRUE(selection->isSelected(Index(6, 9)));
+}
+
+TEST_F(SpreadSheet, LoadedBookShowsItsFirstPage)
+{
+    QSignalSpy changes(&Control, &TSpreadSheet::CellChange);
+    std::ifstream in(std::string(QV_SERVICES_FIXTURE_DIR) + "/workbook_two_sheets.xls", std::ios::binary);
+    const std::string image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Control.LoadBook(image);
+    EXPECT_EQ(Control.Book().PageCount(), 2);
+    EXPECT_EQ(Control.Model()->rowCount(), 301 + TSheetModel::MarginRows);
+    EXPECT_EQ(Shown(0, 0), "Height");
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_THROW(Control.LoadBook("not a workbook"), std::runtime_error);
+    EXPECT_EQ(Shown(0, 0), "Height");
+
+    Control.Model()->setData(Index(0, 0), "Size", Qt::EditRole);
+    EXPECT_EQ(changes.count(), 1);
 }
 
 TEST_F(SpreadSheet, MouseUpAndHitTestInControlCoordinates)
