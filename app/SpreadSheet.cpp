@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -50,7 +51,7 @@ QVariant TSheetModel::data(const QModelIndex& index, int role) const
         case vaCENTER:
         case vaJUSTIFY: break;
         }
-        return QVariant::fromValue(Qt::AlignLeft | vertical);
+        return static_cast<int>(Qt::AlignLeft | vertical);
     }
     default:
         return {};
@@ -131,7 +132,6 @@ TSpreadSheet::TSpreadSheet(QWidget* parent) : QWidget(parent)
     TableView->setModel(SheetModel);
     TableView->setWordWrap(false);
     TableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    TableView->verticalHeader()->setDefaultSectionSize(TableView->fontMetrics().height() + 4);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TableView);
@@ -303,6 +303,7 @@ void TSpreadSheet::ApplyLook()
     if (style.FontSize > 0)
         font.setPointSize(style.FontSize);
     TableView->setFont(font);
+    TableView->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
 
     const int colour = SheetBook.HeaderColor();
     if (colour != ShownHeaderColour) {

@@ -186,7 +186,7 @@ TEST_F(SpreadSheet, LookFollowsTheCore)
     style.FontSize = 9;
     Control.Book().SetDefaultStyle(style);
     EXPECT_EQ(Control.View()->font().pointSize(), 9);
-    EXPECT_EQ(Index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_EQ(Index(0, 0).data(Qt::TextAlignmentRole).toInt(), static_cast<int>(Qt::AlignLeft | Qt::AlignTop));
 }
 
 int main(int argc, char** argv)
