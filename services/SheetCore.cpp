@@ -522,15 +522,14 @@ const TSheet& TSheetBook::Page(int index) const
 void TSheetBook::ReplacePages(std::vector<std::unique_ptr<TSheet>> pages)
 {
     std::erase(pages, nullptr);
-    std::unique_ptr<TSheet> shown = std::move(Pages.front());
-    if (pages.empty())
-        shown->TakeContent(TSheet());
-    else
-        shown->TakeContent(std::move(*pages.front()));
-    Pages.clear();
-    Pages.push_back(std::move(shown));
+    // The other pages first: the shown page's redraw may look at the whole book.
+    Pages.resize(1);
     for (std::size_t i = 1; i < pages.size(); ++i)
         Pages.push_back(std::move(pages[i]));
+    if (pages.empty())
+        Pages.front()->TakeContent(TSheet());
+    else
+        Pages.front()->TakeContent(std::move(*pages.front()));
 }
 
 void TSheetBook::SetDefaultStyle(const TSheetStyle& style)
