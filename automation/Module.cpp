@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <dlfcn.h>
@@ -189,11 +190,17 @@ void* Entry(TFunction function)
     return reinterpret_cast<void*>(function);
 }
 
-// IUnknown's three functions, IDispatch's four, then the interface's methods.
+// What run-time type checks of a client's calls find as the object's type.
+struct TQuorvaneXLObject : IQuorvaneXL {};
+
+// IUnknown's three functions, IDispatch's four, then the interface's methods. In front of them,
+// as in a compiler's table, the offset to the whole object (0) and the type information.
 void* const* ObjectVtable()
 {
     static const std::vector<void*> table = [] {
-        std::vector<void*> entries{Entry(&ObjectQueryInterface), Entry(&ObjectAddRef),
+        std::vector<void*> entries{nullptr,
+                                   const_cast<void*>(static_cast<const void*>(&typeid(TQuorvaneXLObject))),
+                                   Entry(&ObjectQueryInterface), Entry(&ObjectAddRef),
                                    Entry(&ObjectRelease),        Entry(&ObjectGetTypeInfoCount),
                                    Entry(&ObjectGetTypeInfo),    Entry(&ObjectGetIDsOfNames),
                                    Entry(&ObjectInvoke)};
@@ -201,7 +208,7 @@ void* const* ObjectVtable()
             entries.push_back(reinterpret_cast<void*>(method));
         return entries;
     }();
-    return table.data();
+    return table.data() + 2;
 }
 
 class TClassFactory final : public IClassFactory {
