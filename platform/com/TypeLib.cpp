@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::string_view TypeLibMagic = "QVTL";
 constexpr std::uint32_t TypeLibVersion = 1;
-// Files longer than this are not type libraries; it bounds what LoadTypeLib reads.
-constexpr std::uintmax_t MaxTypeLibSize = 16u << 20;
+// Type libraries longer than this are refused; it bounds what LoadTypeLib reads.
+constexpr std::uint64_t MaxTypeLibSize = 16u << 20;
 // The most in-parameters that a late-bound call passes on.
 constexpr std::size_t MaxCallArgs = 8;
 
@@ -545,6 +545,77 @@ std::string LocaleName(LCID locale)
     return text;
 }
 
+// Reads size bytes at offset; nullopt when they are not all in the file.
+std::optional<std::string> ReadAt(std::istream& file, std::uint64_t fileSize, std::uint64_t offset,
+                                  std::uint64_t size)
+{
+    if (offset > fileSize || size > fileSize - offset || size > MaxTypeLibSize)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(offset));
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(size)))
+        return std::nullopt;
+    return bytes;
+}
+
+std::uint64_t Little(std::string_view bytes, std::size_t at, int width)
+{
+    std::uint64_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// The bytes of the type-library section of a 64-bit little-endian ELF file: the resource that a
+// server carries in its own file. nullopt when the file has none.
+std::optional<std::string> ElfTypeLibSection(std::istream& file, std::uint64_t fileSize)
+{
+    constexpr std::size_t HeaderSize = 64, SectionHeaderSize = 64;
+    const auto header = ReadAt(file, fileSize, 0, HeaderSize);
+    if (!header || header->compare(0, 4, "\x7F" "ELF") != 0 || (*header)[4] != 2 || (*header)[5] != 1)
+        return std::nullopt;
+    const std::uint64_t sectionsAt = Little(*header, 0x28, 8);
+    const std::uint64_t entrySize = Little(*header, 0x3A, 2);
+    const std::uint64_t count = Little(*header, 0x3C, 2);
+    const std::uint64_t namesIndex = Little(*header, 0x3E, 2);
+    if (entrySize < SectionHeaderSize || namesIndex >= count)
+        return std::nullopt;
+    const auto sections = ReadAt(file, fileSize, sectionsAt, entrySize * count);
+    if (!sections)
+        return std::nullopt;
+    auto field = [&](std::uint64_t index, std::size_t at, int width) {
+        return Little(*sections, static_cast<std::size_t>(index * entrySize) + at, width);
+    };
+    const auto names = ReadAt(file, fileSize, field(namesIndex, 24, 8), field(namesIndex, 32, 8));
+    if (!names)
+        return std::nullopt;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t nameAt = field(i, 0, 4);
+        if (nameAt >= names->size())
+            continue;
+        const std::size_t end = names->find('\0', static_cast<std::size_t>(nameAt));
+        if (end == std::string::npos)
+            continue;
+        if (std::string_view(*names).substr(static_cast<std::size_t>(nameAt), end - nameAt) == TypeLibSection)
+            return ReadAt(file, fileSize, field(i, 24, 8), field(i, 32, 8));
+    }
+    return std::nullopt;
+}
+
+// A type-library file's bytes, or those of the type-library section of a server's file.
+std::optional<std::string> ReadTypeLibBytes(std::istream& file)
+{
+    file.seekg(0, std::ios::end);
+    const auto end = file.tellg();
+    if (end < 0)
+        return std::nullopt;
+    const auto fileSize = static_cast<std::uint64_t>(end);
+    if (auto section = ElfTypeLibSection(file, fileSize))
+        return section;
+    return ReadAt(file, fileSize, 0, fileSize);
+}
+
 }  // namespace
 
 std::string EncodeTypeLib(const TTypeLibDescription& library)
@@ -603,14 +674,8 @@ HRESULT LoadTypeLib(const std::string& path, ITypeLib** library)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return TYPE_E_CANTLOADLIBRARY;
-    std::string bytes;
-    char chunk[65536];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        bytes.append(chunk, static_cast<std::size_t>(file.gcount()));
-        if (bytes.size() > MaxTypeLibSize)
-            return TYPE_E_CANTLOADLIBRARY;
-    }
-    auto description = DecodeTypeLib(bytes);
+    const auto bytes = ReadTypeLibBytes(file);
+    auto description = bytes ? DecodeTypeLib(*bytes) : std::nullopt;
     if (!description)
         return TYPE_E_CANTLOADLIBRARY;
     *library = CreateTypeLib(std::move(*description));

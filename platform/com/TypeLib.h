@@ -79,6 +79,8 @@ struct TTypeLibDescription {
 std::string EncodeTypeLib(const TTypeLibDescription& library);
 // nullopt when the bytes break the format; every count is checked against what is left.
 std::optional<TTypeLibDescription> DecodeTypeLib(std::string_view bytes);
+// The section of a server's ELF file that carries its type library, as a resource.
+inline constexpr std::string_view TypeLibSection = ".qv_typelib";
 
 struct TYPEATTR {
     GUID guid;
@@ -135,7 +137,7 @@ constexpr MEMBERID MEMBERID_NIL = -1;
 
 // A type library over a description, with a reference count of 1.
 ITypeLib* CreateTypeLib(TTypeLibDescription library);
-// Reads a type-library file.
+// Reads a type-library file, or the type-library section of a server library's file.
 HRESULT LoadTypeLib(const std::string& path, ITypeLib** library);
 // Loads the library registered under libId and version; TYPE_E_LIBNOTREGISTERED when none is.
 HRESULT LoadRegTypeLib(REFGUID libId, WORD major, WORD minor, LCID locale, ITypeLib** library);

@@ -1,7 +1,10 @@
 // The server as a registered component: its keys, its class object, its identities and late
 // binding through the type library.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/com/Registry.h"
@@ -50,6 +53,39 @@ TEST_F(TComHostTest, RegistrationWritesTheClassKeys)
     ASSERT_TRUE(module);
     EXPECT_EQ(module->front(), '/');
     EXPECT_NE(module->find("libQuorvaneVB.so"), std::string::npos);
+    // The type library is registered from the library's own file, its help folder beside it.
+    const std::string version = "TypeLib\\" + GuidToString(LIBID_QuorvaneXL) + "\\1.0";
+    EXPECT_EQ(ClassRegistry::GetString(version, ""), "QuorvaneXL 1.0 Type Library");
+    EXPECT_EQ(ClassRegistry::GetString(version + "\\409\\win32", ""), module);
+    EXPECT_EQ(ClassRegistry::GetString(version + "\\HELPDIR", ""), module->substr(0, module->rfind('/') + 1));
+    EXPECT_EQ(ClassRegistry::GetString("Interface\\" + GuidToString(IID_IQuorvaneXL) + "\\TypeLib", ""),
+              GuidToString(LIBID_QuorvaneXL));
+}
+
+TEST(ServerFile, CarriesItsTypeLibraryAsASection)
+{
+    ITypeLib* library = nullptr;
+    ASSERT_EQ(LoadTypeLib(QV_AUTOMATION_LIBRARY, &library), S_OK);
+    const TTypeLibDescription& description = library->Description();
+    EXPECT_EQ(description.Name, "QuorvaneXL");
+    EXPECT_EQ(description.HelpFile, "Quorvane.chm");
+    ASSERT_EQ(description.Types.size(), 2u);
+    EXPECT_EQ(description.Types[1].Guid, CLSID_CQuorvaneXL);
+    EXPECT_EQ(description.Types[1].Flags, 0x1b);
+    EXPECT_EQ(description.Types[1].DefaultInterface, IID_IQuorvaneXL);
+    library->Release();
+
+    // A library file without the section, or cut short, has no type library.
+    std::ifstream whole(QV_AUTOMATION_LIBRARY, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    const std::string cutPath = ::testing::TempDir() + "qv_cut_server.so";
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{40}, std::size_t{64}, bytes.size() / 2, bytes.size() - 1}) {
+        std::ofstream(cutPath, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(cut));
+        EXPECT_EQ(LoadTypeLib(cutPath, &library), TYPE_E_CANTLOADLIBRARY) << cut;
+        EXPECT_EQ(library, nullptr);
+    }
+    std::remove(cutPath.c_str());
+    EXPECT_EQ(LoadTypeLib("/nonexistent/libQuorvaneVB.so", &library), TYPE_E_CANTLOADLIBRARY);
 }
 
 TEST_F(TComHostTest, RegisteringTwiceKeepsOneSetAndUnregisteringRemovesIt)
