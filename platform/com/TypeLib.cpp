@@ -263,16 +263,9 @@ public:
         Library->AddRef();
         Attributes = {type.Guid, type.Kind, static_cast<WORD>(type.Funcs.size()), type.Flags, type.MajorVersion,
                       type.MinorVersion};
-        for (const auto& func : type.Funcs) {
-            short optional = 0;
-            short inputs = 0;
-            for (const auto& param : func.Params) {
-                inputs += (param.Flags & PARAMFLAG_FRETVAL) ? 0 : 1;
-                optional += (param.Flags & PARAMFLAG_FOPT) ? 1 : 0;
-            }
+        for (const auto& func : type.Funcs)
             Funcs.push_back({func.MemberId, func.VtableEntry * static_cast<int>(sizeof(void*)),
-                             static_cast<short>(func.Params.size()), optional});
-        }
+                             static_cast<short>(func.Params.size())});
     }
     ~TTypeInfo() { Library->Release(); }
 

@@ -95,8 +95,8 @@ struct FUNCDESC {
     MEMBERID memid;
     // Byte offset of the function in the table of functions.
     int oVft;
+    // Parameters, the result included.
     short cParams;
-    short cParamsOpt;
 };
 
 struct TLIBATTR {

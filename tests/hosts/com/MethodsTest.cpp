@@ -155,6 +155,25 @@ TEST_F(TComHostTest, EveryMethodAnswersAsTheEngine)
     }
 }
 
+TEST_F(TComHostTest, EveryMethodRefusesAParameterThatIsNotANumber)
+{
+    for (int index = 1; index < MethodCount; ++index) {
+        const TMethod& method = Methods[static_cast<std::size_t>(index)];
+        const TFamily& family = Families[method.Family];
+        const int first = TakesPoint(method.Kind) ? 1 : 0;
+        for (int k = 0; k < family.ParamCount; ++k) {
+            std::vector<double> inputs = SaneParams.at(family.Code);
+            if (first)
+                inputs.insert(inputs.begin(), method.Kind == kInv ? ProbeP : 0.5);
+            inputs[static_cast<std::size_t>(first + k)] = NaN;
+            double result = Untouched;
+            EXPECT_EQ(CallMethod(Object, index, inputs, &result), E_INVALIDARG)
+                << family.Code << KindNames[method.Kind] << " parameter " << k;
+            EXPECT_EQ(result, Untouched);
+        }
+    }
+}
+
 TEST_F(TComHostTest, MethodsMeetTheirDocumentedValues)
 {
     const double fail = NaN;
