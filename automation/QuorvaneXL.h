@@ -2,6 +2,9 @@
 // identifiers, the ProgIDs, and calls by place in the interface's table of functions.
 #pragma once
 
+#include <tuple>
+#include <type_traits>
+
 #include "automation/MethodTable.h"
 #include "platform/com/Com.h"
 
@@ -13,16 +16,33 @@ inline constexpr char QuorvaneXLProgId[] = "QuorvaneXL.CQuorvaneXL.1";
 inline constexpr char QuorvaneXLIndependentProgId[] = "QuorvaneXL.CQuorvaneXL";
 
 // The 670 methods follow IDispatch's functions in the order of QuorvaneXL::Methods; they are
-// reached by place, through CallQuorvaneXL.
+// reached by place, through CallQuorvaneXL and CallRandomize.
 struct IQuorvaneXL : IDispatch {};
 
-// Calls method `index` (0 for Randomize) with its inputs and, for a distribution method, the
+// Calls distribution method `index` (1 ... MethodCount - 1) with its inputs, all doubles, and the
 // address of the result: CallQuorvaneXL(object, MethodIndex("BetaCdf"), x, a1, a2, a, b, &res).
-// The inputs must be doubles (an int for Randomize), as many as the method declares.
+// E_INVALIDARG, without a call, for an index outside the methods or a count of inputs that is
+// not the method's.
 template <class... TArgs>
 HRESULT CallQuorvaneXL(IQuorvaneXL* object, int index, TArgs... args)
 {
+    static_assert(sizeof...(TArgs) >= 1, "the result's address comes last");
+    static_assert(std::is_same_v<std::tuple_element_t<sizeof...(TArgs) - 1, std::tuple<TArgs...>>, double*>,
+                  "the result's address comes last");
+    static_assert(((std::is_same_v<TArgs, double> ? 1 : 0) + ...) == sizeof...(TArgs) - 1, "inputs are doubles");
+    if (index < 1 || index >= QuorvaneXL::MethodCount ||
+        QuorvaneXL::InputCount(QuorvaneXL::Methods[static_cast<std::size_t>(index)]) !=
+            static_cast<int>(sizeof...(TArgs)) - 1)
+        return E_INVALIDARG;
     using TEntry = HRESULT (*)(IQuorvaneXL*, TArgs...);
     void* const* table = *reinterpret_cast<void* const* const*>(object);
     return reinterpret_cast<TEntry>(table[QuorvaneXL::FirstMethodEntry + index])(object, args...);
+}
+
+// Calls Randomize, method 0.
+inline HRESULT CallRandomize(IQuorvaneXL* object, int seed)
+{
+    using TEntry = HRESULT (*)(IQuorvaneXL*, int);
+    void* const* table = *reinterpret_cast<void* const* const*>(object);
+    return reinterpret_cast<TEntry>(table[QuorvaneXL::FirstMethodEntry])(object, seed);
 }

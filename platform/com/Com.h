@@ -121,7 +121,6 @@ constexpr VARTYPE VT_ERROR = 10;
 constexpr VARTYPE VT_BOOL = 11;
 constexpr VARTYPE VT_UI1 = 17;
 constexpr VARTYPE VT_INT = 22;
-constexpr VARTYPE VT_HRESULT = 25;
 
 struct VARIANT {
     VARTYPE vt;
@@ -164,7 +163,6 @@ struct EXCEPINFO {
 };
 
 constexpr WORD DISPATCH_METHOD = 0x1;
-constexpr WORD DISPATCH_PROPERTYGET = 0x2;
 
 struct ITypeInfo;
 

@@ -486,8 +486,6 @@ public:
         return left;
     }
 
-    UINT GetTypeInfoCount() override { return static_cast<UINT>(Library.Types.size()); }
-
     HRESULT GetTypeInfo(UINT index, ITypeInfo** info) override
     {
         if (!info)

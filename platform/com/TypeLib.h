@@ -126,7 +126,6 @@ struct ITypeInfo : IUnknown {
 };
 
 struct ITypeLib : IUnknown {
-    virtual UINT GetTypeInfoCount() = 0;
     virtual HRESULT GetTypeInfo(UINT index, ITypeInfo** info) = 0;
     virtual HRESULT GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** info) = 0;
     virtual HRESULT GetLibAttr(const TLIBATTR** attributes) = 0;

@@ -291,6 +291,11 @@ TEST_F(TComHostTest, MethodsMeetTheirDocumentedValues)
         }
     }
     EXPECT_EQ(CallMethod(Object, MethodIndex("NormalPdf"), {0, 1, 0}, nullptr), E_INVALIDARG);
+    // The caller's helper refuses a count of inputs that is not the method's, before any call.
+    double result = Untouched;
+    EXPECT_EQ(CallMethod(Object, MethodIndex("NormalPdf"), {0, 1}, &result), E_INVALIDARG);
+    EXPECT_EQ(CallMethod(Object, MethodCount, {0, 1, 0}, &result), E_INVALIDARG);
+    EXPECT_EQ(result, Untouched);
 }
 
 TEST_F(TComHostTest, IntegerParametersAreFlooredAndBeta2IsDerived)
@@ -344,7 +349,7 @@ TEST_F(TComHostTest, RandomNumbersFollowTheSeedAndTheFlooredParameters)
         const auto dist = EngineObject(family);
         ASSERT_NE(dist, nullptr);
         const int index = MethodIndex(std::string(family.Code) + "Rand");
-        ASSERT_EQ(CallQuorvaneXL(Object, 0, 4242), S_OK);
+        ASSERT_EQ(CallRandomize(Object, 4242), S_OK);
         RandomGenerator.Seed(4242);
         for (int draw = 0; draw < 3; ++draw) {
             double value = Untouched;
@@ -354,9 +359,9 @@ TEST_F(TComHostTest, RandomNumbersFollowTheSeedAndTheFlooredParameters)
     }
     // PhasedBiWeib's beta2 is derived whatever is passed.
     double first = 0.0, second = 1.0;
-    CallQuorvaneXL(Object, 0, 9);
+    CallRandomize(Object, 9);
     ASSERT_EQ(CallMethod(Object, MethodIndex("PhasedBiWeibRand"), {1.5, 2, 0, 2.5, 7.7, 3}, &first), S_OK);
-    CallQuorvaneXL(Object, 0, 9);
+    CallRandomize(Object, 9);
     ASSERT_EQ(CallMethod(Object, MethodIndex("PhasedBiWeibRand"), {1.5, 2, 0, 2.5, -1, 3}, &second), S_OK);
     EXPECT_EQ(first, second);
 }
@@ -366,10 +371,10 @@ TEST_F(TComHostTest, RandomizeRestartsTheSequenceAndRefusedCallsDrawNothing)
     const int normal = MethodIndex("NormalRand");
     const int uniform = MethodIndex("UniformRand");
     double a1 = 0, a2 = 0, b1 = 1, b2 = 1;
-    ASSERT_EQ(CallQuorvaneXL(Object, 0, 12345), S_OK);
+    ASSERT_EQ(CallRandomize(Object, 12345), S_OK);
     CallMethod(Object, normal, {1, 0}, &a1);
     CallMethod(Object, normal, {1, 0}, &a2);
-    ASSERT_EQ(CallQuorvaneXL(Object, 0, 12345), S_OK);
+    ASSERT_EQ(CallRandomize(Object, 12345), S_OK);
     CallMethod(Object, normal, {1, 0}, &b1);
     CallMethod(Object, normal, {1, 0}, &b2);
     EXPECT_EQ(a1, b1);
@@ -377,13 +382,13 @@ TEST_F(TComHostTest, RandomizeRestartsTheSequenceAndRefusedCallsDrawNothing)
     EXPECT_NE(a1, a2);
 
     // A negative seed counts by its two's complement.
-    ASSERT_EQ(CallQuorvaneXL(Object, 0, -1), S_OK);
+    ASSERT_EQ(CallRandomize(Object, -1), S_OK);
     TMersenneTwister reference;
     reference.Seed(0xFFFFFFFFu);
     CallMethod(Object, uniform, {0, 1}, &a1);
     EXPECT_EQ(a1, reference.NextUInt32() * 0x1p-32);
 
-    ASSERT_EQ(CallQuorvaneXL(Object, 0, 7), S_OK);
+    ASSERT_EQ(CallRandomize(Object, 7), S_OK);
     double refused = Untouched;
     EXPECT_EQ(CallMethod(Object, MethodIndex("BetaRand"), {0, 1, 0, 1}, &refused), E_INVALIDARG);
     EXPECT_EQ(refused, Untouched);
@@ -431,7 +436,7 @@ TEST_F(TComHostTest, EightThreadsCallAtOnce)
         ASSERT_EQ(CallMethod(Object, index, inputs, &value), S_OK);
         alone.push_back(value);
     }
-    ASSERT_EQ(CallQuorvaneXL(Object, 0, 2026), S_OK);
+    ASSERT_EQ(CallRandomize(Object, 2026), S_OK);
     std::vector<std::vector<double>> draws(Threads);
     std::vector<int> mismatches(Threads, 0);
     std::vector<std::thread> workers;
