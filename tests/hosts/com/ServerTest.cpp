@@ -98,16 +98,16 @@ TEST_F(TComHostTest, RegisteringTwiceKeepsOneSetAndUnregisteringRemovesIt)
     ASSERT_EQ(reinterpret_cast<TDllRegisterServer>(ServerExport("DllRegisterServer"))(), S_OK);
     EXPECT_EQ(Snapshot(Store), once);
 
-    ClassRegistry::SetString("CLSID\\{00000000-0000-0000-0000-000000000001}", "", "another server");
     EXPECT_EQ(Unregister(), S_OK);
     EXPECT_TRUE(ClassRegistry::KeyExists("CLSID"));
-    EXPECT_TRUE(ClassRegistry::KeyExists("CLSID\\{00000000-0000-0000-0000-000000000001}"));
     for (const std::string& key : {std::string("QuorvaneXL.CQuorvaneXL.1"), std::string("QuorvaneXL.CQuorvaneXL"), ClassKey,
                                   "TypeLib\\" + GuidToString(LIBID_QuorvaneXL),
                                   "Interface\\" + GuidToString(IID_IQuorvaneXL)})
         EXPECT_FALSE(ClassRegistry::KeyExists(key)) << key;
-    // Unregistering what is not registered still succeeds.
+    // Unregistering what is not registered still succeeds, and leaves other classes alone.
+    ClassRegistry::SetString("CLSID\\{00000000-0000-0000-0000-000000000001}", "", "another server");
     EXPECT_EQ(Unregister(), S_OK);
+    EXPECT_EQ(ClassRegistry::GetString("CLSID\\{00000000-0000-0000-0000-000000000001}", ""), "another server");
 }
 
 TEST_F(TComHostTest, ActivationFailsWithoutRegistration)
