@@ -119,8 +119,12 @@ constexpr VARTYPE VT_R8 = 5;
 constexpr VARTYPE VT_BSTR = 8;
 constexpr VARTYPE VT_ERROR = 10;
 constexpr VARTYPE VT_BOOL = 11;
+constexpr VARTYPE VT_VARIANT = 12;
 constexpr VARTYPE VT_UI1 = 17;
 constexpr VARTYPE VT_INT = 22;
+// Combined with a type: the variant holds a pointer to a value of that type, as clients pass
+// their variables.
+constexpr VARTYPE VT_BYREF = 0x4000;
 
 struct VARIANT {
     VARTYPE vt;
@@ -135,6 +139,14 @@ struct VARIANT {
         std::int16_t boolVal;
         std::uint8_t bVal;
         int intVal;
+        std::int16_t* piVal;
+        std::int32_t* plVal;
+        float* pfltVal;
+        double* pdblVal;
+        std::int16_t* pboolVal;
+        std::uint8_t* pbVal;
+        int* pintVal;
+        VARIANT* pvarVal;
     };
 };
 

@@ -191,9 +191,26 @@ BSTR NewBstr(const std::string& text)
     return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
-// The value of an argument as a double; false when its type cannot be taken as a number.
+// The value of an argument as a double; false when its type cannot be taken as a number. A
+// reference is followed, through one variant at most.
 bool ArgumentAsDouble(const VARIANT& arg, double& value)
 {
+    if (arg.vt & VT_BYREF) {
+        if (!arg.pdblVal)
+            return false;
+        switch (arg.vt & ~VT_BYREF) {
+        case VT_R8: value = *arg.pdblVal; return true;
+        case VT_R4: value = *arg.pfltVal; return true;
+        case VT_I2: value = *arg.piVal; return true;
+        case VT_I4: value = *arg.plVal; return true;
+        case VT_INT: value = *arg.pintVal; return true;
+        case VT_UI1: value = *arg.pbVal; return true;
+        case VT_BOOL: value = *arg.pboolVal ? -1.0 : 0.0; return true;
+        case VT_VARIANT:
+            return arg.pvarVal->vt != (VT_VARIANT | VT_BYREF) && ArgumentAsDouble(*arg.pvarVal, value);
+        default: return false;
+        }
+    }
     switch (arg.vt) {
     case VT_R8: value = arg.dblVal; return true;
     case VT_R4: value = arg.fltVal; return true;

@@ -98,11 +98,34 @@ TEST(TypeLibFile, LateCallsConvertArgumentsAndFillDefaults)
     arg.iVal = 21;
     VARIANT result;
     DISPPARAMS params{&arg, nullptr, 1, 0};
+    DISPPARAMS one{};
+    auto params0 = [&](VARIANT& only) -> DISPPARAMS& {
+        one = DISPPARAMS{&only, nullptr, 1, 0};
+        return one;
+    };
     ASSERT_EQ(info->Invoke(&thing, 0x60020000, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK);
     EXPECT_EQ(result.dblVal, 42.0);
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     ASSERT_EQ(info->Invoke(&thing, 0x60020000, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_OK);
     EXPECT_EQ(result.dblVal, 2.0);
+    // A client's variable passed by reference, directly or inside a variant.
+    double variable = 1.25;
+    VARIANT inner;
+    VariantInit(&inner);
+    inner.vt = VT_R8 | VT_BYREF;
+    inner.pdblVal = &variable;
+    ASSERT_EQ(info->Invoke(&thing, 0x60020000, DISPATCH_METHOD, &params0(inner), &result, nullptr, nullptr), S_OK);
+    EXPECT_EQ(result.dblVal, 2.5);
+    VARIANT outer;
+    VariantInit(&outer);
+    outer.vt = VT_VARIANT | VT_BYREF;
+    outer.pvarVal = &inner;
+    ASSERT_EQ(info->Invoke(&thing, 0x60020000, DISPATCH_METHOD, &params0(outer), &result, nullptr, nullptr), S_OK);
+    EXPECT_EQ(result.dblVal, 2.5);
+    inner.pdblVal = nullptr;
+    EXPECT_EQ(info->Invoke(&thing, 0x60020000, DISPATCH_METHOD, &params0(inner), &result, nullptr, nullptr),
+              DISP_E_TYPEMISMATCH);
+
     arg.iVal = -1;
     EXCEPINFO exception{};
     EXPECT_EQ(info->Invoke(&thing, 0x60020000, DISPATCH_METHOD, &params, &result, &exception, nullptr),
