@@ -101,9 +101,13 @@ void TfrmTable::ReadTag(std::int32_t id, std::string_view buffer, int& position)
         sheet.EndHistoryUpdate();
         sheet.EndUpdate();
     } else if (id == TagWorkbook) {
-        // The older form holds a whole workbook image, which this table cannot read yet: the
-        // project is refused rather than opened without the table's numbers.
-        throw std::runtime_error("workbook entry not readable");
+        std::int32_t length = 0;
+        int at = position;
+        ReadInt(buffer, at, length, false);
+        if (length < 0 || length > static_cast<long long>(buffer.size()) - at)
+            throw std::out_of_range("workbook entry outside its block");
+        ssheet->LoadBook(buffer.substr(at, length));
+        position = at + length;
     } else {
         Item->ReadTag(id, buffer, position);
         return;

@@ -1,6 +1,10 @@
 #include "app/Fmdatamodule.h"
 
+#include <filesystem>
+
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -63,6 +67,34 @@ TEST(DataModule, HtmlReportNameAndCharsetLine)
               "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\" />\r\n<p>Größe</p>\r\n");
     EXPECT_FALSE(WriteHtmlReport(folder.File("missing/report"), "x"));
     LangDef.SetLanguage(TQtLanguageEnvironment::English);
+}
+
+// Answers the export dialog once it runs: chosen empty cancels it.
+void AnswerExportDialog(const std::string& chosen)
+{
+    QTimer::singleShot(0, [chosen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (chosen.empty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(QString::fromStdString(chosen));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+TEST(DataModule, HtmlExportThroughTheDialog)
+{
+    TfDataModule module;
+    TTempFolder folder;
+    AnswerExportDialog(folder.File("summary"));
+    EXPECT_TRUE(module.ExportHtml("<p>1</p>"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.File("summary.html")));
+
+    AnswerExportDialog("");
+    EXPECT_TRUE(module.ExportHtml("<p>2</p>"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path), {}), 1);
 }
 
 TEST(DataModule, SharedTextsFollowTheLanguage)
