@@ -331,6 +331,30 @@ TEST_F(TShellTest, HandWrittenTableItemOpens)
     EXPECT_EQ(ReadWholeFile(name), ProjectImage(ItemBlock(1, 2, NameEntry("T") + Entry(302, cells))));
 }
 
+TEST_F(TShellTest, OlderWorkbookTableOpensAndSavesAsCells)
+{
+    const std::string workbook = ReadWholeFile(QV_WORKBOOK_FIXTURE);
+    ASSERT_FALSE(workbook.empty());
+    const std::string name = TempPath("older.qvp");
+    WriteWholeFile(name, ProjectImage(ItemBlock(1, 2, NameEntry("Old") + Entry(301, workbook)), 4, 2));
+    ASSERT_TRUE(Main->ReadProjectFile(name));
+    auto* table = static_cast<TfrmTable*>(Main->ItemOfNode(Main->TablesRoot->child(0))->Frame);
+    EXPECT_EQ(SheetOf(table).CellText(0, 0), "Height");
+    EXPECT_EQ(SheetOf(table).CellText(0, 300), "150");
+
+    ASSERT_TRUE(Main->WriteProjectFile(name));
+    const std::string saved = ReadWholeFile(name);
+    // Header, kind, reserved, count 2, the name entry, then the cell block's entry.
+    ASSERT_GT(saved.size(), 44u);
+    EXPECT_EQ(saved.substr(24, 4), Le32(2));
+    EXPECT_EQ(saved.substr(40, 4), Le32(302));
+
+    // A workbook that the reader refuses makes the project unreadable.
+    WriteWholeFile(name, ProjectImage(ItemBlock(1, 2, NameEntry("Bad") + Entry(301, workbook.substr(0, 512)))));
+    EXPECT_FALSE(Main->ReadProjectFile(name));
+    EXPECT_EQ(Shell.Messages.back().Text, "Unknown file format.");
+}
+
 TEST_F(TShellTest, WindowPlacementTravelsWithTheItem)
 {
     // Tag 2: length 44, flags 0, show normal, two unused points, then left, top, right, bottom.
