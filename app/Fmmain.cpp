@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -324,8 +325,8 @@ void TfMain::CreateActions()
     connect(ToolsDistView, &QAction::triggered, this, &TfMain::ToolsDistViewExecute);
 
     connect(WindowCascade, &QAction::triggered, this, [this] { mdiArea->cascadeSubWindows(); });
-    connect(WindowHTile, &QAction::triggered, this, [this] { mdiArea->tileSubWindows(); });
-    connect(WindowVTile, &QAction::triggered, this, [this] { mdiArea->tileSubWindows(); });
+    connect(WindowHTile, &QAction::triggered, this, [this] { TileWindows(Qt::Vertical); });
+    connect(WindowVTile, &QAction::triggered, this, [this] { TileWindows(Qt::Horizontal); });
     connect(WindowMinAll, &QAction::triggered, this, [this] {
         for (QMdiSubWindow* window : mdiArea->subWindowList())
             window->showMinimized();
@@ -866,6 +867,28 @@ void TfMain::UpdateRootImages()
             root->setIcon(0, TreeIcon(RootImageIndex(root->isExpanded(), root->childCount())));
 }
 
+void TfMain::TileWindows(Qt::Orientation stacking)
+{
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : mdiArea->subWindowList())
+        if (window->isVisible() && !window->isMinimized())
+            windows.push_back(window);
+    if (windows.empty())
+        return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (stacking == Qt::Vertical) {
+            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+            windows[i]->setGeometry(0, top, area.width(), bottom - top);
+        } else {
+            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+            windows[i]->setGeometry(left, 0, right - left, area.height());
+        }
+    }
+}
+
 void TfMain::ToggleProjectTree()
 {
     const bool show = !pProj->isVisible();
@@ -908,6 +931,20 @@ void TfMain::SaveLayout()
 }
 
 // ---------------------------------------------------------------- activation and closing
+
+bool TfMain::event(QEvent* event)
+{
+    // Hints show in the status line's hint pane only.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (fDistView && fDistView->isVisible())
+            fDistView->DisplayHint();
+        else
+            paneHint->setText(tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
 
 void TfMain::showEvent(QShowEvent* event)
 {

@@ -204,6 +204,7 @@ public:
     std::string SaveFilter;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -220,6 +221,8 @@ private:
     std::vector<std::string> ChildNames(QTreeWidgetItem* root) const;
     void UpdateRootImages();
     void ToggleProjectTree();
+    // Windows stacked one above the other (vertical) or side by side (horizontal).
+    void TileWindows(Qt::Orientation stacking);
     // Runs work with the window's redrawing off, swallowing exceptions, and redraws once.
     void WithoutRedraw(const std::function<void()>& work);
     std::string Text(const char* section, const char* key) const;

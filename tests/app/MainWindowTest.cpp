@@ -1,7 +1,9 @@
 // The main window's tree, items, questions, language switch and project files, offscreen.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusTipEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QMessageBox>
@@ -222,6 +224,25 @@ TEST_F(TShellTest, ReadColumnSkipsTextsAndHonoursSelectedRows)
     for (int row = 0; row < 25000; ++row)
         sheet.SetCellText(1, row, std::to_string(row));
     EXPECT_EQ(table->ReadColumn(1, false).size(), 25000u);
+}
+
+TEST_F(TShellTest, HintsGoToTheHintPaneAndWindowsTile)
+{
+    QStatusTipEvent tip(Main->FileNewTable->statusTip());
+    QCoreApplication::sendEvent(Main->treeProj, &tip);
+    EXPECT_EQ(Main->paneHint->text().toStdString(), "Adds a new data table to the project.");
+
+    Main->NewTable();
+    Main->WindowVTile->trigger();
+    Settle();
+    const QList<QMdiSubWindow*> windows = Main->mdiArea->subWindowList();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0]->geometry().top(), windows[1]->geometry().top());
+    EXPECT_NE(windows[0]->geometry().left(), windows[1]->geometry().left());
+    Main->WindowHTile->trigger();
+    Settle();
+    EXPECT_EQ(windows[0]->geometry().left(), windows[1]->geometry().left());
+    EXPECT_NE(windows[0]->geometry().top(), windows[1]->geometry().top());
 }
 
 TEST(TableKeys, OnlyTheExactModifiersCount)
