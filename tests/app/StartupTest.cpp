@@ -4,6 +4,7 @@
 
 #include "app/Fmmain.h"
 #include "app/Startup.h"
+#include "services/Settings.h"
 #include "tests/app/ShellTestSupport.h"
 
 namespace {
@@ -59,6 +60,13 @@ TEST(Startup, NoArgumentOrSeveralStartANewProject)
         EXPECT_EQ(run.FirstTable, "Table1");
         EXPECT_TRUE(run.Untouched);
     }
+    // The language and the window's layout are stored on the way out.
+    std::string language;
+    EXPECT_TRUE(RegReadString("\\Software\\Halcyra\\Quorvane\\Common\\Interface", "Language", language));
+    EXPECT_EQ(language, "en");
+    bool toolbar = false;
+    EXPECT_TRUE(RegReadBool("\\Software\\Halcyra\\Quorvane\\Common\\Interface\\fMain", "tbarStandard.Visible", toolbar));
+    EXPECT_TRUE(toolbar);
 }
 
 TEST(Startup, SoleArgumentIsAProjectPath)
