@@ -150,9 +150,17 @@ using TExcel4Proc = int (*)(int xlfn, XLOPER* result, int count, ...);
 using TExcel4vProc = int (*)(int xlfn, XLOPER* result, int count, XLOPER* operands[]);
 // The wide interface's one entry: operands first, then the result.
 using TMdCallBack12Proc = int (*)(int xlfn, int count, XLOPER12* operands[], XLOPER12* result);
+
+// The title bar of a host window, where a calculation in a cell shows its progress. The text is
+// UTF-8; Get answers the bytes copied (at most size - 1, zero-terminated) or -1 for an unknown
+// window, Set answers 0 on success.
+using TGetWindowTitleProc = int (*)(std::intptr_t window, char* buffer, int size);
+using TSetWindowTitleProc = int (*)(std::intptr_t window, const char* text);
 }
 
 inline constexpr const char* XLCallVerName = "XLCallVer";
 inline constexpr const char* Excel4Name = "Excel4";
 inline constexpr const char* Excel4vName = "Excel4v";
 inline constexpr const char* MdCallBack12Name = "MdCallBack12";
+inline constexpr const char* GetWindowTitleName = "XlGetWindowTitle";
+inline constexpr const char* SetWindowTitleName = "XlSetWindowTitle";

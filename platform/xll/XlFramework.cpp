@@ -128,6 +128,31 @@ int Excel12(int xlfn, XLOPER12* result, int count, ...)
     return Excel12v(xlfn, result, count, operands);
 }
 
+bool GetHostWindowTitle(std::intptr_t window, std::string& title)
+{
+    const auto get = FindInProcess<TGetWindowTitleProc>(GetWindowTitleName);
+    if (get == nullptr)
+        return false;
+    // A title may be longer than a first guess: grow until it fits.
+    for (int size = 256; size <= (1 << 20); size *= 4) {
+        std::vector<char> buffer(static_cast<std::size_t>(size));
+        const int copied = get(window, buffer.data(), size);
+        if (copied < 0)
+            return false;
+        if (copied < size - 1) {
+            title.assign(buffer.data(), static_cast<std::size_t>(copied));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SetHostWindowTitle(std::intptr_t window, const std::string& title)
+{
+    const auto set = FindInProcess<TSetWindowTitleProc>(SetWindowTitleName);
+    return set != nullptr && set(window, title.c_str()) == 0;
+}
+
 void FreeAllTempMemory()
 {
     while (TempChain != nullptr) {

@@ -2,6 +2,7 @@
 // time, temporary operands, conversion between the two operand forms, and text helpers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ int Excel12v(int xlfn, XLOPER12* result, int count, XLOPER12* operands[]);
 // operands after the call; Excel12 leaves them.
 int Excel(int xlfn, XLOPER* result, int count, ...);
 int Excel12(int xlfn, XLOPER12* result, int count, ...);
+
+// The title of a host window; false when the host has no such window or offers no titles.
+bool GetHostWindowTitle(std::intptr_t window, std::string& title);
+bool SetHostWindowTitle(std::intptr_t window, const std::string& title);
 
 // Temporary operands of the calling thread, valid until FreeAllTempMemory. Texts longer than
 // the form holds are cut at the last whole UTF-8 (UTF-16) character that fits.

@@ -171,6 +171,16 @@ TEST_P(RegistrationByVersion, RegistersEveryFamilyFunctionWithItsTexts)
         }
     }
 
+    // The families whose location starts their support describe it as optional, and only they.
+    const std::set<std::string> optional = {"Exp",         "Gamma",       "Lognormal", "Weibull", "ChiSqr", "Rayleigh",
+                                            "Erlang",      "InvGaussian", "LogLogistic", "Frechet", "FatigueLife",
+                                            "Burr",        "Dagum",       "GenGamma",  "Levy",    "Pearson5", "Pearson6"};
+    for (const TFamilyRow& family : families) {
+        const TRegistrationEntry* rand = host.FindRegistration(family.Code + "Rand");
+        const std::string last = rand->Text(rand->Operands.size() - 1);
+        EXPECT_EQ(last.rfind("Optional ", 0) == 0, optional.count(family.Code) == 1) << family.Code << ": " << last;
+    }
+
     const TRegistrationEntry* fit = host.FindRegistration("DistFit");
     ASSERT_NE(fit, nullptr);
     EXPECT_EQ(fit->Procedure(), version >= 12 ? "DistFit12" : "DistFit");

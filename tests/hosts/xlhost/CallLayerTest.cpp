@@ -152,6 +152,79 @@ TEST(CallLayer, OperandConversionKeepsValuesAndRefusesWhatDoesNotFit)
     FreeAllTempMemory();
 }
 
+TEST(HostWindow, TitleAndAbortKey)
+{
+    TXlHost& host = FreshHost(12);
+    std::string title;
+    ASSERT_TRUE(GetHostWindowTitle(host.MainWindow, title));
+    EXPECT_EQ(title, "Spreadsheet");
+    const std::string longTitle = "Book1 - " + std::string(1000, 'x') + " - 40%";
+    ASSERT_TRUE(SetHostWindowTitle(host.MainWindow, longTitle));
+    ASSERT_TRUE(GetHostWindowTitle(host.MainWindow, title));
+    EXPECT_EQ(title, longTitle);
+    EXPECT_FALSE(SetHostWindowTitle(host.MainWindow + 1, "other"));
+
+    host.AbortPending = true;
+    XLOPER pending{};
+    ASSERT_EQ(Excel(xlAbort, &pending, 0), xlretSuccess);
+    EXPECT_EQ(pending.xltype, xltypeBool);
+    EXPECT_EQ(pending.val.xbool, 1);
+    // The break stays pending until it is cleared.
+    ASSERT_EQ(Excel(xlAbort, &pending, 1, TempBool(false)), xlretSuccess);
+    EXPECT_EQ(pending.val.xbool, 1);
+    ASSERT_EQ(Excel(xlAbort, &pending, 0), xlretSuccess);
+    EXPECT_EQ(pending.val.xbool, 0);
+}
+
+TEST(HostWorkbook, ReferenceTextsCoercionAndSettingCells)
+{
+    TXlHost& host = FreshHost(12);
+    host.RowLetter = "Z";
+    host.ColumnLetter = "S";
+    XLOPER12 reference{};
+    ASSERT_EQ(excelCall(xlfTextref, &reference, 2, TempStr12(u"Z2S2:Z4S2"), TempBool12(false)), xlretSuccess);
+    ASSERT_EQ(reference.xltype, xltypeSRef);
+    EXPECT_EQ(reference.val.sref.ref.rwFirst, 1);
+    EXPECT_EQ(reference.val.sref.ref.rwLast, 3);
+    XLOPER12 text{};
+    ASSERT_EQ(excelCall(xlfReftext, &text, 2, &reference, TempBool12(true)), xlretSuccess);
+    EXPECT_EQ(TextOf(text), "Sheet1!$B$2:$B$4");
+    excelFree(&text);
+    XLOPER12 bad{};
+    ASSERT_EQ(excelCall(xlfTextref, &bad, 2, TempStr12(u"B2"), TempBool12(false)), xlretSuccess);
+    EXPECT_EQ(bad.xltype, xltypeErr);
+
+    // Values set into the sheet come back through a coercion of the range to an array.
+    XLOPER12 sheet{};
+    ASSERT_EQ(excelCall(xlSheetId, &sheet, 0), xlretSuccess);
+    ASSERT_EQ(sheet.xltype, xltypeRef);
+    EXPECT_EQ(sheet.val.mref.idSheet, host.ActiveSheet().Id);
+    excelFree(&sheet);
+    XLOPER12 items[3] = {*TempNum12(1.5), *TempNum12(2.5), *TempNum12(3.5)};
+    XLOPER12 column{};
+    column.xltype = xltypeMulti;
+    column.val.array.lparray = items;
+    column.val.array.rows = 3;
+    column.val.array.columns = 1;
+    ASSERT_EQ(excelCall(xlSet, nullptr, 2, &reference, &column), xlretSuccess);
+    XLOPER12 values{};
+    ASSERT_EQ(excelCall(xlCoerce, &values, 2, &reference, TempInt12(static_cast<int>(xltypeMulti))), xlretSuccess);
+    ASSERT_EQ(values.xltype, xltypeMulti);
+    ASSERT_EQ(values.val.array.rows, 3);
+    EXPECT_EQ(values.val.array.lparray[2].val.num, 3.5);
+    excelFree(&values);
+    excelFree(&reference);
+
+    // A new worksheet becomes the active one; a chart sheet reports its kind.
+    ASSERT_EQ(excelCall(xlcInsertSheet, nullptr, 1, TempNum12(1)), xlretSuccess);
+    EXPECT_EQ(host.ActiveSheet().Name, "Sheet2");
+    host.ActiveSheet().Kind = 2;
+    XLOPER12 kind{};
+    ASSERT_EQ(excelCall(xlfGetDocument, &kind, 1, TempNum12(3)), xlretSuccess);
+    EXPECT_EQ(kind.val.num, 2);
+    EXPECT_EQ(host.OutstandingAllocations(), 0u);
+}
+
 class TVisibleWindows : public TAddinWindows {
 public:
     bool RandomVisible = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "tests/hosts/xlhost/XlHost.h"
@@ -358,6 +359,26 @@ __attribute__((visibility("default"))) int MdCallBack12(int xlfn, int count, XLO
     if (rc == xlretSuccess && result != nullptr)
         ToXLOPER12(answer, *result);
     return rc;
+}
+
+__attribute__((visibility("default"))) int XlGetWindowTitle(std::intptr_t window, char* buffer, int size)
+{
+    TXlHost& host = TXlHost::Current();
+    if (window != host.MainWindow || buffer == nullptr || size < 1)
+        return -1;
+    const std::size_t copied = std::min(host.Title.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, host.Title.data(), copied);
+    buffer[copied] = '\0';
+    return static_cast<int>(copied);
+}
+
+__attribute__((visibility("default"))) int XlSetWindowTitle(std::intptr_t window, const char* text)
+{
+    TXlHost& host = TXlHost::Current();
+    if (window != host.MainWindow || text == nullptr)
+        return -1;
+    host.Title = text;
+    return 0;
 }
 
 }  // extern "C"
