@@ -19,6 +19,7 @@
 #include "addin32/WorksheetFunctions.h"
 #include "fitting/DistProxy.h"
 #include "numerics/MersenneTwister.h"
+#include "services/Settings.h"
 #include "tests/common/Fixture.h"
 #include "tests/hosts/xlhost/XlHost.h"
 
@@ -242,6 +243,24 @@ TEST_F(AddinHost, GenericFunctionsCarryExamplesAndOneSpareArgumentHelp)
     EXPECT_EQ(value->Text(4), "id");
     EXPECT_EQ(value->Operands[6].Type, xltypeNum);
     EXPECT_EQ(value->Operands[6].Num, 14);
+}
+
+TEST_F(AddinHost, OtherLanguagesDescribeFunctionsFromTheLanguageFile)
+{
+    const std::string key = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
+    ASSERT_TRUE(RegWriteString(key, "Language", "de"));
+    TXlHost& host = OpenHost(12);
+    const TRegistrationEntry* weibull = host.FindRegistration("WeibullPdf");
+    ASSERT_NE(weibull, nullptr);
+    EXPECT_EQ(weibull->Text(9), "Weibull-Verteilung - Dichtefunktion");
+    EXPECT_EQ(weibull->Text(13).rfind("Optional", 0), std::string::npos);
+    EXPECT_EQ(host.MenuBars[10][0].Items[6].Text, "Hilfe");
+    host.Unload();
+    // The add-in reads the desktop program's language and never writes it.
+    std::string stored;
+    ASSERT_TRUE(RegReadString(key, "Language", stored));
+    EXPECT_EQ(stored, "de");
+    ASSERT_TRUE(RegWriteString(key, "Language", "en"));
 }
 
 TEST_F(AddinHost, HelpTopicsOfADeepFolderAreCutToWhatAByteCountedTextHolds)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "addin32/Addin.h"
 #include "addin32/AddinWindows.h"
@@ -10,7 +12,13 @@
 #include "addin32/WorksheetFunctions.h"
 #include "distributions/DistFactory.h"
 #include "platform/xll/XlFramework.h"
+#include "services/LangDef.h"
+#include "services/Shell.h"
 #include "tests/hosts/xlhost/XlHost.h"
+
+extern "C" int qvCmdHelpContents();
+extern "C" int qvCmdHelpSupport();
+extern "C" int qvCmdHelpVisitSite();
 
 namespace {
 
@@ -252,6 +260,49 @@ TEST(EventHandler, EnablingGoesToTheVisibleDialogOrElseTheHostsInput)
     EXPECT_EQ(windows.Calls, (std::vector<std::string>{"fit off", "random on"}));
     EXPECT_FALSE(host.InputDisabled);
     SetAddinWindows(nullptr);
+}
+
+class TRecordedShell : public TDesktopShell {
+public:
+    std::vector<std::string> Pages, Documents, Messages;
+    void ShowMessage(const std::string& text, TMessageType, int) override { Messages.push_back(text); }
+    void OpenDocument(const std::string& target) override { Documents.push_back(target); }
+    bool ShowHelpPage(const std::string& page, const std::string&) override
+    {
+        Pages.push_back(page);
+        return true;
+    }
+};
+
+TEST(EventHandler, HelpPagesLieInTheHelpFilesFolderAndWebTextsGoToTheirViewer)
+{
+    const char* const codes[] = {"en"};
+    LangDef.LoadFromResources(codes, ProgramResources);
+    applyLang();
+    const auto folder = std::filesystem::temp_directory_path() / "qv_xll_help";
+    std::filesystem::create_directories(folder / "html/analyses/distributions");
+    std::ofstream(folder / "html/analyses/distributions/beta.html") << "<html></html>";
+    std::ofstream(folder / "html/support.html") << "<html></html>";
+    TRecordedShell shell;
+    SetDesktopShell(&shell);
+    eventHandler.HelpFile = (folder / "Quorvane.chm").string();
+
+    eventHandler.ShowDistHelp(8);
+    EXPECT_EQ(AddinTexts.UrlSupport, "/html/support.html");
+    EXPECT_EQ(qvCmdHelpSupport(), 0);
+    EXPECT_EQ(shell.Pages, (std::vector<std::string>{(folder / "html/analyses/distributions/beta.html").string(),
+                                                     (folder / "html/support.html").string()}));
+    // A missing page is told in a warning.
+    EXPECT_EQ(qvCmdHelpContents(), 0);
+    EXPECT_EQ(shell.Messages, std::vector<std::string>{AddinTexts.ErrHelpFile});
+    EXPECT_FALSE(AddinTexts.ErrHelpFile.empty());
+    AddinTexts.UrlHome = "https://www.example.org/";
+    EXPECT_EQ(qvCmdHelpVisitSite(), 0);
+    EXPECT_EQ(shell.Documents, std::vector<std::string>{"https://www.example.org/"});
+
+    SetDesktopShell(nullptr);
+    LangDef.Clear();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Statistics, SupportedFunctionsFollowTheFamilyAtItsParameters)
