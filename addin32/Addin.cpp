@@ -31,11 +31,6 @@ constexpr const char* LanguageCodes[] = {"en", "de", "fr", "es", "it"};
 
 bool Attached = false;
 
-std::string Text(const char* section, const char* key)
-{
-    return LangDef.GetText(section, key, "");
-}
-
 // Takes the host's main window for the add-in's windows; with none they get an owner of their
 // own.
 void FindHostWindow()
@@ -107,59 +102,66 @@ struct TDetachAtUnload {
 
 }  // namespace
 
+std::string LangText(const char* section, const char* key)
+{
+    return LangDef.GetText(section, key, "");
+}
+
+std::string FormatPattern(std::string_view pattern, std::string_view value)
+{
+    std::string text(pattern);
+    const auto at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
 void applyLang()
 {
     TAddinTexts& t = AddinTexts;
     static constexpr const char* graphKeys[] = {"PDF", "CDF", "SURV", "HAZ", "CHAZ", "PP", "QQ", "DIF"};
     static constexpr const char* yTitles[] = {"f(x)", "F(x)", "S(x)", "h(x)", "H(x)"};
     for (int i = 0; i < 8; ++i) {
-        t.GraphTypeNames[i] = Text("Stats", graphKeys[i]);
+        t.GraphTypeNames[i] = LangText("Stats", graphKeys[i]);
         t.XAxisTitles[i] = "x";
         t.YAxisTitles[i] = i < 5 ? yTitles[i] : std::string();
     }
-    t.XAxisTitles[5] = Text("Stats", "P_EMPIR");
-    t.YAxisTitles[5] = Text("Stats", "P_MODEL");
-    t.YAxisTitles[6] = Text("Stats", "Q_MODEL");
+    t.XAxisTitles[5] = LangText("Stats", "P_EMPIR");
+    t.YAxisTitles[5] = LangText("Stats", "P_MODEL");
+    t.YAxisTitles[6] = LangText("Stats", "Q_MODEL");
     t.YAxisTitles[7] = t.GraphTypeNames[7];
-    t.InvalidParams = Text("Common", "INVALID_PARAMS");
-    t.ErrSaveFile = Text("Common", "ERR_SAVE_FILE");
-    t.ErrHelpFile = Text("Common", "ERR_HELP_FILE");
-    t.Density = Text("Common", "DENSITY");
-    t.Count = Text("Common", "COUNT");
-    t.HelpXDist = Text("Common", "HELP_X_DIST");
-    t.OpensXWin = Text("Common", "OPENS_X_WIN");
-    t.ClosesXWin = Text("Common", "CLOSES_X_WIN");
-    t.DisplaysXGraph = Text("Common", "DISPLAYS_X_GRAPH");
-    t.CharsetStr = Text("Info", "CharsetStr");
-    t.ErrSampleSize = Text("Common", "ERR_SAMPLE_SIZE");
-    t.ErrDataDomain = Text("Common", "ERR_DATA_DOMAIN");
-    t.ErrDensitySum = Text("Common", "ERR_DENSITY_SUM");
-    t.ErrDensityNeg = Text("Common", "ERR_DENSITY_NEG");
-    t.ErrRowRanges = Text("Common", "ERR_ROW_RANGES");
-    t.ErrConstData = Text("Common", "ERR_CONST_DATA");
-    t.ErrCountNeg = Text("Common", "ERR_COUNT_NEG");
-    const std::string valuesPattern = Text("Common", "X_VALUES") + ":";
-    auto values = [&valuesPattern](const std::string& what) {
-        std::string label = valuesPattern;
-        const auto at = label.find("%s");
-        if (at != std::string::npos)
-            label.replace(at, 2, what);
-        return label;
-    };
-    t.XValuesLabel = values("X");
-    t.CountValuesLabel = values(t.Count);
-    t.DensityValuesLabel = values(t.Density);
-    t.CondPint = Text("Stats", "COND_PINT");
-    t.Cancel = Text("Buttons", "CANCEL");
-    t.SpecSingleCol = Text("fInputData", "SPEC_SINGLE_COL");
-    t.SampleData = Text("fInputData", "SAMPLE_DATA");
-    t.DiffField = Text("fInputData", "DIFF_FIELD");
+    t.InvalidParams = LangText("Common", "INVALID_PARAMS");
+    t.ErrSaveFile = LangText("Common", "ERR_SAVE_FILE");
+    t.ErrHelpFile = LangText("Common", "ERR_HELP_FILE");
+    t.Density = LangText("Common", "DENSITY");
+    t.Count = LangText("Common", "COUNT");
+    t.HelpXDist = LangText("Common", "HELP_X_DIST");
+    t.OpensXWin = LangText("Common", "OPENS_X_WIN");
+    t.ClosesXWin = LangText("Common", "CLOSES_X_WIN");
+    t.DisplaysXGraph = LangText("Common", "DISPLAYS_X_GRAPH");
+    t.CharsetStr = LangText("Info", "CharsetStr");
+    t.ErrSampleSize = LangText("Common", "ERR_SAMPLE_SIZE");
+    t.ErrDataDomain = LangText("Common", "ERR_DATA_DOMAIN");
+    t.ErrDensitySum = LangText("Common", "ERR_DENSITY_SUM");
+    t.ErrDensityNeg = LangText("Common", "ERR_DENSITY_NEG");
+    t.ErrRowRanges = LangText("Common", "ERR_ROW_RANGES");
+    t.ErrConstData = LangText("Common", "ERR_CONST_DATA");
+    t.ErrCountNeg = LangText("Common", "ERR_COUNT_NEG");
+    const std::string valuesPattern = LangText("Common", "X_VALUES") + ":";
+    t.XValuesLabel = FormatPattern(valuesPattern, "X");
+    t.CountValuesLabel = FormatPattern(valuesPattern, t.Count);
+    t.DensityValuesLabel = FormatPattern(valuesPattern, t.Density);
+    t.CondPint = LangText("Stats", "COND_PINT");
+    t.Cancel = LangText("Buttons", "CANCEL");
+    t.SpecSingleCol = LangText("fInputData", "SPEC_SINGLE_COL");
+    t.SampleData = LangText("fInputData", "SAMPLE_DATA");
+    t.DiffField = LangText("fInputData", "DIFF_FIELD");
     t.UrlHome = LangDef.GetText("Web", "URL_HOME", t.UrlHome);
     t.UrlSupport = LangDef.GetText("Web", "URL_SUPPORT", t.UrlSupport);
-    t.InvOption = Text("Common", "INV_OPTION");
-    t.InvOptions = Text("Common", "INV_OPTIONS");
-    t.InvInputData = Text("Common", "INV_INPUT_DATA");
-    t.InvDistName = Text("Common", "INV_DIST_NAME");
+    t.InvOption = LangText("Common", "INV_OPTION");
+    t.InvOptions = LangText("Common", "INV_OPTIONS");
+    t.InvInputData = LangText("Common", "INV_INPUT_DATA");
+    t.InvDistName = LangText("Common", "INV_DIST_NAME");
     ReloadFitTexts();
 }
 

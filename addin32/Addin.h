@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Texts that the add-in reads from the language file itself.
 struct TAddinTexts {
@@ -48,6 +49,11 @@ public:
 };
 
 extern TEventHandler eventHandler;
+
+// A text of the current language by section and key; empty when missing.
+std::string LangText(const char* section, const char* key);
+// A language text with its "%s" replaced by value.
+std::string FormatPattern(std::string_view pattern, std::string_view value);
 
 // Reads the add-in's texts of the current language and reloads the engine's.
 void applyLang();

@@ -16,7 +16,8 @@ public:
     // Creates the forms and the progress bar and wires their closures; answers the general
     // options' current values when it has them.
     virtual bool Create(TGeneralOptionValues& values) { (void)values; return false; }
-    // Frees what Create made, while the window system still exists.
+    // Frees what Create made. It runs when the host unloads the add-in, which may come after the
+    // host's window system has gone; then it must leave the windows alone.
     virtual void Destroy() {}
     // Makes the host's main window the owner of the add-in's windows.
     virtual void SetOwner(std::intptr_t hostWindow) { (void)hostWindow; }

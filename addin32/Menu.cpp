@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "addin32/Addin.h"
 #include "addin32/ExcelCall.h"
 #include "platform/xll/XlFramework.h"
-#include "services/LangDef.h"
 
 namespace {
 
@@ -14,12 +14,12 @@ constexpr int WorksheetBar = 10;
 
 std::string MenuText(const char* key)
 {
-    return LangDef.GetText("fMain_Menu", key, "");
+    return LangText("fMain_Menu", key);
 }
 
 std::string CommonText(const char* key)
 {
-    return LangDef.GetText("Common", key, "");
+    return LangText("Common", key);
 }
 
 // A table as the host takes it: rows x 2 byte-counted texts. The texts live in the table object.

@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "addin32/Addin.h"
 #include "addin32/ExcelCall.h"
 #include "addin32/FamilyTable.h"
 #include "addin32/WorksheetFunctions.h"
 #include "fitting/Dist.h"
 #include "platform/xll/XlFramework.h"
 #include "services/LangDef.h"
+#include "services/TextUtils.h"
 
 namespace {
 
@@ -15,28 +17,6 @@ constexpr const char* AddinShortName = "QuorvaneXL";
 constexpr const char* ExampleDist = "\"Exp(1.5)\"";
 // The host's own category of user-defined functions.
 constexpr double UserDefinedCategory = 14;
-
-std::string Text(const char* section, const char* key)
-{
-    return LangDef.GetText(section, key, "");
-}
-
-std::string FormatName(const std::string& pattern, const std::string& name)
-{
-    std::string out = pattern;
-    const auto at = out.find("%s");
-    if (at != std::string::npos)
-        out.replace(at, 2, name);
-    return out;
-}
-
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 struct TCategories {
     std::string Functions;
@@ -47,8 +27,8 @@ struct TCategories {
 TCategories Categories()
 {
     const std::string head = std::string(AddinShortName) + " (";
-    return {head + Text("Common", "FUNCTIONS") + ")", head + Text("Stats", "STATS") + ")",
-            head + Text("Stats", "RAND_NUMS") + ")"};
+    return {head + LangText("Common", "FUNCTIONS") + ")", head + LangText("Stats", "STATS") + ")",
+            head + LangText("Stats", "RAND_NUMS") + ")"};
 }
 
 // The rows of one family: Pdf, Cdf, Haz, Inv, Rand, Mean, Var, Stdev as far as it offers them.
@@ -73,7 +53,7 @@ void AddFamily(std::vector<TRegistration>& rows, const TWsFamily& family, const 
             kinds.back() = "Optional " + LowerAscii(kinds.back());
         kinds.back() += "  ";
     }
-    const std::string described = english ? name + " distribution" : FormatName(Text("Common", "X_DIST"), name) + " - ";
+    const std::string described = english ? name + " distribution" : FormatPattern(LangText("Common", "X_DIST"), name) + " - ";
     const std::string plain = "R" + std::string(static_cast<std::size_t>(n), 'B');
     const std::string topic = helpFile + "!" + std::to_string(family.Id + 1000);
 
@@ -102,12 +82,12 @@ void AddFamily(std::vector<TRegistration>& rows, const TWsFamily& family, const 
         row.FunctionText = code + WsKindSuffix(kind);
         row.Procedure = row.FunctionText;
         row.HelpTopic = topic;
-        row.FunctionHelp = english ? kindRow.English + described : described + Text("Stats", kindRow.StatsKey);
+        row.FunctionHelp = english ? kindRow.English + described : described + LangText("Stats", kindRow.StatsKey);
         if (WsKindHasPoint(kind)) {
             const bool inverse = kind == wkInv;
             row.TypeText = plain + "B" + safe;
             row.ArgumentText = (inverse ? "P, " : "x, ") + names;
-            row.ArgumentHelps.push_back(inverse ? Text("Stats", "PROB") : "x");
+            row.ArgumentHelps.push_back(inverse ? LangText("Stats", "PROB") : "x");
             row.Category = categories.Functions;
         } else {
             row.TypeText = plain + safe + (kind == wkRand ? "!" : "");
@@ -123,8 +103,8 @@ void AddFamily(std::vector<TRegistration>& rows, const TWsFamily& family, const 
 void AddGenericFunctions(std::vector<TRegistration>& rows, const std::string& module, const std::string& helpFile,
                          const std::string& safe, bool version12, bool english, const TCategories& categories)
 {
-    const std::string example = Text("Common", "EXAMPLE") + ": ";
-    const std::string dist = Text("Common", "DIST");
+    const std::string example = LangText("Common", "EXAMPLE") + ": ";
+    const std::string dist = LangText("Common", "DIST");
     const std::string topic = helpFile + "!10002";
     auto row = [&](const std::string& function, const std::string& type, const std::string& arguments,
                    const std::string& category, const std::string& help, std::vector<std::string> helps) {
@@ -146,10 +126,10 @@ void AddGenericFunctions(std::vector<TRegistration>& rows, const std::string& mo
     };
 
     row("DistFit", version12 ? "1FQR" : "1FPR",
-        dist + ", " + Text("Common", "DATA") + ", " + Text("Common", "OPTIONS"), categories.Functions,
-        Text("Common", "DIST_FITTING") + ". " + example + "DistFit(\"Weibull\"; A1:A50; \"gamma=0\")",
-        {example + "\"Weibull\"", Text("fInputData", "CAPTION") + ". " + example + "A1:A50",
-         Text("fFitOpt", "CAPTION") + ". " + example + "\"gamma=0\"  "});
+        dist + ", " + LangText("Common", "DATA") + ", " + LangText("Common", "OPTIONS"), categories.Functions,
+        LangText("Common", "DIST_FITTING") + ". " + example + "DistFit(\"Weibull\"; A1:A50; \"gamma=0\")",
+        {example + "\"Weibull\"", LangText("fInputData", "CAPTION") + ". " + example + "A1:A50",
+         LangText("fFitOpt", "CAPTION") + ". " + example + "\"gamma=0\"  "});
     rows.back().Procedure = version12 ? "DistFit12" : "DistFit";
 
     static constexpr std::array<std::pair<const char*, const char*>, 6> pointFunctions{{
@@ -159,8 +139,8 @@ void AddGenericFunctions(std::vector<TRegistration>& rows, const std::string& mo
     for (const auto& [function, key] : pointFunctions) {
         const bool inverse = std::string_view(function) == "DistInv";
         row(function, "RFB" + safe, dist + (inverse ? ", P" : ", x"), categories.Functions,
-            Text("Stats", key) + ". " + example + function + "(" + ExampleDist + "; 0.7)",
-            {example + ExampleDist, (inverse ? Text("Stats", "PROB") : std::string("x")) + "  "});
+            LangText("Stats", key) + ". " + example + function + "(" + ExampleDist + "; 0.7)",
+            {example + ExampleDist, (inverse ? LangText("Stats", "PROB") : std::string("x")) + "  "});
     }
     static constexpr std::array<std::pair<const char*, const char*>, 6> statFunctions{{
         {"DistMode", "MODE"}, {"DistMean", "MEAN"}, {"DistVar", "VARIANCE"},
@@ -168,11 +148,11 @@ void AddGenericFunctions(std::vector<TRegistration>& rows, const std::string& mo
     }};
     for (const auto& [function, key] : statFunctions)
         row(function, "RF" + safe, dist, categories.Statistics,
-            (english ? dist + " " : std::string()) + Text("Stats", key) + ". " + example + function + "(" +
+            (english ? dist + " " : std::string()) + LangText("Stats", key) + ". " + example + function + "(" +
                 ExampleDist + ")",
             {example + ExampleDist});
     row("DistRand", "RF" + safe + "!", dist, categories.Random,
-        Text("Stats", "RAND_NUMS") + ". " + example + "DistRand(" + ExampleDist + ")", {example + ExampleDist});
+        LangText("Stats", "RAND_NUMS") + ". " + example + "DistRand(" + ExampleDist + ")", {example + ExampleDist});
 }
 
 }  // namespace
