@@ -16,6 +16,7 @@
 #include "services/Shell.h"
 #include "tests/hosts/xlhost/XlHost.h"
 
+extern "C" int xlAutoOpen();
 extern "C" int qvCmdHelpContents();
 extern "C" int qvCmdHelpSupport();
 extern "C" int qvCmdHelpVisitSite();
@@ -303,6 +304,25 @@ TEST(EventHandler, HelpPagesLieInTheHelpFilesFolderAndWebTextsGoToTheirViewer)
     SetDesktopShell(nullptr);
     LangDef.Clear();
     std::filesystem::remove_all(folder);
+}
+
+TEST(Lifecycle, OpenTakesTheHostsDecimalSeparatorAndRowLetter)
+{
+    TXlHost& host = FreshHost(12);
+    host.DecimalSeparator = ",";
+    host.RowLetter = "Z";
+    EXPECT_EQ(xlAutoOpen(), 1);
+    EXPECT_EQ(AddinDecimalSeparator, ',');
+    EXPECT_EQ(rowLetter, "Z");
+    EXPECT_TRUE(isExcel12);
+    // Without the international settings the row letter is the English one and the separator
+    // stays as it was.
+    FreshHost(11).RefuseWorkspace = true;
+    EXPECT_EQ(xlAutoOpen(), 1);
+    EXPECT_EQ(rowLetter, "R");
+    EXPECT_EQ(AddinDecimalSeparator, ',');
+    EXPECT_FALSE(isExcel12);
+    AddinDecimalSeparator = '.';
 }
 
 TEST(Statistics, SupportedFunctionsFollowTheFamilyAtItsParameters)
