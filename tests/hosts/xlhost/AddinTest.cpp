@@ -603,6 +603,21 @@ TEST_F(AddinHost, RandomFunctionsRepeatAfterASeedAndDrawWhatTheDensityDescribes)
     }
 }
 
+TEST_F(AddinHost, HostCallsInPlaceByReferenceAndThreadSafeForms)
+{
+    TXlHost& host = OpenHost(12, QV_PROBE_PATH);
+    EXPECT_EQ(host.Call("ProbeUpper", {THostValue::String("Weibull 1,5")}).Text, "WEIBULL 1,5");
+    EXPECT_EQ(host.Call("ProbeEcho", {THostValue::String("x")}).Text, "x");
+    EXPECT_EQ(host.Call("ProbeEcho12", {THostValue::String("\xC3\xA9")}, true).Text, "\xC3\xA9");
+    EXPECT_EQ(host.Call("ProbeSum", Numbers({1.25, 2}), true).Num, 3.25);
+    EXPECT_EQ(host.Call("ProbeSum", {THostValue::String("2"), THostValue::Missing()}).Num, 2);
+    EXPECT_TRUE(IsValueError(host.Call("ProbeSum", {THostValue::String("two")})));
+    // Only thread-safe functions are taken on calculation threads.
+    EXPECT_EQ(host.Call("ProbeEcho", {THostValue::Number(1)}, true).Type, xltypeErr);
+    EXPECT_EQ(host.Call("Unknown", {}).Err, xlerrName);
+    EXPECT_EQ(host.OutstandingAllocations(), 0u);
+}
+
 TEST_F(AddinHost, EightCalculationThreadsGetTheirOwnAnswers)
 {
     TXlHost& host = OpenHost(12);
