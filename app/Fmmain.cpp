@@ -26,6 +26,7 @@
 #include "app/Fmdatamodule.h"
 #include "app/Forms.h"
 #include "app/Frtable.h"
+#include "app/SpreadSheet.h"
 #include "app/ProjectFile.h"
 #include "distributions/DistCatalogue.h"
 #include "fitting/FitTexts.h"
@@ -130,6 +131,10 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
 {
     fMain = this;
     setObjectName("fMain");
+    ActionsTimer = new QTimer(this);
+    ActionsTimer->setSingleShot(true);
+    ActionsTimer->setInterval(0);
+    connect(ActionsTimer, &QTimer::timeout, this, &TfMain::UpdateActions);
     CreateActions();
     CreateControls();
     CreateMenus();
@@ -677,6 +682,8 @@ TfrmTable* TfMain::CreateTableItem()
     frame->popupSheet->addActions({EditCut, EditCopy, EditPaste});
     frame->popupSheet->addSeparator();
     frame->popupSheet->addActions({EditInsertRow, EditDeleteRow});
+    // Undo and Redo follow the table's history; a paste of many cells updates them once.
+    connect(frame->ssheet, &TSpreadSheet::CellChange, ActionsTimer, qOverload<>(&QTimer::start));
     return frame;
 }
 

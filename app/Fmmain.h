@@ -16,6 +16,7 @@ class QMdiArea;
 class QMenu;
 class QSplitter;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -233,6 +234,7 @@ private:
 
     TAppFrame* CurrentItem = nullptr;
     TProgrBar* OwnProgress = nullptr;
+    QTimer* ActionsTimer = nullptr;
 };
 
 extern TfMain* fMain;

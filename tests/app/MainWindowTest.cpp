@@ -196,10 +196,11 @@ TEST_F(TShellTest, ChildWindowsReportMovesClosingAndActivation)
 TEST_F(TShellTest, TableEditsMarkTheProjectOncePerCommand)
 {
     auto* table = static_cast<TfrmTable*>(Main->ItemOfNode(Main->TablesRoot->child(0))->Frame);
+    ASSERT_FALSE(Main->EditUndo->isEnabled());
     SheetOf(table).SetCellText(0, 0, "1.5");
     EXPECT_FALSE(Main->State.Saved);
     EXPECT_TRUE(table->CanUndo());
-    Main->UpdateActions();
+    Settle();
     EXPECT_TRUE(Main->EditUndo->isEnabled());
 
     Main->SetSaved(true);
