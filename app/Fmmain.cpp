@@ -1178,15 +1178,33 @@ void TfMain::ApplyLanguage()
     for (const auto& [menu, key] : menus)
         menu->setTitle(Q(Text("Common", key)));
 
+    ApplyActionTexts();
+
+    OpenFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
+                 MakeFilterEntry(Text("Dialogs", "FTYPE_DAT"), "*.txt; *.csv") + "|" +
+                 MakeFilterEntry(Text("Dialogs", "FTYPE_XLS"), "*.xls") + "|" +
+                 MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
+    SaveFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
+                 MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
+    pProjHeader->setText(Q(Text("Common", "PROJ_TREE")));
+    treeProj->setStatusTip(Q(Text("fMain_Tree", "HINT")));
+    miViewLanguage->setTitle(Q(Text("Common", "LANGUAGE")));
+    SetMenuImages();
+    UpdateActions();
+}
+
+void TfMain::ApplyActionTexts()
+{
     auto menuText = [this](QAction* action, const char* key) { action->setText(Q(Text("fMain_Menu", key))); };
     // Caption key; hints: the keys with "_H1" and "_H2".
     auto fullHint = [&](QAction* action, const std::string& key) {
         menuText(action, key.c_str());
         SetHint(action, Text("fMain_Menu", (key + "_H1").c_str()), Text("fMain_Menu", (key + "_H2").c_str()));
     };
-    auto longHint = [&](QAction* action, const char* section, const std::string& key, const std::string& hintKey) {
+    // Caption key; the hint serves as both parts: the key with "_H2", of the same section.
+    auto longHint = [this](QAction* action, const char* section, const std::string& key) {
         action->setText(Q(Text(section, key.c_str())));
-        const std::string hint = Text(hintKey == "TREE" ? "fMain_Tree" : "fMain_Menu", (key + "_H2").c_str());
+        const std::string hint = Text(section, (key + "_H2").c_str());
         SetHint(action, hint, hint);
     };
 
@@ -1194,8 +1212,8 @@ void TfMain::ApplyLanguage()
     fullHint(FileNewTable, "FILE_NEW_TABLE");
     fullHint(FileOpen, "FILE_OPEN");
     fullHint(FileSave, "FILE_SAVE");
-    longHint(FileSaveAs, "fMain_Menu", "FILE_SAVE_AS", "MENU");
-    longHint(FileExit, "fMain_Menu", "FILE_EXIT", "MENU");
+    longHint(FileSaveAs, "fMain_Menu", "FILE_SAVE_AS");
+    longHint(FileExit, "fMain_Menu", "FILE_EXIT");
     for (QAction* action : {FileExport, FileExportGraph, FileExportResults})
         menuText(action, "FILE_EXP");
     for (QAction* action : {FilePrint, FilePrintGraph, FilePrintResults})
@@ -1212,7 +1230,7 @@ void TfMain::ApplyLanguage()
         {EditPaste, "EDIT_PASTE"},       {EditSelectAll, "EDIT_SEL_ALL"}, {EditInsertRow, "EDIT_INS_ROW"},
         {EditDeleteRow, "EDIT_DEL_ROW"}};
     for (const auto& [action, key] : editActions)
-        longHint(action, "fMain_Menu", key, "MENU");
+        longHint(action, "fMain_Menu", key);
     menuText(EditCopy, "EDIT_COPY");
     SetHint(EditCopy, Text("fMain_Menu", "EDIT_COPY_TEXT_H2"), Text("fMain_Menu", "EDIT_COPY_TEXT_H2"));
     SetHint(EditRename, Text("fMain_Menu", "EDIT_RENAME_H2"), Text("fMain_Menu", "EDIT_RENAME_H2"));
@@ -1236,7 +1254,7 @@ void TfMain::ApplyLanguage()
     const std::pair<QAction*, const char*> treeActions[] = {
         {ViewCollapseTree, "COLLAPSE"}, {ViewExpandTree, "EXPAND"}, {ViewHideTree, "HIDE"}, {ViewGoto, "GOTO"}};
     for (const auto& [action, key] : treeActions)
-        longHint(action, "fMain_Tree", key, "TREE");
+        longHint(action, "fMain_Tree", key);
 
     for (std::size_t t = 0; t < GraphTypeActions.size(); ++t) {
         const std::string& name = GraphTypeNames[t];
@@ -1261,26 +1279,14 @@ void TfMain::ApplyLanguage()
         const std::string hint = FormatText(SharedTexts.OpensXWin, "Tessaly");
         SetHint(ToolsDistView, hint, hint);
     }
-    longHint(ToolsGenRand, "fMain_Menu", "TOOLS_RAND", "MENU");
+    longHint(ToolsGenRand, "fMain_Menu", "TOOLS_RAND");
     const std::pair<QAction*, const char*> windowAndHelp[] = {
         {WindowHTile, "WIN_HTILE"},         {WindowVTile, "WIN_VTILE"},     {WindowMinAll, "WIN_MIN_ALL"},
         {WindowArrange, "WIN_ARRANGE"},     {WindowCascade, "WIN_CASCADE"}, {HelpAbout, "HELP_ABOUT"},
         {HelpLicense, "HELP_LICENSE"},      {HelpSupport, "HELP_SUPPORT"},  {HelpVisitWeb, "HELP_VISIT_SITE"},
         {HelpContents, "HELP_CONTENTS"}};
     for (const auto& [action, key] : windowAndHelp)
-        longHint(action, "fMain_Menu", key, "MENU");
-
-    OpenFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
-                 MakeFilterEntry(Text("Dialogs", "FTYPE_DAT"), "*.txt; *.csv") + "|" +
-                 MakeFilterEntry(Text("Dialogs", "FTYPE_XLS"), "*.xls") + "|" +
-                 MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
-    SaveFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
-                 MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
-    pProjHeader->setText(Q(Text("Common", "PROJ_TREE")));
-    treeProj->setStatusTip(Q(Text("fMain_Tree", "HINT")));
-    miViewLanguage->setTitle(Q(Text("Common", "LANGUAGE")));
-    SetMenuImages();
-    UpdateActions();
+        longHint(action, "fMain_Menu", key);
 }
 
 void TfMain::SetMenuImages()
