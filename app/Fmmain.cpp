@@ -1,0 +1,1342 @@
+#include "app/Fmmain.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "app/Fmabout.h"
+#include "app/Fmdatamodule.h"
+#include "app/Forms.h"
+#include "app/Frtable.h"
+#include "app/SpreadSheet.h"
+#include "app/ProjectFile.h"
+#include "distributions/DistCatalogue.h"
+#include "fitting/FitTexts.h"
+#include "results/Fmfitopt.h"
+#include "results/Fmgraphopt.h"
+#include "results/Frfit.h"
+#include "services/FileUtils.h"
+#include "services/LangDef.h"
+#include "services/ReportHtml.h"
+#include "services/Settings.h"
+#include "services/Shell.h"
+#include "services/TextUtils.h"
+#include "viewer/Fmdistdetails.h"
+#include "viewer/Fmdistgal.h"
+#include "viewer/Fmdistprop.h"
+#include "viewer/Fmdistview.h"
+#include "viewer/Fmgeneralopt.h"
+#include "viewer/Fmprogr.h"
+#include "viewer/Fmrand.h"
+#include "viewer/Frrestext.h"
+
+TfMain* fMain = nullptr;
+
+namespace {
+
+constexpr int MaxLanguageItems = 10;
+constexpr int ItemRole = Qt::UserRole;
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// The main window's placement as the settings keep it.
+class TMainPlacement final : public TPlacementWindow {
+public:
+    explicit TMainPlacement(QMainWindow& window) : Window(window) {}
+
+    TWindowPlacement GetPlacement() const override
+    {
+        TWindowPlacement placement;
+        placement.ShowCmd = Window.isMaximized() ? ShowCmdMaximized : ShowCmdNormal;
+        const QRect r = Window.isMaximized() || Window.isMinimized() ? Window.normalGeometry() : Window.geometry();
+        placement.NormalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        return placement;
+    }
+
+    void SetPlacement(const TWindowPlacement& placement) override
+    {
+        const TRect& r = placement.NormalPosition;
+        if (r.Right > r.Left && r.Bottom > r.Top)
+            Window.setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+        if (placement.ShowCmd == ShowCmdMaximized)
+            Window.setWindowState(Window.windowState() | Qt::WindowMaximized);
+    }
+
+private:
+    QMainWindow& Window;
+};
+
+QIcon StandardIcon(QStyle::StandardPixmap pixmap)
+{
+    return QApplication::style()->standardIcon(pixmap);
+}
+
+// A picture of the data module's shared list; none before the module exists.
+QIcon SharedImage(TImageIndex index)
+{
+    if (!fDataModule || index >= fDataModule->MenuImages.size())
+        return {};
+    return fDataModule->MenuImages[index];
+}
+
+QIcon TreeIcon(int imageIndex)
+{
+    switch (imageIndex) {
+    case 4:
+        return SharedImage(imgTable);
+    case 7:
+        return SharedImage(imgFit);
+    case 8:
+        return SharedImage(imgResText);
+    case ImageRoot:
+        return StandardIcon(QStyle::SP_DirClosedIcon);
+    case ImageRootOpen:
+        return StandardIcon(QStyle::SP_DirOpenIcon);
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+int RootImageIndex(bool expanded, int childCount)
+{
+    return expanded && childCount > 0 ? ImageRootOpen : ImageRoot;
+}
+
+// ---------------------------------------------------------------- creation
+
+TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
+{
+    fMain = this;
+    setObjectName("fMain");
+    ActionsTimer = new QTimer(this);
+    ActionsTimer->setSingleShot(true);
+    ActionsTimer->setInterval(0);
+    connect(ActionsTimer, &QTimer::timeout, this, &TfMain::UpdateActions);
+    CreateActions();
+    CreateControls();
+    CreateMenus();
+    SetItemHost(this);
+
+    AskSaveQuestion = [this](const std::string& question) {
+        QMessageBox box(QMessageBox::Question, Q(Text("Common", "CONFIRM")), Q(question),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return TSaveAnswer::Yes;
+        case QMessageBox::No:
+            return TSaveAnswer::No;
+        default:
+            return TSaveAnswer::Cancel;
+        }
+    };
+    AskConfirm = [this](const std::string& question) {
+        QMessageBox box(QMessageBox::Question, Q(Text("Common", "CONFIRM")), Q(question),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    };
+    AskText = [this](const std::string& caption, const std::string& prompt,
+                     const std::string& text) -> std::optional<std::string> {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(this, Q(caption), Q(prompt), QLineEdit::Normal, Q(text), &ok);
+        if (!ok)
+            return std::nullopt;
+        return answer.toStdString();
+    };
+    AskSaveName = [this](const std::string& title, const std::string& proposed) {
+        return QFileDialog::getSaveFileName(this, Q(title), Q(proposed), DialogNameFilters(SaveFilter).join(";;"))
+            .toStdString();
+    };
+    AskOpenName = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), DialogNameFilters(OpenFilter).join(";;"))
+            .toStdString();
+    };
+
+    ApplyLanguage();
+    CreateLanguageMenu();
+
+    // Creation: the progress object, the two roots.
+    OwnProgress = new TProgrBar;
+    GlobalProgress = OwnProgress;
+    TablesRoot = new QTreeWidgetItem(treeProj, {Q(Text("fMain_Tree", "TABLES"))});
+    ResultsRoot = new QTreeWidgetItem(treeProj, {Q(Text("fMain_Tree", "RESULTS"))});
+    UpdateRootImages();
+    UpdateActions();
+    resize(1000, 680);
+}
+
+TfMain::~TfMain()
+{
+    // The items' windows close without reporting back to a window that is going away.
+    if (GetItemHost() == this)
+        SetItemHost(nullptr);
+    for (TAppFrame* item : Items())
+        delete item;
+    DeleteProgress();
+    if (fMain == this)
+        fMain = nullptr;
+}
+
+void TfMain::CreateActions()
+{
+    auto make = [this](const char* name) {
+        auto* action = new QAction(this);
+        action->setObjectName(name);
+        return action;
+    };
+    FileNewProject = make("FileNewProject");
+    FileNewTable = make("FileNewTable");
+    FileOpen = make("FileOpen");
+    FileSave = make("FileSave");
+    FileSaveAs = make("FileSaveAs");
+    FileExport = make("FileExport");
+    FileExportGraph = make("FileExportGraph");
+    FileExportResults = make("FileExportResults");
+    FilePrint = make("FilePrint");
+    FilePrintGraph = make("FilePrintGraph");
+    FilePrintResults = make("FilePrintResults");
+    FileExit = make("FileExit");
+    EditUndo = make("EditUndo");
+    EditRedo = make("EditRedo");
+    EditCut = make("EditCut");
+    EditCopy = make("EditCopy");
+    EditPaste = make("EditPaste");
+    EditSelectAll = make("EditSelectAll");
+    EditInsertRow = make("EditInsertRow");
+    EditDeleteRow = make("EditDeleteRow");
+    EditRename = make("EditRename");
+    EditDelete = make("EditDelete");
+    EditRenamePopup = make("EditRenamePopup");
+    EditDeletePopup = make("EditDeletePopup");
+    ViewProjectTree = make("ViewProjectTree");
+    ViewHideTree = make("ViewHideTree");
+    ViewCollapseTree = make("ViewCollapseTree");
+    ViewExpandTree = make("ViewExpandTree");
+    ViewGoto = make("ViewGoto");
+    ViewToolbar = make("ViewToolbar");
+    ViewStatusBar = make("ViewStatusBar");
+    ViewZoomIn = make("ViewZoomIn");
+    ViewZoomOut = make("ViewZoomOut");
+    ViewZoomActual = make("ViewZoomActual");
+    for (const char* name : {"GraphTypePDF", "GraphTypeCDF", "GraphTypeSurv", "GraphTypeHaz", "GraphTypeCHaz",
+                             "GraphTypePP", "GraphTypeQQ", "GraphTypeDif"})
+        GraphTypeActions.push_back(make(name));
+    AnalyzeRunFit = make("AnalyzeRunFit");
+    AnalyzeDescriptive = make("AnalyzeDescriptive");
+    OptionsFitting = make("OptionsFitting");
+    OptionsGraph = make("OptionsGraph");
+    OptionsGeneral = make("OptionsGeneral");
+    ToolsDistView = make("ToolsDistView");
+    ToolsGenRand = make("ToolsGenRand");
+    WindowCascade = make("WindowCascade");
+    WindowHTile = make("WindowHTile");
+    WindowVTile = make("WindowVTile");
+    WindowMinAll = make("WindowMinAll");
+    WindowArrange = make("WindowArrange");
+    HelpContents = make("HelpContents");
+    HelpLicense = make("HelpLicense");
+    HelpVisitWeb = make("HelpVisitWeb");
+    HelpSupport = make("HelpSupport");
+    HelpAbout = make("HelpAbout");
+
+    FileNewProject->setShortcut(QKeySequence::New);
+    FileOpen->setShortcut(QKeySequence::Open);
+    FileSave->setShortcut(QKeySequence::Save);
+    FileExit->setShortcut(QKeySequence::Quit);
+    EditUndo->setIcon(StandardIcon(QStyle::SP_ArrowBack));
+    EditUndo->setShortcut(QKeySequence::Undo);
+    EditRedo->setIcon(StandardIcon(QStyle::SP_ArrowForward));
+    EditRedo->setShortcut(QKeySequence::Redo);
+    EditCut->setShortcut(QKeySequence::Cut);
+    EditCopy->setShortcut(QKeySequence::Copy);
+    EditPaste->setShortcut(QKeySequence::Paste);
+    EditSelectAll->setShortcut(QKeySequence::SelectAll);
+    HelpContents->setShortcut(QKeySequence::HelpContents);
+    SetMenuImages();
+    for (QAction* action : {ViewProjectTree, ViewToolbar, ViewStatusBar}) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+    for (QAction* action : GraphTypeActions)
+        action->setEnabled(false);
+    for (QAction* action : {FileExport, FilePrint, FileExportGraph, FileExportResults, FilePrintGraph,
+                            FilePrintResults, ViewZoomIn, ViewZoomOut, ViewZoomActual})
+        action->setEnabled(false);
+
+    connect(FileNewProject, &QAction::triggered, this, [this] {
+        if (AskSaveChanges())
+            NewProject();
+    });
+    connect(FileNewTable, &QAction::triggered, this, [this] { WithoutRedraw([this] { NewTable(); }); });
+    connect(FileOpen, &QAction::triggered, this, &TfMain::FileOpenExecute);
+    connect(FileSave, &QAction::triggered, this, &TfMain::Save);
+    connect(FileSaveAs, &QAction::triggered, this, &TfMain::SaveAs);
+    connect(FileExit, &QAction::triggered, this, &QWidget::close);
+
+    auto onTable = [this](void (TfrmTable::*command)()) {
+        return [this, command] {
+            if (TfrmTable* table = GetCurrentTable())
+                (table->*command)();
+            UpdateActions();
+        };
+    };
+    connect(EditUndo, &QAction::triggered, this, onTable(&TfrmTable::Undo));
+    connect(EditRedo, &QAction::triggered, this, onTable(&TfrmTable::Redo));
+    connect(EditCut, &QAction::triggered, this, onTable(&TfrmTable::Cut));
+    connect(EditCopy, &QAction::triggered, this, onTable(&TfrmTable::Copy));
+    connect(EditPaste, &QAction::triggered, this, onTable(&TfrmTable::Paste));
+    connect(EditSelectAll, &QAction::triggered, this, onTable(&TfrmTable::SelectAll));
+    connect(EditInsertRow, &QAction::triggered, this, onTable(&TfrmTable::InsertRows));
+    connect(EditDeleteRow, &QAction::triggered, this, onTable(&TfrmTable::DeleteRows));
+    connect(EditRename, &QAction::triggered, this, [this] { RenameItem(CurrentNode); });
+    connect(EditDelete, &QAction::triggered, this, [this] { DeleteItem(CurrentNode, true); });
+    connect(EditRenamePopup, &QAction::triggered, this, [this] { RenameItem(treeProj->currentItem()); });
+    connect(EditDeletePopup, &QAction::triggered, this, [this] { DeleteItem(treeProj->currentItem(), true); });
+
+    connect(ViewProjectTree, &QAction::triggered, this, &TfMain::ToggleProjectTree);
+    connect(ViewHideTree, &QAction::triggered, this, [this] { ProjectTree1->trigger(); });
+    connect(ViewCollapseTree, &QAction::triggered, this, [this] { treeProj->collapseAll(); });
+    connect(ViewExpandTree, &QAction::triggered, this, [this] { treeProj->expandAll(); });
+    connect(ViewGoto, &QAction::triggered, this, [this] { ActivateNode(treeProj->currentItem()); });
+    connect(ViewToolbar, &QAction::triggered, this, [this](bool on) { tbarStandard->setVisible(on); });
+    connect(ViewStatusBar, &QAction::triggered, this, [this](bool on) { sbarStandard->setVisible(on); });
+
+    connect(OptionsFitting, &QAction::triggered, this, &TfMain::OptionsFittingExecute);
+    connect(OptionsGeneral, &QAction::triggered, this, &TfMain::OptionsGeneralExecute);
+    connect(ToolsDistView, &QAction::triggered, this, &TfMain::ToolsDistViewExecute);
+
+    connect(WindowCascade, &QAction::triggered, this, [this] { mdiArea->cascadeSubWindows(); });
+    connect(WindowHTile, &QAction::triggered, this, [this] { TileWindows(Qt::Vertical); });
+    connect(WindowVTile, &QAction::triggered, this, [this] { TileWindows(Qt::Horizontal); });
+    connect(WindowMinAll, &QAction::triggered, this, [this] {
+        for (QMdiSubWindow* window : mdiArea->subWindowList())
+            window->showMinimized();
+    });
+    connect(WindowArrange, &QAction::triggered, this, [this] { mdiArea->tileSubWindows(); });
+
+    connect(HelpContents, &QAction::triggered, this, [this] {
+        if (isVisible())
+            OpenHelpPage("");
+    });
+    connect(HelpLicense, &QAction::triggered, this, [this] { OpenHelpPage("/html/license.html"); });
+    connect(HelpVisitWeb, &QAction::triggered, this, [] { ShellOpen(SharedTexts.UrlHome); });
+    connect(HelpSupport, &QAction::triggered, this, [] { ShellOpen(SharedTexts.UrlSupport); });
+    connect(HelpAbout, &QAction::triggered, this, [] {
+        if (fAbout)
+            fAbout->exec();
+    });
+}
+
+void TfMain::CreateControls()
+{
+    pProj = new QWidget;
+    auto* projLayout = new QVBoxLayout(pProj);
+    projLayout->setContentsMargins(0, 0, 0, 0);
+    projLayout->setSpacing(0);
+    pProjHeader = new QLabel;
+    pProjHeader->setContentsMargins(6, 4, 6, 4);
+    pProjHeader->setAutoFillBackground(true);
+    {
+        QPalette palette = pProjHeader->palette();
+        const QColor face = palette.color(QPalette::Button), window = palette.color(QPalette::Base);
+        palette.setColor(QPalette::Window, BlendedColor(face, window, 0.2));
+        palette.setColor(QPalette::WindowText, BlendedColor(palette.color(QPalette::WindowText), window, 0.1));
+        pProjHeader->setPalette(palette);
+    }
+    treeProj = new QTreeWidget;
+    treeProj->setHeaderHidden(true);
+    treeProj->setContextMenuPolicy(Qt::CustomContextMenu);
+    treeProj->setMouseTracking(true);
+    projLayout->addWidget(pProjHeader);
+    projLayout->addWidget(treeProj);
+
+    mdiArea = new QMdiArea;
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    Splitter = new QSplitter(Qt::Horizontal);
+    Splitter->addWidget(pProj);
+    Splitter->addWidget(mdiArea);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setSizes({200, 800});
+    setCentralWidget(Splitter);
+
+    tbarStandard = addToolBar("tbarStandard");
+    tbarStandard->setObjectName("tbarStandard");
+    tbarStandard->setMovable(false);
+    tbarStandard->setIconSize(QSize(20, 20));
+    for (QAction* action : {FileNewProject, FileNewTable, FileOpen, FileSave})
+        tbarStandard->addAction(action);
+    tbarStandard->addSeparator();
+    for (QAction* action : {EditCut, EditCopy, EditPaste, EditUndo, EditRedo})
+        tbarStandard->addAction(action);
+    tbarStandard->addSeparator();
+    for (QAction* action : {AnalyzeRunFit, AnalyzeDescriptive})
+        tbarStandard->addAction(action);
+
+    sbarStandard = statusBar();
+    paneHint = new QLabel;
+    sbarStandard->addWidget(paneHint, 1);
+
+    connect(treeProj, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) { ActivateNode(node); });
+    connect(treeProj, &QTreeWidget::itemExpanded, this, [this] { UpdateRootImages(); });
+    connect(treeProj, &QTreeWidget::itemCollapsed, this, [this] { UpdateRootImages(); });
+    connect(treeProj, &QTreeWidget::currentItemChanged, this, [this] { UpdateActions(); });
+    connect(treeProj, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QTreeWidgetItem* node = treeProj->itemAt(at))
+            treeProj->setCurrentItem(node);
+        UpdateActions();
+        popupTree->popup(treeProj->viewport()->mapToGlobal(at));
+    });
+}
+
+void TfMain::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    miFile = bar->addMenu(QString());
+    miFile->addActions({FileNewProject, FileNewTable, FileOpen, FileSave, FileSaveAs});
+    miFile->addSeparator();
+    miFile->addActions({FileExport, FilePrint});
+    miFile->addSeparator();
+    miFile->addAction(FileExit);
+
+    miEdit = bar->addMenu(QString());
+    miEdit->addActions({EditUndo, EditRedo});
+    miEdit->addSeparator();
+    miEdit->addActions({EditCut, EditCopy, EditPaste, EditSelectAll});
+    miEdit->addSeparator();
+    miEdit->addActions({EditInsertRow, EditDeleteRow});
+    miEdit->addSeparator();
+    miEdit->addActions({EditRename, EditDelete});
+    connect(miEdit, &QMenu::aboutToShow, this, &TfMain::UpdateActions);
+
+    miView = bar->addMenu(QString());
+    miView->addActions({ViewProjectTree, ViewToolbar, ViewStatusBar});
+    ProjectTree1 = ViewProjectTree;
+    miView->addSeparator();
+    miView->addActions({ViewZoomIn, ViewZoomOut, ViewZoomActual});
+    miView->addSeparator();
+    miViewLanguage = miView->addMenu(QString());
+    miViewLanguage->menuAction()->setVisible(false);
+
+    miGraphType = bar->addMenu(QString());
+    for (QAction* action : GraphTypeActions)
+        miGraphType->addAction(action);
+
+    miAnalyze = bar->addMenu(QString());
+    miAnalyze->addActions({AnalyzeRunFit, AnalyzeDescriptive});
+    miOptions = bar->addMenu(QString());
+    miOptions->addActions({OptionsFitting, OptionsGraph, OptionsGeneral});
+    miOptionsGraph = OptionsGraph;
+    miTools = bar->addMenu(QString());
+    miTools->addActions({ToolsDistView, ToolsGenRand});
+    miWindow = bar->addMenu(QString());
+    miWindow->addActions({WindowCascade, WindowHTile, WindowVTile, WindowMinAll, WindowArrange});
+    miHelp = bar->addMenu(QString());
+    miHelp->addActions({HelpContents, HelpLicense});
+    miHelp->addSeparator();
+    miHelp->addActions({HelpSupport, HelpVisitWeb});
+    miHelp->addSeparator();
+    miHelp->addAction(HelpAbout);
+
+    popupTree = new QMenu(this);
+    popupTree->addAction(ViewGoto);
+    popupTree->addSeparator();
+    popupTree->addActions({EditRenamePopup, EditDeletePopup});
+    popupTree->addSeparator();
+    popupTree->addActions({ViewCollapseTree, ViewExpandTree, ViewHideTree});
+}
+
+void TfMain::CreateLanguageMenu()
+{
+    const int count = LangDef.GetCount();
+    if (count <= 1)
+        return;
+    miViewLanguage->menuAction()->setVisible(true);
+    auto* group = new QActionGroup(this);
+    for (int i = 0; i < count && i < MaxLanguageItems; ++i) {
+        QAction* item = miViewLanguage->addAction(Q(LangDef.GetLanguageName(i)));
+        item->setObjectName(QString("miLang%1").arg(i + 1));
+        item->setData(i);
+        item->setCheckable(true);
+        item->setChecked(i == LangDef.GetLanguageIndex());
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, i] { SwitchLanguage(i); });
+        miLang.push_back(item);
+    }
+}
+
+void TfMain::DeleteProgress()
+{
+    if (GlobalProgress == OwnProgress)
+        GlobalProgress = nullptr;
+    delete OwnProgress;
+    OwnProgress = nullptr;
+}
+
+void TfMain::WireCallbacks()
+{
+    auto help = [this](const std::string& page) { OpenHelpPage(page); };
+    auto distHelp = [this](int id) { OpenDistHelp(id); };
+    if (fDistProp)
+        fDistProp->OnHelpPage = help;
+    if (fDistDetails) {
+        fDistDetails->OnHelpPage = help;
+        fDistDetails->OnDistHelp = distHelp;
+        fDistDetails->OnModified = [this] { ProjectModified(); };
+        fDistDetails->MainWindow = this;
+    }
+    if (fGeneralOpt)
+        fGeneralOpt->OnHelpPage = help;
+    if (fGraphOpt)
+        fGraphOpt->OnHelpPage = help;
+    if (fFitOpt)
+        fFitOpt->OnHelpPage = help;
+    if (fDistGal)
+        fDistGal->OnHelpPage = help;
+    if (fDistView) {
+        fDistView->OnHelpPage = help;
+        fDistView->OnDistHelp = distHelp;
+    }
+    if (fProgr)
+        fProgr->OnSetEnabled = [this](bool enabled) { SetFormsEnabled(enabled); };
+    if (fRand) {
+        fRand->OnHelpPage = help;
+        fRand->Progress = GlobalProgress;
+    }
+    if (fGeneralOpt) {
+        ExportDelimiter = fGeneralOpt->GetDelimiter();
+        OutputPrecision = fGeneralOpt->GetPrecision();
+    }
+}
+
+// ---------------------------------------------------------------- helpers
+
+std::string TfMain::Text(const char* section, const char* key) const
+{
+    return LangDef.GetText(section, key, "");
+}
+
+void TfMain::ReportError(const char* key) const
+{
+    ShowErrorMessage(Text("Common", key), 0);
+}
+
+void TfMain::WithoutRedraw(const std::function<void()>& work)
+{
+    setUpdatesEnabled(false);
+    try {
+        work();
+    } catch (...) {
+    }
+    setUpdatesEnabled(true);
+    update();
+}
+
+QMdiArea* TfMain::ItemArea()
+{
+    return mdiArea;
+}
+
+void TfMain::OpenHelpPage(const std::string& page)
+{
+    if (!ShowHtmlHelp(HelpFileName, page))
+        ShowWarningMessage(SharedTexts.ErrHelpFile, 0);
+}
+
+void TfMain::OpenDistHelp(int id)
+{
+    // A help request names a family only through a valid catalogue id.
+    if (id < 1 || id > DistCount)
+        return;
+    OpenHelpPage(std::string("/html/analyses/distributions/") + DistInfoTable[id].HelpKey + ".html");
+}
+
+void TfMain::SetFormsEnabled(bool enabled)
+{
+    if (fRand && fRand->isVisible()) {
+        fRand->setEnabled(enabled);
+        return;
+    }
+    setEnabled(enabled);
+    if (fDistDetails)
+        fDistDetails->setEnabled(enabled);
+}
+
+// ---------------------------------------------------------------- items
+
+TAppFrame* TfMain::ItemOfNode(QTreeWidgetItem* node) const
+{
+    if (!node)
+        return nullptr;
+    return reinterpret_cast<TAppFrame*>(node->data(0, ItemRole).value<quintptr>());
+}
+
+int TfMain::GetCurrentItemKind() const
+{
+    return CurrentItem ? CurrentItem->Kind : ikNone;
+}
+
+TfrmTable* TfMain::GetCurrentTable() const
+{
+    return CurrentItem && CurrentItem->Kind == ikTable ? static_cast<TfrmTable*>(CurrentItem->Frame) : nullptr;
+}
+
+TfrmFit* TfMain::GetCurrentFit() const
+{
+    return CurrentItem && CurrentItem->Kind == ikFit ? static_cast<TfrmFit*>(CurrentItem->Frame) : nullptr;
+}
+
+bool TfMain::IsUnderTables(QTreeWidgetItem* node) const
+{
+    return node && node->parent() == TablesRoot;
+}
+
+std::vector<TAppFrame*> TfMain::Items() const
+{
+    std::vector<TAppFrame*> items;
+    for (QTreeWidgetItem* root : {TablesRoot, ResultsRoot})
+        if (root)
+            for (int i = 0; i < root->childCount(); ++i)
+                if (TAppFrame* item = ItemOfNode(root->child(i)))
+                    items.push_back(item);
+    return items;
+}
+
+std::vector<TfrmTable*> TfMain::GetTableList(bool onlyWithData) const
+{
+    std::vector<TfrmTable*> tables;
+    for (int i = 0; i < TablesRoot->childCount(); ++i)
+        if (TAppFrame* item = ItemOfNode(TablesRoot->child(i))) {
+            auto* table = static_cast<TfrmTable*>(item->Frame);
+            if (!onlyWithData || table->HasData())
+                tables.push_back(table);
+        }
+    return tables;
+}
+
+bool TfMain::HasTableWithData() const
+{
+    return !GetTableList(true).empty();
+}
+
+std::vector<std::string> TfMain::ChildNames(QTreeWidgetItem* root) const
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < root->childCount(); ++i)
+        names.push_back(root->child(i)->text(0).toStdString());
+    return names;
+}
+
+void TfMain::AddItemNode(QTreeWidgetItem* root, TAppFrame* item)
+{
+    auto* node = new QTreeWidgetItem(root, {Q(item->Name)});
+    node->setData(0, ItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
+    node->setIcon(0, TreeIcon(item->ImageIndex));
+    item->Node = node;
+    root->setExpanded(true);
+    treeProj->setCurrentItem(node);
+    UpdateRootImages();
+}
+
+template <class TFrame, class TItem>
+TFrame* TfMain::CreateItem(QTreeWidgetItem* root)
+{
+    auto* frame = new TFrame(nullptr);
+    auto* item = new TItem;
+    frame->setObjectName(Q(State.NextFrameName()));
+    frame->setWindowIcon(TreeIcon(item->ImageIndex));
+    item->Frame = frame;
+    frame->Item = item;
+    AddItemNode(root, item);
+    return frame;
+}
+
+TfrmTable* TfMain::CreateTableItem()
+{
+    TfrmTable* frame = CreateItem<TfrmTable, TFrameTable>(TablesRoot);
+    frame->popupSheet->addActions({EditCut, EditCopy, EditPaste});
+    frame->popupSheet->addSeparator();
+    frame->popupSheet->addActions({EditInsertRow, EditDeleteRow});
+    // Undo and Redo follow the table's history; a paste of many cells updates them once.
+    connect(frame->ssheet, &TSpreadSheet::CellChange, ActionsTimer, qOverload<>(&QTimer::start));
+    return frame;
+}
+
+TfrmFit* TfMain::CreateFitItem()
+{
+    TfrmFit* frame = CreateItem<TfrmFit, TFrameFit>(ResultsRoot);
+    frame->OnModified = [this] { ProjectModified(); };
+    frame->OnIsLoading = [this] { return IsLoading(); };
+    frame->Progress = GlobalProgress;
+    return frame;
+}
+
+TfrmResText* TfMain::CreateResTextItem()
+{
+    return CreateItem<TfrmResText, TFrameResText>(ResultsRoot);
+}
+
+TfrmTable* TfMain::NewTable()
+{
+    TfrmTable* table = CreateTableItem();
+    const std::vector<std::string> names = ChildNames(TablesRoot);
+    table->Item->SetName(UniqueChildName(names, "Table"));
+    table->ShowInWindow();
+    SetSaved(false);
+    return table;
+}
+
+void TfMain::RenameItem(QTreeWidgetItem* node)
+{
+    TAppFrame* item = ItemOfNode(node);
+    if (!item)
+        return;
+    const std::optional<std::string> answer =
+        AskText(Text("Common", "RENAME"), Text("Common", "ENTER_NEW_NAME"), item->Name);
+    if (!answer)
+        return;
+    if (answer->empty()) {
+        ShowWarningMessage(Text("Common", "INVALID_NAME"), 0);
+        return;
+    }
+    item->SetName(*answer);
+    SetSaved(false);
+}
+
+void TfMain::DeleteItem(QTreeWidgetItem* node, bool confirm)
+{
+    TAppFrame* item = ItemOfNode(node);
+    if (!item)
+        return;
+    if (confirm && !AskConfirm(FormatText(Text("Common", "DELETE_X"), node->text(0).toStdString()) + " ?"))
+        return;
+    if (item == CurrentItem)
+        SetCurrentItem(nullptr);
+    delete item;
+    delete node;
+    UpdateRootImages();
+    SetSaved(false);
+}
+
+void TfMain::ActivateNode(QTreeWidgetItem* node)
+{
+    WithoutRedraw([this, node] {
+        if (node && node->parent())
+            ActivateItem(ItemOfNode(node));
+    });
+}
+
+void TfMain::ActivateItem(TAppFrame* item)
+{
+    SetCurrentItem(item);
+    if (CurrentItem)
+        CurrentItem->Show();
+}
+
+void TfMain::SetCurrentItem(TAppFrame* item)
+{
+    CurrentItem = item;
+    CurrentNode = nullptr;
+    if (CurrentItem) {
+        CurrentNode = CurrentItem->Node;
+        treeProj->setCurrentItem(CurrentNode);
+    }
+    UpdateItemMenus();
+}
+
+void TfMain::CloseAllItems()
+{
+    SetCurrentItem(nullptr);
+    for (QTreeWidgetItem* root : {TablesRoot, ResultsRoot})
+        for (int i = 0; i < root->childCount(); ++i) {
+            delete ItemOfNode(root->child(i));
+            root->child(i)->setData(0, ItemRole, QVariant());
+        }
+    for (QTreeWidgetItem* root : {TablesRoot, ResultsRoot})
+        qDeleteAll(root->takeChildren());
+    UpdateRootImages();
+    State.Closed(Text("Common", "UNTITLED"));
+}
+
+void TfMain::ReplaceUntouchedTable()
+{
+    if (State.Untouched && TablesRoot->childCount() > 0)
+        DeleteItem(TablesRoot->child(0), false);
+}
+
+void TfMain::NewProject()
+{
+    WithoutRedraw([this] {
+        CloseAllItems();
+        QCoreApplication::processEvents();
+        TfrmTable* table = NewTable();
+        if (QMdiSubWindow* window = table->GetWindow())
+            window->showMaximized();
+        QCoreApplication::processEvents();
+        State.NewProject(Text("Common", "UNTITLED"));
+        SetSaved(true);
+    });
+}
+
+void TfMain::SetSaved(bool saved)
+{
+    State.SetSaved(saved);
+    FileSave->setEnabled(!State.Saved);
+    UpdateCaption();
+}
+
+void TfMain::ChildWindowMoved()
+{
+    SetSaved(false);
+}
+
+bool TfMain::AskSaveChanges()
+{
+    return State.AskSaveChanges(Text("Common", "SAVE_CHANGES"), AskSaveQuestion, [this] { Save(); });
+}
+
+void TfMain::UpdateCaption()
+{
+    setWindowTitle(Q(State.Caption()));
+}
+
+void TfMain::UpdateItemMenus()
+{
+    UpdateCaption();
+    const bool fit = GetCurrentItemKind() == ikFit;
+    miGraphType->setEnabled(fit);
+    miOptionsGraph->setEnabled(fit);
+    if (!fit) {
+        if (fDistDetails)
+            fDistDetails->hide();
+    } else if (TfrmFit* frame = GetCurrentFit()) {
+        const bool follow = fDistDetails && fDistDetails->VisibleSetting;
+        frame->DistDetails->setChecked(follow);
+        if (follow)
+            frame->UpdateDistDetails();
+    }
+    UpdateActions();
+}
+
+void TfMain::UpdateActions()
+{
+    TfrmTable* table = GetCurrentTable();
+    EditUndo->setEnabled(table && table->CanUndo());
+    EditRedo->setEnabled(table && table->CanRedo());
+    for (QAction* action : {EditCut, EditPaste, EditInsertRow, EditDeleteRow, EditCopy, EditSelectAll})
+        action->setEnabled(table != nullptr);
+    if (CurrentNode) {
+        const std::string name = CurrentNode->text(0).toStdString();
+        EditRename->setText(Q(FormatText(Text("Common", "RENAME_X"), name)));
+        EditDelete->setText(Q(FormatText(Text("Common", "DELETE_X"), name)));
+    } else {
+        EditRename->setText(Q(Text("Common", "RENAME")));
+        EditDelete->setText(Q(Text("Common", "DELETE")));
+    }
+    EditRename->setEnabled(CurrentNode != nullptr);
+    EditDelete->setEnabled(CurrentNode != nullptr);
+    QTreeWidgetItem* selected = treeProj->currentItem();
+    const bool itemSelected = selected && selected->parent();
+    EditRenamePopup->setEnabled(itemSelected);
+    EditDeletePopup->setEnabled(itemSelected);
+    ViewGoto->setEnabled(itemSelected);
+}
+
+void TfMain::UpdateRootImages()
+{
+    for (QTreeWidgetItem* root : {TablesRoot, ResultsRoot})
+        if (root)
+            root->setIcon(0, TreeIcon(RootImageIndex(root->isExpanded(), root->childCount())));
+}
+
+void TfMain::TileWindows(Qt::Orientation stacking)
+{
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : mdiArea->subWindowList())
+        if (window->isVisible() && !window->isMinimized())
+            windows.push_back(window);
+    if (windows.empty())
+        return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (stacking == Qt::Vertical) {
+            const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+            windows[i]->setGeometry(0, top, area.width(), bottom - top);
+        } else {
+            const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+            windows[i]->setGeometry(left, 0, right - left, area.height());
+        }
+    }
+}
+
+void TfMain::ToggleProjectTree()
+{
+    const bool show = !pProj->isVisible();
+    ViewProjectTree->setChecked(show);
+    pProj->setVisible(show);
+}
+
+// ---------------------------------------------------------------- layout
+
+void TfMain::LoadLayout()
+{
+    TMainPlacement placement(*this);
+    RestoreWindowPlacement(KeyMainWindow, "placement", placement);
+    bool visible = true;
+    if (RegReadBool(KeyMainWindow, "tbarStandard.Visible", visible)) {
+        tbarStandard->setVisible(visible);
+        ViewToolbar->setChecked(visible);
+    }
+    if (RegReadBool(KeyMainWindow, "sbarStandard.Visible", visible)) {
+        sbarStandard->setVisible(visible);
+        ViewStatusBar->setChecked(visible);
+    }
+    int width = 0;
+    if (RegReadBool(KeyMainWindow, "pProj.Visible", visible) && RegReadInteger(KeyMainWindow, "pProj.Width", width)) {
+        pProj->setVisible(visible);
+        ViewProjectTree->setChecked(visible);
+        const int total = Splitter->width();
+        const int tree = std::clamp(width, 0, std::max(total - 100, 0));
+        Splitter->setSizes({tree, std::max(total - tree, 100)});
+    }
+}
+
+void TfMain::SaveLayout()
+{
+    SaveWindowPlacement(KeyMainWindow, "placement", TMainPlacement(*this));
+    RegWriteBool(KeyMainWindow, "tbarStandard.Visible", !tbarStandard->isHidden());
+    RegWriteBool(KeyMainWindow, "sbarStandard.Visible", !sbarStandard->isHidden());
+    RegWriteBool(KeyMainWindow, "pProj.Visible", !pProj->isHidden());
+    RegWriteInteger(KeyMainWindow, "pProj.Width", pProj->width());
+}
+
+// ---------------------------------------------------------------- activation and closing
+
+bool TfMain::event(QEvent* event)
+{
+    // Hints show in the status line's hint pane only.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (fDistView && fDistView->isVisible())
+            fDistView->DisplayHint();
+        else
+            paneHint->setText(tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (State.FirstActivation)
+        QTimer::singleShot(0, this, &TfMain::FormActivate);
+}
+
+void TfMain::FormActivate()
+{
+    if (!State.FirstActivation)
+        return;
+    State.FirstActivation = false;
+    LoadLayout();
+    QCoreApplication::processEvents();
+    bool opened = false;
+    try {
+        if (Arguments.size() == 1) {
+            State.Untouched = true;
+            SetSaved(true);
+            opened = ReadProjectFile(Arguments.front());
+            // A project opened here is the user's work: an import must not replace its table.
+            if (opened)
+                State.Untouched = false;
+        }
+    } catch (...) {
+        opened = false;
+    }
+    if (!opened)
+        NewProject();
+    emit FirstActivated();
+}
+
+void TfMain::closeEvent(QCloseEvent* event)
+{
+    if (!AskSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    CloseAllItems();
+    SaveLayout();
+    DeleteProgress();
+    event->accept();
+    // Closing the main window ends the message loop, whatever other windows remain.
+    QCoreApplication::quit();
+}
+
+// ---------------------------------------------------------------- project file
+
+bool TfMain::WriteProjectFile(const std::string& fileName)
+{
+    try {
+        TProjectWriter writer;
+        for (TAppFrame* item : Items()) {
+            TTags tags;
+            item->WriteTags(tags);
+            writer.AddItem(item->Kind, tags);
+        }
+        std::string savedName;
+        if (!::WriteProjectFile(fileName, writer, savedName))
+            return false;
+        State.StoredAs(savedName);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TfMain::ReadProjectFile(const std::string& fileName)
+{
+    if (!AskSaveChanges())
+        return false;
+    CloseAllItems();
+    QCoreApplication::processEvents();
+
+    TProjectVersion version;
+    TProjectReadResult result = TProjectReadResult::UnknownFormat;
+    setUpdatesEnabled(false);
+    State.Loading = true;
+    try {
+        result = ::ReadProjectFile(
+            fileName,
+            [this, &version](std::int32_t kind, std::string_view buffer, int& position) {
+                State.FileVersionMajor = version.Major;
+                State.FileVersionMinor = version.Minor;
+                TItemFrame* frame = nullptr;
+                switch (kind) {
+                case ikTable:
+                    frame = CreateTableItem();
+                    break;
+                case ikFit:
+                    frame = CreateFitItem();
+                    break;
+                case ikResText:
+                    frame = CreateResTextItem();
+                    break;
+                default:
+                    throw std::invalid_argument("item kind without a reader");
+                }
+                frame->ReadTags(buffer, position);
+            },
+            version);
+    } catch (...) {
+        result = TProjectReadResult::UnknownFormat;
+    }
+    State.FileVersionMajor = version.Major;
+    State.FileVersionMinor = version.Minor;
+    State.Loading = false;
+    setUpdatesEnabled(true);
+    update();
+
+    switch (result) {
+    case TProjectReadResult::CannotOpen:
+        ReportError("ERR_OPEN_FILE");
+        return false;
+    case TProjectReadResult::UnknownFormat:
+        ReportError("UNKNOWN_FORMAT");
+        return false;
+    case TProjectReadResult::Ok:
+        break;
+    }
+    State.StoredAs(fileName);
+    UpdateItemMenus();
+    SetSaved(true);
+    if (isEnabled() && isVisible())
+        setFocus();
+    return true;
+}
+
+void TfMain::Save()
+{
+    if (State.FileName.empty()) {
+        SaveAs();
+        return;
+    }
+    if (WriteProjectFile(State.FileName))
+        SetSaved(true);
+    else
+        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
+}
+
+void TfMain::SaveAs()
+{
+    const std::string name =
+        AskSaveName(FormatText(Text("Common", "SAVE_X_AS"), State.ProjectName), State.ProjectName + ".qvp");
+    if (name.empty())
+        return;
+    if (WriteProjectFile(name))
+        SetSaved(true);
+    else
+        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
+}
+
+void TfMain::FileOpenExecute()
+{
+    const std::string name = AskOpenName();
+    if (name.empty())
+        return;
+    QCoreApplication::processEvents();
+    if (HasProjectExtension(name)) {
+        ReadProjectFile(name);
+        return;
+    }
+    const std::string ext = LowerAscii(ExtractFileExtNoDot(name));
+    // Workbooks and text files become tables through the import dialogs, which come later.
+    if (ext == "xls" || ext == "txt" || ext == "csv")
+        return;
+    ReportError("UNKNOWN_FORMAT");
+}
+
+// ---------------------------------------------------------------- commands
+
+void TfMain::ToolsDistViewExecute()
+{
+    if (fGraphOpt) {
+        fGraphOpt->LoadSettings();
+        if (fDistView)
+            fGraphOpt->ApplyToDistView(*fDistView);
+    }
+    if (fDistView)
+        fDistView->ShowModal();
+}
+
+void TfMain::OptionsGeneralExecute()
+{
+    if (fGeneralOpt && fGeneralOpt->ShowModal() == QDialog::Accepted) {
+        ExportDelimiter = fGeneralOpt->GetDelimiter();
+        OutputPrecision = fGeneralOpt->GetPrecision();
+    }
+}
+
+void TfMain::OptionsFittingExecute()
+{
+    if (fFitOpt)
+        fFitOpt->ShowDialog();
+}
+
+// ---------------------------------------------------------------- language
+
+namespace {
+
+// A hint of a short part for the tooltip and a long part for the status line.
+void SetHint(QAction* action, const std::string& shortPart, const std::string& longPart)
+{
+    action->setToolTip(Q(shortPart.empty() ? longPart : shortPart));
+    action->setStatusTip(Q(longPart));
+}
+
+}  // namespace
+
+void TfMain::ApplyLanguage()
+{
+    ReloadFitTexts();
+    QFont font = pProjHeader->font();
+    font.setBold(LangDef.GetBoldStyle().Bold);
+    pProjHeader->setFont(font);
+
+    LoadSharedTexts();
+
+    const std::pair<QMenu*, const char*> menus[] = {
+        {miFile, "FILE"},       {miEdit, "EDIT"},       {miView, "VIEW"},     {miHelp, "HELP"},
+        {miGraphType, "GRAPH_TYPE"}, {miAnalyze, "ANALYZE"}, {miOptions, "OPTIONS"}, {miWindow, "WIN"},
+        {miTools, "TOOLS"}};
+    for (const auto& [menu, key] : menus)
+        menu->setTitle(Q(Text("Common", key)));
+
+    ApplyActionTexts();
+
+    OpenFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
+                 MakeFilterEntry(Text("Dialogs", "FTYPE_DAT"), "*.txt; *.csv") + "|" +
+                 MakeFilterEntry(Text("Dialogs", "FTYPE_XLS"), "*.xls") + "|" +
+                 MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
+    SaveFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
+                 MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
+    pProjHeader->setText(Q(Text("Common", "PROJ_TREE")));
+    treeProj->setStatusTip(Q(Text("fMain_Tree", "HINT")));
+    miViewLanguage->setTitle(Q(Text("Common", "LANGUAGE")));
+    SetMenuImages();
+    UpdateActions();
+}
+
+void TfMain::ApplyActionTexts()
+{
+    auto menuText = [this](QAction* action, const char* key) { action->setText(Q(Text("fMain_Menu", key))); };
+    // Caption key; hints: the keys with "_H1" and "_H2".
+    auto fullHint = [&](QAction* action, const std::string& key) {
+        menuText(action, key.c_str());
+        SetHint(action, Text("fMain_Menu", (key + "_H1").c_str()), Text("fMain_Menu", (key + "_H2").c_str()));
+    };
+    // Caption key; the hint serves as both parts: the key with "_H2", of the same section.
+    auto longHint = [this](QAction* action, const char* section, const std::string& key) {
+        action->setText(Q(Text(section, key.c_str())));
+        const std::string hint = Text(section, (key + "_H2").c_str());
+        SetHint(action, hint, hint);
+    };
+
+    fullHint(FileNewProject, "FILE_NEW_PROJ");
+    fullHint(FileNewTable, "FILE_NEW_TABLE");
+    fullHint(FileOpen, "FILE_OPEN");
+    fullHint(FileSave, "FILE_SAVE");
+    longHint(FileSaveAs, "fMain_Menu", "FILE_SAVE_AS");
+    longHint(FileExit, "fMain_Menu", "FILE_EXIT");
+    for (QAction* action : {FileExport, FileExportGraph, FileExportResults})
+        menuText(action, "FILE_EXP");
+    for (QAction* action : {FilePrint, FilePrintGraph, FilePrintResults})
+        menuText(action, "FILE_PRN");
+    SetHint(FileExport, "", "");
+    SetHint(FilePrint, "", "");
+    SetHint(FileExportGraph, Text("fMain_Menu", "FILE_EXP_GRAPH_H2"), Text("fMain_Menu", "FILE_EXP_GRAPH_H2"));
+    SetHint(FileExportResults, Text("fMain_Menu", "FILE_EXP_RES_H2"), Text("fMain_Menu", "FILE_EXP_RES_H2"));
+    SetHint(FilePrintGraph, Text("fMain_Menu", "FILE_PRN_GRAPH_H2"), Text("fMain_Menu", "FILE_PRN_GRAPH_H2"));
+    SetHint(FilePrintResults, Text("fMain_Menu", "FILE_PRN_RES_H2"), Text("fMain_Menu", "FILE_PRN_RES_H2"));
+
+    const std::pair<QAction*, const char*> editActions[] = {
+        {EditUndo, "EDIT_UNDO"},         {EditRedo, "EDIT_REDO"},        {EditCut, "EDIT_CUT"},
+        {EditPaste, "EDIT_PASTE"},       {EditSelectAll, "EDIT_SEL_ALL"}, {EditInsertRow, "EDIT_INS_ROW"},
+        {EditDeleteRow, "EDIT_DEL_ROW"}};
+    for (const auto& [action, key] : editActions)
+        longHint(action, "fMain_Menu", key);
+    menuText(EditCopy, "EDIT_COPY");
+    SetHint(EditCopy, Text("fMain_Menu", "EDIT_COPY_TEXT_H2"), Text("fMain_Menu", "EDIT_COPY_TEXT_H2"));
+    SetHint(EditRename, Text("fMain_Menu", "EDIT_RENAME_H2"), Text("fMain_Menu", "EDIT_RENAME_H2"));
+    SetHint(EditDelete, Text("fMain_Menu", "EDIT_DELETE_H2"), Text("fMain_Menu", "EDIT_DELETE_H2"));
+    EditRenamePopup->setText(Q(Text("Common", "RENAME")));
+    EditDeletePopup->setText(Q(Text("Common", "DELETE")));
+    SetHint(EditRenamePopup, Text("fMain_Tree", "RENAME_H2"), Text("fMain_Tree", "RENAME_H2"));
+    SetHint(EditDeletePopup, Text("fMain_Tree", "DELETE_H2"), Text("fMain_Tree", "DELETE_H2"));
+
+    fullHint(ViewZoomIn, "VIEW_ZOOM_IN");
+    fullHint(ViewZoomOut, "VIEW_ZOOM_OUT");
+    fullHint(ViewZoomActual, "VIEW_ZOOM_DEF");
+    const std::tuple<QAction*, const char*, const char*> viewActions[] = {
+        {ViewProjectTree, "PROJ_TREE", "VIEW_PROJ_TREE_H2"},
+        {ViewToolbar, "TOOLBAR", "VIEW_TOOLBAR_H2"},
+        {ViewStatusBar, "STAT_BAR", "VIEW_STAT_BAR_H2"}};
+    for (const auto& [action, caption, hint] : viewActions) {
+        action->setText(Q(Text("Common", caption)));
+        SetHint(action, Text("fMain_Menu", hint), Text("fMain_Menu", hint));
+    }
+    const std::pair<QAction*, const char*> treeActions[] = {
+        {ViewCollapseTree, "COLLAPSE"}, {ViewExpandTree, "EXPAND"}, {ViewHideTree, "HIDE"}, {ViewGoto, "GOTO"}};
+    for (const auto& [action, key] : treeActions)
+        longHint(action, "fMain_Tree", key);
+
+    for (std::size_t t = 0; t < GraphTypeActions.size(); ++t) {
+        const std::string& name = GraphTypeNames[t];
+        GraphTypeActions[t]->setText(Q(name));
+        SetHint(GraphTypeActions[t], name, FormatText(SharedTexts.DisplaysXGraph, name));
+    }
+
+    AnalyzeDescriptive->setText(Q(Text("Stats", "DESC_STATS")));
+    SetHint(AnalyzeDescriptive, Text("fMain_Menu", "ANALYZE_DESC_H2"), Text("fMain_Menu", "ANALYZE_DESC_H2"));
+    fullHint(AnalyzeRunFit, "ANALYZE_FIT");
+    const std::tuple<QAction*, const char*, const char*> optionActions[] = {
+        {OptionsGeneral, "OPTIONS_GENERAL", "fGeneralOpt"},
+        {OptionsFitting, "OPTIONS_FITTING", "fFitOpt"},
+        {OptionsGraph, "OPTIONS_GRAPH", "fGraphOpt"}};
+    for (const auto& [action, key, form] : optionActions) {
+        menuText(action, key);
+        const std::string hint = FormatText(SharedTexts.OpensXWin, Text(form, "CAPTION"));
+        SetHint(action, hint, hint);
+    }
+    ToolsDistView->setText("Tessaly...");
+    {
+        const std::string hint = FormatText(SharedTexts.OpensXWin, "Tessaly");
+        SetHint(ToolsDistView, hint, hint);
+    }
+    longHint(ToolsGenRand, "fMain_Menu", "TOOLS_RAND");
+    const std::pair<QAction*, const char*> windowAndHelp[] = {
+        {WindowHTile, "WIN_HTILE"},         {WindowVTile, "WIN_VTILE"},     {WindowMinAll, "WIN_MIN_ALL"},
+        {WindowArrange, "WIN_ARRANGE"},     {WindowCascade, "WIN_CASCADE"}, {HelpAbout, "HELP_ABOUT"},
+        {HelpLicense, "HELP_LICENSE"},      {HelpSupport, "HELP_SUPPORT"},  {HelpVisitWeb, "HELP_VISIT_SITE"},
+        {HelpContents, "HELP_CONTENTS"}};
+    for (const auto& [action, key] : windowAndHelp)
+        longHint(action, "fMain_Menu", key);
+}
+
+void TfMain::SetMenuImages()
+{
+    const std::pair<QAction*, TImageIndex> images[] = {
+        {FileNewProject, imgNew}, {FileNewTable, imgTable},   {FileOpen, imgOpen},       {FileSave, imgSave},
+        {FilePrint, imgPrint},    {EditCut, imgCut},          {EditCopy, imgCopy},       {EditPaste, imgPaste},
+        {EditDelete, imgDelete},  {AnalyzeRunFit, imgFit},    {AnalyzeDescriptive, imgResText},
+        {OptionsGeneral, imgOptions}, {ToolsDistView, imgGraph}, {HelpContents, imgHelp}};
+    for (const auto& [action, index] : images)
+        action->setIcon(SharedImage(index));
+}
+
+void TfMain::SwitchLanguage(int index)
+{
+    if (index == LangDef.GetLanguageIndex())
+        return;
+    setUpdatesEnabled(false);
+    try {
+        LangDef.SetLanguage(index);
+        if (index >= 0 && index < static_cast<int>(miLang.size()))
+            miLang[index]->setChecked(true);
+        ApplyLanguage();
+        UpdateCaption();
+        TablesRoot->setText(0, Q(Text("fMain_Tree", "TABLES")));
+        ResultsRoot->setText(0, Q(Text("fMain_Tree", "RESULTS")));
+        for (TAppFrame* item : Items())
+            item->Translate();
+        if (fRand)
+            fRand->ApplyLanguage();
+        if (fAbout)
+            fAbout->ApplyLanguage();
+        if (fProgr)
+            fProgr->ApplyLanguage();
+        if (fFitOpt)
+            fFitOpt->ApplyLanguage();
+        if (fGraphOpt)
+            fGraphOpt->ApplyLanguage();
+        if (fDistProp)
+            fDistProp->ApplyLanguage();
+        if (fDistView)
+            fDistView->ApplyLanguage();
+        if (fDistGal)
+            fDistGal->ApplyLanguage(true);
+        if (fGeneralOpt)
+            fGeneralOpt->ApplyLanguage();
+        if (fDistDetails)
+            fDistDetails->ApplyLanguage();
+    } catch (...) {
+    }
+    setUpdatesEnabled(true);
+    update();
+}

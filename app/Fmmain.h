@@ -1,0 +1,242 @@
+// The main window: project tree, child windows of the project's items, actions, menus and the
+// language switch.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppFrame.h"
+#include "app/ProjectState.h"
+
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QSplitter;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TfrmFit;
+class TfrmResText;
+class TfrmTable;
+class TProgrBar;
+
+// Image indexes of the project tree.
+constexpr int ImageRoot = 10;
+constexpr int ImageRootOpen = 11;
+// A root shows its open image only while it is expanded and holds items.
+int RootImageIndex(bool expanded, int childCount);
+
+class TfMain final : public QMainWindow, public TItemHost {
+    Q_OBJECT
+public:
+    explicit TfMain(QWidget* owner = nullptr);
+    ~TfMain() override;
+
+    // ---- what the dialogs and items call back
+    QMdiArea* ItemArea() override;
+    void SetCurrentItem(TAppFrame* item) override;
+    void SetSaved(bool saved) override;
+    void ChildWindowMoved() override;
+    void ProjectModified() { SetSaved(false); }
+    bool IsLoading() const { return State.Loading; }
+    void WireCallbacks();
+    void OpenHelpPage(const std::string& page);
+    void OpenDistHelp(int id);
+    void SetFormsEnabled(bool enabled);
+
+    // ---- item queries
+    TAppFrame* ItemOfNode(QTreeWidgetItem* node) const;
+    TAppFrame* GetCurrentItem() const { return CurrentItem; }
+    int GetCurrentItemKind() const;
+    TfrmTable* GetCurrentTable() const;
+    TfrmFit* GetCurrentFit() const;
+    bool IsUnderTables(QTreeWidgetItem* node) const;
+    std::vector<TfrmTable*> GetTableList(bool onlyWithData) const;
+    bool HasTableWithData() const;
+    // Items in tree order: the tables, then the results.
+    std::vector<TAppFrame*> Items() const;
+
+    // ---- item operations
+    TfrmTable* CreateTableItem();
+    TfrmFit* CreateFitItem();
+    TfrmResText* CreateResTextItem();
+    TfrmTable* NewTable();
+    void RenameItem(QTreeWidgetItem* node);
+    void DeleteItem(QTreeWidgetItem* node, bool confirm);
+    void ActivateNode(QTreeWidgetItem* node);
+    void ActivateItem(TAppFrame* item);
+    void CloseAllItems();
+    void NewProject();
+    // An import into a project that nobody changed yet replaces its empty first table.
+    void ReplaceUntouchedTable();
+    bool AskSaveChanges();
+    void UpdateCaption();
+    void UpdateItemMenus();
+    void UpdateActions();
+    void LoadLayout();
+    void SaveLayout();
+
+    // ---- project file
+    bool WriteProjectFile(const std::string& fileName);
+    bool ReadProjectFile(const std::string& fileName);
+    void Save();
+    void SaveAs();
+    void FileOpenExecute();
+
+    // ---- commands that start-up also runs
+    void ToolsDistViewExecute();
+    void OptionsGeneralExecute();
+    void OptionsFittingExecute();
+
+    // ---- language
+    void ApplyLanguage();
+    void SwitchLanguage(int index);
+
+    // The command line's arguments after the program name; a single one names a project.
+    std::vector<std::string> Arguments;
+    // First activation: layout, then the command line's project or a new project.
+    void FormActivate();
+
+signals:
+    void FirstActivated();
+
+public:
+    // Questions and file names come through these, so tests can answer them.
+    std::function<TSaveAnswer(const std::string& question)> AskSaveQuestion;
+    std::function<bool(const std::string& question)> AskConfirm;
+    std::function<std::optional<std::string>(const std::string& caption, const std::string& prompt,
+                                              const std::string& text)>
+        AskText;
+    std::function<std::string(const std::string& title, const std::string& proposed)> AskSaveName;
+    std::function<std::string()> AskOpenName;
+
+    TProjectState State;
+    QTreeWidgetItem* TablesRoot = nullptr;
+    QTreeWidgetItem* ResultsRoot = nullptr;
+    QTreeWidgetItem* CurrentNode = nullptr;
+
+    // Controls
+    QTreeWidget* treeProj;
+    QWidget* pProj;
+    QLabel* pProjHeader;
+    QSplitter* Splitter;
+    QMdiArea* mdiArea;
+    QToolBar* tbarStandard;
+    QStatusBar* sbarStandard;
+    QLabel* paneHint;
+    QMenu* popupTree;
+
+    // Menus
+    QMenu* miFile;
+    QMenu* miEdit;
+    QMenu* miView;
+    QMenu* miGraphType;
+    QMenu* miAnalyze;
+    QMenu* miOptions;
+    QMenu* miTools;
+    QMenu* miWindow;
+    QMenu* miHelp;
+    QMenu* miViewLanguage;
+    std::vector<QAction*> miLang;
+    QAction* ProjectTree1;
+    QAction* miOptionsGraph;
+
+    // Actions
+    QAction* FileNewProject;
+    QAction* FileNewTable;
+    QAction* FileOpen;
+    QAction* FileSave;
+    QAction* FileSaveAs;
+    QAction* FileExport;
+    QAction* FileExportGraph;
+    QAction* FileExportResults;
+    QAction* FilePrint;
+    QAction* FilePrintGraph;
+    QAction* FilePrintResults;
+    QAction* FileExit;
+    QAction* EditUndo;
+    QAction* EditRedo;
+    QAction* EditCut;
+    QAction* EditCopy;
+    QAction* EditPaste;
+    QAction* EditSelectAll;
+    QAction* EditInsertRow;
+    QAction* EditDeleteRow;
+    QAction* EditRename;
+    QAction* EditDelete;
+    QAction* EditRenamePopup;
+    QAction* EditDeletePopup;
+    QAction* ViewProjectTree;
+    QAction* ViewHideTree;
+    QAction* ViewCollapseTree;
+    QAction* ViewExpandTree;
+    QAction* ViewGoto;
+    QAction* ViewToolbar;
+    QAction* ViewStatusBar;
+    QAction* ViewZoomIn;
+    QAction* ViewZoomOut;
+    QAction* ViewZoomActual;
+    std::vector<QAction*> GraphTypeActions;
+    QAction* AnalyzeRunFit;
+    QAction* AnalyzeDescriptive;
+    QAction* OptionsFitting;
+    QAction* OptionsGraph;
+    QAction* OptionsGeneral;
+    QAction* ToolsDistView;
+    QAction* ToolsGenRand;
+    QAction* WindowCascade;
+    QAction* WindowHTile;
+    QAction* WindowVTile;
+    QAction* WindowMinAll;
+    QAction* WindowArrange;
+    QAction* HelpContents;
+    QAction* HelpLicense;
+    QAction* HelpVisitWeb;
+    QAction* HelpSupport;
+    QAction* HelpAbout;
+
+    // File-type lists of the open and save dialogs, "description|mask" pairs.
+    std::string OpenFilter;
+    std::string SaveFilter;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateControls();
+    void CreateLanguageMenu();
+    // Captions and hints of the actions in the current language.
+    void ApplyActionTexts();
+    // The data module's pictures on the menus and the toolbar.
+    void SetMenuImages();
+    void AddItemNode(QTreeWidgetItem* root, TAppFrame* item);
+    template <class TFrame, class TItem>
+    TFrame* CreateItem(QTreeWidgetItem* root);
+    std::vector<std::string> ChildNames(QTreeWidgetItem* root) const;
+    void UpdateRootImages();
+    void ToggleProjectTree();
+    // Windows stacked one above the other (vertical) or side by side (horizontal).
+    void TileWindows(Qt::Orientation stacking);
+    // Runs work with the window's redrawing off, swallowing exceptions, and redraws once.
+    void WithoutRedraw(const std::function<void()>& work);
+    std::string Text(const char* section, const char* key) const;
+    void ReportError(const char* key) const;
+
+    // The progress object created with the window, which GlobalProgress names until it closes.
+    void DeleteProgress();
+
+    TAppFrame* CurrentItem = nullptr;
+    TProgrBar* OwnProgress = nullptr;
+    QTimer* ActionsTimer = nullptr;
+};
+
+extern TfMain* fMain;

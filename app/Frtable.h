@@ -1,0 +1,75 @@
+// The data table: one spreadsheet control holding the user's numbers, and its child window.
+#pragma once
+
+#include <vector>
+
+#include "app/AppFrame.h"
+
+class QMenu;
+class TSheet;
+class TSpreadSheet;
+
+class TfrmTable final : public TItemFrame {
+    Q_OBJECT
+public:
+    explicit TfrmTable(QWidget* owner);
+
+    void ShowInWindow() override;
+    void WriteTags(TTags& tags) const override;
+    void ReadTags(std::string_view buffer, int& position) override;
+    void ReadTag(std::int32_t id, std::string_view buffer, int& position);
+    void Retranslate() override { ApplyLanguage(); }
+    void ApplyLanguage();
+
+    bool HasData() const;
+    int GetActiveColumn() const;
+    // The numbers of the column over the used rows, or over the selection's rows; cells that
+    // hold no number are skipped.
+    std::vector<double> ReadColumn(int column, bool selectedRows) const;
+
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+    void Cut();
+    void Copy();
+    void Paste();
+    void SelectAll();
+    void InsertRows();
+    void DeleteRows();
+
+    TSpreadSheet* ssheet;
+    QMenu* popupSheet;
+
+protected:
+    QMdiSubWindow* CreateWindow() override;
+
+private:
+    TSheet& Sheet() const;
+    // The look that a loaded table takes.
+    void SetLoadedDefaults();
+    template <class TWork>
+    void Bracketed(TWork&& work);
+    // Brackets the clipboard and undo commands: only their first cell change marks the project.
+    void BeginCommand();
+    void EndCommand();
+    void CellChanged();
+
+    bool Busy = false;
+    bool ChangePending = false;
+};
+
+// The child window of a table. It sees the table's keys before the sheet does, for the
+// clipboard shortcuts with Insert and Delete.
+class TfTable final : public TItemWindow {
+    Q_OBJECT
+public:
+    explicit TfTable(TfrmTable* frame);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The table command that a key press with its modifiers asks for.
+enum class TTableKey { None, Paste, Copy, Cut };
+TTableKey TableKeyCommand(int key, Qt::KeyboardModifiers modifiers);

@@ -1,0 +1,551 @@
+// The main window's tree, items, questions, language switch and project files, offscreen.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusTipEvent>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/Frtable.h"
+#include "app/SpreadSheet.h"
+#include "fitting/Dist.h"
+#include "results/Frfit.h"
+#include "services/Tags.h"
+#include "tests/app/ShellTestSupport.h"
+#include "viewer/Frrestext.h"
+
+namespace {
+
+TSheet& SheetOf(TfrmTable* table)
+{
+    return table->ssheet->Sheet();
+}
+
+}  // namespace
+
+TEST_F(TShellTest, NewProjectHoldsOneEmptyMaximisedTable)
+{
+    ASSERT_EQ(TableCount(), 1);
+    EXPECT_EQ(TableName(0), "Table1");
+    EXPECT_EQ(Main->ResultsRoot->childCount(), 0);
+    EXPECT_TRUE(Main->State.Saved);
+    EXPECT_TRUE(Main->State.Untouched);
+    EXPECT_FALSE(Main->FileSave->isEnabled());
+    // A maximised child window adds its own caption in brackets, as multiple-document frames do.
+    EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Untitled - [Table1]");
+    TAppFrame* item = Main->ItemOfNode(Main->TablesRoot->child(0));
+    ASSERT_TRUE(item->Frame->GetWindow());
+    EXPECT_TRUE(item->Frame->GetWindow()->isMaximized());
+    EXPECT_EQ(item->Frame->GetWindow()->windowTitle().toStdString(), "Table1");
+    EXPECT_EQ(Main->GetCurrentItem(), item);
+}
+
+TEST_F(TShellTest, NewTableChangesTheProject)
+{
+    Main->FileNewTable->trigger();
+    Settle();
+    ASSERT_EQ(TableCount(), 2);
+    EXPECT_EQ(TableName(1), "Table2");
+    EXPECT_FALSE(Main->State.Saved);
+    EXPECT_FALSE(Main->State.Untouched);
+    EXPECT_TRUE(Main->FileSave->isEnabled());
+}
+
+TEST_F(TShellTest, TableNamesRunOutAfterAHundred)
+{
+    for (int i = 1; i < 100; ++i)
+        Main->NewTable();
+    ASSERT_EQ(TableCount(), 100);
+    EXPECT_EQ(TableName(99), "Table100");
+    Main->NewTable();
+    EXPECT_EQ(TableName(100), "");
+    // A freed name is taken again.
+    Main->DeleteItem(Main->TablesRoot->child(4), false);
+    Main->NewTable();
+    EXPECT_EQ(TableName(100), "Table5");
+}
+
+TEST_F(TShellTest, OnlyAnUntouchedProjectLosesItsFirstTable)
+{
+    Main->ReplaceUntouchedTable();
+    EXPECT_EQ(TableCount(), 0);
+
+    SaveAnswers = {TSaveAnswer::No};
+    Main->NewProject();
+    Main->NewTable();
+    Main->ReplaceUntouchedTable();
+    EXPECT_EQ(TableCount(), 2);
+}
+
+TEST_F(TShellTest, LayoutComesBackFromTheSettings)
+{
+    Main->ViewToolbar->trigger();
+    Main->ViewProjectTree->trigger();
+    ASSERT_FALSE(Main->tbarStandard->isVisible());
+    ASSERT_FALSE(Main->pProj->isVisible());
+    Main->SaveLayout();
+    Main->ViewToolbar->trigger();
+    Main->ViewProjectTree->trigger();
+    ASSERT_TRUE(Main->tbarStandard->isVisible());
+    Main->LoadLayout();
+    EXPECT_FALSE(Main->tbarStandard->isVisible());
+    EXPECT_FALSE(Main->ViewToolbar->isChecked());
+    EXPECT_FALSE(Main->pProj->isVisible());
+    EXPECT_FALSE(Main->ViewProjectTree->isChecked());
+    EXPECT_TRUE(Main->sbarStandard->isVisible());
+    Main->ViewToolbar->trigger();
+    Main->ViewProjectTree->trigger();
+    Main->SaveLayout();
+}
+
+TEST_F(TShellTest, FrameCounterKeepsCountingAcrossNewProject)
+{
+    EXPECT_EQ(Main->ItemOfNode(Main->TablesRoot->child(0))->Frame->objectName(), "frm0");
+    Main->NewTable();
+    SaveAnswers = {TSaveAnswer::No};
+    Main->FileNewProject->trigger();
+    Settle();
+    ASSERT_EQ(TableCount(), 1);
+    EXPECT_EQ(Main->ItemOfNode(Main->TablesRoot->child(0))->Frame->objectName(), "frm2");
+    EXPECT_EQ(TableName(0), "Table1");
+}
+
+TEST_F(TShellTest, RenameTakesAnyNonEmptyName)
+{
+    Main->NewTable();
+    QTreeWidgetItem* second = Main->TablesRoot->child(1);
+    TextAnswers = {std::string("Table1")};
+    Main->RenameItem(second);
+    EXPECT_EQ(TableName(1), "Table1");
+    EXPECT_EQ(Main->ItemOfNode(second)->Frame->GetWindow()->windowTitle().toStdString(), "Table1");
+
+    Main->SetSaved(true);
+    TextAnswers = {std::string()};
+    Main->RenameItem(second);
+    EXPECT_EQ(TableName(1), "Table1");
+    ASSERT_EQ(Shell.Messages.size(), 1u);
+    EXPECT_EQ(Shell.Messages[0].Text, "Invalid name. Please try again.");
+    EXPECT_EQ(Shell.Messages[0].Type, mtWarning);
+    EXPECT_TRUE(Main->State.Saved);
+
+    TextAnswers = {std::nullopt};
+    Main->RenameItem(second);
+    EXPECT_TRUE(Main->State.Saved);
+}
+
+TEST_F(TShellTest, RenamingAClosedItemRenamesItsNextWindow)
+{
+    TAppFrame* item = Main->ItemOfNode(Main->TablesRoot->child(0));
+    item->Frame->GetWindow()->close();
+    Settle();
+    EXPECT_EQ(item->Frame->GetWindow(), nullptr);
+    TextAnswers = {std::string("Heights")};
+    Main->RenameItem(item->Node);
+    Main->ActivateItem(item);
+    ASSERT_TRUE(item->Frame->GetWindow());
+    EXPECT_EQ(item->Frame->GetWindow()->windowTitle().toStdString(), "Heights");
+}
+
+TEST_F(TShellTest, DeleteAsksWithTheItemName)
+{
+    Main->CreateFitItem()->Item->SetName("Fit1");
+    QTreeWidgetItem* fit = Main->ResultsRoot->child(0);
+    Main->SetSaved(true);
+    ConfirmAnswers = {false};
+    Main->DeleteItem(fit, true);
+    ASSERT_EQ(Questions.size(), 1u);
+    EXPECT_EQ(Questions[0], "Delete \"Fit1\" ?");
+    EXPECT_EQ(Main->ResultsRoot->childCount(), 1);
+    EXPECT_TRUE(Main->State.Saved);
+
+    ConfirmAnswers = {true};
+    Main->DeleteItem(fit, true);
+    EXPECT_EQ(Main->ResultsRoot->childCount(), 0);
+    EXPECT_FALSE(Main->State.Saved);
+}
+
+TEST_F(TShellTest, ChildWindowsReportMovesClosingAndActivation)
+{
+    Main->NewTable();
+    Settle();
+    TAppFrame* second = Main->ItemOfNode(Main->TablesRoot->child(1));
+    QMdiSubWindow* window = second->Frame->GetWindow();
+    window->showNormal();
+    Settle();
+    Main->SetSaved(true);
+    window->move(window->pos() + QPoint(15, 10));
+    Settle();
+    EXPECT_FALSE(Main->State.Saved);
+
+    Main->SetSaved(true);
+    Main->mdiArea->setActiveSubWindow(window);
+    Settle();
+    EXPECT_EQ(Main->GetCurrentItem(), second);
+    window->close();
+    Settle();
+    EXPECT_FALSE(Main->State.Saved);
+    EXPECT_EQ(second->Frame->GetWindow(), nullptr);
+    EXPECT_NE(Main->GetCurrentItem(), second);
+}
+
+TEST_F(TShellTest, TableEditsMarkTheProjectOncePerCommand)
+{
+    auto* table = static_cast<TfrmTable*>(Main->ItemOfNode(Main->TablesRoot->child(0))->Frame);
+    ASSERT_FALSE(Main->EditUndo->isEnabled());
+    SheetOf(table).SetCellText(0, 0, "1.5");
+    EXPECT_FALSE(Main->State.Saved);
+    EXPECT_TRUE(table->CanUndo());
+    Settle();
+    EXPECT_TRUE(Main->EditUndo->isEnabled());
+
+    Main->SetSaved(true);
+    Main->EditUndo->trigger();
+    EXPECT_FALSE(Main->State.Saved);
+    EXPECT_EQ(SheetOf(table).CellText(0, 0), "");
+    EXPECT_TRUE(table->CanRedo());
+}
+
+TEST_F(TShellTest, ReadColumnSkipsTextsAndHonoursSelectedRows)
+{
+    auto* table = static_cast<TfrmTable*>(Main->ItemOfNode(Main->TablesRoot->child(0))->Frame);
+    TSheet& sheet = SheetOf(table);
+    const char* cells[][2] = {{"Height", "x"}, {"1,5", "a"}, {"", "b"}, {"2.5", "c"}, {"abc", "d"}, {"-3e1", "e"}};
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 2; ++column)
+            sheet.SetCellText(column, row, cells[row][column]);
+    EXPECT_EQ(table->ReadColumn(0, false), (std::vector<double>{1.5, 2.5, -30.0}));
+    sheet.SetSelection({0, 3, 1, 5});
+    EXPECT_EQ(table->ReadColumn(0, true), (std::vector<double>{2.5, -30.0}));
+
+    for (int row = 0; row < 25000; ++row)
+        sheet.SetCellText(1, row, std::to_string(row));
+    EXPECT_EQ(table->ReadColumn(1, false).size(), 25000u);
+}
+
+TEST_F(TShellTest, HintsGoToTheHintPaneAndWindowsTile)
+{
+    QStatusTipEvent tip(Main->FileNewTable->statusTip());
+    QCoreApplication::sendEvent(Main->treeProj, &tip);
+    EXPECT_EQ(Main->paneHint->text().toStdString(), "Adds a new data table to the project.");
+
+    Main->NewTable();
+    Main->WindowVTile->trigger();
+    Settle();
+    const QList<QMdiSubWindow*> windows = Main->mdiArea->subWindowList();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0]->geometry().top(), windows[1]->geometry().top());
+    EXPECT_NE(windows[0]->geometry().left(), windows[1]->geometry().left());
+    Main->WindowHTile->trigger();
+    Settle();
+    EXPECT_EQ(windows[0]->geometry().left(), windows[1]->geometry().left());
+    EXPECT_NE(windows[0]->geometry().top(), windows[1]->geometry().top());
+}
+
+TEST(TableKeys, OnlyTheExactModifiersCount)
+{
+    EXPECT_EQ(TableKeyCommand(Qt::Key_Insert, Qt::ShiftModifier), TTableKey::Paste);
+    EXPECT_EQ(TableKeyCommand(Qt::Key_Insert, Qt::ControlModifier), TTableKey::Copy);
+    EXPECT_EQ(TableKeyCommand(Qt::Key_Delete, Qt::ShiftModifier), TTableKey::Cut);
+    EXPECT_EQ(TableKeyCommand(Qt::Key_Insert, Qt::ShiftModifier | Qt::ControlModifier), TTableKey::None);
+    EXPECT_EQ(TableKeyCommand(Qt::Key_Insert, Qt::NoModifier), TTableKey::None);
+    EXPECT_EQ(TableKeyCommand(Qt::Key_Delete, Qt::ControlModifier), TTableKey::None);
+    EXPECT_EQ(TableKeyCommand(Qt::Key_Insert, Qt::ShiftModifier | Qt::KeypadModifier), TTableKey::Paste);
+}
+
+// ---- the question before the project is discarded
+
+TEST_F(TShellTest, CloseQuestionAnswers)
+{
+    Main->NewTable();
+    SaveAnswers = {TSaveAnswer::Cancel};
+    EXPECT_FALSE(Main->close());
+    EXPECT_TRUE(Main->isVisible());
+    ASSERT_EQ(Questions.size(), 1u);
+    EXPECT_EQ(Questions[0], "Save changes to the project \"Untitled\" ?");
+
+    // Yes, then the save dialog cancelled: the window stays.
+    SaveAnswers = {TSaveAnswer::Yes};
+    SaveNames = {""};
+    EXPECT_FALSE(Main->close());
+    EXPECT_TRUE(Main->isVisible());
+
+    SaveAnswers = {TSaveAnswer::No};
+    EXPECT_TRUE(Main->close());
+}
+
+TEST_F(TShellTest, EscapeOnTheSaveQuestionIsCancel)
+{
+    Main->NewTable();
+    // The window's own question box, answered by the Escape key.
+    auto window = std::make_unique<TfMain>();
+    window->SetSaved(false);
+    QTimer::singleShot(50, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(window->AskSaveChanges());
+    window->State.Saved = true;
+    SetItemHost(Main.get());
+}
+
+// ---- project files
+
+TEST_F(TShellTest, TablesRoundTripThroughAProjectFile)
+{
+    auto* first = static_cast<TfrmTable*>(Main->ItemOfNode(Main->TablesRoot->child(0))->Frame);
+    SheetOf(first).SetCellText(0, 0, "Height");
+    SheetOf(first).SetCellText(0, 1, "1.25");
+    SheetOf(first).SetCellText(1, 2, "grün");
+    TfrmTable* second = Main->NewTable();
+    SheetOf(second).SetCellText(2, 0, "7");
+    const std::string name = TempPath("run.2024.qvp");
+    SaveNames = {name};
+    Main->FileSaveAs->trigger();
+    ASSERT_TRUE(Shell.Messages.empty());
+    EXPECT_TRUE(Main->State.Saved);
+    EXPECT_EQ(Main->State.Caption(), "Quorvane - run");
+    EXPECT_EQ(Questions.back(), "Save Untitled As|Untitled.qvp");
+
+    SaveAnswers = {TSaveAnswer::No};
+    Main->NewProject();
+    ASSERT_TRUE(Main->ReadProjectFile(name));
+    ASSERT_EQ(TableCount(), 2);
+    EXPECT_EQ(TableName(0), "Table1");
+    EXPECT_EQ(TableName(1), "Table2");
+    auto* read = static_cast<TfrmTable*>(Main->ItemOfNode(Main->TablesRoot->child(0))->Frame);
+    EXPECT_EQ(SheetOf(read).CellText(0, 0), "Height");
+    EXPECT_EQ(SheetOf(read).CellText(0, 1), "1.25");
+    EXPECT_EQ(SheetOf(read).CellText(1, 2), "grün");
+    EXPECT_FALSE(read->CanUndo());
+    EXPECT_EQ(SheetOf(static_cast<TfrmTable*>(Main->ItemOfNode(Main->TablesRoot->child(1))->Frame)).CellText(2, 0), "7");
+    EXPECT_TRUE(Main->State.Saved);
+    EXPECT_EQ(Main->State.FileName, name);
+    // Restoring the maximised child leaves the project's caption alone.
+    for (QMdiSubWindow* window : Main->mdiArea->subWindowList())
+        window->showNormal();
+    Settle();
+    EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - run");
+}
+
+TEST_F(TShellTest, HandWrittenTableItemOpens)
+{
+    // One table "T" without a window: C = 2, R = 1, an empty cell and "ab".
+    const std::string cells = Le32(2) + Le32(1) + std::string("\x00" "\x03" "ab\0", 5);
+    const std::string name = TempPath("hand.qvp");
+    WriteWholeFile(name, ProjectImage(ItemBlock(1, 2, NameEntry("T") + Entry(302, cells))));
+    ASSERT_TRUE(Main->ReadProjectFile(name));
+    ASSERT_EQ(TableCount(), 1);
+    TAppFrame* item = Main->ItemOfNode(Main->TablesRoot->child(0));
+    EXPECT_EQ(item->Name, "T");
+    EXPECT_EQ(item->Frame->GetWindow(), nullptr);
+    EXPECT_EQ(SheetOf(static_cast<TfrmTable*>(item->Frame)).CellText(1, 0), "ab");
+
+    // Saved again, the table's block is the same bytes.
+    Main->ActivateItem(item);
+    item->Frame->GetWindow()->close();
+    Settle();
+    ASSERT_TRUE(Main->WriteProjectFile(name));
+    EXPECT_EQ(ReadWholeFile(name), ProjectImage(ItemBlock(1, 2, NameEntry("T") + Entry(302, cells))));
+}
+
+TEST_F(TShellTest, OlderWorkbookTableOpensAndSavesAsCells)
+{
+    const std::string workbook = ReadWholeFile(QV_WORKBOOK_FIXTURE);
+    ASSERT_FALSE(workbook.empty());
+    const std::string name = TempPath("older.qvp");
+    WriteWholeFile(name, ProjectImage(ItemBlock(1, 2, NameEntry("Old") + Entry(301, workbook)), 4, 2));
+    ASSERT_TRUE(Main->ReadProjectFile(name));
+    auto* table = static_cast<TfrmTable*>(Main->ItemOfNode(Main->TablesRoot->child(0))->Frame);
+    EXPECT_EQ(SheetOf(table).CellText(0, 0), "Height");
+    EXPECT_EQ(SheetOf(table).CellText(0, 300), "150");
+
+    ASSERT_TRUE(Main->WriteProjectFile(name));
+    const std::string saved = ReadWholeFile(name);
+    // Header, kind, reserved, count 2, the name entry, then the cell block's entry.
+    ASSERT_GT(saved.size(), 44u);
+    EXPECT_EQ(saved.substr(24, 4), Le32(2));
+    EXPECT_EQ(saved.substr(40, 4), Le32(302));
+
+    // A workbook that the reader refuses makes the project unreadable.
+    WriteWholeFile(name, ProjectImage(ItemBlock(1, 2, NameEntry("Bad") + Entry(301, workbook.substr(0, 512)))));
+    EXPECT_FALSE(Main->ReadProjectFile(name));
+    EXPECT_EQ(Shell.Messages.back().Text, "Unknown file format.");
+}
+
+TEST_F(TShellTest, WindowPlacementTravelsWithTheItem)
+{
+    // Tag 2: length 44, flags 0, show normal, two unused points, then left, top, right, bottom.
+    std::string placement = Le32(44) + Le32(0) + Le32(1);
+    for (int i = 0; i < 4; ++i)
+        placement += Le32(0);
+    placement += Le32(30) + Le32(20) + Le32(430) + Le32(320);
+    const std::string image =
+        ProjectImage(ItemBlock(1, 3, NameEntry("Placed") + Entry(2, placement) + Entry(302, Le32(0) + Le32(0))));
+    const std::string name = TempPath("placed.qvp");
+    WriteWholeFile(name, image);
+    ASSERT_TRUE(Main->ReadProjectFile(name));
+    Settle();
+    TAppFrame* item = Main->ItemOfNode(Main->TablesRoot->child(0));
+    ASSERT_TRUE(item->Frame->GetWindow());
+    EXPECT_EQ(item->Frame->GetWindow()->geometry(), QRect(30, 20, 400, 300));
+    EXPECT_EQ(item->Frame->GetWindow()->windowTitle().toStdString(), "Placed");
+    ASSERT_TRUE(Main->WriteProjectFile(name));
+    EXPECT_EQ(ReadWholeFile(name), image);
+}
+
+TEST_F(TShellTest, FitAndResultTextItemsKeepTheirBytes)
+{
+    // A fit with a fitted normal distribution (entry 103 has no length word) and two entries
+    // the fit frame does not read yet, and a result text with its report.
+    TTags distBlock;
+    TDist(std::string_view("Normal")).WriteTags(distBlock);
+    // The nested block arrives with its own count.
+    const std::string dist = distBlock.GetData();
+    const int normalId = TDist(std::string_view("Normal")).Id();
+    const std::string fitEntries =
+        NameEntry("Fit1") + Entry(101, Le32(2)) + Le32(103) + Le32(normalId) + dist + Entry(104, Le32(1));
+    const std::string resEntries = NameEntry("Stat1") + Entry(201, std::string("<p>n = 5</p>\0", 13));
+    const std::string image = ProjectImage(ItemBlock(2, 4, fitEntries) + ItemBlock(3, 2, resEntries));
+    const std::string name = TempPath("fit.qvp");
+    WriteWholeFile(name, image);
+
+    ASSERT_TRUE(Main->ReadProjectFile(name)) << (Shell.Messages.empty() ? "" : Shell.Messages[0].Text);
+    ASSERT_EQ(Main->ResultsRoot->childCount(), 2);
+    EXPECT_EQ(Main->ResultsRoot->child(0)->text(0).toStdString(), "Fit1");
+    EXPECT_EQ(Main->ResultsRoot->child(1)->text(0).toStdString(), "Stat1");
+    EXPECT_EQ(TableCount(), 0);
+
+    const std::string copy = TempPath("copy.qvp");
+    ASSERT_TRUE(Main->WriteProjectFile(copy));
+    EXPECT_EQ(ReadWholeFile(copy), image);
+}
+
+TEST_F(TShellTest, UnreadableFilesKeepWhatWasReadAndSaySo)
+{
+    const std::string good = ItemBlock(1, 1, NameEntry("Kept"));
+    struct TCase {
+        const char* Label;
+        std::string Bytes;
+        const char* Message;
+        int Tables;
+    };
+    const TCase cases[] = {
+        {"missing", "", "Cannot open the file.", 0},
+        {"short", std::string("qvp\0", 4) + "12345678901", "Unknown file format.", 0},
+        {"newer", ProjectImage(good, 5, 7), "Unknown file format.", 0},
+        // The item being read when the fault shows stays with what it had read.
+        {"truncated name", ProjectImage(good + ItemBlock(1, 1, Le32(1) + Le32(50) + "ab")), "Unknown file format.", 2},
+        {"negative count", ProjectImage(good + ItemBlock(1, -1, "")), "Unknown file format.", 2},
+    };
+    for (const TCase& c : cases) {
+        const std::string name = TempPath(std::string(c.Label) + ".qvp");
+        if (!c.Bytes.empty())
+            WriteWholeFile(name, c.Bytes);
+        Shell.Messages.clear();
+        EXPECT_FALSE(Main->ReadProjectFile(name)) << c.Label;
+        ASSERT_EQ(Shell.Messages.size(), 1u) << c.Label;
+        EXPECT_EQ(Shell.Messages[0].Text, c.Message) << c.Label;
+        EXPECT_EQ(Shell.Messages[0].Type, mtError) << c.Label;
+        EXPECT_EQ(TableCount(), c.Tables) << c.Label;
+        EXPECT_EQ(Main->State.ProjectName, "Untitled") << c.Label;
+        EXPECT_EQ(Main->State.FileName, "") << c.Label;
+        Main->State.Saved = true;
+    }
+}
+
+TEST_F(TShellTest, OlderFilesOpenAndAnEmptyProjectHasNoTables)
+{
+    const std::string name = TempPath("empty.qvp");
+    WriteWholeFile(name, ProjectImage("", 4, 9));
+    ASSERT_TRUE(Main->ReadProjectFile(name));
+    EXPECT_EQ(TableCount(), 0);
+    EXPECT_EQ(Main->State.FileVersionMajor, 4);
+    EXPECT_EQ(Main->State.FileVersionMinor, 9);
+}
+
+TEST_F(TShellTest, SaveAndOpenAgreeOnTheExtension)
+{
+    SaveNames = {TempPath("a.qvp.bak")};
+    Main->SaveAs();
+    EXPECT_TRUE(Main->State.Saved);
+    EXPECT_EQ(Main->State.FileName, TempPath("a.qvp.bak.qvp"));
+    Main->AskOpenName = [&] { return TempPath("a.qvp.bak.qvp"); };
+    Shell.Messages.clear();
+    Main->FileOpenExecute();
+    EXPECT_TRUE(Shell.Messages.empty());
+    EXPECT_EQ(TableCount(), 1);
+
+    Main->AskOpenName = [&] { return TempPath("notes.doc"); };
+    Main->FileOpenExecute();
+    ASSERT_EQ(Shell.Messages.size(), 1u);
+    EXPECT_EQ(Shell.Messages[0].Text, "Unknown file format.");
+}
+
+TEST_F(TShellTest, FailedSaveSaysSoAndKeepsTheProjectUnsaved)
+{
+    Main->NewTable();
+    SaveNames = {TempPath("no-such-folder/x.qvp")};
+    Main->SaveAs();
+    EXPECT_FALSE(Main->State.Saved);
+    EXPECT_EQ(Main->State.FileName, "");
+    ASSERT_EQ(Shell.Messages.size(), 1u);
+    EXPECT_EQ(Shell.Messages[0].Text, "Error saving file. Please choose another file name.");
+}
+
+TEST_F(TShellTest, CommandLineProjectOpensAtFirstActivationAndIsNotUntouched)
+{
+    const std::string name = TempPath("cmd.qvp");
+    WriteWholeFile(name, ProjectImage(ItemBlock(1, 1, NameEntry("Data"))));
+    Main->State.Saved = true;
+    Main->State.FirstActivation = true;
+    Main->Arguments = {name};
+    Main->FormActivate();
+    ASSERT_EQ(TableCount(), 1);
+    EXPECT_EQ(TableName(0), "Data");
+    EXPECT_TRUE(Main->State.Saved);
+    EXPECT_FALSE(Main->State.Untouched);
+
+    Main->State.FirstActivation = true;
+    Main->Arguments = {TempPath("absent.qvp")};
+    Main->FormActivate();
+    ASSERT_EQ(Shell.Messages.size(), 1u);
+    EXPECT_EQ(Shell.Messages[0].Text, "Cannot open the file.");
+    ASSERT_EQ(TableCount(), 1);
+    EXPECT_EQ(TableName(0), "Table1");
+    EXPECT_TRUE(Main->State.Untouched);
+}
+
+// ---- language
+
+TEST_F(TShellTest, LanguageSwitchRetranslatesMenusAndRoots)
+{
+    ASSERT_EQ(Main->miFile->title().toStdString(), "File");
+    ASSERT_EQ(Main->miLang.size(), 5u);
+    EXPECT_TRUE(Main->miViewLanguage->menuAction()->isVisible());
+    EXPECT_TRUE(Main->miLang[0]->isChecked());
+
+    Main->miLang[1]->trigger();
+    EXPECT_EQ(LangDef.GetLanguageCode(), "de");
+    EXPECT_TRUE(Main->miLang[1]->isChecked());
+    EXPECT_EQ(Main->miFile->title().toStdString(), "Datei");
+    EXPECT_EQ(Main->TablesRoot->text(0).toStdString(), LangDef.GetText("fMain_Tree", "TABLES", ""));
+    EXPECT_NE(Main->TablesRoot->text(0).toStdString(), "Data Tables");
+    EXPECT_EQ(Main->FileNewTable->text().toStdString(), LangDef.GetText("fMain_Menu", "FILE_NEW_TABLE", ""));
+    // The title keeps the project's name.
+    EXPECT_EQ(Main->State.Caption(), "Quorvane - Untitled");
+
+    // Every action has a caption in every language.
+    for (int language = 0; language < 5; ++language) {
+        Main->SwitchLanguage(language);
+        for (QAction* action : Main->findChildren<QAction*>()) {
+            if (action->objectName().isEmpty() || action->isSeparator())
+                continue;
+            EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString() << " " << language;
+        }
+    }
+}
