@@ -140,8 +140,9 @@ void LoadSharedTexts()
     t.HelpXDist = Common("HELP_X_DIST");
     t.OpensXWin = Common("OPENS_X_WIN");
     t.DisplaysXGraph = Common("DISPLAYS_X_GRAPH");
-    t.UrlHome = LangDef.GetText("Web", "URL_HOME", "");
-    t.UrlSupport = LangDef.GetText("Web", "URL_SUPPORT", "");
+    // A language file without the addresses keeps the ones already loaded.
+    t.UrlHome = LangDef.GetText("Web", "URL_HOME", t.UrlHome);
+    t.UrlSupport = LangDef.GetText("Web", "URL_SUPPORT", t.UrlSupport);
 }
 
 std::string HtmlExportName(std::string_view chosen)
