@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -11,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "services/SheetWorkbook.h"
 
 // --- TSheetModel ---
 
@@ -48,7 +51,7 @@ QVariant TSheetModel::data(const QModelIndex& index, int role) const
         case vaCENTER:
         case vaJUSTIFY: break;
         }
-        return QVariant::fromValue(Qt::AlignLeft | vertical);
+        return static_cast<int>(Qt::AlignLeft | vertical);
     }
     default:
         return {};
@@ -129,7 +132,6 @@ TSpreadSheet::TSpreadSheet(QWidget* parent) : QWidget(parent)
     TableView->setModel(SheetModel);
     TableView->setWordWrap(false);
     TableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    TableView->verticalHeader()->setDefaultSectionSize(TableView->fontMetrics().height() + 4);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TableView);
@@ -180,6 +182,11 @@ void TSpreadSheet::Paste(TSheetCellRef at)
 {
     const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
     Sheet().Paste(at, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+void TSpreadSheet::LoadBook(std::string_view image)
+{
+    LoadBookFromWorkbook(SheetBook, image);
 }
 
 TSheetHitKind TSpreadSheet::HitTest(QPoint point) const
@@ -296,6 +303,7 @@ void TSpreadSheet::ApplyLook()
     if (style.FontSize > 0)
         font.setPointSize(style.FontSize);
     TableView->setFont(font);
+    TableView->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
 
     const int colour = SheetBook.HeaderColor();
     if (colour != ShownHeaderColour) {

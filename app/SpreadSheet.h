@@ -64,6 +64,9 @@ public:
     void Copy(const TSheetRect& area, bool cut);
     // The system clipboard's text placed from the cell on.
     void Paste(TSheetCellRef at);
+    // Replaces the book by the sheets of a workbook file image; throws std::runtime_error when
+    // the bytes are not a readable workbook, the book then unchanged.
+    void LoadBook(std::string_view image);
     // Kind of the point given in the control's coordinates.
     TSheetHitKind HitTest(QPoint point) const;
 

@@ -215,6 +215,18 @@ void TSheet::ClearAll()
     Reset();
 }
 
+void TSheet::TakeContent(TSheet&& other)
+{
+    PageCaption = std::move(other.PageCaption);
+    Columns = std::move(other.Columns);
+    Widths = std::move(other.Widths);
+    DefaultWidth = other.DefaultWidth;
+    Selected = {};
+    Active = {};
+    ClearHistory();
+    Reset();
+}
+
 void TSheet::ShiftRowsIn(int row, int count)
 {
     for (TSheetColumn& column : Columns)
@@ -510,16 +522,14 @@ const TSheet& TSheetBook::Page(int index) const
 void TSheetBook::ReplacePages(std::vector<std::unique_ptr<TSheet>> pages)
 {
     std::erase(pages, nullptr);
+    // The other pages first: the shown page's redraw may look at the whole book.
+    Pages.resize(1);
+    for (std::size_t i = 1; i < pages.size(); ++i)
+        Pages.push_back(std::move(pages[i]));
     if (pages.empty())
-        pages.push_back(std::make_unique<TSheet>());
-    TSheet& old = *Pages.front();
-    TSheet& shown = *pages.front();
-    shown.SetListener(old.GetListener());
-    shown.SetOnCellChange(old.GetOnCellChange());
-    Pages = std::move(pages);
-    shown.ClearHistory();
-    if (shown.GetListener())
-        shown.GetListener()->SheetReset();
+        Pages.front()->TakeContent(TSheet());
+    else
+        Pages.front()->TakeContent(std::move(*pages.front()));
 }
 
 void TSheetBook::SetDefaultStyle(const TSheetStyle& style)

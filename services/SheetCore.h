@@ -119,6 +119,9 @@ public:
     // Stores the text in the cell, which keeps the default style; one undoable action unless
     // the history is in update mode. Throws std::out_of_range outside the sheet's bounds.
     void SetCellText(int column, int row, std::string_view text);
+    // Takes the caption, cells and column widths of other; the history is cleared and the
+    // selection goes back to the first cell.
+    void TakeContent(TSheet&& other);
     // A storage hint only; answers nothing and may do nothing.
     void PreSize(int columns, int rows);
     // Empties the sheet and drops its undo history, whose actions would refer to cells that
@@ -164,9 +167,7 @@ public:
     // included; a row insert or delete calls once with the rectangle's top-left cell), never in
     // update mode.
     void SetOnCellChange(TCellChangeEvent event) { OnCellChange = std::move(event); }
-    const TCellChangeEvent& GetOnCellChange() const { return OnCellChange; }
     void SetListener(TSheetListener* listener) { Listener = listener; }
-    TSheetListener* GetListener() const { return Listener; }
     // For look changes made on the book that this sheet shows.
     void NotifyLookChanged();
 
@@ -233,8 +234,9 @@ public:
     // The page shown and edited: the first.
     TSheet& ActiveSheet() { return *Pages.front(); }
     const TSheet& ActiveSheet() const { return *Pages.front(); }
-    // Replaces every page (an empty list leaves one empty page); the shown page keeps its
-    // listener and event, loses its undo history and is redrawn.
+    // Replaces every page (an empty list leaves one empty page). The shown page stays the same
+    // object, so references, listener, event and update mode survive; it takes the first new
+    // page's caption, cells and widths, loses its undo history and is redrawn.
     void ReplacePages(std::vector<std::unique_ptr<TSheet>> pages);
 
     const TSheetStyle& DefaultStyle() const { return Style; }

@@ -10,6 +10,11 @@
 #include <QTableView>
 #include <QTest>
 
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
 #include "app/SpreadSheet.h"
 
 namespace {
@@ -129,6 +134,23 @@ TEST_F(SpreadSheet, SelectionFollowsBothWays)
     EXPECT_TRUE(selection->isSelected(Index(6, 9)));
 }
 
+TEST_F(SpreadSheet, LoadedBookShowsItsFirstPage)
+{
+    QSignalSpy changes(&Control, &TSpreadSheet::CellChange);
+    std::ifstream in(std::string(QV_SERVICES_FIXTURE_DIR) + "/workbook_two_sheets.xls", std::ios::binary);
+    const std::string image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Control.LoadBook(image);
+    EXPECT_EQ(Control.Book().PageCount(), 2);
+    EXPECT_EQ(Control.Model()->rowCount(), 301 + TSheetModel::MarginRows);
+    EXPECT_EQ(Shown(0, 0), "Height");
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_THROW(Control.LoadBook("not a workbook"), std::runtime_error);
+    EXPECT_EQ(Shown(0, 0), "Height");
+
+    Control.Model()->setData(Index(0, 0), "Size", Qt::EditRole);
+    EXPECT_EQ(changes.count(), 1);
+}
+
 TEST_F(SpreadSheet, MouseUpAndHitTestInControlCoordinates)
 {
     QSignalSpy ups(&Control, &TSpreadSheet::MouseUp);
@@ -164,7 +186,7 @@ TEST_F(SpreadSheet, LookFollowsTheCore)
     style.FontSize = 9;
     Control.Book().SetDefaultStyle(style);
     EXPECT_EQ(Control.View()->font().pointSize(), 9);
-    EXPECT_EQ(Index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_EQ(Index(0, 0).data(Qt::TextAlignmentRole).toInt(), static_cast<int>(Qt::AlignLeft | Qt::AlignTop));
 }
 
 int main(int argc, char** argv)

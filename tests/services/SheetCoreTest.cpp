@@ -335,6 +335,7 @@ TEST(SheetCore, BookPagesKeepTheShownSheetsEvents)
     book.ActiveSheet().SetListener(&listener);
     book.ActiveSheet().SetOnCellChange([&](int, int) { ++events; });
     book.ActiveSheet().SetCellText(0, 0, "old");
+    const TSheet* shown = &book.ActiveSheet();
 
     std::vector<std::unique_ptr<TSheet>> pages;
     pages.push_back(std::make_unique<TSheet>("A"));
@@ -343,6 +344,9 @@ TEST(SheetCore, BookPagesKeepTheShownSheetsEvents)
     book.ReplacePages(std::move(pages));
 
     EXPECT_EQ(book.PageCount(), 2);
+    EXPECT_EQ(&book.ActiveSheet(), shown);
+    EXPECT_EQ(book.PageCaption(0), "A");
+    EXPECT_EQ(book.ActiveSheet().CellText(0, 0), "");
     EXPECT_EQ(book.PageCaption(1), "B");
     EXPECT_EQ(book.Page(1).CellText(0, 0), "b");
     EXPECT_EQ(book.ActiveSheet().UndoCount(), 0);
@@ -353,4 +357,6 @@ TEST(SheetCore, BookPagesKeepTheShownSheetsEvents)
 
     book.ReplacePages({});
     EXPECT_EQ(book.PageCount(), 1);
+    EXPECT_EQ(&book.ActiveSheet(), shown);
+    EXPECT_EQ(book.ActiveSheet().ContentRowCount(), 0);
 }

@@ -1,0 +1,13 @@
+// Loads a book from the bytes of a workbook file (".xls"), as tables imported from workbooks and
+// tables saved by older versions hold them.
+#pragma once
+
+#include <string_view>
+
+#include "services/SheetCore.h"
+
+// Replaces the book's pages by the workbook's sheets in order, with their captions and cell texts
+// (numbers as their shortest round-trip text, dates and times as the reader gives them); the
+// undo history is cleared. Throws std::runtime_error when the bytes are not a readable
+// workbook; the book is then unchanged.
+void LoadBookFromWorkbook(TSheetBook& book, std::string_view image);

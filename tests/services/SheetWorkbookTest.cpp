@@ -1,0 +1,93 @@
+// Loading a book from workbook bytes: pages, captions and cells of a workbook made by
+// fixtures/make_workbook.py from the published layouts, and refusals that leave the book as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "services/SheetWorkbook.h"
+#include "tests/services/ServicesTestSupport.h"
+
+namespace {
+
+// Points the temporary folder at a fresh folder for the test's lifetime.
+class TScopedTempDir {
+public:
+    TScopedTempDir()
+    {
+        const char* old = std::getenv("TMPDIR");
+        Old = old ? old : "";
+        HadOld = old != nullptr;
+        ::setenv("TMPDIR", Folder.Path.c_str(), 1);
+    }
+    ~TScopedTempDir()
+    {
+        if (HadOld)
+            ::setenv("TMPDIR", Old.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    bool IsEmpty() const { return std::filesystem::is_empty(Folder.Path); }
+
+private:
+    TTempFolder Folder;
+    std::string Old;
+    bool HadOld = false;
+};
+
+}  // namespace
+
+TEST(SheetWorkbook, LoadsEverySheetWithCaptionAndCells)
+{
+    TScopedTempDir temp;
+    TSheetBook book;
+    int events = 0;
+    book.ActiveSheet().SetOnCellChange([&](int, int) { ++events; });
+    book.ActiveSheet().SetCellText(0, 0, "old");
+    ASSERT_EQ(book.ActiveSheet().UndoCount(), 1);
+
+    LoadBookFromWorkbook(book, ReadFileBytes(std::string(QV_FIXTURE_DIR) + "/workbook_two_sheets.xls"));
+    EXPECT_TRUE(temp.IsEmpty());
+
+    ASSERT_EQ(book.PageCount(), 2);
+    EXPECT_EQ(book.PageCaption(0), "Data");
+    EXPECT_EQ(book.PageCaption(1), "Notes");
+    const TSheet& data = book.Page(0);
+    EXPECT_EQ(data.ContentColumnCount(), 2);
+    EXPECT_EQ(data.ContentRowCount(), 301);
+    EXPECT_EQ(data.CellText(0, 0), "Height");
+    EXPECT_EQ(data.CellText(1, 0), "H\xC3\xB6he");
+    EXPECT_EQ(data.CellText(0, 1), "0.5");
+    EXPECT_EQ(data.CellText(0, 300), "150");
+    EXPECT_EQ(data.CellText(1, 1), "42");
+    EXPECT_EQ(book.Page(1).CellText(2, 2), "x1");
+    EXPECT_EQ(book.Page(1).ContentRowCount(), 3);
+
+    // The shown page starts with nothing to undo and keeps the control's event.
+    EXPECT_EQ(book.ActiveSheet().UndoCount(), 0);
+    events = 0;
+    book.ActiveSheet().SetCellText(5, 5, "new");
+    EXPECT_EQ(events, 1);
+}
+
+TEST(SheetWorkbook, RefusesWhatIsNotAWorkbookAndKeepsTheBook)
+{
+    TScopedTempDir temp;
+    const std::string workbook = ReadFileBytes(std::string(QV_FIXTURE_DIR) + "/workbook_two_sheets.xls");
+    const std::string cases[][2] = {
+        {"no bytes", ""},
+        {"text", "Height\n1.5\n"},
+        {"container head only", workbook.substr(0, 512)},
+        {"cut in the middle", workbook.substr(0, workbook.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        TSheetBook book;
+        book.ActiveSheet().SetCellText(0, 0, "kept");
+        EXPECT_THROW(LoadBookFromWorkbook(book, c[1]), std::runtime_error) << c[0];
+        EXPECT_EQ(book.PageCount(), 1) << c[0];
+        EXPECT_EQ(book.ActiveSheet().CellText(0, 0), "kept") << c[0];
+        EXPECT_TRUE(temp.IsEmpty()) << c[0];
+    }
+}
