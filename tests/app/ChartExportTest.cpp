@@ -1,0 +1,261 @@
+// Chart export and printing: file names, image and metafile bytes read back by their layouts,
+// a print to PDF, the print copy and the small drawings.
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+#include <uemf_safe.h>
+
+#include "services/qt/ChartExport.h"
+#include "tests/app/DataModuleTestSupport.h"
+
+namespace {
+
+const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtLanguageEnvironment);
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t U32(const std::string& b, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b.at(at + static_cast<std::size_t>(i)));
+    return v;
+}
+
+std::uint16_t U16(const std::string& b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b.at(at)) |
+                                      (static_cast<unsigned char>(b.at(at + 1)) << 8));
+}
+
+class ChartExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Folder = std::filesystem::temp_directory_path() /
+                 ("qv_chart_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder);
+        Chart.Settings.TitleText = "Density";
+        Density.Title = "Normal";
+        Density.SeriesColor = 0x0000FF;
+        Density.YMultiplier = 2.0;
+        for (int i = 0; i <= 20; ++i)
+            Density.AddXY(i * 0.5, i * (20 - i) * 0.01);
+        Density.AddNullXY(10.5, 0);
+        Hidden.Active = false;
+        Hidden.AddXY(1, 1);
+        Chart.AddSeries(Density);
+        Chart.AddSeries(Hidden);
+    }
+    void TearDown() override { std::filesystem::remove_all(Folder); }
+
+    std::string In(const std::string& name) const { return (Folder / name).string(); }
+
+    std::filesystem::path Folder;
+    TChart Chart;
+    TLineSeries Density;
+    TLineSeries Hidden;
+};
+
+TEST_F(ChartExportTest, FileNamesGetTheFormatsExtension)
+{
+    struct TCase {
+        const char* Name;
+        int Format;
+        const char* Written;
+    };
+    const TCase cases[] = {
+        {"graph", cfJpeg, "graph.jpg"},     {"g.jpeg", cfJpeg, "g.jpeg"},     {"g.JPG", cfJpeg, "g.JPG"},
+        {"g.emf", cfWmf, "g.emf.wmf"},      {"g.Bmp", cfBmp, "g.Bmp"},         {"g.wmf", cfEmf, "g.wmf.emf"},
+        {"dir.x/g", cfEmf, "dir.x/g.emf"},  {"g", 4, ""},                      {"g", -1, ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ChartExportFileName(c.Name, c.Format), c.Written) << c.Name << ' ' << c.Format;
+}
+
+TEST_F(ChartExportTest, JpegAndBitmapDecodeAtTheChartsSize)
+{
+    ASSERT_TRUE(ExportChartImage(Chart, {320, 200}, cfJpeg, In("graph")));
+    QImageReader jpeg(QString::fromStdString(In("graph.jpg")));
+    EXPECT_EQ(jpeg.format(), "jpeg");
+    EXPECT_EQ(jpeg.size(), QSize(320, 200));
+    ASSERT_TRUE(ExportChartImage(Chart, {320, 200}, cfBmp, In("graph.bmp")));
+    const std::string bmp = ReadBytes(In("graph.bmp"));
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(U32(bmp, 2), bmp.size());
+    const QImage image(QString::fromStdString(In("graph.bmp")));
+    EXPECT_EQ(image.size(), QSize(320, 200));
+    // The density is drawn in red somewhere.
+    bool red = false;
+    for (int y = 0; y < image.height() && !red; ++y)
+        for (int x = 0; x < image.width() && !red; ++x)
+            red = image.pixelColor(x, y) == QColor(255, 0, 0);
+    EXPECT_TRUE(red);
+}
+
+TEST_F(ChartExportTest, EnhancedMetafileRecords)
+{
+    ASSERT_TRUE(ExportChartImage(Chart, {300, 180}, cfEmf, In("graph")));
+    const std::string emf = ReadBytes(In("graph.emf"));
+    ASSERT_GT(emf.size(), 88u);
+    EXPECT_EQ(U32(emf, 0), 1u);                // header record
+    EXPECT_EQ(U32(emf, 16), 299u);             // bounds right
+    EXPECT_EQ(U32(emf, 20), 179u);             // bounds bottom
+    EXPECT_EQ(U32(emf, 40), 0x464D4520u);      // " EMF"
+    EXPECT_EQ(U32(emf, 48), emf.size());       // whole length
+    std::vector<std::uint32_t> types;
+    for (std::size_t at = 0; at < emf.size();) {
+        const std::uint32_t size = U32(emf, at + 4);
+        ASSERT_TRUE(size >= 8 && size % 4 == 0 && at + size <= emf.size()) << at;
+        EXPECT_TRUE(U_emf_record_safe(emf.data() + at)) << "record at " << at;
+        types.push_back(U32(emf, at));
+        at += size;
+    }
+    EXPECT_EQ(types, (std::vector<std::uint32_t>{1, 17, 81, 14}));  // header, map mode, bitmap, end
+    EXPECT_EQ(U32(emf, 52), types.size());
+    // The bitmap record: destination and source sizes, 24-bit bitmap of the chart.
+    const std::size_t bitmap = U32(emf, 4) + U32(emf, U32(emf, 4) + 4);
+    EXPECT_EQ(U32(emf, bitmap + 40), 300u);  // source size
+    EXPECT_EQ(U32(emf, bitmap + 44), 180u);
+    EXPECT_EQ(U32(emf, bitmap + 72), 300u);  // destination size
+    EXPECT_EQ(U32(emf, bitmap + 76), 180u);
+    const std::size_t info = bitmap + U32(emf, bitmap + 48);
+    EXPECT_EQ(U32(emf, info + 4), 300u);
+    EXPECT_EQ(U16(emf, info + 14), 24u);
+}
+
+TEST_F(ChartExportTest, WindowsMetafileRecords)
+{
+    ASSERT_TRUE(ExportChartImage(Chart, {300, 180}, cfWmf, In("graph.WMF")));
+    const std::string wmf = ReadBytes(In("graph.WMF"));
+    ASSERT_GT(wmf.size(), 40u);
+    // Placeable header: key, bounding box in units of the stated resolution, checksum.
+    EXPECT_EQ(U32(wmf, 0), 0x9AC6CDD7u);
+    EXPECT_EQ(U16(wmf, 10), 300u);
+    EXPECT_EQ(U16(wmf, 12), 180u);
+    EXPECT_EQ(U16(wmf, 14), 96u);
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i < 10; ++i)
+        sum ^= U16(wmf, 2 * i);
+    EXPECT_EQ(U16(wmf, 20), sum);
+    // Standard header: on disk, 9 words, version 3, total size in words.
+    EXPECT_EQ(U16(wmf, 22), 1u);
+    EXPECT_EQ(U16(wmf, 24), 9u);
+    EXPECT_EQ(U16(wmf, 26), 0x0300u);
+    EXPECT_EQ(2 * U32(wmf, 28), wmf.size() - 22);
+    std::vector<std::uint16_t> functions;
+    for (std::size_t at = 22 + 18; at < wmf.size();) {
+        const std::size_t size = 2 * static_cast<std::size_t>(U32(wmf, at));
+        ASSERT_TRUE(size >= 6 && at + size <= wmf.size()) << at;
+        functions.push_back(U16(wmf, at + 4));
+        at += size;
+    }
+    // window origin, window extent, bitmap, end
+    EXPECT_EQ(functions, (std::vector<std::uint16_t>{0x020B, 0x020C, 0x0F43, 0x0000}));
+}
+
+TEST_F(ChartExportTest, FailedWritesAnswerFalseAndLeaveNothing)
+{
+    const std::string missing = In("no/such/folder/graph");
+    for (const int format : {cfJpeg, cfBmp, cfWmf, cfEmf})
+        EXPECT_FALSE(ExportChartImage(Chart, {100, 80}, format, missing)) << format;
+    EXPECT_FALSE(ExportChartImage(Chart, {0, 80}, cfBmp, In("empty")));
+    EXPECT_FALSE(ExportChartImage(Chart, {100, 80}, 4, In("unknown")));
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+
+    // A failed metafile write leaves the old file as it was.
+    std::ofstream(In("old.emf")) << "old";
+    std::filesystem::permissions(Folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool written = ExportChartImage(Chart, {100, 80}, cfEmf, In("old.emf"));
+    std::filesystem::permissions(Folder, std::filesystem::perms::owner_all);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(written);
+        EXPECT_EQ(ReadBytes(In("old.emf")), "old");
+    }
+}
+
+TEST_F(ChartExportTest, PrintsOnePageToPdf)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(In("print.pdf")));
+    ASSERT_TRUE(PrintChart(Chart, "Sample 1", printer));
+    const std::string pdf = ReadBytes(In("print.pdf"));
+    ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
+    int pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+    EXPECT_EQ(pages, 1);
+    // The source chart is left as it was.
+    EXPECT_EQ(Chart.Settings.TitleText, "Density");
+
+    printer.setOutputFileName(QString::fromStdString(In("no/such/folder/print.pdf")));
+    EXPECT_FALSE(PrintChart(Chart, "", printer));
+}
+
+TEST_F(ChartExportTest, PrintCopyKeepsWhatTheScreenDraws)
+{
+    Chart.Settings.BackColor = 0x00C0C0;
+    const auto copy = CreatePrintChart(Chart, 4960);
+    EXPECT_EQ(copy->Width, 496);
+    EXPECT_EQ(copy->Height, 381);
+    EXPECT_EQ(copy->Chart.Settings.BackColor, 0xFFFFFF);
+    EXPECT_EQ(copy->Chart.Settings.TitleText, "Density");
+    ASSERT_EQ(copy->Chart.SeriesCount(), 1);  // the hidden series is not printed
+    const TLineSeries& printed = copy->Chart.Series(0);
+    EXPECT_EQ(printed.YMultiplier, 1.0);
+    ASSERT_EQ(printed.Count(), Density.Count());
+    EXPECT_DOUBLE_EQ(printed.YValue(10), 2.0 * Density.YValue(10));
+    EXPECT_TRUE(printed.IsNull(printed.Count() - 1));
+    EXPECT_EQ(printed.Title, "Normal");
+}
+
+TEST_F(ChartExportTest, PointStylesAndMarkers)
+{
+    EXPECT_EQ(PackPointStyle(6, 7), 458758);
+    int size = 0;
+    int shape = 0;
+    UnpackPointStyle(458758, size, shape);
+    EXPECT_EQ(size, 6);
+    EXPECT_EQ(shape, 7);
+
+    const auto painted = [](int markerShape) {
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        DrawPointMarker(painter, markerShape, 10, 10, 3);
+        painter.end();
+        int black = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                black += image.pixelColor(x, y) == QColor(Qt::black);
+        return black;
+    };
+    EXPECT_EQ(painted(psRectangle), 49);  // x - r .. x + r inclusive
+    EXPECT_EQ(painted(2), 0);
+    EXPECT_GT(painted(psCircle), 0);
+    EXPECT_GT(painted(psDiamond), 0);
+}
+
+}  // namespace
