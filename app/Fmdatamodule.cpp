@@ -9,6 +9,7 @@
 #include "services/FileUtils.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
+#include "services/qt/ChartExport.h"
 
 std::string KeyCommon;
 std::string KeyDistributions;
@@ -217,9 +218,15 @@ bool TfDataModule::RunExportDialog(const std::string& filter, std::string& fileN
     return true;
 }
 
-bool TfDataModule::ExportChart(const TChart&)
+bool TfDataModule::ExportChart(const TChart& chart)
 {
-    return false;
+    std::string fileName;
+    int filterIndex = 0;
+    if (!RunExportDialog(ChartExportFilter, fileName, filterIndex))
+        return true;
+    if (filterIndex < 1 || filterIndex > 4)
+        return false;
+    return ExportChartImage(chart, ChartExportSize, filterIndex - 1, fileName);
 }
 
 bool TfDataModule::ExportHtml(const std::string& html)

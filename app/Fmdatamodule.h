@@ -87,8 +87,8 @@ public:
     explicit TfDataModule(QObject* owner = nullptr);
 
     void InitSettingsPaths();
-    // Asks for a file and exports the chart. Charts cannot be exported as images yet: this
-    // answers false, so the caller reports the failed save.
+    // Asks for a file and exports the chart at ChartExportSize in the chosen filter's format;
+    // true when written or cancelled.
     bool ExportChart(const TChart& chart);
     // Asks for a file and writes the report; true when written or cancelled.
     bool ExportHtml(const std::string& html);
