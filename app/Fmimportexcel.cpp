@@ -55,6 +55,8 @@ TfImportExcel::TfImportExcel(QWidget* owner) : QDialog(owner)
     clistSheets->setObjectName("clistSheets");
     middle->addWidget(clistSheets, 1);
     auto* selection = new QVBoxLayout;
+    // The clear button sits 7 pixels below the select button, whatever their height.
+    selection->setSpacing(7);
     btnSelectAll = new QPushButton;
     btnClearAll = new QPushButton;
     btnSelectAll->setFixedWidth(96);

@@ -479,6 +479,8 @@ bool ImportTextFile(const std::string& fileName, QWidget* owner, const TImportSi
     TfImportText dialog(owner);
     const bool csv = LowerAscii(ExtractFileExtNoDot(fileName)) == "csv";
     dialog.cbComma->setChecked(csv);
+    // Fields of a CSV file may hold spaces; other text files are mostly columns split by blanks.
+    dialog.cbSpace->setChecked(!csv);
     if (csv)
         dialog.cbFirstRowTitles->setChecked(true);
     if (!dialog.Importer().Open(fileName)) {

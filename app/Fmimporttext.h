@@ -179,7 +179,7 @@ private:
 // main window makes the table item. False when the table could not be made.
 using TImportSink = std::function<bool(const TSheet& sheet, const std::string& tableName)>;
 
-// The text import of one file: the dialog (".csv" ticks the comma and the title row), the file
-// opened (an error box when it cannot be), the first preview, and on OK the sheet handed to
-// the sink under the file's title. False when nothing was imported.
+// The text import of one file: the dialog (".csv" ticks the comma and the title row and unticks
+// the space), the file opened (an error box when it cannot be), the first preview, and on OK the
+// sheet handed to the sink under the file's title. False when nothing was imported.
 bool ImportTextFile(const std::string& fileName, QWidget* owner, const TImportSink& sink);

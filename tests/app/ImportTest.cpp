@@ -309,18 +309,19 @@ TEST_F(ImportTest, TextDialogFollowsItsOptions)
 
 TEST_F(ImportTest, ImportTextFileHandsTheSheetToTheSink)
 {
-    const std::string file = WriteFile("run.1.csv", "x,w\n1.5,2\n");
+    // A CSV file splits at commas only, with its first row as titles.
+    const std::string file = WriteFile("run.1.csv", "x,w\nNew York,2\n");
     std::string name;
     std::vector<std::string> cells;
     const TImportSink sink = [&](const TSheet& sheet, const std::string& tableName) {
         name = tableName;
-        cells = {sheet.CellText(0, 0), sheet.CellText(1, 1)};
+        cells = {sheet.CellText(0, 0), sheet.CellText(0, 1), sheet.CellText(1, 1)};
         return true;
     };
     PressInModal("OK");
     EXPECT_TRUE(ImportTextFile(file, nullptr, sink));
     EXPECT_EQ(name, "run");
-    EXPECT_EQ(cells, (std::vector<std::string>{"x", "2"}));
+    EXPECT_EQ(cells, (std::vector<std::string>{"x", "New York", "2"}));
 
     EXPECT_FALSE(ImportTextFile((Folder / "none.csv").string(), nullptr, sink));
     ASSERT_EQ(Shell.Messages.size(), 1u);
