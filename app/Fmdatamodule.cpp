@@ -9,7 +9,6 @@
 #include "services/FileUtils.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
-#include "services/qt/ChartExport.h"
 
 std::string KeyCommon;
 std::string KeyDistributions;
@@ -218,7 +217,7 @@ bool TfDataModule::RunExportDialog(const std::string& filter, std::string& fileN
     return true;
 }
 
-bool TfDataModule::ExportChart(const TChart& chart)
+bool TfDataModule::ExportChart(const TChart& chart, QSize size)
 {
     std::string fileName;
     int filterIndex = 0;
@@ -226,7 +225,7 @@ bool TfDataModule::ExportChart(const TChart& chart)
         return true;
     if (filterIndex < 1 || filterIndex > 4)
         return false;
-    return ExportChartImage(chart, ChartExportSize, filterIndex - 1, fileName);
+    return ExportChartImage(chart, size, filterIndex - 1, fileName);
 }
 
 bool TfDataModule::ExportHtml(const std::string& html)

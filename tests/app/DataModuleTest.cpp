@@ -1,9 +1,9 @@
 #include "app/Fmdatamodule.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <QApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QTimer>
 #include <QTest>
@@ -88,11 +88,10 @@ TEST(DataModule, ChartExportThroughTheDialog)
     TTempFolder folder;
     TChart chart;
     AnswerExportDialog(folder.File("graph"), 2);
-    EXPECT_TRUE(module.ExportChart(chart));
-    std::ifstream bitmap(folder.File("graph.bmp"), std::ios::binary);
-    char magic[2] = {};
-    bitmap.read(magic, 2);
-    EXPECT_EQ(std::string(magic, 2), "BM");
+    EXPECT_TRUE(module.ExportChart(chart, {200, 150}));
+    QImageReader bitmap(QString::fromStdString(folder.File("graph.bmp")));
+    EXPECT_EQ(bitmap.format(), "bmp");
+    EXPECT_EQ(bitmap.size(), QSize(200, 150));
 
     AnswerExportDialog("");
     EXPECT_TRUE(module.ExportChart(chart));
