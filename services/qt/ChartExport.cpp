@@ -1,14 +1,10 @@
 #include "services/qt/ChartExport.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <iterator>
 
 #include <QBuffer>
 #include <QImage>
@@ -19,18 +15,13 @@
 #include <QPrinterInfo>
 
 #include <qcustomplot.h>
-#include <uemf.h>
-#include <uwmf.h>
 
 #include "services/FileUtils.h"
 #include "services/TextUtils.h"
 #include "services/qt/ChartView.h"
+#include "services/qt/Metafile.h"
 
 namespace {
-
-// Metafiles describe their size for a reference screen of this resolution.
-constexpr double ReferenceDpi = 96.0;
-constexpr int ReferencePixelsPerMetre = 3780;
 
 QImage RenderChart(const TChart& chart, QSize size)
 {
@@ -38,6 +29,15 @@ QImage RenderChart(const TChart& chart, QSize size)
     plot.resize(size);
     DrawChart(chart, plot);
     return plot.toPixmap(size.width(), size.height()).toImage();
+}
+
+bool ReadWholeFile(const std::string& name, std::string& bytes)
+{
+    std::ifstream file(name, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
 }
 
 bool WriteEncodedImage(const QImage& image, const char* format, const std::string& fileName)
@@ -53,160 +53,18 @@ bool WriteEncodedImage(const QImage& image, const char* format, const std::strin
     return WriteFileReplacing(fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-// The library writes a metafile only to a named file: it goes to a new file beside the target,
-// which then replaces the target whole.
+// The library writes a metafile only to a named file: a temporary one, whose bytes then
+// replace the target whole.
 bool WriteThroughTempFile(const std::string& fileName, const std::function<bool(const std::string&)>& write)
 {
-    std::string temp = fileName + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    const std::string temp = MakeTempFileName();
+    if (temp.empty())
         return false;
-    ::close(fd);
+    std::string bytes;
+    const bool written = write(temp) && ReadWholeFile(temp, bytes);
     std::error_code error;
-    if (!write(temp)) {
-        std::filesystem::remove(temp, error);
-        return false;
-    }
-    std::filesystem::rename(temp, fileName, error);
-    if (error) {
-        std::filesystem::remove(temp, error);
-        return false;
-    }
-    return true;
-}
-
-// The image as the pixel rows of a 24-bit device-independent bitmap, bottom row first.
-struct TDib {
-    explicit TDib(const QImage& source)
-    {
-        const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
-        Width = image.width();
-        Height = image.height();
-        PU_RGBQUAD table = nullptr;
-        int tableSize = 0;
-        Ok = RGBA_to_DIB(&Pixels, &Size, &table, &tableSize, reinterpret_cast<const char*>(image.constBits()), Width,
-                         Height, static_cast<int>(image.bytesPerLine()), U_BCBM_COLOR24, U_CT_NO,
-                         U_ROW_ORDER_INVERT) == 0 &&
-             Pixels != nullptr;
-        std::free(table);
-        if (Ok)
-            Info = bitmapinfo_set(bitmapinfoheader_set(Width, Height, 1, U_BCBM_COLOR24, U_BI_RGB, Size,
-                                                       ReferencePixelsPerMetre, ReferencePixelsPerMetre, 0, 0),
-                                  nullptr);
-        Ok = Ok && Info != nullptr;
-    }
-    ~TDib()
-    {
-        std::free(Pixels);
-        std::free(Info);
-    }
-    TDib(const TDib&) = delete;
-    TDib& operator=(const TDib&) = delete;
-
-    bool Ok = false;
-    int Width = 0;
-    int Height = 0;
-    char* Pixels = nullptr;
-    uint32_t Size = 0;
-    PU_BITMAPINFO Info = nullptr;
-};
-
-bool WriteEmf(const QImage& image, const std::string& path)
-{
-    const TDib dib(image);
-    if (!dib.Ok)
-        return false;
-    EMFTRACK* track = nullptr;
-    EMFHANDLES* handles = nullptr;
-    if (emf_start(path.c_str(), 1 << 20, 1 << 18, &track) != 0)
-        return false;
-    bool ok = emf_htable_create(128, 128, &handles) == 0;
-    const auto append = [&](char* record) {
-        ok = ok && record != nullptr && emf_append(reinterpret_cast<PU_ENHMETARECORD>(record), track, U_REC_FREE) == 0;
-    };
-    const double pixelsPerMm = ReferenceDpi / 25.4;
-    const U_RECTL bounds = rectl_set(pointl_set(0, 0), pointl_set(dib.Width - 1, dib.Height - 1));
-    const U_RECTL frame = rectl_set(pointl_set(0, 0),
-                                    pointl_set(static_cast<int32_t>(std::lround((dib.Width - 1) * 100 / pixelsPerMm)),
-                                               static_cast<int32_t>(std::lround((dib.Height - 1) * 100 / pixelsPerMm))));
-    // The reference device: an A4 page across at the reference resolution.
-    const U_SIZEL deviceMm = sizel_set(297, 210);
-    const U_SIZEL devicePixels = sizel_set(static_cast<int32_t>(std::lround(297 * pixelsPerMm)),
-                                           static_cast<int32_t>(std::lround(210 * pixelsPerMm)));
-    if (ok)
-        append(U_EMRHEADER_set(bounds, frame, nullptr, 0, nullptr, devicePixels, deviceMm, 0));
-    if (ok)
-        append(U_EMRSETMAPMODE_set(U_MM_TEXT));
-    if (ok)
-        append(U_EMRSTRETCHDIBITS_set(bounds, pointl_set(0, 0), pointl_set(dib.Width, dib.Height), pointl_set(0, 0),
-                                      pointl_set(dib.Width, dib.Height), U_DIB_RGB_COLORS, U_SRCCOPY, dib.Info,
-                                      dib.Size, dib.Pixels));
-    if (ok)
-        append(U_EMREOF_set(0, nullptr, track));
-    // Writes the buffer and closes the file; nonzero when either fails.
-    ok = ok && emf_finish(track, handles) == 0;
-    emf_free(&track);
-    if (handles)
-        emf_htable_free(&handles);
-    return ok;
-}
-
-// The library counts the placeable header in the size of the metafile that follows it; the
-// format counts the metafile alone, and readers that check the size need it so.
-bool CountWmfWithoutPlaceable(const std::string& path)
-{
-    constexpr std::uintmax_t PlaceableBytes = 22;
-    constexpr long SizeField = PlaceableBytes + 6;
-    std::error_code error;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-    if (error || bytes <= PlaceableBytes)
-        return false;
-    const std::uintmax_t words = (bytes - PlaceableBytes) / 2;
-    const unsigned char field[4] = {static_cast<unsigned char>(words), static_cast<unsigned char>(words >> 8),
-                                    static_cast<unsigned char>(words >> 16), static_cast<unsigned char>(words >> 24)};
-    std::FILE* file = std::fopen(path.c_str(), "r+b");
-    if (!file)
-        return false;
-    const bool written = std::fseek(file, SizeField, SEEK_SET) == 0 && std::fwrite(field, 1, 4, file) == 4;
-    return std::fclose(file) == 0 && written;
-}
-
-bool WriteWmf(const QImage& image, const std::string& path)
-{
-    // Coordinates of the old format are 16-bit.
-    if (image.width() > 0x7FFF || image.height() > 0x7FFF)
-        return false;
-    const TDib dib(image);
-    if (!dib.Ok)
-        return false;
-    WMFTRACK* track = nullptr;
-    WMFHANDLES* handles = nullptr;
-    if (wmf_start(path.c_str(), 1 << 20, 1 << 18, &track) != 0)
-        return false;
-    bool ok = wmf_htable_create(128, 128, &handles) == 0;
-    const auto append = [&](char* record) {
-        ok = ok && record != nullptr && wmf_append(reinterpret_cast<U_METARECORD*>(record), track, U_REC_FREE) == 0;
-    };
-    U_PAIRF* inches = U_PAIRF_set(static_cast<float>(dib.Width / ReferenceDpi), static_cast<float>(dib.Height / ReferenceDpi));
-    char* header = inches ? U_WMRHEADER_set(inches, static_cast<unsigned int>(ReferenceDpi)) : nullptr;
-    std::free(inches);
-    ok = ok && header != nullptr && wmf_header_append(reinterpret_cast<U_METARECORD*>(header), track, U_REC_FREE) == 0;
-    const U_POINT16 origin = point16_set(0, 0);
-    const U_POINT16 extent = point16_set(static_cast<int16_t>(dib.Width), static_cast<int16_t>(dib.Height));
-    if (ok)
-        append(U_WMRSETWINDOWORG_set(origin));
-    if (ok)
-        append(U_WMRSETWINDOWEXT_set(extent));
-    if (ok)
-        append(U_WMRSTRETCHDIB_set(origin, extent, origin, extent, U_DIB_RGB_COLORS, U_SRCCOPY, dib.Info, dib.Size,
-                                   dib.Pixels));
-    if (ok)
-        append(U_WMREOF_set());
-    ok = ok && wmf_finish(track) == 0;
-    wmf_free(&track);
-    if (handles)
-        wmf_htable_free(&handles);
-    return ok && CountWmfWithoutPlaceable(path);
+    std::filesystem::remove(temp, error);
+    return written && WriteFileReplacing(fileName, bytes);
 }
 
 }  // namespace
@@ -229,19 +87,11 @@ bool ExportChartImage(const TChart& chart, QSize size, int format, const std::st
     const std::string name = ChartExportFileName(fileName, format);
     if (name.empty() || size.isEmpty())
         return false;
+    if (format == cfWmf || format == cfEmf)
+        return WriteThroughTempFile(
+            name, [&](const std::string& path) { return WriteChartMetafile(chart, size, format == cfEmf, path); });
     const QImage image = RenderChart(chart, size);
-    if (image.isNull())
-        return false;
-    switch (format) {
-    case cfJpeg:
-        return WriteEncodedImage(image, "jpg", name);
-    case cfBmp:
-        return WriteEncodedImage(image, "bmp", name);
-    case cfWmf:
-        return WriteThroughTempFile(name, [&](const std::string& path) { return WriteWmf(image, path); });
-    default:
-        return WriteThroughTempFile(name, [&](const std::string& path) { return WriteEmf(image, path); });
-    }
+    return !image.isNull() && WriteEncodedImage(image, format == cfJpeg ? "jpg" : "bmp", name);
 }
 
 std::unique_ptr<TPrintChart> CreatePrintChart(const TChart& source, int pageWidth)

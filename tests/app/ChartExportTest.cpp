@@ -1,5 +1,6 @@
 // Chart export and printing: file names, image and metafile bytes read back by their layouts,
 // a print to PDF, the print copy and the small drawings.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -112,35 +113,65 @@ TEST_F(ChartExportTest, JpegAndBitmapDecodeAtTheChartsSize)
     EXPECT_TRUE(red);
 }
 
+// Colour values of the metafile formats: red, green, blue, zero.
+constexpr std::uint32_t MetaRed = 0x000000FF;
+
 TEST_F(ChartExportTest, EnhancedMetafileRecords)
 {
     ASSERT_TRUE(ExportChartImage(Chart, {300, 180}, cfEmf, In("graph")));
     const std::string emf = ReadBytes(In("graph.emf"));
     ASSERT_GT(emf.size(), 88u);
-    EXPECT_EQ(U32(emf, 0), 1u);                // header record
-    EXPECT_EQ(U32(emf, 16), 299u);             // bounds right
-    EXPECT_EQ(U32(emf, 20), 179u);             // bounds bottom
-    EXPECT_EQ(U32(emf, 40), 0x464D4520u);      // " EMF"
-    EXPECT_EQ(U32(emf, 48), emf.size());       // whole length
+    EXPECT_EQ(U32(emf, 0), 1u);            // header record
+    EXPECT_EQ(U32(emf, 16), 299u);         // bounds right
+    EXPECT_EQ(U32(emf, 20), 179u);         // bounds bottom
+    EXPECT_EQ(U32(emf, 40), 0x464D4520u);  // " EMF"
+    EXPECT_EQ(U32(emf, 48), emf.size());   // whole length
     std::vector<std::uint32_t> types;
+    std::vector<std::size_t> starts;
     for (std::size_t at = 0; at < emf.size();) {
         const std::uint32_t size = U32(emf, at + 4);
         ASSERT_TRUE(size >= 8 && size % 4 == 0 && at + size <= emf.size()) << at;
         EXPECT_TRUE(U_emf_record_safe(emf.data() + at)) << "record at " << at;
         types.push_back(U32(emf, at));
+        starts.push_back(at);
         at += size;
     }
-    EXPECT_EQ(types, (std::vector<std::uint32_t>{1, 17, 81, 14}));  // header, map mode, bitmap, end
     EXPECT_EQ(U32(emf, 52), types.size());
-    // The bitmap record: destination and source sizes, 24-bit bitmap of the chart.
-    const std::size_t bitmap = U32(emf, 4) + U32(emf, U32(emf, 4) + 4);
-    EXPECT_EQ(U32(emf, bitmap + 40), 300u);  // source size
-    EXPECT_EQ(U32(emf, bitmap + 44), 180u);
-    EXPECT_EQ(U32(emf, bitmap + 72), 300u);  // destination size
-    EXPECT_EQ(U32(emf, bitmap + 76), 180u);
-    const std::size_t info = bitmap + U32(emf, bitmap + 48);
-    EXPECT_EQ(U32(emf, info + 4), 300u);
-    EXPECT_EQ(U16(emf, info + 14), 24u);
+    ASSERT_GE(types.size(), 4u);
+    // header, map mode, fill mode ... end
+    EXPECT_EQ(std::vector<std::uint32_t>(types.begin(), types.begin() + 3), (std::vector<std::uint32_t>{1, 17, 19}));
+    EXPECT_EQ(types.back(), 14u);
+    constexpr std::uint32_t Polyline = 4, PolyPolygon = 8, SelectObject = 37, CreatePen = 38, DeleteObject = 40,
+                            CreateBrush = 39;
+    // Every pen and brush made is deleted again.
+    EXPECT_EQ(std::count(types.begin(), types.end(), CreatePen) + std::count(types.begin(), types.end(), CreateBrush),
+              std::count(types.begin(), types.end(), DeleteObject));
+    // Texts arrive as filled outlines.
+    EXPECT_GT(std::count(types.begin(), types.end(), PolyPolygon), 0);
+    // The density: a red pen, then lines through its points inside the picture.
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i + 3 < types.size(); ++i) {
+        if (types[i] != CreatePen || U32(emf, starts[i] + 24) != MetaRed)
+            continue;
+        ASSERT_EQ(types[i + 1], SelectObject);
+        for (std::size_t j = i + 2; j < types.size() && types[j] != DeleteObject; ++j) {
+            if (types[j] != Polyline)
+                continue;
+            const std::size_t count = U32(emf, starts[j] + 24);
+            longest = std::max(longest, count);
+            for (std::size_t k = 0; k < count; ++k) {
+                const auto x = static_cast<std::int32_t>(U32(emf, starts[j] + 28 + 8 * k));
+                const auto y = static_cast<std::int32_t>(U32(emf, starts[j] + 32 + 8 * k));
+                EXPECT_TRUE(x >= 0 && x < 300 && y >= 0 && y < 180) << x << ',' << y;
+            }
+        }
+    }
+    EXPECT_GE(longest, 15u);
+
+    // A new export gets the permissions of any new file, not those of a private temporary one.
+    std::ofstream(In("plain.txt")) << "x";
+    EXPECT_EQ(std::filesystem::status(In("graph.emf")).permissions(),
+              std::filesystem::status(In("plain.txt")).permissions());
 }
 
 TEST_F(ChartExportTest, WindowsMetafileRecords)
@@ -157,20 +188,36 @@ TEST_F(ChartExportTest, WindowsMetafileRecords)
     for (std::size_t i = 0; i < 10; ++i)
         sum ^= U16(wmf, 2 * i);
     EXPECT_EQ(U16(wmf, 20), sum);
-    // Standard header: on disk, 9 words, version 3, total size in words.
+    // Standard header: on disk, 9 words, version 3, size of the metafile after the placeable
+    // header in words.
     EXPECT_EQ(U16(wmf, 22), 1u);
     EXPECT_EQ(U16(wmf, 24), 9u);
     EXPECT_EQ(U16(wmf, 26), 0x0300u);
     EXPECT_EQ(2 * U32(wmf, 28), wmf.size() - 22);
     std::vector<std::uint16_t> functions;
+    std::vector<std::size_t> starts;
     for (std::size_t at = 22 + 18; at < wmf.size();) {
         const std::size_t size = 2 * static_cast<std::size_t>(U32(wmf, at));
         ASSERT_TRUE(size >= 6 && at + size <= wmf.size()) << at;
         functions.push_back(U16(wmf, at + 4));
+        starts.push_back(at);
         at += size;
     }
-    // window origin, window extent, bitmap, end
-    EXPECT_EQ(functions, (std::vector<std::uint16_t>{0x020B, 0x020C, 0x0F43, 0x0000}));
+    ASSERT_GE(functions.size(), 4u);
+    // window origin, window extent, fill mode ... end
+    EXPECT_EQ(std::vector<std::uint16_t>(functions.begin(), functions.begin() + 3),
+              (std::vector<std::uint16_t>{0x020B, 0x020C, 0x0106}));
+    EXPECT_EQ(functions.back(), 0x0000);
+    constexpr std::uint16_t CreatePen = 0x02FA, CreateBrush = 0x02FC, DeleteObject = 0x01F0, Polyline = 0x0325,
+                            PolyPolygon = 0x0538;
+    const auto count = [&](std::uint16_t f) { return std::count(functions.begin(), functions.end(), f); };
+    EXPECT_EQ(count(CreatePen) + count(CreateBrush), count(DeleteObject));
+    EXPECT_GT(count(PolyPolygon), 0);
+    EXPECT_GT(count(Polyline), 0);
+    bool redPen = false;
+    for (std::size_t i = 0; i < functions.size(); ++i)
+        redPen = redPen || (functions[i] == CreatePen && U32(wmf, starts[i] + 12) == MetaRed);
+    EXPECT_TRUE(redPen);
 }
 
 TEST_F(ChartExportTest, FailedWritesAnswerFalseAndLeaveNothing)
