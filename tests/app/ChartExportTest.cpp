@@ -214,10 +214,24 @@ TEST_F(ChartExportTest, WindowsMetafileRecords)
     EXPECT_EQ(count(CreatePen) + count(CreateBrush), count(DeleteObject));
     EXPECT_GT(count(PolyPolygon), 0);
     EXPECT_GT(count(Polyline), 0);
-    bool redPen = false;
-    for (std::size_t i = 0; i < functions.size(); ++i)
-        redPen = redPen || (functions[i] == CreatePen && U32(wmf, starts[i] + 12) == MetaRed);
-    EXPECT_TRUE(redPen);
+    // The density: a red pen, then lines through its points inside the picture.
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < functions.size(); ++i) {
+        if (functions[i] != CreatePen || U32(wmf, starts[i] + 12) != MetaRed)
+            continue;
+        for (std::size_t j = i + 1; j < functions.size() && functions[j] != DeleteObject; ++j) {
+            if (functions[j] != Polyline)
+                continue;
+            const std::size_t points = U16(wmf, starts[j] + 6);
+            longest = std::max(longest, points);
+            for (std::size_t k = 0; k < points; ++k) {
+                const auto x = static_cast<std::int16_t>(U16(wmf, starts[j] + 8 + 4 * k));
+                const auto y = static_cast<std::int16_t>(U16(wmf, starts[j] + 10 + 4 * k));
+                EXPECT_TRUE(x >= 0 && x < 300 && y >= 0 && y < 180) << x << ',' << y;
+            }
+        }
+    }
+    EXPECT_GE(longest, 15u);
 }
 
 TEST_F(ChartExportTest, FailedWritesAnswerFalseAndLeaveNothing)
