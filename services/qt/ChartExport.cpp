@@ -125,6 +125,16 @@ std::unique_ptr<TPrintChart> CreatePrintChart(const TChart& source, int pageWidt
     return copy;
 }
 
+void SetPrintTitle(TChartSettings& settings, const std::string& title)
+{
+    if (title.empty())
+        return;
+    if (!settings.TitleVisible)
+        settings.TitleText.clear();
+    settings.TitleVisible = true;
+    settings.TitleText = settings.TitleText.empty() ? title : title + "\n" + settings.TitleText;
+}
+
 bool PrintChart(const TChart& chart, const std::string& title, QPrinter& printer)
 {
     QPainter painter;
@@ -140,13 +150,7 @@ bool PrintChart(const TChart& chart, const std::string& title, QPrinter& printer
     copy->Height = static_cast<int>(copy->Width / 1.25);
     painter.setPen(QPen(Qt::black, 2));
     DrawRectOutline(painter, area);
-    TChartSettings& settings = copy->Chart.Settings;
-    if (!title.empty()) {
-        if (!settings.TitleVisible)
-            settings.TitleText.clear();
-        settings.TitleVisible = true;
-        settings.TitleText = settings.TitleText.empty() ? title : title + "\n" + settings.TitleText;
-    }
+    SetPrintTitle(copy->Chart.Settings, title);
     if (copy->Width > 0 && copy->Height > 0) {
         QCustomPlot plot;
         plot.resize(copy->Width, copy->Height);

@@ -42,6 +42,10 @@ struct TPrintChart {
 // the width / 1.3.
 std::unique_ptr<TPrintChart> CreatePrintChart(const TChart& source, int pageWidth);
 
+// Puts a print title as the first title line and shows the title; an empty one changes nothing.
+// A hidden title's old lines are dropped first.
+void SetPrintTitle(TChartSettings& settings, const std::string& title);
+
 // Prints the chart on one page of the printer: a frame of three quarters of the page's width,
 // the chart inside it with the title (when not empty) as its first title line. False when the
 // print job could not be started or finished.

@@ -290,6 +290,30 @@ TEST_F(ChartExportTest, PrintCopyKeepsWhatTheScreenDraws)
     EXPECT_EQ(printed.Title, "Normal");
 }
 
+TEST_F(ChartExportTest, PrintTitleComesFirst)
+{
+    struct TCase {
+        bool Visible;
+        const char* Old;
+        const char* Title;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {true, "Density", "Run 4", "Run 4\nDensity"},
+        {false, "Density", "Run 4", "Run 4"},
+        {true, "", "Run 4", "Run 4"},
+        {false, "Density", "", "Density"},
+    };
+    for (const TCase& c : cases) {
+        TChartSettings settings;
+        settings.TitleVisible = c.Visible;
+        settings.TitleText = c.Old;
+        SetPrintTitle(settings, c.Title);
+        EXPECT_EQ(settings.TitleText, c.Text) << c.Title;
+        EXPECT_EQ(settings.TitleVisible, c.Visible || *c.Title != '\0') << c.Title;
+    }
+}
+
 TEST_F(ChartExportTest, PointStylesAndMarkers)
 {
     EXPECT_EQ(PackPointStyle(6, 7), 458758);
