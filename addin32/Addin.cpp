@@ -1,0 +1,346 @@
+#include "addin32/Addin.h"
+
+#include <atomic>
+#include <exception>
+#include <filesystem>
+
+#include "addin32/AddinWindows.h"
+#include "addin32/ExcelCall.h"
+#include "addin32/Export.h"
+#include "addin32/Menu.h"
+#include "addin32/Registration.h"
+#include "addin32/WorksheetFunctions.h"
+#include "distributions/DistCatalogue.h"
+#include "fitting/FitTexts.h"
+#include "numerics/MersenneTwister.h"
+#include "platform/xll/XlFramework.h"
+#include "services/LangDef.h"
+#include "services/ReportHtml.h"
+#include "services/Shell.h"
+
+TAddinTexts AddinTexts;
+std::string rowLetter = "R";
+char AddinDecimalSeparator = '.';
+const std::string addinName = AStringToPascal("QuorvaneXL Add-In");
+TEventHandler eventHandler;
+
+namespace {
+
+constexpr const char* LanguageKey = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
+constexpr const char* LanguageCodes[] = {"en", "de", "fr", "es", "it"};
+
+bool Attached = false;
+
+// Takes the host's main window for the add-in's windows; with none they get an owner of their
+// own.
+void FindHostWindow()
+{
+    XLOPER12 window{};
+    if (excelCall(xlGetHwnd, &window, 0) == xlretSuccess) {
+        if ((window.xltype & xltypeBasicMask) == xltypeInt)
+            AddinWindows().SetOwner(window.val.w);
+        excelFree(&window);
+    }
+}
+
+// GET.WORKSPACE(37): the host's decimal separator (item 3) and row character (item 6).
+void ReadInternationalSettings()
+{
+    XLOPER settings{};
+    if (Excel(xlfGetWorkspace, &settings, 1, TempNum(37)) != xlretSuccess) {
+        rowLetter = "R";
+        return;
+    }
+    if ((settings.xltype & xltypeBasicMask) == xltypeMulti) {
+        const int count = settings.val.array.rows * settings.val.array.columns;
+        if (count >= 3) {
+            const std::string separator = TextOf(settings.val.array.lparray[2]);
+            if (!separator.empty())
+                AddinDecimalSeparator = separator[0];
+        }
+        if (count >= 6)
+            rowLetter = TextOf(settings.val.array.lparray[5]);
+    }
+    Excel(xlFree, nullptr, 1, &settings);
+}
+
+// The wide form from version 12 on, so that a path longer than a byte-counted text stays whole.
+std::string ModulePath()
+{
+    XLOPER12 name{};
+    if (excelCall(xlGetName, &name, 0) != xlretSuccess)
+        return {};
+    std::string path = TextOf(name);
+    excelFree(&name);
+    return path;
+}
+
+// The web texts name pages of the help ("/html/...") or addresses on the web.
+void OpenWebText(const std::string& target)
+{
+    if (target.rfind("/html/", 0) == 0)
+        eventHandler.ShowHelpPage(target);
+    else
+        ShellOpen(target);
+}
+
+template <class TBody>
+int RunCommand(TBody body)
+{
+    try {
+        body();
+    } catch (...) {
+    }
+    return 0;
+}
+
+// Detaches when the host unloads the library. Created at attach, after the engine's globals, so
+// that it is destroyed before them.
+struct TDetachAtUnload {
+    ~TDetachAtUnload() { DetachAddin(); }
+};
+
+}  // namespace
+
+std::string LangText(const char* section, const char* key)
+{
+    return LangDef.GetText(section, key, "");
+}
+
+std::string FormatPattern(std::string_view pattern, std::string_view value)
+{
+    std::string text(pattern);
+    const auto at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+void applyLang()
+{
+    TAddinTexts& t = AddinTexts;
+    static constexpr const char* graphKeys[] = {"PDF", "CDF", "SURV", "HAZ", "CHAZ", "PP", "QQ", "DIF"};
+    static constexpr const char* yTitles[] = {"f(x)", "F(x)", "S(x)", "h(x)", "H(x)"};
+    for (int i = 0; i < 8; ++i) {
+        t.GraphTypeNames[i] = LangText("Stats", graphKeys[i]);
+        t.XAxisTitles[i] = "x";
+        t.YAxisTitles[i] = i < 5 ? yTitles[i] : std::string();
+    }
+    t.XAxisTitles[5] = LangText("Stats", "P_EMPIR");
+    t.YAxisTitles[5] = LangText("Stats", "P_MODEL");
+    t.YAxisTitles[6] = LangText("Stats", "Q_MODEL");
+    t.YAxisTitles[7] = t.GraphTypeNames[7];
+    t.InvalidParams = LangText("Common", "INVALID_PARAMS");
+    t.ErrSaveFile = LangText("Common", "ERR_SAVE_FILE");
+    t.ErrHelpFile = LangText("Common", "ERR_HELP_FILE");
+    t.Density = LangText("Common", "DENSITY");
+    t.Count = LangText("Common", "COUNT");
+    t.HelpXDist = LangText("Common", "HELP_X_DIST");
+    t.OpensXWin = LangText("Common", "OPENS_X_WIN");
+    t.ClosesXWin = LangText("Common", "CLOSES_X_WIN");
+    t.DisplaysXGraph = LangText("Common", "DISPLAYS_X_GRAPH");
+    t.CharsetStr = LangText("Info", "CharsetStr");
+    t.ErrSampleSize = LangText("Common", "ERR_SAMPLE_SIZE");
+    t.ErrDataDomain = LangText("Common", "ERR_DATA_DOMAIN");
+    t.ErrDensitySum = LangText("Common", "ERR_DENSITY_SUM");
+    t.ErrDensityNeg = LangText("Common", "ERR_DENSITY_NEG");
+    t.ErrRowRanges = LangText("Common", "ERR_ROW_RANGES");
+    t.ErrConstData = LangText("Common", "ERR_CONST_DATA");
+    t.ErrCountNeg = LangText("Common", "ERR_COUNT_NEG");
+    const std::string valuesPattern = LangText("Common", "X_VALUES") + ":";
+    t.XValuesLabel = FormatPattern(valuesPattern, "X");
+    t.CountValuesLabel = FormatPattern(valuesPattern, t.Count);
+    t.DensityValuesLabel = FormatPattern(valuesPattern, t.Density);
+    t.CondPint = LangText("Stats", "COND_PINT");
+    t.Cancel = LangText("Buttons", "CANCEL");
+    t.SpecSingleCol = LangText("fInputData", "SPEC_SINGLE_COL");
+    t.SampleData = LangText("fInputData", "SAMPLE_DATA");
+    t.DiffField = LangText("fInputData", "DIFF_FIELD");
+    t.UrlHome = LangDef.GetText("Web", "URL_HOME", t.UrlHome);
+    t.UrlSupport = LangDef.GetText("Web", "URL_SUPPORT", t.UrlSupport);
+    t.InvOption = LangText("Common", "INV_OPTION");
+    t.InvOptions = LangText("Common", "INV_OPTIONS");
+    t.InvInputData = LangText("Common", "INV_INPUT_DATA");
+    t.InvDistName = LangText("Common", "INV_DIST_NAME");
+    ReloadFitTexts();
+}
+
+bool AttachAddin()
+{
+    if (Attached)
+        return false;
+    static TDetachAtUnload detachAtUnload;
+    Attached = true;
+    LangDef.LoadFromResources(LanguageCodes, ProgramResources);
+    LangDef.RestoreLanguage(LanguageKey, "Language");
+    applyLang();
+    SeedRandom(0);
+    FindHostWindow();
+    TGeneralOptionValues values;
+    if (AddinWindows().Create(values)) {
+        ExportDelimiter = values.Delimiter;
+        OutputPrecision = values.Precision;
+    }
+    return true;
+}
+
+void DetachAddin()
+{
+    if (!Attached)
+        return;
+    Attached = false;
+    AddinWindows().Destroy();
+    // The language stays as the desktop program stored it; only the temporary files go.
+    LangDef.Clear();
+    AddinWindows().SetOwner(0);
+}
+
+void updateAppHandle()
+{
+    if (!isExcel12)
+        return;
+    XLOPER12 window{};
+    if (Excel12(xlGetHwnd, &window, 0) == xlretSuccess) {
+        AddinWindows().SetOwner(window.val.w);
+        Excel12(xlFree, nullptr, 1, &window);
+    }
+}
+
+void TEventHandler::ShowHelpPage(const std::string& page)
+{
+    // The help pages lie in the folder of the help file.
+    const std::string folder = std::filesystem::path(HelpFile).parent_path().string();
+    if (!ShowHtmlHelp(folder, page))
+        ShowWarningMessage(AddinTexts.ErrHelpFile, 0);
+}
+
+void TEventHandler::ShowDistHelp(int id)
+{
+    if (id < 1 || id > DistCount)
+        return;
+    ShowHelpPage(std::string("/html/analyses/distributions/") + DistInfoTable[id].HelpKey + ".html");
+}
+
+bool TEventHandler::AppHelp(int, int data)
+{
+    ShowDistHelp(data);
+    return true;
+}
+
+void TEventHandler::SetEnabled(bool enable)
+{
+    TAddinWindows& windows = AddinWindows();
+    if (windows.RandomNumbersVisible())
+        windows.EnableRandomNumbers(enable);
+    else if (windows.FitWindowVisible())
+        windows.EnableFitWindows(enable);
+    else
+        Excel(xlcDisableInput, nullptr, 1, TempBool(!enable));
+}
+
+QV_XLL_EXPORT int xlAutoOpen()
+{
+    try {
+        InitFramework();
+        AttachAddin();
+        const std::string module = ModulePath();
+        ReadInternationalSettings();
+        eventHandler.HelpFile = (std::filesystem::path(module).parent_path() / STR_HELP_FNAME).string();
+        registerFunctions(module, eventHandler.HelpFile);
+        registerGetValue(module);
+        registerCommands(module);
+        registerMenu();
+    } catch (...) {
+        // The host gets no exception; what was registered stays.
+    }
+    return 1;
+}
+
+QV_XLL_EXPORT int xlAutoClose()
+{
+    try {
+        AddinWindows().CloseFitWindow();
+    } catch (...) {
+    }
+    return 1;
+}
+
+QV_XLL_EXPORT XLOPER* xlAddInManagerInfo(XLOPER* action)
+{
+    XLOPER number{};
+    const bool coerced = Excel(xlCoerce, &number, 2, action, TempInt(static_cast<int>(xltypeInt))) == xlretSuccess;
+    if (coerced && (number.xltype & xltypeBasicMask) == xltypeInt && number.val.w == 1) {
+        XLOPER* record = ResultRecord();
+        record->xltype = xltypeStr;
+        // The host only reads the name, which lives as long as the add-in.
+        record->val.str = const_cast<char*>(addinName.data());
+        return record;
+    }
+    return AnswerValueError();
+}
+
+QV_XLL_EXPORT int qvCmdAssist()
+{
+    return RunCommand([] {
+        updateAppHandle();
+        AddinWindows().ShowViewer();
+    });
+}
+
+QV_XLL_EXPORT int qvCmdRand()
+{
+    return RunCommand([] {
+        updateAppHandle();
+        AddinWindows().ShowRandomNumbers();
+    });
+}
+
+QV_XLL_EXPORT int qvCmdOptionsFitting()
+{
+    return RunCommand([] {
+        updateAppHandle();
+        AddinWindows().ShowFittingOptions();
+    });
+}
+
+QV_XLL_EXPORT int qvCmdOptionsGeneral()
+{
+    return RunCommand([] {
+        updateAppHandle();
+        TGeneralOptionValues values;
+        if (AddinWindows().ShowGeneralOptions(values)) {
+            ExportDelimiter = values.Delimiter;
+            OutputPrecision = values.Precision;
+        }
+    });
+}
+
+QV_XLL_EXPORT int qvCmdHelpContents()
+{
+    return RunCommand([] { eventHandler.ShowHelpPage("/html/using_with_excel/_heading.html"); });
+}
+
+QV_XLL_EXPORT int qvCmdHelpSupport()
+{
+    return RunCommand([] { OpenWebText(AddinTexts.UrlSupport); });
+}
+
+QV_XLL_EXPORT int qvCmdHelpVisitSite()
+{
+    return RunCommand([] { OpenWebText(AddinTexts.UrlHome); });
+}
+
+QV_XLL_EXPORT int qvCmdHelpAbout()
+{
+    return RunCommand([] {
+        updateAppHandle();
+        AddinWindows().ShowAbout();
+    });
+}
+
+// The seed that the random-number dialog takes from its user reaches the add-in's generator
+// through this entry when the dialog lives in another module, as in a test host.
+QV_XLL_EXPORT void qvSeedRandom(unsigned int seed)
+{
+    SeedRandom(seed);
+}

@@ -1,0 +1,65 @@
+// The add-in's life in its host: attach at the first open, the host's entry points, the texts
+// of the current language, and the event handler that the engine's windows call.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Texts that the add-in reads from the language file itself.
+struct TAddinTexts {
+    std::string GraphTypeNames[8];
+    std::string XAxisTitles[8];
+    std::string YAxisTitles[8];
+    std::string InvalidParams, ErrSaveFile, ErrHelpFile, Density, Count, HelpXDist, OpensXWin, ClosesXWin,
+        DisplaysXGraph, CharsetStr;
+    std::string ErrSampleSize, ErrDataDomain, ErrDensitySum, ErrDensityNeg, ErrRowRanges, ErrConstData, ErrCountNeg;
+    // The three labels of the input-data request: X, COUNT and DENSITY values.
+    std::string XValuesLabel, CountValuesLabel, DensityValuesLabel;
+    std::string CondPint, Cancel;
+    std::string SpecSingleCol, SampleData, DiffField;
+    std::string UrlHome, UrlSupport;
+    std::string InvOption, InvOptions, InvInputData, InvDistName;
+};
+
+extern TAddinTexts AddinTexts;
+// Row character of the host's R1C1 references.
+extern std::string rowLetter;
+// Decimal separator of the add-in's number texts, taken from the host's settings.
+extern char AddinDecimalSeparator;
+// The add-in's name for the host's add-in manager, byte-counted.
+extern const std::string addinName;
+// The help file's name, joined to the add-in's folder.
+inline constexpr const char* STR_HELP_FNAME = "Quorvane.chm";
+
+// The object whose methods the engine's windows call for help and enabling.
+class TEventHandler {
+public:
+    // Full path of the help file; empty until the host opens the add-in.
+    std::string HelpFile;
+
+    // Shows a page of the help; a warning when that fails.
+    void ShowHelpPage(const std::string& page);
+    // The family's help page by catalogue id.
+    void ShowDistHelp(int id);
+    // Answers true: the application does no help of its own.
+    bool AppHelp(int command, int data);
+    // Enables or disables the random-number dialog when it shows, else the fit windows when they
+    // show, else the host's input.
+    void SetEnabled(bool enable);
+};
+
+extern TEventHandler eventHandler;
+
+// A text of the current language by section and key; empty when missing.
+std::string LangText(const char* section, const char* key);
+// A language text with its "%s" replaced by value.
+std::string FormatPattern(std::string_view pattern, std::string_view value);
+
+// Reads the add-in's texts of the current language and reloads the engine's.
+void applyLang();
+// Makes the host's current main window the owner of the add-in's windows (version 12 on).
+void updateAppHandle();
+// The attach work, done once per load at the host's first open; false when done already.
+bool AttachAddin();
+// The detach work; safe to run when nothing was attached.
+void DetachAddin();

@@ -1,0 +1,26 @@
+#include "addin32/AddinWindows.h"
+
+#include "addin32/Export.h"
+
+namespace {
+
+TAddinWindows NoWindows;
+TAddinWindows* Installed = nullptr;
+
+}  // namespace
+
+TAddinWindows& AddinWindows()
+{
+    return Installed != nullptr ? *Installed : NoWindows;
+}
+
+void SetAddinWindows(TAddinWindows* windows)
+{
+    Installed = windows;
+}
+
+// The window layer, or a test host, installs its windows through this entry.
+QV_XLL_EXPORT void qvSetAddinWindows(TAddinWindows* windows)
+{
+    SetAddinWindows(windows);
+}

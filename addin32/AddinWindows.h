@@ -1,0 +1,43 @@
+// The windows that the add-in's commands show, reached through one interface: the desktop's
+// window layer implements it; without one the commands run their own logic and show nothing.
+#pragma once
+
+#include <cstdint>
+
+// The general options that the add-in copies into the export delimiter and output precision.
+struct TGeneralOptionValues {
+    char Delimiter = '\t';
+    int Precision = 0;
+};
+
+class TAddinWindows {
+public:
+    virtual ~TAddinWindows() = default;
+    // Creates the forms and the progress bar and wires their closures; answers the general
+    // options' current values when it has them.
+    virtual bool Create(TGeneralOptionValues& values) { (void)values; return false; }
+    // Frees what Create made. It runs when the host unloads the add-in, which may come after the
+    // host's window system has gone; then it must leave the windows alone.
+    virtual void Destroy() {}
+    // Makes the host's main window the owner of the add-in's windows.
+    virtual void SetOwner(std::intptr_t hostWindow) { (void)hostWindow; }
+    // The viewer with the default graph options, shown modally.
+    virtual void ShowViewer() {}
+    virtual void ShowRandomNumbers() {}
+    virtual void ShowFittingOptions() {}
+    // True, with the chosen values, when the dialog closed with OK.
+    virtual bool ShowGeneralOptions(TGeneralOptionValues& values) { (void)values; return false; }
+    virtual void ShowAbout() {}
+    // Frees the fitting results window when it exists.
+    virtual void CloseFitWindow() {}
+    virtual bool RandomNumbersVisible() { return false; }
+    virtual void EnableRandomNumbers(bool enable) { (void)enable; }
+    virtual bool FitWindowVisible() { return false; }
+    // The fitting results window and the distribution details window.
+    virtual void EnableFitWindows(bool enable) { (void)enable; }
+};
+
+// The implementation in use; the default one when none is installed.
+TAddinWindows& AddinWindows();
+// Installs windows (the caller keeps them alive); null returns to the default.
+void SetAddinWindows(TAddinWindows* windows);

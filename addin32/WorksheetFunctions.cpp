@@ -1,0 +1,203 @@
+#include "addin32/WorksheetFunctions.h"
+
+#include <cmath>
+
+#include "addin32/Export.h"
+#include "fitting/DistProxy.h"
+#include "numerics/NumError.h"
+
+namespace {
+
+// A trivially destructible thread-local record, so that ending threads need no clean-up and the
+// add-in can still be unloaded.
+thread_local XLOPER ThreadResult{};
+
+double Finite(double value)
+{
+    if (!std::isfinite(value))
+        throw neError;
+    return value;
+}
+
+double Compute(TDistProxy& dist, TWsKind kind, double point)
+{
+    switch (kind) {
+    case wkPdf:
+    case wkCdf:
+    case wkSurv:
+    case wkHaz:
+    case wkCHaz:
+        // Outside the support the functions would answer 0 or 1 for a point that the
+        // distribution does not have; the cell shows the error instead.
+        if (!std::isfinite(point) || !dist.InDomain(point))
+            throw neError;
+        switch (kind) {
+        case wkPdf: return dist.Pdf(point);
+        case wkCdf: return dist.Cdf(point);
+        case wkSurv: return dist.Surv(point);
+        case wkHaz: return dist.Haz(point);
+        default: return dist.CumHaz(point);
+        }
+    case wkInv:
+        if (!std::isfinite(point))
+            throw neError;
+        return dist.Inv(point);
+    case wkRand:
+        return dist.Rand();
+    case wkMean:
+    case wkVar:
+    case wkStdev:
+        return dist.GetStat(WsKindCode(kind));
+    }
+    throw neError;
+}
+
+}  // namespace
+
+const char* WsKindSuffix(TWsKind kind)
+{
+    switch (kind) {
+    case wkPdf: return "Pdf";
+    case wkCdf: return "Cdf";
+    case wkSurv: return "Surv";
+    case wkHaz: return "Haz";
+    case wkCHaz: return "CHaz";
+    case wkInv: return "Inv";
+    case wkRand: return "Rand";
+    case wkMean: return "Mean";
+    case wkVar: return "Var";
+    case wkStdev: return "Stdev";
+    }
+    return "";
+}
+
+int WsKindCode(TWsKind kind)
+{
+    switch (kind) {
+    case wkPdf: return fkPdf;
+    case wkCdf: return fkCdf;
+    case wkSurv: return fkSurv;
+    case wkHaz: return fkHaz;
+    case wkCHaz: return fkCumHaz;
+    case wkInv: return fkInv;
+    case wkRand: return fkRand;
+    case wkMean: return scMean;
+    case wkVar: return scVar;
+    case wkStdev: return scStdev;
+    }
+    return 0;
+}
+
+bool WsKindHasPoint(TWsKind kind)
+{
+    return kind <= wkInv;
+}
+
+bool WsFamilyExports(const TWsFamily& family, TWsKind kind)
+{
+    return family.HasStats || (kind != wkMean && kind != wkVar && kind != wkStdev);
+}
+
+XLOPER* ResultRecord()
+{
+    return &ThreadResult;
+}
+
+XLOPER* AnswerNumber(double value)
+{
+    ThreadResult.val.num = value;
+    ThreadResult.xltype = xltypeNum;
+    return &ThreadResult;
+}
+
+XLOPER* AnswerValueError()
+{
+    ThreadResult.val.err = xlerrValue;
+    ThreadResult.xltype = xltypeErr;
+    return &ThreadResult;
+}
+
+XLOPER* EvaluateWorksheetFunction(int id, TWsKind kind, double point, const double* params)
+{
+    try {
+        TDistProxy dist(id);
+        // SetParams checks the whole set and floors the integer parameters, so that the random
+        // variates come from the same distribution that the density describes.
+        if (!dist.Distribution().SetParams(params))
+            throw neError;
+        return AnswerNumber(Finite(Compute(dist, kind, point)));
+    } catch (...) {
+        return AnswerValueError();
+    }
+}
+
+bool IsFunctionSupported(const TDistBase& dist, int code)
+{
+    switch (code) {
+    case scMin:
+    case scMax:
+    case scMean:
+    case scVar:
+    case scStdev:
+    case scSkew:
+    case scKurt:
+    case scCVar:
+    case scMode:
+        try {
+            dist.GetStat(code);
+            return true;
+        } catch (TNumError error) {
+            return error != neNotAvailable;
+        } catch (...) {
+            return true;
+        }
+    case fkPdf:
+    case fkCdf:
+    case fkSurv:
+    case fkRand:
+        return true;
+    case fkHaz:
+    case fkCumHaz:
+    case fkInv:
+        return dist.DistType == dtContinuous;
+    default:
+        return false;
+    }
+}
+
+// The exported functions, generated from the family table: x or p first where the kind has
+// one, then the parameters in the family's order.
+#define QV_P1 double p1
+#define QV_P2 QV_P1, double p2
+#define QV_P3 QV_P2, double p3
+#define QV_P4 QV_P3, double p4
+#define QV_P5 QV_P4, double p5
+#define QV_P6 QV_P5, double p6
+#define QV_A1 p1
+#define QV_A2 QV_A1, p2
+#define QV_A3 QV_A2, p3
+#define QV_A4 QV_A3, p4
+#define QV_A5 QV_A4, p5
+#define QV_A6 QV_A5, p6
+
+#define QV_XLL_POINT(code, id, n, kind)                                  \
+    QV_XLL_EXPORT XLOPER* code##kind(double x, QV_P##n)                  \
+    {                                                                    \
+        const double params[] = {QV_A##n};                               \
+        return EvaluateWorksheetFunction(id, wk##kind, x, params);       \
+    }
+#define QV_XLL_PLAIN(code, id, n, kind)                                  \
+    QV_XLL_EXPORT XLOPER* code##kind(QV_P##n)                            \
+    {                                                                    \
+        const double params[] = {QV_A##n};                               \
+        return EvaluateWorksheetFunction(id, wk##kind, 0.0, params);     \
+    }
+#define QV_XLL_STATS_0(code, id, n)
+#define QV_XLL_STATS_1(code, id, n) \
+    QV_XLL_PLAIN(code, id, n, Mean) QV_XLL_PLAIN(code, id, n, Var) QV_XLL_PLAIN(code, id, n, Stdev)
+#define QV_XLL_EXPORTS(code, id, n, stats)                                                     \
+    QV_XLL_POINT(code, id, n, Pdf) QV_XLL_POINT(code, id, n, Cdf) QV_XLL_POINT(code, id, n, Surv) \
+    QV_XLL_POINT(code, id, n, Haz) QV_XLL_POINT(code, id, n, CHaz) QV_XLL_POINT(code, id, n, Inv) \
+    QV_XLL_PLAIN(code, id, n, Rand) QV_XLL_STATS_##stats(code, id, n)
+
+QV_XLL_FAMILIES(QV_XLL_EXPORTS)

@@ -1,0 +1,192 @@
+#include "platform/com/Com.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+std::string GuidToString(const GUID& guid)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", guid.Data1, guid.Data2,
+                  guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4],
+                  guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+    return text;
+}
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Reads count hexadecimal digits at text[at].
+bool ReadHex(std::string_view text, std::size_t at, int count, std::uint32_t& value)
+{
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        const int digit = HexDigit(text[at + static_cast<std::size_t>(i)]);
+        if (digit < 0)
+            return false;
+        value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool GuidFromString(std::string_view text, GUID& guid)
+{
+    // {8-4-4-4-12}
+    if (text.size() != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' ||
+        text[19] != '-' || text[24] != '-')
+        return false;
+    GUID read{};
+    std::uint32_t value = 0;
+    if (!ReadHex(text, 1, 8, value))
+        return false;
+    read.Data1 = value;
+    if (!ReadHex(text, 10, 4, value))
+        return false;
+    read.Data2 = static_cast<std::uint16_t>(value);
+    if (!ReadHex(text, 15, 4, value))
+        return false;
+    read.Data3 = static_cast<std::uint16_t>(value);
+    static constexpr std::size_t ByteAt[8] = {20, 22, 25, 27, 29, 31, 33, 35};
+    for (int i = 0; i < 8; ++i) {
+        if (!ReadHex(text, ByteAt[i], 2, value))
+            return false;
+        read.Data4[i] = static_cast<std::uint8_t>(value);
+    }
+    guid = read;
+    return true;
+}
+
+BSTR SysAllocStringLen(const OLECHAR* text, UINT length)
+{
+    // The length in bytes, as a 32-bit count, sits in front of the characters.
+    const std::size_t bytes = std::size_t{length} * sizeof(OLECHAR);
+    if (bytes > 0xFFFFFFFFu - 8)
+        return nullptr;
+    auto* block = static_cast<char*>(std::malloc(sizeof(std::uint32_t) + bytes + sizeof(OLECHAR)));
+    if (!block)
+        return nullptr;
+    const auto stored = static_cast<std::uint32_t>(bytes);
+    std::memcpy(block, &stored, sizeof stored);
+    auto* characters = reinterpret_cast<OLECHAR*>(block + sizeof(std::uint32_t));
+    if (text)
+        std::memcpy(characters, text, bytes);
+    else
+        std::memset(characters, 0, bytes);
+    characters[length] = 0;
+    return characters;
+}
+
+BSTR SysAllocString(const OLECHAR* text)
+{
+    if (!text)
+        return nullptr;
+    UINT length = 0;
+    while (text[length])
+        ++length;
+    return SysAllocStringLen(text, length);
+}
+
+void SysFreeString(BSTR text)
+{
+    if (text)
+        std::free(reinterpret_cast<char*>(text) - sizeof(std::uint32_t));
+}
+
+UINT SysStringLen(BSTR text)
+{
+    if (!text)
+        return 0;
+    std::uint32_t bytes = 0;
+    std::memcpy(&bytes, reinterpret_cast<char*>(text) - sizeof(std::uint32_t), sizeof bytes);
+    return bytes / sizeof(OLECHAR);
+}
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int extra = lead < 0x80 ? 0 : lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+        std::uint32_t c = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+        bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid || (extra == 2 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) ||
+            (extra == 3 && (c < 0x10000 || c > 0x10FFFF))) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+void VariantInit(VARIANT* value)
+{
+    std::memset(value, 0, sizeof *value);
+    value->vt = VT_EMPTY;
+}
+
+HRESULT VariantClear(VARIANT* value)
+{
+    if (!value)
+        return E_INVALIDARG;
+    if (value->vt == VT_BSTR)
+        SysFreeString(value->bstrVal);
+    VariantInit(value);
+    return S_OK;
+}
