@@ -1,6 +1,7 @@
 #include "services/qt/Metafile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -226,10 +227,12 @@ public:
 
     void Append(char* record)
     {
-        if (Ok && record)
-            Ok = emf_append(reinterpret_cast<PU_ENHMETARECORD>(record), Track, U_REC_FREE) == 0;
-        else
-            std::free(record), Ok = false;
+        if (!Ok || !record) {
+            std::free(record);
+            Ok = false;
+            return;
+        }
+        Ok = emf_append(reinterpret_cast<PU_ENHMETARECORD>(record), Track, U_REC_FREE) == 0;
     }
     void Shape(const TMetaShape& shape)
     {
@@ -326,16 +329,21 @@ public:
 
     void Header(char* record)
     {
-        Ok = Ok && record && wmf_header_append(reinterpret_cast<U_METARECORD*>(record), Track, U_REC_FREE) == 0;
-        if (!Ok && record)
+        if (!Ok || !record) {
             std::free(record);
+            Ok = false;
+            return;
+        }
+        Ok = wmf_header_append(reinterpret_cast<U_METARECORD*>(record), Track, U_REC_FREE) == 0;
     }
     void Append(char* record)
     {
-        if (Ok && record)
-            Ok = wmf_append(reinterpret_cast<U_METARECORD*>(record), Track, U_REC_FREE) == 0;
-        else
-            std::free(record), Ok = false;
+        if (!Ok || !record) {
+            std::free(record);
+            Ok = false;
+            return;
+        }
+        Ok = wmf_append(reinterpret_cast<U_METARECORD*>(record), Track, U_REC_FREE) == 0;
     }
     static U_POINT16 Point(const QPoint& p)
     {
