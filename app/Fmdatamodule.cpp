@@ -218,9 +218,15 @@ bool TfDataModule::RunExportDialog(const std::string& filter, std::string& fileN
     return true;
 }
 
-bool TfDataModule::ExportChart(const TChart&)
+bool TfDataModule::ExportChart(const TChart& chart, QSize size)
 {
-    return false;
+    std::string fileName;
+    int filterIndex = 0;
+    if (!RunExportDialog(ChartExportFilter, fileName, filterIndex))
+        return true;
+    if (filterIndex < 1 || filterIndex > 4)
+        return false;
+    return ExportChartImage(chart, size, filterIndex - 1, fileName);
 }
 
 bool TfDataModule::ExportHtml(const std::string& html)

@@ -11,11 +11,12 @@
 #include <QIcon>
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QStringList>
 
 #include "fitting/Dist.h"
+#include "services/qt/ChartExport.h"
 
-class TChart;
 
 // Settings key paths, built by TfDataModule::InitSettingsPaths.
 extern std::string KeyCommon;
@@ -87,9 +88,9 @@ public:
     explicit TfDataModule(QObject* owner = nullptr);
 
     void InitSettingsPaths();
-    // Asks for a file and exports the chart. Charts cannot be exported as images yet: this
-    // answers false, so the caller reports the failed save.
-    bool ExportChart(const TChart& chart);
+    // Asks for a file and exports the chart at the size of the window that shows it in the
+    // chosen filter's format; true when written or cancelled.
+    bool ExportChart(const TChart& chart, QSize size = ChartExportSize);
     // Asks for a file and writes the report; true when written or cancelled.
     bool ExportHtml(const std::string& html);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QTimer>
 #include <QTest>
@@ -45,12 +46,6 @@ TEST(DataModule, ImageListsHaveEveryImage)
     }
 }
 
-TEST(DataModule, ChartExportIsRefusedUntilItExists)
-{
-    TfDataModule module;
-    EXPECT_FALSE(module.ExportChart(TChart()));
-}
-
 TEST(DataModule, HtmlReportNameAndCharsetLine)
 {
     const std::pair<const char*, const char*> names[] = {
@@ -70,18 +65,36 @@ TEST(DataModule, HtmlReportNameAndCharsetLine)
 }
 
 // Answers the export dialog once it runs: chosen empty cancels it.
-void AnswerExportDialog(const std::string& chosen)
+// Chooses the file (none: cancels) and, when filter is above 0, the filter of that 1-based index.
+void AnswerExportDialog(const std::string& chosen, int filter = 0)
 {
-    QTimer::singleShot(0, [chosen] {
+    QTimer::singleShot(0, [chosen, filter] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         if (chosen.empty()) {
             dialog->reject();
             return;
         }
+        if (filter > 0)
+            dialog->selectNameFilter(dialog->nameFilters().at(filter - 1));
         dialog->selectFile(QString::fromStdString(chosen));
         QMetaObject::invokeMethod(dialog, "accept");
     });
+}
+
+TEST(DataModule, ChartExportThroughTheDialog)
+{
+    TfDataModule module;
+    TTempFolder folder;
+    TChart chart;
+    AnswerExportDialog(folder.File("graph"), 2);
+    EXPECT_TRUE(module.ExportChart(chart, {200, 150}));
+    QImageReader bitmap(QString::fromStdString(folder.File("graph.bmp")));
+    EXPECT_EQ(bitmap.format(), "bmp");
+    EXPECT_EQ(bitmap.size(), QSize(200, 150));
+
+    AnswerExportDialog("");
+    EXPECT_TRUE(module.ExportChart(chart));
 }
 
 TEST(DataModule, HtmlExportThroughTheDialog)

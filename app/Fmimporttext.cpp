@@ -1,0 +1,496 @@
+#include "app/Fmimporttext.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/Fmabout.h"
+#include "app/Fmdatamodule.h"
+#include "app/SpreadSheet.h"
+#include "distributions/Str.h"
+#include "services/FileUtils.h"
+#include "services/LangDef.h"
+#include "services/Shell.h"
+#include "services/Tags.h"
+#include "services/TextUtils.h"
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == '\0' || c == ' ' || c == '\t';
+}
+
+// The platform's trim: every control character and space at both ends goes.
+std::string_view TrimField(std::string_view field)
+{
+    const auto keep = [](char c) { return static_cast<unsigned char>(c) > ' '; };
+    const auto first = std::find_if(field.begin(), field.end(), keep);
+    const auto last = std::find_if(field.rbegin(), field.rend(), keep).base();
+    return first < last ? std::string_view(&*first, static_cast<std::size_t>(last - first)) : std::string_view();
+}
+
+bool TakesRow(const TImportTextOptions& options, const std::vector<TIntRange>& ranges, std::int64_t number)
+{
+    switch (options.Mode) {
+    case TRowRangeMode::AllRows:
+        return true;
+    case TRowRangeMode::FromRow:
+        return number >= options.StartRow;
+    case TRowRangeMode::RangeList:
+        return std::any_of(ranges.begin(), ranges.end(),
+                           [number](const TIntRange& r) { return r.From <= number && number <= r.To; });
+    }
+    return false;
+}
+
+void SetDelimiters(TDataImporter& importer, const TImportTextOptions& options)
+{
+    importer.ClearDelimiters();
+    const std::pair<bool, char> boxes[] = {{options.Comma, ','},    {options.Hyphen, '-'}, {options.Space, ' '},
+                                           {options.Semicolon, ';'}, {options.Colon, ':'},  {options.Tab, '\t'}};
+    for (const auto& [ticked, c] : boxes)
+        if (ticked)
+            importer.AddDelimiter(c);
+}
+
+// Keeps a sheet and its history in update mode for one scope, whatever leaves it.
+class TSheetUpdate {
+public:
+    explicit TSheetUpdate(TSheet& sheet) : Sheet(sheet)
+    {
+        Sheet.BeginUpdate();
+        Sheet.BeginHistoryUpdate();
+    }
+    ~TSheetUpdate()
+    {
+        Sheet.EndHistoryUpdate();
+        Sheet.EndUpdate();
+    }
+    TSheetUpdate(const TSheetUpdate&) = delete;
+    TSheetUpdate& operator=(const TSheetUpdate&) = delete;
+
+private:
+    TSheet& Sheet;
+};
+
+QString Text(const char* section, const char* key, const char* def = "")
+{
+    return QString::fromStdString(LangDef.GetText(section, key, def));
+}
+
+void OpenImportHelp(const std::string& topic)
+{
+    if (!ShowHtmlHelp(HelpFileName, topic))
+        ShowWarningMessage(SharedTexts.ErrHelpFile, 0);
+}
+
+}  // namespace
+
+bool ReadImportFile(const std::string& name, std::string& bytes)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(name, error))
+        return false;
+    std::ifstream file(name, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+bool TDataImporter::Open(const std::string& name)
+{
+    Close();
+    std::string bytes;
+    if (!ReadImportFile(name, bytes))
+        return false;
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    std::string_view content = bytes;
+    if (content.starts_with(Bom))
+        content.remove_prefix(Bom.size());
+    Text = TextFromFileBytes(content);
+    Name = name;
+    Position = 0;
+    Opened = true;
+    return true;
+}
+
+void TDataImporter::Close()
+{
+    Text.clear();
+    Text.shrink_to_fit();
+    Name.clear();
+    Position = 0;
+    Opened = false;
+}
+
+bool TDataImporter::IsDelimiter(char c) const
+{
+    return std::find(Delimiters.begin(), Delimiters.end(), c) != Delimiters.end();
+}
+
+bool TDataImporter::NextLine(std::string_view& line)
+{
+    if (!Opened || Position >= Text.size())
+        return false;
+    const std::size_t end = Text.find_first_of("\r\n", Position);
+    const std::size_t stop = end == std::string::npos ? Text.size() : end;
+    line = std::string_view(Text).substr(Position, stop - Position);
+    Position = stop;
+    if (Position < Text.size()) {
+        const bool crlf = Text[Position] == '\r' && Position + 1 < Text.size() && Text[Position + 1] == '\n';
+        Position += crlf ? 2 : 1;
+    }
+    return true;
+}
+
+bool TDataImporter::ReadRow(TDataRow& row)
+{
+    std::string_view line;
+    if (!NextLine(line))
+        return false;
+    row = line.empty() ? TDataRow{} : SplitLine(line);
+    return true;
+}
+
+bool TDataImporter::SkipRow()
+{
+    std::string_view line;
+    return NextLine(line);
+}
+
+TDataRow TDataImporter::SplitLine(std::string_view line) const
+{
+    TDataRow row;
+    // Trailing blanks go, but never the first character; last is the index of the last one left.
+    std::size_t last = line.size();
+    while (last > 0 && (last == line.size() || IsBlank(line[last])))
+        --last;
+    if (line.empty())
+        return row;
+    std::size_t i = 0;
+    while (i <= last && IsBlank(line[i]))
+        ++i;
+    // The first field starts at 0 with its leading blanks; trimming takes them off later.
+    std::size_t start = 0;
+    for (; i <= last; ++i) {
+        const char c = line[i];
+        const bool delimiter = IsDelimiter(c);
+        if (delimiter && i < last && c == ' ' && line[i + 1] == ' ')
+            continue;  // a run of spaces is one delimiter, ending at its last space
+        if (delimiter || i == last) {
+            const std::size_t length = i - start + (i == last && !delimiter ? 1 : 0);
+            row.Fields.emplace_back(line.substr(start, length));
+            start = i + 1;
+        }
+    }
+    return row;
+}
+
+TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOptions& options, TSheet& sheet)
+{
+    TTextPreviewResult result;
+    std::vector<TIntRange> ranges;
+    if (options.Mode == TRowRangeMode::RangeList &&
+        (options.RangeText.empty() || !ParseRangeList(options.RangeText, ranges)))
+        return result;
+    result.Valid = true;
+    importer.Rewind();
+    SetDelimiters(importer, options);
+
+    const int firstDataRow = options.FirstRowTitles ? 0 : 1;
+    int widest = 0;
+    {
+        const TSheetUpdate update(sheet);
+        sheet.ClearAll();
+        TDataRow row;
+        int taken = 0;
+        for (std::int64_t number = 1;; ++number) {
+            if (taken == ImportRowLimit) {
+                if (!importer.SkipRow())
+                    break;
+                result.RowsLeftOut += TakesRow(options, ranges, number) ? 1 : 0;
+                continue;
+            }
+            if (!importer.ReadRow(row))
+                break;
+            if (!TakesRow(options, ranges, number))
+                continue;
+            const int fields = static_cast<int>(std::min<std::size_t>(row.Fields.size(), SheetMaxColumns));
+            result.FieldsLeftOut += static_cast<std::int64_t>(row.Fields.size()) - fields;
+            widest = std::max(widest, fields);
+            const int sheetRow = firstDataRow + taken;
+            for (int j = 0; j < fields; ++j) {
+                const std::string_view text = TrimField(row.Fields[static_cast<std::size_t>(j)]);
+                if (!text.empty())
+                    sheet.SetCellText(j, sheetRow, text);
+            }
+            ++taken;
+        }
+        for (int column = 0; column < widest; ++column)
+            sheet.SetColumnWidth(column, sheet.DefaultColumnWidth());
+        if (!options.FirstRowTitles)
+            for (int column = 0; column < widest; ++column)
+                sheet.SetCellText(column, 0, "Var" + std::to_string(column + 1));
+    }
+    result.Rows = sheet.ContentRowCount() - (options.FirstRowTitles || widest == 0 ? 0 : 1);
+    result.Columns = sheet.ContentColumnCount();
+    return result;
+}
+
+std::string RowsLeftOutMessage(const TTextPreviewResult& result)
+{
+    if (result.RowsLeftOut == 0)
+        return {};
+    const int leftOut = static_cast<int>(std::min<std::int64_t>(result.RowsLeftOut, INT32_MAX));
+    return FormatLangText(LangDef.GetText("fImportText", "ROWS_LEFT_OUT",
+                                          "A table holds at most %d rows: %d further rows were left out."),
+                          "", {ImportRowLimit, leftOut});
+}
+
+TfImportText::TfImportText(QWidget* owner) : QDialog(owner)
+{
+    setObjectName("fImportText");
+    auto* layout = new QVBoxLayout(this);
+
+    pagesMain = new QTabWidget(this);
+    pagesMain->setObjectName("pagesMain");
+    sheetInfo = new QWidget;
+    sheetRowRange = new QWidget;
+    sheetFieldDelims = new QWidget;
+    pagesMain->addTab(sheetInfo, {});
+    pagesMain->addTab(sheetRowRange, {});
+    pagesMain->addTab(sheetFieldDelims, {});
+
+    auto* info = new QGridLayout(sheetInfo);
+    lFName = new QLabel;
+    labelFName = new QLabel;
+    lCols = new QLabel;
+    labelCols = new QLabel;
+    lRows = new QLabel;
+    labelRows = new QLabel;
+    info->addWidget(lFName, 0, 0);
+    info->addWidget(labelFName, 0, 1);
+    info->addWidget(lCols, 1, 0);
+    info->addWidget(labelCols, 1, 1);
+    info->addWidget(lRows, 2, 0);
+    info->addWidget(labelRows, 2, 1);
+    info->setColumnStretch(1, 1);
+
+    auto* range = new QGridLayout(sheetRowRange);
+    radioA = new QRadioButton;
+    radioB = new QRadioButton;
+    radioC = new QRadioButton;
+    spinStartRow = new QSpinBox;
+    spinStartRow->setRange(0, SheetMaxRows);
+    editRange = new QLineEdit;
+    cbFirstRowTitles = new QCheckBox;
+    range->addWidget(radioA, 0, 0);
+    range->addWidget(radioB, 1, 0);
+    range->addWidget(spinStartRow, 1, 1);
+    range->addWidget(radioC, 2, 0);
+    range->addWidget(editRange, 2, 1);
+    range->addWidget(cbFirstRowTitles, 3, 0, 1, 2);
+    range->setColumnStretch(1, 1);
+
+    auto* delims = new QGridLayout(sheetFieldDelims);
+    cbComma = new QCheckBox;
+    cbHyphen = new QCheckBox;
+    cbSpace = new QCheckBox;
+    cbTab = new QCheckBox;
+    cbColon = new QCheckBox;
+    cbSemicolon = new QCheckBox;
+    cbSpace->setChecked(true);
+    cbTab->setChecked(true);
+    delims->addWidget(cbComma, 0, 0);
+    delims->addWidget(cbSemicolon, 0, 1);
+    delims->addWidget(cbColon, 0, 2);
+    delims->addWidget(cbSpace, 1, 0);
+    delims->addWidget(cbTab, 1, 1);
+    delims->addWidget(cbHyphen, 1, 2);
+    layout->addWidget(pagesMain);
+
+    pPreview = new QLabel;
+    layout->addWidget(pPreview);
+    ssheet = new TSpreadSheet(this);
+    ssheet->setObjectName("ssheet");
+    layout->addWidget(ssheet, 1);
+
+    auto* buttons = new QHBoxLayout;
+    btnHelp = new QPushButton;
+    btnUpdate = new QPushButton;
+    btnOk = new QPushButton("OK");
+    btnCancel = new QPushButton;
+    btnOk->setDefault(true);
+    buttons->addWidget(btnHelp);
+    buttons->addWidget(btnUpdate);
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+
+    for (QRadioButton* radio : {radioA, radioB, radioC})
+        connect(radio, &QRadioButton::toggled, this, &TfImportText::radioAClick);
+    for (QCheckBox* box : {cbComma, cbHyphen, cbSpace, cbTab, cbColon, cbSemicolon, cbFirstRowTitles})
+        connect(box, &QCheckBox::toggled, this, &TfImportText::OptionChanged);
+    connect(editRange, &QLineEdit::textChanged, this, &TfImportText::OptionChanged);
+    connect(spinStartRow, &QSpinBox::valueChanged, this, &TfImportText::OptionChanged);
+    connect(btnUpdate, &QPushButton::clicked, this, &TfImportText::btnUpdateClick);
+    connect(btnOk, &QPushButton::clicked, this, &TfImportText::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, &TfImportText::btnHelpClick);
+
+    ApplyTexts();
+    ResetOptions();
+    resize(640, 560);
+}
+
+TfImportText::~TfImportText() = default;
+
+void TfImportText::ApplyTexts()
+{
+    setWindowTitle(Text("fImportText", "CAPTION"));
+    QFont bold = pPreview->font();
+    bold.setBold(LangDef.GetBoldStyle().Bold);
+    pPreview->setFont(bold);
+    pPreview->setText(Text("Common", "PREVIEW"));
+    btnHelp->setText(Text("Buttons", "HELP"));
+    btnUpdate->setText(Text("Buttons", "UPDATE"));
+    btnCancel->setText(Text("Buttons", "CANCEL"));
+    lFName->setText(Text("fImportText", "FNAME"));
+    lCols->setText(Text("fImportText", "COLS"));
+    lRows->setText(Text("fImportText", "ROWS"));
+    cbTab->setText(Text("Common", "TAB"));
+    cbComma->setText(Text("Common", "COMMA"));
+    cbColon->setText(Text("Common", "COLON"));
+    cbSpace->setText(Text("Common", "SPACE"));
+    cbHyphen->setText(Text("Common", "HYPHEN"));
+    cbSemicolon->setText(Text("Common", "SEMICOL"));
+    cbFirstRowTitles->setText(Text("fImportText", "ROW_TITLES"));
+    radioA->setText(Text("fImportText", "IMP_ALL_ROWS"));
+    radioB->setText(Text("fImportText", "IMP_FROM_ROW"));
+    radioC->setText(Text("fImportText", "IMP_RANGE"));
+    pagesMain->setTabText(0, Text("fImportText", "INFO"));
+    pagesMain->setTabText(1, Text("fImportText", "ROW_RANGE"));
+    pagesMain->setTabText(2, Text("fImportText", "FIELD_DELIMS"));
+}
+
+void TfImportText::ResetOptions()
+{
+    radioA->setChecked(true);
+    spinStartRow->setValue(1);
+    editRange->setText("1-100");
+    radioAClick();
+}
+
+TImportTextOptions TfImportText::Options() const
+{
+    TImportTextOptions options;
+    options.Comma = cbComma->isChecked();
+    options.Hyphen = cbHyphen->isChecked();
+    options.Space = cbSpace->isChecked();
+    options.Semicolon = cbSemicolon->isChecked();
+    options.Colon = cbColon->isChecked();
+    options.Tab = cbTab->isChecked();
+    options.Mode = radioB->isChecked()   ? TRowRangeMode::FromRow
+                   : radioC->isChecked() ? TRowRangeMode::RangeList
+                                         : TRowRangeMode::AllRows;
+    options.StartRow = spinStartRow->value();
+    options.RangeText = editRange->text().toStdString();
+    options.FirstRowTitles = cbFirstRowTitles->isChecked();
+    return options;
+}
+
+bool TfImportText::BuildPreview()
+{
+    const TTextPreviewResult result = BuildTextPreview(DataImporter, Options(), ssheet->Sheet());
+    if (!result.Valid) {
+        ShowWarningMessage(LangDef.GetText("fImportText", "INV_ROW_RANGE", "Specified row range is invalid."), 0);
+        return false;
+    }
+    Preview = result;
+    labelRows->setText(QString::number(result.Rows));
+    labelCols->setText(QString::number(result.Columns));
+    labelFName->setText(QString::fromStdString(std::filesystem::path(DataImporter.FileName()).filename().string()));
+    if (result.RowsLeftOut > 0)
+        ShowWarningMessage(RowsLeftOutMessage(result), 0);
+    return true;
+}
+
+void TfImportText::btnUpdateClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BuildPreview();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfImportText::btnOkClick()
+{
+    if (PreviewCurrent || BuildPreview())
+        accept();
+    else
+        reject();
+}
+
+void TfImportText::btnHelpClick()
+{
+    OpenImportHelp("/html/working_with_data/import.html#text");
+}
+
+void TfImportText::radioAClick()
+{
+    spinStartRow->setEnabled(radioB->isChecked());
+    editRange->setEnabled(radioC->isChecked());
+    PreviewCurrent = false;
+}
+
+void TfImportText::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The caller built the first preview just before showing the dialog.
+    PreviewCurrent = true;
+}
+
+void TfImportText::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1)
+        btnHelpClick();
+    QDialog::keyReleaseEvent(event);
+}
+
+bool ImportTextFile(const std::string& fileName, QWidget* owner, const TImportSink& sink)
+{
+    TfImportText dialog(owner);
+    const bool csv = LowerAscii(ExtractFileExtNoDot(fileName)) == "csv";
+    dialog.cbComma->setChecked(csv);
+    // Fields of a CSV file may hold spaces; other text files are mostly columns split by blanks.
+    dialog.cbSpace->setChecked(!csv);
+    if (csv)
+        dialog.cbFirstRowTitles->setChecked(true);
+    if (!dialog.Importer().Open(fileName)) {
+        ShowErrorMessage(LangDef.GetText("Common", "ERR_OPEN_FILE", "Cannot open the file."), 0);
+        return false;
+    }
+    QApplication::processEvents();
+    dialog.ResetOptions();
+    dialog.btnUpdateClick();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return sink(dialog.ssheet->Sheet(), FileTitle(fileName));
+}

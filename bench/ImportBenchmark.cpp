@@ -1,0 +1,99 @@
+// Timing of the text import over a file of 1,000,000 lines of values and weights, and of
+// reading a workbook of 250,000 rows (made by bench/make_import_workbook.py, whose path is the
+// first argument); run by hand in a Release build.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "app/Fmimporttext.h"
+#include "services/SheetWorkbook.h"
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::string WriteTextFile(int lines)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "qv_bench_import.csv").string();
+    std::mt19937_64 random(17);
+    std::normal_distribution<double> value(50.0, 12.0);
+    std::uniform_int_distribution<int> weight(1, 20);
+    std::ofstream file(path, std::ios::binary);
+    file << "value;weight\r\n";
+    char line[64];
+    for (int i = 1; i < lines; ++i) {
+        const int n = std::snprintf(line, sizeof(line), "%.9g;%d\r\n", value(random), weight(random));
+        file.write(line, n);
+    }
+    return path;
+}
+
+void TimeTextImport()
+{
+    constexpr int Lines = 1000000;
+    const std::string path = WriteTextFile(Lines);
+    std::printf("text file: %d lines, %.1f MB\n", Lines, std::filesystem::file_size(path) / 1e6);
+
+    auto start = std::chrono::steady_clock::now();
+    TDataImporter importer;
+    if (!importer.Open(path)) {
+        std::printf("cannot open %s\n", path.c_str());
+        return;
+    }
+    std::printf("  open and decode:            %.3f s\n", Seconds(start));
+
+    start = std::chrono::steady_clock::now();
+    importer.AddDelimiter(';');
+    TDataRow row;
+    long long fields = 0;
+    while (importer.ReadRow(row))
+        fields += static_cast<long long>(row.Fields.size());
+    std::printf("  read and split every line:  %.3f s (%lld fields)\n", Seconds(start), fields);
+
+    TImportTextOptions options;
+    options.Semicolon = true;
+    options.FirstRowTitles = true;
+    TSheet sheet;
+    start = std::chrono::steady_clock::now();
+    const TTextPreviewResult result = BuildTextPreview(importer, options, sheet);
+    std::printf("  preview sheet:              %.3f s (%d rows, %d columns, %lld rows left out)\n", Seconds(start),
+                result.Rows, result.Columns, static_cast<long long>(result.RowsLeftOut));
+    std::filesystem::remove(path);
+}
+
+void TimeWorkbook(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) {
+        std::printf("workbook: cannot read %s\n", path);
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    TSheetBook book;
+    LoadBookFromWorkbook(book, bytes);
+    long long rows = 0;
+    for (int page = 0; page < book.PageCount(); ++page)
+        rows += book.Page(page).ContentRowCount();
+    std::printf("workbook: %.1f MB, %d sheets, %lld rows read in %.3f s\n", bytes.size() / 1e6, book.PageCount(),
+                rows, Seconds(start));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TimeTextImport();
+    if (argc > 1)
+        TimeWorkbook(argv[1]);
+    else
+        std::printf("workbook: give the file of bench/make_import_workbook.py as the argument\n");
+    return 0;
+}

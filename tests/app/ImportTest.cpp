@@ -1,0 +1,397 @@
+// Text and workbook import: the split rules, line ends and encodings, the row choices and the
+// row limit, the dialogs and the whole import of a file into the sink.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/Fmimportexcel.h"
+#include "app/Fmimporttext.h"
+#include "app/SpreadSheet.h"
+#include "services/Shell.h"
+#include "tests/app/DataModuleTestSupport.h"
+
+namespace {
+
+const auto* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new TQtLanguageEnvironment);
+
+class TRecordingShell final : public TDesktopShell {
+public:
+    void ShowMessage(const std::string& text, TMessageType type, int) override { Messages.push_back({text, type}); }
+    void OpenDocument(const std::string&) override {}
+    bool ShowHelpPage(const std::string&, const std::string&) override { return false; }
+
+    std::vector<std::pair<std::string, TMessageType>> Messages;
+};
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LangDef.SetLanguage(TQtLanguageEnvironment::English);
+        SetDesktopShell(&Shell);
+        Folder = std::filesystem::temp_directory_path() /
+                 ("qv_import_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(Folder);
+    }
+    void TearDown() override
+    {
+        SetDesktopShell(nullptr);
+        std::filesystem::remove_all(Folder);
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = (Folder / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    std::vector<std::vector<std::string>> ReadAll(TDataImporter& importer)
+    {
+        std::vector<std::vector<std::string>> rows;
+        TDataRow row;
+        while (importer.ReadRow(row))
+            rows.push_back(row.Fields);
+        return rows;
+    }
+
+    static std::vector<std::string> Column(const TSheet& sheet, int column)
+    {
+        std::vector<std::string> texts;
+        for (int row = 0; row < sheet.ContentRowCount(); ++row)
+            texts.push_back(sheet.CellText(column, row));
+        return texts;
+    }
+
+    TRecordingShell Shell;
+    std::filesystem::path Folder;
+};
+
+using TFields = std::vector<std::string>;
+
+TEST_F(ImportTest, SplitRules)
+{
+    struct TCase {
+        const char* Delimiters;
+        std::string Line;
+        TFields Fields;
+    };
+    const TCase cases[] = {
+        {",", "1,2,,3", {"1", "2", "", "3"}},
+        {" ", "1   2", {"1  ", "2"}},  // a run of spaces ends at its last space; trimming follows
+        {"\t", "1\t\t2", {"1", "", "2"}},  // runs of tabs are not merged
+        {",", "1,2,", {"1", "2"}},  // a last delimiter adds no empty field
+        {",", ",1", {"", "1"}},
+        {",", "  1 , 2 \t ", {"  1 ", " 2"}},  // leading blanks stay in the first field, trailing go
+        {",", " \t  ", {}},  // only blanks: no field
+        {",", "x", {"x"}},
+        {",;", "a;b,c", {"a", "b", "c"}},
+        {"", "a,b c", {"a,b c"}},
+        {" ", "a b ", {"a", "b"}},
+        {",", "a,,", {"a", ""}},
+    };
+    for (const TCase& c : cases) {
+        TDataImporter importer;
+        for (const char* d = c.Delimiters; *d; ++d)
+            importer.AddDelimiter(*d);
+        EXPECT_EQ(importer.SplitLine(c.Line).Fields, c.Fields) << '"' << c.Line << '"';
+    }
+}
+
+TEST_F(ImportTest, LineEndsByteOrderMarkAndEncoding)
+{
+    const std::vector<std::vector<std::string>> expected = {{"a", "1"}, {}, {"b", "2"}, {"c", "3"}};
+    for (const std::string ending : {"\n", "\r\n", "\r"}) {
+        TDataImporter importer;
+        importer.AddDelimiter(',');
+        // The last line has no line end and is still read; the blank line is a row without fields.
+        ASSERT_TRUE(importer.Open(WriteFile("ends.txt", "\xEF\xBB\xBF" "a,1" + ending + ending + "b,2" + ending + "c,3")));
+        EXPECT_EQ(ReadAll(importer), expected) << static_cast<int>(ending.back());
+        importer.Rewind();
+        EXPECT_EQ(ReadAll(importer).size(), 4u);
+    }
+    TDataImporter importer;
+    importer.AddDelimiter(';');
+    ASSERT_TRUE(importer.Open(WriteFile("utf8.txt", "H\xC3\xB6he;x\r\n")));
+    EXPECT_EQ(ReadAll(importer), (std::vector<std::vector<std::string>>{{"H\xC3\xB6he", "x"}}));
+    // Not UTF-8: each byte is a Windows-1252 character.
+    ASSERT_TRUE(importer.Open(WriteFile("cp1252.txt", "H\xF6he;\x80\n")));
+    EXPECT_EQ(ReadAll(importer), (std::vector<std::vector<std::string>>{{"H\xC3\xB6he", "\xE2\x82\xAC"}}));
+}
+
+TEST_F(ImportTest, OpenRefusesWhatIsNoPlainFile)
+{
+    TDataImporter importer;
+    EXPECT_FALSE(importer.Open((Folder / "missing.txt").string()));
+    EXPECT_FALSE(importer.Open(Folder.string()));
+    EXPECT_FALSE(importer.IsOpen());
+    TDataRow row;
+    EXPECT_FALSE(importer.ReadRow(row));
+}
+
+TEST_F(ImportTest, PreviewTitlesAndRowChoices)
+{
+    std::string text;
+    for (int i = 1; i <= 12; ++i)
+        text += std::to_string(i) + "," + std::to_string(i * 10) + (i == 2 ? ",x" : "") + "\n";
+    TDataImporter importer;
+    ASSERT_TRUE(importer.Open(WriteFile("twelve.csv", text)));
+    TSheet sheet;
+    TImportTextOptions options;
+    options.Comma = true;
+
+    TTextPreviewResult result = BuildTextPreview(importer, options, sheet);
+    ASSERT_TRUE(result.Valid);
+    EXPECT_EQ(result.Rows, 12);
+    EXPECT_EQ(result.Columns, 3);
+    EXPECT_EQ(sheet.CellText(0, 0), "Var1");
+    EXPECT_EQ(sheet.CellText(2, 0), "Var3");
+    EXPECT_EQ(sheet.CellText(1, 12), "120");
+    EXPECT_FALSE(sheet.InUpdate());
+    EXPECT_FALSE(sheet.InHistoryUpdate());
+    EXPECT_EQ(sheet.UndoCount(), 0);
+
+    options.FirstRowTitles = true;
+    options.Mode = TRowRangeMode::RangeList;
+    options.RangeText = "3-5,10";
+    result = BuildTextPreview(importer, options, sheet);
+    EXPECT_EQ(Column(sheet, 0), (TFields{"3", "4", "5", "10"}));
+    EXPECT_EQ(result.Rows, 4);  // the first taken row holds the titles and is counted
+
+    options.FirstRowTitles = false;
+    options.RangeText = "5-3";
+    result = BuildTextPreview(importer, options, sheet);
+    EXPECT_TRUE(result.Valid);
+    EXPECT_EQ(result.Rows, 0);
+    EXPECT_EQ(sheet.ContentRowCount(), 0);
+
+    for (const int start : {0, 1}) {
+        options.Mode = TRowRangeMode::FromRow;
+        options.StartRow = start;
+        EXPECT_EQ(BuildTextPreview(importer, options, sheet).Rows, 12);
+    }
+    options.StartRow = 11;
+    BuildTextPreview(importer, options, sheet);
+    EXPECT_EQ(Column(sheet, 0), (TFields{"Var1", "11", "12"}));
+
+    // An empty or malformed range is refused and the sheet keeps the last preview.
+    options.Mode = TRowRangeMode::RangeList;
+    for (const char* bad : {"", "1-x", "3,,4"}) {
+        options.RangeText = bad;
+        EXPECT_FALSE(BuildTextPreview(importer, options, sheet).Valid) << bad;
+        EXPECT_EQ(Column(sheet, 0), (TFields{"Var1", "11", "12"}));
+    }
+}
+
+TEST_F(ImportTest, BlankLinesStayEmptyRows)
+{
+    TDataImporter importer;
+    ASSERT_TRUE(importer.Open(WriteFile("gaps.txt", "1 2\n   \n3 4\n")));
+    TSheet sheet;
+    TImportTextOptions options;
+    options.Space = true;
+    const TTextPreviewResult result = BuildTextPreview(importer, options, sheet);
+    EXPECT_EQ(Column(sheet, 1), (TFields{"Var2", "2", "", "4"}));
+    EXPECT_EQ(result.Rows, 3);
+}
+
+TEST_F(ImportTest, RowLimitLeavesOutAndCountsTheRest)
+{
+    std::string text;
+    const int lines = ImportRowLimit + 17;
+    text.reserve(static_cast<std::size_t>(lines) * 8);
+    for (int i = 1; i <= lines; ++i)
+        text += std::to_string(i) + "\n";
+    TDataImporter importer;
+    ASSERT_TRUE(importer.Open(WriteFile("long.txt", text)));
+    TSheet sheet;
+    TImportTextOptions options;
+    options.FirstRowTitles = true;
+    TTextPreviewResult result = BuildTextPreview(importer, options, sheet);
+    EXPECT_EQ(result.Rows, ImportRowLimit);
+    EXPECT_EQ(result.RowsLeftOut, 17);
+    EXPECT_EQ(sheet.CellText(0, ImportRowLimit - 1), std::to_string(ImportRowLimit));
+    EXPECT_EQ(RowsLeftOutMessage(result), "A table holds at most 250000 rows: 17 further rows were left out.");
+
+    // Only lines that the row choice takes count as left out.
+    options.Mode = TRowRangeMode::RangeList;
+    options.RangeText = "1-" + std::to_string(ImportRowLimit + 5) + "," + std::to_string(lines);
+    result = BuildTextPreview(importer, options, sheet);
+    EXPECT_EQ(result.RowsLeftOut, 6);
+
+    options.Mode = TRowRangeMode::FromRow;
+    options.StartRow = 100;
+    result = BuildTextPreview(importer, options, sheet);
+    EXPECT_EQ(result.RowsLeftOut, 0);
+    EXPECT_EQ(RowsLeftOutMessage(result), "");
+}
+
+TEST_F(ImportTest, FieldsPastTheLastColumnAreLeftOut)
+{
+    std::string line(static_cast<std::size_t>(SheetMaxColumns + 2) * 2 - 1, ',');
+    for (std::size_t i = 0; i < line.size(); i += 2)
+        line[i] = '7';
+    TDataImporter importer;
+    ASSERT_TRUE(importer.Open(WriteFile("wide.txt", line)));
+    TSheet sheet;
+    TImportTextOptions options;
+    options.Comma = true;
+    const TTextPreviewResult result = BuildTextPreview(importer, options, sheet);
+    EXPECT_EQ(result.Columns, SheetMaxColumns);
+    EXPECT_EQ(result.FieldsLeftOut, 2);
+    EXPECT_FALSE(sheet.InUpdate());
+}
+
+// Runs the action on the modal dialog that the import shows, once it is up.
+void OnModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start(10);
+}
+
+void PressInModal(const char* button)
+{
+    OnModal([button](QWidget* modal) {
+        for (QPushButton* b : modal->findChildren<QPushButton*>())
+            if (b->text() == button)
+                b->click();
+    });
+}
+
+TEST_F(ImportTest, TextDialogFollowsItsOptions)
+{
+    TfImportText dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Import Text File");
+    ASSERT_TRUE(dialog.Importer().Open(WriteFile("d.txt", "a;b\n1;2\n")));
+    dialog.cbSemicolon->setChecked(true);
+    dialog.cbFirstRowTitles->setChecked(true);
+    dialog.ResetOptions();
+    EXPECT_FALSE(dialog.spinStartRow->isEnabled());
+    EXPECT_FALSE(dialog.editRange->isEnabled());
+    dialog.radioC->setChecked(true);
+    EXPECT_TRUE(dialog.editRange->isEnabled());
+    dialog.editRange->setText("");
+    EXPECT_FALSE(dialog.IsPreviewCurrent());
+    // An invalid range on OK: the warning, and the dialog closes as cancelled.
+    dialog.btnOkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    ASSERT_EQ(Shell.Messages.size(), 1u);
+    EXPECT_EQ(Shell.Messages[0].first, "Specified row range is invalid.");
+    dialog.radioA->setChecked(true);
+    dialog.btnOkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ssheet->Sheet().CellText(1, 0), "b");
+    EXPECT_EQ(dialog.labelRows->text(), "2");
+    EXPECT_EQ(dialog.labelFName->text(), "d.txt");
+}
+
+TEST_F(ImportTest, ImportTextFileHandsTheSheetToTheSink)
+{
+    // A CSV file splits at commas only, with its first row as titles.
+    const std::string file = WriteFile("run.1.csv", "x,w\nNew York,2\n");
+    std::string name;
+    std::vector<std::string> cells;
+    const TImportSink sink = [&](const TSheet& sheet, const std::string& tableName) {
+        name = tableName;
+        cells = {sheet.CellText(0, 0), sheet.CellText(0, 1), sheet.CellText(1, 1)};
+        return true;
+    };
+    PressInModal("OK");
+    EXPECT_TRUE(ImportTextFile(file, nullptr, sink));
+    EXPECT_EQ(name, "run");
+    EXPECT_EQ(cells, (std::vector<std::string>{"x", "New York", "2"}));
+
+    EXPECT_FALSE(ImportTextFile((Folder / "none.csv").string(), nullptr, sink));
+    ASSERT_EQ(Shell.Messages.size(), 1u);
+    EXPECT_EQ(Shell.Messages[0], std::make_pair(std::string("Cannot open the file."), mtError));
+}
+
+const std::string FixtureDir = QV_FIXTURE_DIR;
+
+TEST_F(ImportTest, WorkbookSheetsBecomeNamedTables)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> tables;
+    const TImportSink sink = [&](const TSheet& sheet, const std::string& name) {
+        tables.push_back({name, {sheet.CellText(0, 0), sheet.CellText(0, 1), sheet.CellText(0, 2)}});
+        return true;
+    };
+    PressInModal("OK");
+    ASSERT_TRUE(ImportWorkbookFile(FixtureDir + "/two_sheets.xls", nullptr, sink));
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0].first, "two_sheets.A");
+    EXPECT_EQ(tables[0].second, (std::vector<std::string>{"Value", "1.5", "2.25"}));
+    EXPECT_EQ(tables[1].first, "two_sheets.B");
+    EXPECT_EQ(tables[1].second, (std::vector<std::string>{"Weight", "7", "H\xC3\xB6he"}));
+
+    // One sheet: imported at once under the file's title.
+    tables.clear();
+    ASSERT_TRUE(ImportWorkbookFile(FixtureDir + "/one_sheet.xls", nullptr, sink));
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0].first, "one_sheet");
+    EXPECT_EQ(tables[0].second[0], "42");
+
+    // OK with nothing ticked imports nothing and says nothing.
+    tables.clear();
+    OnModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<TfImportExcel*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->btnClearAllClick();
+        dialog->btnOkClick();
+    });
+    EXPECT_FALSE(ImportWorkbookFile(FixtureDir + "/two_sheets.xls", nullptr, sink));
+    EXPECT_TRUE(tables.empty());
+    EXPECT_TRUE(Shell.Messages.empty());
+
+    EXPECT_FALSE(ImportWorkbookFile(WriteFile("fake.xls", "not a workbook"), nullptr, sink));
+    EXPECT_FALSE(ImportWorkbookFile((Folder / "gone.xls").string(), nullptr, sink));
+    ASSERT_EQ(Shell.Messages.size(), 2u);
+    EXPECT_EQ(Shell.Messages[0].first, "Unknown file format.");
+    EXPECT_EQ(Shell.Messages[1].first, "Cannot open the file.");
+}
+
+TEST_F(ImportTest, WorkbookDialogTicksAndButtonHeights)
+{
+    TfImportExcel dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Import Excel Workbook");
+    dialog.SetSheets({"A", "B", "C"});
+    dialog.clistSheets->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(dialog.Ticked(), (std::vector<bool>{true, false, true}));
+    TSheetBook book;
+    std::vector<std::unique_ptr<TSheet>> pages;
+    for (const char* caption : {"A", "B", "C"})
+        pages.push_back(std::make_unique<TSheet>(caption));
+    book.ReplacePages(std::move(pages));
+    const std::vector<TWorkbookTable> tables = WorkbookTables(book, "data", dialog.Ticked());
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[1].Page, 2);
+    EXPECT_EQ(tables[1].Name, "data.C");
+
+    // okHeight, select-all width, widest caption -> height
+    const int cases[][4] = {{24, 100, 92, 24}, {24, 100, 93, 36}, {25, 80, 90, 37}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SelectionButtonHeight(c[0], c[1], c[2]), c[3]);
+}
+
+}  // namespace
