@@ -76,7 +76,9 @@ public:
     void DeleteRows(int row, int count);
 
 private:
-    static constexpr int BlockRows = 1024;
+    // Small enough that one line of a very wide import (a block in each of thousands of
+    // columns) stays cheap, large enough that a long column needs few blocks.
+    static constexpr int BlockRows = 64;
     using TBlock = std::unique_ptr<std::string[]>;
 
     // The row's storage, or null where no block was written.
