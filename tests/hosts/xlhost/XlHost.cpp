@@ -338,6 +338,8 @@ void TXlHost::Reset(int version)
     InputDisabled = false;
     AbortPending = false;
     Title = "Spreadsheet";
+    TitleHistory.clear();
+    EscAfterTitles = 0;
     Registrations.clear();
     MenuBars.clear();
     CallLog.clear();

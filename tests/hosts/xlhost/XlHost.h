@@ -86,6 +86,9 @@ public:
     bool InputDisabled = false;
     bool AbortPending = false;
     std::string Title = "Spreadsheet";
+    // Every title the add-in set, in order; after that many titles Esc counts as pressed (0: never).
+    std::vector<std::string> TitleHistory;
+    std::size_t EscAfterTitles = 0;
 
     // Loading and calling the add-in.
     bool Load(const std::string& path);

@@ -378,6 +378,9 @@ __attribute__((visibility("default"))) int XlSetWindowTitle(std::intptr_t window
     if (window != host.MainWindow || text == nullptr)
         return -1;
     host.Title = text;
+    host.TitleHistory.push_back(text);
+    if (host.EscAfterTitles != 0 && host.TitleHistory.size() >= host.EscAfterTitles)
+        host.AbortPending = true;
     return 0;
 }
 
