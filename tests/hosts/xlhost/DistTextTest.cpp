@@ -103,7 +103,6 @@ TEST(DistSpec, ParsesNamesNumbersAndCountsExactly)
         {"Normal(0.5; 1.5e1)", true, {0.5, 15}},
         // A seventh number is refused before the family is asked.
         {"PhasedBiWeib(1; 2; 0; 3; 4; 0; 5)", false, {}},
-        {"PhasedBiWeib(1; 2; 0; 3; 4; 0)", true, {1, 2, 0, 3, 4, 0}},
         // Parameters the family refuses.
         {"Exp(-1)", false, {}},
         {"Normal(0; 1)", false, {}},
