@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "distributions/Data.h"
 
 // The general options that the add-in copies into the export delimiter and output precision.
 struct TGeneralOptionValues {
@@ -30,6 +33,11 @@ public:
     virtual void ShowAbout() {}
     // Frees the fitting results window when it exists.
     virtual void CloseFitWindow() {}
+    virtual bool FitWindowExists() { return false; }
+    // Creates the fitting results window, wired to the add-in's event handler, fits the
+    // distributions chosen in the fitting options to the sample, which the window keeps, and
+    // shows it.
+    virtual void FitAndShow(std::unique_ptr<TData> sample) { (void)sample; }
     virtual bool RandomNumbersVisible() { return false; }
     virtual void EnableRandomNumbers(bool enable) { (void)enable; }
     virtual bool FitWindowVisible() { return false; }
