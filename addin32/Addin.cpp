@@ -289,7 +289,8 @@ QV_XLL_EXPORT int qvCmdRand()
 {
     return RunCommand([] {
         updateAppHandle();
-        AddinWindows().ShowRandomNumbers();
+        TExcelSheetOutput output;
+        AddinWindows().ShowRandomNumbers(output);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "addin32/SheetOutput.h"
 #include "distributions/Data.h"
 
 // The general options that the add-in copies into the export delimiter and output precision.
@@ -26,7 +27,8 @@ public:
     virtual void SetOwner(std::intptr_t hostWindow) { (void)hostWindow; }
     // The viewer with the default graph options, shown modally.
     virtual void ShowViewer() {}
-    virtual void ShowRandomNumbers() {}
+    // The random-number dialog, modal; its worksheet destinations write through output.
+    virtual void ShowRandomNumbers(TWorksheetOutput& output) { (void)output; }
     virtual void ShowFittingOptions() {}
     // True, with the chosen values, when the dialog closed with OK.
     virtual bool ShowGeneralOptions(TGeneralOptionValues& values) { (void)values; return false; }

@@ -344,6 +344,7 @@ void TXlHost::Reset(int version)
     DialogBox = nullptr;
     DialogTables.clear();
     CoercedAreas.clear();
+    RefuseNewSheets = false;
     EscAfterTitles = 0;
     Registrations.clear();
     MenuBars.clear();

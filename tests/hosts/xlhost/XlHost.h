@@ -95,6 +95,8 @@ public:
     // false for Cancel; unset, or answering nullopt, the call fails. Every table is kept.
     std::function<std::optional<THostValue>(const THostValue&)> DialogBox;
     std::vector<THostValue> DialogTables;
+    // New worksheets and workbooks cannot be made.
+    bool RefuseNewSheets = false;
     // The areas of every reference converted by xlCoerce, in order.
     std::vector<XLREF12> CoercedAreas;
     // Every title the add-in set, in order; after that many titles Esc counts as pressed (0: never).

@@ -272,6 +272,8 @@ int TXlHost::Dispatch(int xlfn, const std::vector<THostValue>& operands, THostVa
         result = THostValue::String(ActiveSheet().Name);
         return xlretSuccess;
     case xlcNew:
+        if (RefuseNewSheets)
+            return xlretFailed;
         Workbooks.insert(Workbooks.begin(), TWorkbook{"Book" + std::to_string(Workbooks.size() + 1), {}});
         AddSheet(Workbooks.front(), "Sheet1");
         result = THostValue::Boolean(true);
@@ -287,6 +289,8 @@ int TXlHost::Dispatch(int xlfn, const std::vector<THostValue>& operands, THostVa
         return xlretFailed;
     }
     case xlcInsertSheet: {
+        if (RefuseNewSheets)
+            return xlretFailed;
         TWorkbook& book = Workbooks.front();
         AddSheet(book, "Sheet" + std::to_string(book.Sheets.size() + 1));
         result = THostValue::Boolean(true);
