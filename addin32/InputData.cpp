@@ -311,8 +311,10 @@ bool ReadArea(const std::string& text, TArea& area, bool& refused)
     if (type == xltypeSRef) {
         area.Ref = reference.val.sref.ref;
         area.Sheet = 0;
-        // Before version 12 a whole column comes back short: it ends in the sheet's last row.
-        if (!isExcel12 && text.find(rowLetter) == std::string::npos)
+        // Before version 12 a whole column comes back short: it ends in the sheet's last row. Only
+        // the cells count, not a sheet name that holds the row letter.
+        const std::string cells = text.substr(text.rfind('!') == std::string::npos ? 0 : text.rfind('!') + 1);
+        if (!isExcel12 && cells.find(rowLetter) == std::string::npos)
             area.Ref.rwLast = LastRowBefore12;
     } else if (type == xltypeRef && reference.val.mref.lpmref != nullptr && reference.val.mref.lpmref->count == 1) {
         // The sheet that the text names is read, not the same rows of the current one.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "addin32/AddinWindows.h"
+#include "services/Settings.h"
 #include "services/Shell.h"
 #include "tests/hosts/xlhost/XlHost.h"
 
@@ -319,6 +320,21 @@ TEST_F(InputData, AnOpenResultsWindowIsClosedFirst)
     EXPECT_EQ(windows.Messages, (std::vector<std::string>{"Please close the Fitting Results window."}));
     EXPECT_TRUE(host.UdfCalls.empty());
     EXPECT_EQ(windows.Closed, 0);
+}
+
+TEST_F(InputData, AnOpenResultsWindowIsReplacedInOtherLanguages)
+{
+    const char* key = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
+    ASSERT_TRUE(RegWriteString(key, "Language", "de"));
+    TXlHost& host = Open(15);
+    RegWriteString(key, "Language", "en");
+    windows.Exists = true;
+    ScriptForm(host, {"0<*/>1<*/>1<*/><*/>"});
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    EXPECT_TRUE(windows.Messages.empty());
+    EXPECT_EQ(windows.Closed, 1);
+    // The request follows at once.
+    EXPECT_EQ(host.UdfCalls.size(), 1u);
 }
 
 }  // namespace
