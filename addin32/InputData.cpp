@@ -27,6 +27,7 @@ constexpr int ChunkFrom12 = 250000;
 constexpr int ChunkBefore12 = 50000;
 constexpr std::size_t MaxGetValueAnswer = 254;
 
+const char* const UnpairedRowsText = "Rows left out because only one of their value and weight is a number: ";
 const char* const MacroFailedText =
     "Error displaying the Input Data dialog box. Please contact Halcyra technical support for help.";
 
@@ -423,6 +424,7 @@ bool extractData(const TDataRequest& request, TData& sample)
     const int rows = areas[0].Rows();
     const int chunk = isExcel12 ? ChunkFrom12 : ChunkBefore12;
     std::vector<double> values, weights;
+    int unpaired = 0;
     values.reserve(static_cast<std::size_t>(std::max(rows, 1)));
     if (request.Weighted)
         weights.reserve(static_cast<std::size_t>(std::max(rows, 1)));
@@ -439,7 +441,10 @@ bool extractData(const TDataRequest& request, TData& sample)
         const int m = request.Weighted ? weightCells.val.array.rows * weightCells.val.array.columns : n;
         for (int row = 0; row < n && row < m; ++row) {
             const XLOPER12& value = cells.val.array.lparray[row];
-            // Values and weights count only in pairs of numbers.
+            // Values and weights count only in pairs of numbers; a row with only one of them is
+            // left out and counted, a row with neither is a gap.
+            if (request.Weighted && IsNumber(value) != IsNumber(weightCells.val.array.lparray[row]))
+                ++unpaired;
             if (!IsNumber(value) || (request.Weighted && !IsNumber(weightCells.val.array.lparray[row])))
                 continue;
             values.push_back(value.val.num);
@@ -463,6 +468,8 @@ bool extractData(const TDataRequest& request, TData& sample)
         ShowInfoMessage(*messages[code - 1], 0);
         return false;
     }
+    if (code == sdAccepted && unpaired > 0)
+        ShowInfoMessage(UnpairedRowsText + std::to_string(unpaired), 0);
     return code == sdAccepted;
 }
 

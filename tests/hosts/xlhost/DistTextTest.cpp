@@ -230,6 +230,7 @@ TEST_F(DistTextHost, DistFitOfEveryFamilyAnswersTheEnginesFit)
     LoadEnglishTexts();
     for (int version : {11, 12}) {
         TXlHost& host = OpenHost(version);
+        int fitted = 0;
         for (int id = 1; id <= DistCount; ++id) {
             if (!DistCreators[id])
                 continue;
@@ -241,10 +242,13 @@ TEST_F(DistTextHost, DistFitOfEveryFamilyAnswersTheEnginesFit)
             ASSERT_EQ(answer.Type, xltypeStr);
             EXPECT_EQ(answer.Text, EngineFit(code, values));
             if (answer.Text.find(':') == std::string::npos) {
+                ++fitted;
                 // The answer is a distribution text that the generic functions take as it is.
                 EXPECT_EQ(host.Call("DistCdf", {answer, THostValue::Number(values[0])}).Type, xltypeNum);
             }
         }
+        // Most families fit these numbers; the rest answer their no-fit text.
+        EXPECT_GE(fitted, 40);
         host.AutoClose();
         host.Unload();
     }
@@ -333,6 +337,7 @@ TEST_F(DistTextHost, EscCancelsTheFitAndRestoresTheTitle)
         host.Call("DistFit", {Text("Weibull"), NumberColumn(FitSample), THostValue::Missing()});
     EXPECT_EQ(answer.Text.rfind("Weibull: " + FitTexts[ftNoFit], 0), 0u) << answer.Text;
     EXPECT_EQ(host.Title, "Spreadsheet");
+    EXPECT_EQ(host.OutstandingAllocations(), 0u);
 }
 
 TEST_F(DistTextHost, DistObjectWritesTheTextOfTheNumbersGiven)

@@ -165,6 +165,7 @@ TEST_F(InputData, DialogBoxReadsTheRangeOnOkAndShowsTheFit)
     ASSERT_EQ(windows.Samples.size(), 1u);
     EXPECT_EQ(windows.Samples[0].Values, (std::vector<double>{1.5, 2.5, 3.25, 4, 7, 9.5}));
     EXPECT_EQ(windows.Samples[0].DataType, 1);
+    EXPECT_EQ(host.OutstandingAllocations(), 0u);
 }
 
 TEST_F(InputData, CompanionFormAnswersAreCheckedAndRefusalsAskAgain)
@@ -214,6 +215,7 @@ TEST_F(InputData, CompanionFormAnswersAreCheckedAndRefusalsAskAgain)
         // A refusal shows the form again with the user's entries.
         if (c.Answers.size() > 1)
             EXPECT_EQ(host.UdfCalls.size(), 2u);
+        EXPECT_EQ(host.OutstandingAllocations(), 0u);
     }
 }
 
@@ -251,6 +253,8 @@ TEST_F(InputData, WeightsPairWithValuesOnlyWhereBothAreNumbers)
     ASSERT_EQ(windows.Samples.size(), 1u);
     EXPECT_EQ(windows.Samples[0].Values, (std::vector<double>{1, 2, 5, 6, 7, 8}));
     EXPECT_EQ(windows.Samples[0].Weights, (std::vector<double>{1, 2, 5, 6, 7, 8}));
+    EXPECT_EQ(windows.Messages,
+              (std::vector<std::string>{"Rows left out because only one of their value and weight is a number: 2"}));
 }
 
 TEST_F(InputData, LongRangesAreReadInChunks)

@@ -152,6 +152,7 @@ TEST_F(RandomSheet, AWholeColumnBeforeVersion12IsSetInTwoCalls)
     EXPECT_EQ(host.RunCommand("qvCmdRand"), 0);
     ASSERT_TRUE(windows.Written);
     EXPECT_EQ(SetCalls(host), 2u);
+    EXPECT_EQ(host.OutstandingAllocations(), 0u);
     const std::vector<double> values = ColumnValues(host.ActiveSheet(), 0, 0);
     ASSERT_EQ(values.size(), 65536u);
     EXPECT_EQ(values.back(), 65536.0);
