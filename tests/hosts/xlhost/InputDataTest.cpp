@@ -168,6 +168,44 @@ TEST_F(InputData, DialogBoxReadsTheRangeOnOkAndShowsTheFit)
     EXPECT_EQ(host.OutstandingAllocations(), 0u);
 }
 
+TEST_F(InputData, DialogBoxComesBackWithTheUsersChoicesUntilCancel)
+{
+    TXlHost& host = Open(12);
+    int pass = 0;
+    host.DialogBox = [&pass](const THostValue& table) -> std::optional<THostValue> {
+        THostValue answer = table;
+        switch (pass++) {
+        case 0:
+            // The check box: weighted, with a second range and discrete data.
+            answer.Items[6] = THostValue::Number(4);
+            answer.Items[4 * 7 + 6] = THostValue::Boolean(true);
+            answer.Items[5 * 7 + 6] = THostValue::String("R1C2:R5C2");
+            answer.Items[6 * 7 + 6] = THostValue::Number(2);
+            return answer;
+        case 1:
+            // OK with data that are refused.
+            answer.Items[6] = THostValue::Number(9);
+            return answer;
+        default:
+            return THostValue::Boolean(false);
+        }
+    };
+    host.Selection = THostValue::Reference(0, {0, 4, 0, 0});
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    ASSERT_EQ(host.DialogTables.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        const THostValue& again = host.DialogTables[i];
+        EXPECT_EQ(again.Items[5 * 7].Num, 10);
+        EXPECT_EQ(Cell(again, 2, 5), "X values:");
+        EXPECT_EQ(Cell(again, 4, 5), "COUNT values:");
+        EXPECT_EQ(Cell(again, 5, 6), "R1C2:R5C2");
+        EXPECT_EQ(again.Items[6 * 7 + 6].Num, 2);
+    }
+    EXPECT_EQ(windows.Messages, (std::vector<std::string>{"Data sample must contain at least five values."}));
+    EXPECT_TRUE(windows.Samples.empty());
+    EXPECT_EQ(host.OutstandingAllocations(), 0u);
+}
+
 TEST_F(InputData, CompanionFormAnswersAreCheckedAndRefusalsAskAgain)
 {
     struct TCase {
