@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "fitting/DistProxy.h"
-#include "numerics/Progress.h"
 
 // A language text with its first "%s" replaced by value; nothing else in it is a placeholder.
 std::string FormatPattern(std::string_view pattern, std::string_view value);
