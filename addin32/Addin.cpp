@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "addin32/AddinWindows.h"
+#include "addin32/DistFunctions.h"
 #include "addin32/ExcelCall.h"
 #include "addin32/Export.h"
 #include "addin32/Menu.h"
@@ -19,6 +20,7 @@
 #include "services/Shell.h"
 
 TAddinTexts AddinTexts;
+std::intptr_t appHandle = 0;
 std::string rowLetter = "R";
 char AddinDecimalSeparator = '.';
 const std::string addinName = AStringToPascal("QuorvaneXL Add-In");
@@ -37,8 +39,10 @@ void FindHostWindow()
 {
     XLOPER12 window{};
     if (excelCall(xlGetHwnd, &window, 0) == xlretSuccess) {
-        if ((window.xltype & xltypeBasicMask) == xltypeInt)
-            AddinWindows().SetOwner(window.val.w);
+        if ((window.xltype & xltypeBasicMask) == xltypeInt) {
+            appHandle = window.val.w;
+            AddinWindows().SetOwner(appHandle);
+        }
         excelFree(&window);
     }
 }
@@ -105,15 +109,6 @@ struct TDetachAtUnload {
 std::string LangText(const char* section, const char* key)
 {
     return LangDef.GetText(section, key, "");
-}
-
-std::string FormatPattern(std::string_view pattern, std::string_view value)
-{
-    std::string text(pattern);
-    const auto at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
 }
 
 void applyLang()
@@ -193,6 +188,8 @@ void DetachAddin()
     // The language stays as the desktop program stored it; only the temporary files go.
     LangDef.Clear();
     AddinWindows().SetOwner(0);
+    appHandle = 0;
+    FreeDistFitBuffer();
 }
 
 void updateAppHandle()
@@ -201,7 +198,8 @@ void updateAppHandle()
         return;
     XLOPER12 window{};
     if (Excel12(xlGetHwnd, &window, 0) == xlretSuccess) {
-        AddinWindows().SetOwner(window.val.w);
+        appHandle = window.val.w;
+        AddinWindows().SetOwner(appHandle);
         Excel12(xlFree, nullptr, 1, &window);
     }
 }
@@ -291,7 +289,8 @@ QV_XLL_EXPORT int qvCmdRand()
 {
     return RunCommand([] {
         updateAppHandle();
-        AddinWindows().ShowRandomNumbers();
+        TExcelSheetOutput output;
+        AddinWindows().ShowRandomNumbers(output);
     });
 }
 

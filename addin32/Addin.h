@@ -2,8 +2,11 @@
 // of the current language, and the event handler that the engine's windows call.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "addin32/DistSpec.h"
 
 // Texts that the add-in reads from the language file itself.
 struct TAddinTexts {
@@ -22,6 +25,9 @@ struct TAddinTexts {
 };
 
 extern TAddinTexts AddinTexts;
+// The host's main window, which owns the add-in's windows and whose title shows the progress of
+// a fit in a cell; 0 until the host names it.
+extern std::intptr_t appHandle;
 // Row character of the host's R1C1 references.
 extern std::string rowLetter;
 // Decimal separator of the add-in's number texts, taken from the host's settings.
@@ -52,8 +58,6 @@ extern TEventHandler eventHandler;
 
 // A text of the current language by section and key; empty when missing.
 std::string LangText(const char* section, const char* key);
-// A language text with its "%s" replaced by value.
-std::string FormatPattern(std::string_view pattern, std::string_view value);
 
 // Reads the add-in's texts of the current language and reloads the engine's.
 void applyLang();

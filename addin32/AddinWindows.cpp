@@ -1,6 +1,7 @@
 #include "addin32/AddinWindows.h"
 
 #include "addin32/Export.h"
+#include "services/Shell.h"
 
 namespace {
 
@@ -23,4 +24,10 @@ void SetAddinWindows(TAddinWindows* windows)
 QV_XLL_EXPORT void qvSetAddinWindows(TAddinWindows* windows)
 {
     SetAddinWindows(windows);
+}
+
+// The window layer, or a test host, installs the message boxes and the help viewer this way.
+QV_XLL_EXPORT void qvSetDesktopShell(TDesktopShell* shell)
+{
+    SetDesktopShell(shell);
 }

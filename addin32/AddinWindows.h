@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "addin32/SheetOutput.h"
+#include "distributions/Data.h"
 
 // The general options that the add-in copies into the export delimiter and output precision.
 struct TGeneralOptionValues {
@@ -23,13 +27,19 @@ public:
     virtual void SetOwner(std::intptr_t hostWindow) { (void)hostWindow; }
     // The viewer with the default graph options, shown modally.
     virtual void ShowViewer() {}
-    virtual void ShowRandomNumbers() {}
+    // The random-number dialog, modal; its worksheet destinations write through output.
+    virtual void ShowRandomNumbers(TWorksheetOutput& output) { (void)output; }
     virtual void ShowFittingOptions() {}
     // True, with the chosen values, when the dialog closed with OK.
     virtual bool ShowGeneralOptions(TGeneralOptionValues& values) { (void)values; return false; }
     virtual void ShowAbout() {}
     // Frees the fitting results window when it exists.
     virtual void CloseFitWindow() {}
+    virtual bool FitWindowExists() { return false; }
+    // Creates the fitting results window, wired to the add-in's event handler, fits the
+    // distributions chosen in the fitting options to the sample, which the window keeps, and
+    // shows it.
+    virtual void FitAndShow(std::unique_ptr<TData> sample) { (void)sample; }
     virtual bool RandomNumbersVisible() { return false; }
     virtual void EnableRandomNumbers(bool enable) { (void)enable; }
     virtual bool FitWindowVisible() { return false; }

@@ -330,7 +330,7 @@ public:
 
     void SetOwner(std::intptr_t window) override { Owners.push_back(window); }
     void ShowViewer() override { Calls.push_back("viewer"); }
-    void ShowRandomNumbers() override { Calls.push_back("random"); }
+    void ShowRandomNumbers(TWorksheetOutput&) override { Calls.push_back("random"); }
     void ShowFittingOptions() override { Calls.push_back("fitting options"); }
     bool ShowGeneralOptions(TGeneralOptionValues& values) override
     {

@@ -338,6 +338,14 @@ void TXlHost::Reset(int version)
     InputDisabled = false;
     AbortPending = false;
     Title = "Spreadsheet";
+    TitleHistory.clear();
+    Udf = nullptr;
+    UdfCalls.clear();
+    DialogBox = nullptr;
+    DialogTables.clear();
+    CoercedAreas.clear();
+    RefuseNewSheets = false;
+    EscAfterTitles = 0;
     Registrations.clear();
     MenuBars.clear();
     CallLog.clear();
@@ -441,8 +449,16 @@ std::optional<THostValue> TXlHost::TextReference(const std::string& text, bool a
             row = std::stoi(digits) - 1;
             return row >= 0;
         }
-        if (part.compare(0, RowLetter.size(), RowLetter) != 0)
-            return false;
+        if (part.compare(0, RowLetter.size(), RowLetter) != 0) {
+            // A whole column. Hosts before version 12 answer it as short as their oldest sheets.
+            const std::string digits = part.compare(0, ColumnLetter.size(), ColumnLetter) == 0
+                                           ? part.substr(ColumnLetter.size()) : std::string();
+            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+            column = std::stoi(digits) - 1;
+            row = -1;
+            return column >= 0;
+        }
         const auto columnAt = part.find(ColumnLetter, RowLetter.size());
         if (columnAt == std::string::npos)
             return false;
@@ -459,7 +475,13 @@ std::optional<THostValue> TXlHost::TextReference(const std::string& text, bool a
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
     if (!parseCell(rest.substr(0, colon), r1, c1))
         return std::nullopt;
-    if (colon == std::string::npos) {
+    if (r1 < 0) {
+        if (colon != std::string::npos)
+            return std::nullopt;
+        r1 = 0;
+        r2 = Version >= 12 ? 1048575 : 16383;
+        c2 = c1;
+    } else if (colon == std::string::npos) {
         r2 = r1;
         c2 = c1;
     } else if (!parseCell(rest.substr(colon + 1), r2, c2)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -86,6 +87,21 @@ public:
     bool InputDisabled = false;
     bool AbortPending = false;
     std::string Title = "Spreadsheet";
+    // The companion workbook's form, called through xlUDF with the function's name and its
+    // arguments; unset, or answering nullopt, the call fails. Every call is kept.
+    std::function<std::optional<THostValue>(const std::vector<THostValue>&)> Udf;
+    std::vector<std::vector<THostValue>> UdfCalls;
+    // The dialog box drawn from a definition table: answers the table as the user leaves it, or
+    // false for Cancel; unset, or answering nullopt, the call fails. Every table is kept.
+    std::function<std::optional<THostValue>(const THostValue&)> DialogBox;
+    std::vector<THostValue> DialogTables;
+    // New worksheets and workbooks cannot be made.
+    bool RefuseNewSheets = false;
+    // The areas of every reference converted by xlCoerce, in order.
+    std::vector<XLREF12> CoercedAreas;
+    // Every title the add-in set, in order; after that many titles Esc counts as pressed (0: never).
+    std::vector<std::string> TitleHistory;
+    std::size_t EscAfterTitles = 0;
 
     // Loading and calling the add-in.
     bool Load(const std::string& path);

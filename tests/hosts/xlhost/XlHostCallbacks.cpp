@@ -180,6 +180,8 @@ int TXlHost::Dispatch(int xlfn, const std::vector<THostValue>& operands, THostVa
             target = static_cast<std::uint32_t>(operands[1].Int);
         else if (operands.size() > 1 && operands[1].Type == xltypeNum)
             target = static_cast<std::uint32_t>(operands[1].Num);
+        if (!operand(0).Areas.empty())
+            CoercedAreas.push_back(operand(0).Areas[0]);
         return CoerceTo(operand(0), target, result, *this) ? xlretSuccess : xlretFailed;
     }
     case xlGetName:
@@ -270,6 +272,8 @@ int TXlHost::Dispatch(int xlfn, const std::vector<THostValue>& operands, THostVa
         result = THostValue::String(ActiveSheet().Name);
         return xlretSuccess;
     case xlcNew:
+        if (RefuseNewSheets)
+            return xlretFailed;
         Workbooks.insert(Workbooks.begin(), TWorkbook{"Book" + std::to_string(Workbooks.size() + 1), {}});
         AddSheet(Workbooks.front(), "Sheet1");
         result = THostValue::Boolean(true);
@@ -285,9 +289,27 @@ int TXlHost::Dispatch(int xlfn, const std::vector<THostValue>& operands, THostVa
         return xlretFailed;
     }
     case xlcInsertSheet: {
+        if (RefuseNewSheets)
+            return xlretFailed;
         TWorkbook& book = Workbooks.front();
         AddSheet(book, "Sheet" + std::to_string(book.Sheets.size() + 1));
         result = THostValue::Boolean(true);
+        return xlretSuccess;
+    }
+    case xlUDF: {
+        UdfCalls.push_back(operands);
+        const auto answer = Udf ? Udf(operands) : std::nullopt;
+        if (!answer)
+            return xlretFailed;
+        result = *answer;
+        return xlretSuccess;
+    }
+    case xlfDialogBox: {
+        DialogTables.push_back(operand(0));
+        const auto answer = DialogBox ? DialogBox(operand(0)) : std::nullopt;
+        if (!answer)
+            return xlretFailed;
+        result = *answer;
         return xlretSuccess;
     }
     default:
@@ -378,6 +400,9 @@ __attribute__((visibility("default"))) int XlSetWindowTitle(std::intptr_t window
     if (window != host.MainWindow || text == nullptr)
         return -1;
     host.Title = text;
+    host.TitleHistory.push_back(text);
+    if (host.EscAfterTitles != 0 && host.TitleHistory.size() >= host.EscAfterTitles)
+        host.AbortPending = true;
     return 0;
 }
 

@@ -1,0 +1,367 @@
+// The distribution text, the generic Dist* functions, DistFit and DistObject, and the progress
+// that a fit in a cell shows in the host's title bar.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+#include "addin32/DistSpec.h"
+#include "addin32/FamilyTable.h"
+#include "distributions/DistCatalogue.h"
+#include "distributions/DistFactory.h"
+#include "fitting/FitDriver.h"
+#include "fitting/FitTexts.h"
+#include "services/LangDef.h"
+#include "services/Resources.h"
+#include "tests/hosts/xlhost/XlHost.h"
+
+namespace {
+
+TXlHost& OpenHost(int version)
+{
+    TXlHost& host = TXlHost::Current();
+    host.Unload();
+    host.Reset(version);
+    EXPECT_TRUE(host.Load(QV_ADDIN_PATH));
+    EXPECT_EQ(host.AutoOpen(), 1);
+    return host;
+}
+
+class DistTextHost : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        TXlHost& host = TXlHost::Current();
+        host.AutoClose();
+        host.Unload();
+    }
+};
+
+THostValue Text(const std::string& text)
+{
+    return THostValue::String(text);
+}
+
+THostValue Column(const std::vector<THostValue>& items)
+{
+    return THostValue::Multi(static_cast<int>(items.size()), 1, items);
+}
+
+THostValue NumberColumn(const std::vector<double>& values)
+{
+    std::vector<THostValue> items;
+    for (double v : values)
+        items.push_back(THostValue::Number(v));
+    return Column(items);
+}
+
+// The engine's own texts in English, as the add-in loads them.
+void LoadEnglishTexts()
+{
+    static constexpr const char* codes[] = {"en"};
+    LangDef.LoadFromResources(codes, ProgramResources);
+    LangDef.SetLanguage(0);
+    ReloadFitTexts();
+}
+
+// ----------------------------------------------------------------------------------------------
+// The distribution text
+
+struct TSpecCase {
+    const char* Text;
+    bool Accepted;
+    std::vector<double> Params;
+};
+
+TEST(DistSpec, ParsesNamesNumbersAndCountsExactly)
+{
+    const TSpecCase cases[] = {
+        {"Exp(1.5)", true, {1.5, 0}},
+        {"  Exp  (  1.5  )  ", true, {1.5, 0}},
+        {"Exp(1,5)", true, {1.5, 0}},
+        {"Exp(1.5)\t\r\n", true, {1.5, 0}},
+        {"Exp(1.5; -2)", true, {1.5, -2}},
+        {"exp(1.5)", false, {}},
+        {"EXP(1.5)", false, {}},
+        {"Exp 1.5", false, {}},
+        {"Exp(1.5", false, {}},
+        {"Exp(1.5) x", false, {}},
+        {"Exp()", false, {}},
+        {"Exp(x)", false, {}},
+        {"Exp(1.5)(", false, {}},
+        {"(1.5)", false, {}},
+        {"Nosuch(1)", false, {}},
+        // A lower-bounded family may leave its location out; it is then 0.
+        {"Weibull(2; 3)", true, {2, 3, 0}},
+        {"Weibull(2; 3; 1)", true, {2, 3, 1}},
+        {"Weibull(2)", false, {}},
+        {"Normal(1; 0; 2)", false, {}},
+        {"Normal(1;; 0)", false, {}},
+        {"Normal(1; 0)  ", true, {1, 0}},
+        {"Normal(0,5; 1)", true, {0.5, 1}},
+        {"Normal(0, 5; 1)", false, {}},
+        {"Normal(0.5; 1.5e1)", true, {0.5, 15}},
+        // A seventh number is refused before the family is asked.
+        {"PhasedBiWeib(1; 2; 0; 3; 4; 0; 5)", false, {}},
+        // Parameters the family refuses.
+        {"Exp(-1)", false, {}},
+        {"Normal(0; 1)", false, {}},
+        {"Poisson(3)", true, {3}},
+    };
+    for (const TSpecCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        if (!c.Accepted) {
+            EXPECT_THROW(ParseDistSpec(c.Text), TDistSpecError);
+            continue;
+        }
+        std::unique_ptr<TDistProxy> dist;
+        ASSERT_NO_THROW(dist = ParseDistSpec(c.Text));
+        ASSERT_EQ(dist->GetParamCount(), static_cast<int>(c.Params.size()));
+        for (std::size_t i = 0; i < c.Params.size(); ++i)
+            EXPECT_EQ(dist->GetParam(static_cast<int>(i)), c.Params[i]);
+    }
+}
+
+TEST(DistSpec, EveryShortCodeNamesItsOwnFamily)
+{
+    for (int id = 1; id <= DistCount; ++id) {
+        const std::string code = DistInfoTable[id].ShortCode;
+        SCOPED_TRACE(code);
+        const auto dist = CreateDistProxy(code);
+        ASSERT_NE(dist, nullptr);
+        EXPECT_EQ(dist->Id(), id);
+        EXPECT_EQ(CreateDistProxy(code + " "), nullptr);
+    }
+}
+
+TEST(DistSpec, ParameterNamesAreFoundExactly)
+{
+    const auto weibull = CreateDistProxy("Weibull");
+    ASSERT_NE(weibull, nullptr);
+    EXPECT_EQ(IndexOfParam(*weibull, "gamma"), 2);
+    EXPECT_EQ(IndexOfParam(*weibull, "Gamma"), -1);
+    EXPECT_EQ(GetMinParamCount(*weibull), 2);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Generic functions through the host
+
+TEST_F(DistTextHost, GenericFunctionsMatchThePerDistributionFunctions)
+{
+    TXlHost& host = OpenHost(12);
+    struct TCase {
+        const char* Generic;
+        const char* Text;
+        double X;
+        const char* Own;
+        std::vector<double> OwnArgs;
+    };
+    const TCase cases[] = {
+        {"DistPdf", "Exp(1.5)", 0.7, "ExpPdf", {0.7, 1.5}},
+        {"DistCdf", "Weibull(2; 3)", 1.2, "WeibullCdf", {1.2, 2, 3, 0}},
+        {"DistSurv", "Weibull(2; 3; 1)", 1.2, "WeibullSurv", {1.2, 2, 3, 1}},
+        {"DistHaz", "Gamma(2; 1.5)", 2.0, "GammaHaz", {2.0, 2, 1.5, 0}},
+        {"DistCumHaz", "Normal(1; 0)", 0.3, "NormalCHaz", {0.3, 1, 0}},
+        {"DistInv", "Normal(2; 1)", 0.9, "NormalInv", {0.9, 2, 1}},
+        {"DistPdf", "Poisson(3)", 2, "PoissonPdf", {2, 3}},
+        {"DistMean", "Gamma(2; 1.5)", 0, "GammaMean", {2, 1.5, 0}},
+        {"DistVar", "Normal(2; 1)", 0, "NormalVar", {2, 1}},
+        {"DistStdev", "Poisson(3)", 0, "PoissonStdev", {3}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Generic) + " " + c.Text);
+        const THostValue generic = host.Call(c.Generic, {Text(c.Text), THostValue::Number(c.X)});
+        // Not every per-distribution function is registered; all are exported.
+        auto* f = reinterpret_cast<XLOPER* (*)(double, double, double, double, double)>(host.Symbol(c.Own));
+        ASSERT_NE(f, nullptr);
+        double a[5] = {};
+        std::copy(c.OwnArgs.begin(), c.OwnArgs.end(), a);
+        const THostValue own = FromXLOPER(f(a[0], a[1], a[2], a[3], a[4]));
+        ASSERT_EQ(own.Type, generic.Type);
+        if (own.Type == xltypeNum)
+            EXPECT_EQ(generic.Num, own.Num);
+    }
+}
+
+TEST_F(DistTextHost, GenericFunctionsAnswerValueErrorForEveryFailure)
+{
+    TXlHost& host = OpenHost(12);
+    const std::pair<const char*, std::pair<const char*, double>> cases[] = {
+        {"DistPdf", {"Exp(1)", -1}},      {"DistHaz", {"Poisson(3)", 2}}, {"DistInv", {"Poisson(3)", 0.5}},
+        {"DistInv", {"Normal(1; 0)", 1.5}}, {"DistPdf", {"exp(1)", 1}},   {"DistMean", {"Exp(1; 2; 3)", 0}},
+        {"DistCdf", {"Exp(0)", 1}},
+    };
+    for (const auto& [function, input] : cases) {
+        SCOPED_TRACE(std::string(function) + " " + input.first);
+        const THostValue v = host.Call(function, {Text(input.first), THostValue::Number(input.second)});
+        EXPECT_EQ(v.Type, xltypeErr);
+        EXPECT_EQ(v.Err, xlerrValue);
+    }
+    // The quantile at 0 is the minimum of the support.
+    const THostValue lowest = host.Call("DistInv", {Text("Exp(1)"), THostValue::Number(0)});
+    ASSERT_EQ(lowest.Type, xltypeNum);
+    EXPECT_EQ(lowest.Num, 0.0);
+}
+
+// ----------------------------------------------------------------------------------------------
+// DistFit
+
+const std::vector<double> FitSample = {0.12, 0.31, 0.44, 0.27, 0.58, 0.73, 0.19, 0.36, 0.52, 0.41,
+                                       0.66, 0.24, 0.47, 0.38, 0.81, 0.29, 0.55, 0.33, 0.61, 0.45};
+const std::vector<double> CountSample = {0, 1, 1, 2, 2, 2, 3, 3, 4, 1, 2, 5, 0, 1, 3, 2, 2, 1, 4, 3};
+
+// The engine's own fit of one family to the same numbers, as DistFit answers it.
+std::string EngineFit(const std::string& code, const std::vector<double>& values)
+{
+    TDistProxy dist(CreateDistByCode(code));
+    TData sample;
+    if (sample.SetData(dist.GetDistType(), wtPlain, static_cast<int>(values.size()), values.data(), nullptr) != 0)
+        return "refused";
+    sample.SortAndGroup();
+    sample.CalcStats();
+    TPtrVect<TDistProxy> list(false);
+    list.Add(&dist);
+    FitDistributions(list, sample);
+    return dist.Fitted() ? dist.GetDistText() : code + ": " + dist.GetNoFitText();
+}
+
+TEST_F(DistTextHost, DistFitOfEveryFamilyAnswersTheEnginesFit)
+{
+    LoadEnglishTexts();
+    for (int version : {11, 12}) {
+        TXlHost& host = OpenHost(version);
+        int fitted = 0;
+        for (int id = 1; id <= DistCount; ++id) {
+            if (!DistCreators[id])
+                continue;
+            const std::string code = DistInfoTable[id].ShortCode;
+            SCOPED_TRACE(code + " at version " + std::to_string(version));
+            const auto proxy = CreateDistProxy(code);
+            const std::vector<double>& values = proxy->GetDistType() == dtDiscrete ? CountSample : FitSample;
+            const THostValue answer = host.Call("DistFit", {Text(code), NumberColumn(values), THostValue::Missing()});
+            ASSERT_EQ(answer.Type, xltypeStr);
+            EXPECT_EQ(answer.Text, EngineFit(code, values));
+            if (answer.Text.find(':') == std::string::npos) {
+                ++fitted;
+                // The answer is a distribution text that the generic functions take as it is.
+                EXPECT_EQ(host.Call("DistCdf", {answer, THostValue::Number(values[0])}).Type, xltypeNum);
+            }
+        }
+        // Most families fit these numbers; the rest answer their no-fit text.
+        EXPECT_GE(fitted, 40);
+        host.AutoClose();
+        host.Unload();
+    }
+}
+
+TEST_F(DistTextHost, DistFitRefusesOptionsAndDataWithTheirMessages)
+{
+    TXlHost& host = OpenHost(12);
+    const THostValue data = NumberColumn(FitSample);
+    auto fit = [&](const std::string& code, const THostValue& values, const THostValue& options) {
+        return host.Call("DistFit", {Text(code), values, options}).Text;
+    };
+    const std::string free = fit("Weibull", data, THostValue::Missing());
+    EXPECT_EQ(free.rfind("Weibull(", 0), 0u);
+    EXPECT_EQ(fit("Weibull", data, Text("gamma = 0")), fit("Weibull", data, Text("gamma=0")));
+    EXPECT_EQ(fit("Weibull", data, Text(";")), free);
+    EXPECT_EQ(fit("Weibull", data, Text("")), free);
+    EXPECT_EQ(fit("Weibull", data, Text("Gamma=0")), "Invalid option: Gamma=0");
+    EXPECT_EQ(fit("Weibull", data, Text("gamma=0; alpha = x ")), "Invalid option:  alpha = x ");
+    EXPECT_EQ(fit("Weibull", data, Text("gamma")), "Invalid option: gamma");
+    EXPECT_EQ(fit("Weibull", data, THostValue::Number(1)), "Invalid options.");
+    EXPECT_EQ(fit("Weibull", data, THostValue::Reference(0, XLREF12{0, 0, 0, 0})), "Invalid options.");
+    EXPECT_EQ(fit("weibull", data, THostValue::Missing()), "Incorrect distribution name.");
+    EXPECT_EQ(fit(std::string(300, 'W'), data, THostValue::Missing()), "Incorrect distribution name.");
+    EXPECT_EQ(fit("Weibull", THostValue::Number(1), THostValue::Missing()), "Invalid input data.");
+    EXPECT_EQ(fit("Weibull", Column({THostValue::Number(1), Text("a"), THostValue(), THostValue::Number(2),
+                                     THostValue::Number(3), THostValue::Boolean(true), THostValue::Number(4)}),
+                  THostValue::Missing()),
+              "Data sample must contain at least five values.");
+    EXPECT_EQ(fit("Poisson", NumberColumn({1, 2, 3.5, 4, 5}), THostValue::Missing()),
+              "The input data values must be integers.");
+    EXPECT_EQ(fit("Normal", NumberColumn({2, 2, 2, 2, 2}), THostValue::Missing()), "The input data is constant.");
+    // A fixed parameter takes its value into the answer.
+    const std::string fixed = fit("Weibull", data, Text(" gamma = 0,05 ;"));
+    EXPECT_EQ(fixed.substr(fixed.size() - 7), "; 0.05)") << fixed;
+    // Only parameters that may be fixed are taken.
+    EXPECT_EQ(fit("Normal", data, Text("sigma=1")), "Invalid option: sigma=1");
+}
+
+TEST_F(DistTextHost, DistFitTakesLargeSamples)
+{
+    TXlHost& host = OpenHost(12);
+    std::vector<double> values;
+    for (int i = 0; i < 25000; ++i)
+        values.push_back(1.0 + (i % 997) / 100.0);
+    const THostValue answer = host.Call("DistFit", {Text("Normal"), NumberColumn(values), THostValue::Missing()});
+    EXPECT_EQ(answer.Text.rfind("Normal(", 0), 0u) << answer.Text;
+}
+
+TEST_F(DistTextHost, FitShowsItsProgressInTheTitleAndRestoresIt)
+{
+    TXlHost& host = OpenHost(12);
+    // A title with "%" in it is shown as it is.
+    host.Title = "Book %d %s 100% - Spreadsheet";
+    const std::string before = host.Title;
+    const THostValue answer =
+        host.Call("DistFit", {Text("Weibull"), NumberColumn(FitSample), THostValue::Missing()});
+    EXPECT_EQ(answer.Text.rfind("Weibull(", 0), 0u);
+    ASSERT_GE(host.TitleHistory.size(), 2u);
+    EXPECT_EQ(host.TitleHistory.back(), before);
+    EXPECT_EQ(host.Title, before);
+    const std::string head = before + " - Distribution Fitting Process - Weibull - ";
+    int last = -1;
+    for (std::size_t i = 0; i + 1 < host.TitleHistory.size(); ++i) {
+        const std::string& title = host.TitleHistory[i];
+        SCOPED_TRACE(title);
+        ASSERT_EQ(title.rfind(head, 0), 0u);
+        const std::string rest = title.substr(head.size());
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(rest, m, std::regex(R"((\d+)%   \[Esc=Cancel\])")));
+        const int percent = std::stoi(m[1]);
+        EXPECT_LE(percent, 100);
+        // Each start of the minimiser counts from 0 again; within one, never the same twice.
+        if (percent != 0)
+            EXPECT_GT(percent, last);
+        last = percent;
+    }
+}
+
+TEST_F(DistTextHost, EscCancelsTheFitAndRestoresTheTitle)
+{
+    LoadEnglishTexts();
+    TXlHost& host = OpenHost(12);
+    host.EscAfterTitles = 1;
+    const THostValue answer =
+        host.Call("DistFit", {Text("Weibull"), NumberColumn(FitSample), THostValue::Missing()});
+    EXPECT_EQ(answer.Text.rfind("Weibull: " + FitTexts[ftNoFit], 0), 0u) << answer.Text;
+    EXPECT_EQ(host.Title, "Spreadsheet");
+    EXPECT_EQ(host.OutstandingAllocations(), 0u);
+}
+
+TEST_F(DistTextHost, DistObjectWritesTheTextOfTheNumbersGiven)
+{
+    TXlHost& host = OpenHost(12);
+    using TObject = void (*)(char*, XLOPER*, XLOPER*, XLOPER*, XLOPER*, XLOPER*, XLOPER*);
+    auto* object = reinterpret_cast<TObject>(host.Symbol("DistObject"));
+    ASSERT_NE(object, nullptr);
+    auto run = [&](const std::string& code, std::vector<THostValue> values) {
+        char buffer[256] = {};
+        code.copy(buffer, 255);
+        values.resize(6, THostValue::Missing());
+        XLOPER opers[6];
+        for (int i = 0; i < 6; ++i)
+            ToXLOPER(values[i], opers[i]);
+        object(buffer, &opers[0], &opers[1], &opers[2], &opers[3], &opers[4], &opers[5]);
+        for (XLOPER& o : opers)
+            FreeHostXLOPER(o);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(run("Gamma", {THostValue::Number(2), THostValue::Missing(), THostValue::Number(1.5)}), "Gamma(2; 1.5)");
+    EXPECT_EQ(run("Exp", {Text("abc")}), "Exp()");
+    EXPECT_EQ(run("Normal", {Text("0.25"), THostValue::Number(1e20), THostValue::Number(1.0 / 3)}),
+              "Normal(0.25; 1E20; 0.333333333333333)");
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The results window's decisions that need no window: texts, action states, graph-type actions
+// and the first placement.
+#include <gtest/gtest.h>
+
+#include "addin32/FitMain.h"
+#include "services/LangDef.h"
+#include "services/Resources.h"
+
+namespace {
+
+TEST(FitMain, TextsComeFromTheLanguageWithTheCaptionFilledIn)
+{
+    static constexpr const char* codes[] = {"en"};
+    LangDef.LoadFromResources(codes, ProgramResources);
+    LangDef.SetLanguage(0);
+    const TFitMainTexts t = LoadFitMainTexts();
+    EXPECT_EQ(t.Caption, "Fitting Results");
+    EXPECT_EQ(t.Close.Hint, "Closes the Fitting Results window.");
+    EXPECT_EQ(t.HelpShow.Hint, "Displays help on the Fitting Results window.");
+    EXPECT_EQ(t.GraphOptions.Caption, "Options...");
+    EXPECT_EQ(t.GraphOptions.Hint, "Opens the Graph Options window.");
+    EXPECT_EQ(t.ZoomOut.Hint, "Zoom out|Decreases the scale of the graph.");
+    EXPECT_EQ(t.ExportResults.Hint, "Exports the current results table.");
+    EXPECT_TRUE(t.Copy.Hint.empty());
+    EXPECT_EQ(t.GraphTypes[0].Hint, t.GraphTypes[0].Caption + "|Displays the " + t.GraphTypes[0].Caption + " graph.");
+}
+
+TEST(FitMain, ActionsFollowThePageAndThePrinter)
+{
+    struct TCase {
+        bool Graph, Results, Printer;
+        TFitMainTarget Target;
+        bool Print, SelectAll, GraphOnly;
+    };
+    const TCase cases[] = {
+        {true, false, true, ftGraph, true, false, true},
+        {false, true, true, ftResults, true, true, false},
+        {false, true, false, ftResults, false, true, false},
+        {false, false, true, ftNone, false, false, false},
+    };
+    for (const TCase& c : cases) {
+        const TFitMainActionStates s = FitMainActionStates(c.Graph, c.Results, c.Printer);
+        EXPECT_EQ(s.Export, c.Target);
+        EXPECT_EQ(s.Print, c.Target);
+        EXPECT_EQ(s.PrintEnabled, c.Print);
+        EXPECT_EQ(s.SelectAllEnabled, c.SelectAll);
+        EXPECT_EQ(s.GraphOptionsEnabled, c.GraphOnly);
+        EXPECT_EQ(s.ZoomEnabled, c.GraphOnly);
+        EXPECT_EQ(s.CopyGraph, c.GraphOnly);
+    }
+}
+
+TEST(FitMain, UnavailableGraphTypesArePlainAndDisabled)
+{
+    const auto actions = FitMainGraphActions({true, true, true, false, false, true, true, true}, 1);
+    EXPECT_TRUE(actions[1].Checked);
+    EXPECT_FALSE(actions[0].Checked);
+    EXPECT_FALSE(actions[3].Enabled);
+    EXPECT_FALSE(actions[3].CheckStyle);
+    EXPECT_TRUE(actions[7].Enabled && actions[7].CheckStyle && !actions[7].Checked);
+}
+
+TEST(FitMain, FirstPlacementIsCentredAndNeverOffTheDesktop)
+{
+    const TFitMainPlacement p = DefaultFitMainPlacement(1281, 1024);
+    EXPECT_EQ(p.Left, 340);
+    EXPECT_EQ(p.Top, 287);
+    EXPECT_EQ(p.Width, 600);
+    EXPECT_EQ(p.Height, 450);
+    const TFitMainPlacement small = DefaultFitMainPlacement(500, 400);
+    EXPECT_EQ(small.Left, 0);
+    EXPECT_EQ(small.Top, 0);
+}
+
+}  // namespace
