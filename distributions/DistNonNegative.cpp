@@ -43,24 +43,34 @@ void TDistNonNegative::Estimate(TData& sample)
     try {
         const double min = sample.GetStat(scMin);
         const double shift = min > 0.0 ? PositiveMinShift * min : NonPositiveMinShift * min;
-        const TSampleKeeper keeper(sample);
-        Lower = 0.0;
-        sample.Shift(-shift);
-        try {
-            InitialEstimate(sample);
-            if (!ParamsValid())
+        {
+            const TSampleKeeper keeper(sample);
+            Lower = 0.0;
+            sample.Shift(-shift);
+            try {
+                InitialEstimate(sample);
+                if (!ParamsValid())
+                    FitOk = false;
+            } catch (...) {
                 FitOk = false;
-        } catch (...) {
-            FitOk = false;
+            }
+            if (!FitOk)
+                return;
+            EstimateFreeLoc(sample);
         }
-        if (!FitOk)
-            return;
-        EstimateFreeLoc(sample);
         // The search kept the location below the shifted minimum; moving it back may round it
         // onto the minimum or past it, where the sample would leave the support.
         Lower += shift;
         if (!(Lower < min))
             Lower = std::nextafter(min, -std::numeric_limits<double>::infinity());
+        // A location that ended against the minimum is now a different distance from it than
+        // the search saw, and the density of the minimum turns with that distance. Whole-number
+        // parameters keep the value their estimator rounded them to.
+        std::vector<int> searched;
+        for (int i = 0; i < static_cast<int>(Params.size()); ++i)
+            if (Params[i].Def->ValueType == pvReal)
+                searched.push_back(i);
+        SearchHoldingEnds(sample, searched.data(), static_cast<int>(searched.size()));
     } catch (...) {
         FitOk = false;
     }

@@ -218,7 +218,7 @@ void TDistKumaraswamy::Estimate(TData& sample)
 // upper end: the shapes are searched by their logarithms.
 bool TDistKumaraswamy::SearchesLogOf(int i) const
 {
-    return i == Shape1Index || i == Shape2Index;
+    return i == Shape1Index || i == Shape2Index || i == UpperIndex;
 }
 
 double TDistKumaraswamy::Penalty(const TData& sample) const
