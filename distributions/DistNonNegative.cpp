@@ -1,8 +1,10 @@
 #include "distributions/DistNonNegative.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -64,13 +66,16 @@ void TDistNonNegative::Estimate(TData& sample)
         if (!(Lower < min))
             Lower = std::nextafter(min, -std::numeric_limits<double>::infinity());
         // A location that ended against the minimum is now a different distance from it than
-        // the search saw, and the density of the minimum turns with that distance. Whole-number
-        // parameters keep the value their estimator rounded them to.
-        std::vector<int> searched;
-        for (int i = 0; i < static_cast<int>(Params.size()); ++i)
-            if (Params[i].Def->ValueType == pvReal)
-                searched.push_back(i);
-        SearchHoldingEnds(sample, searched.data(), static_cast<int>(searched.size()));
+        // the search saw, and the density of the minimum turns with that distance. Estimators
+        // that round a searched parameter to a whole number choose it with the others held, and
+        // keep that choice.
+        const bool whole = std::any_of(Params.begin(), Params.end(),
+                                       [](const TDistParam& param) { return param.Def->ValueType != pvReal; });
+        if (!whole) {
+            std::vector<int> all(Params.size());
+            std::iota(all.begin(), all.end(), 0);
+            SearchHoldingEnds(sample, all.data(), static_cast<int>(all.size()));
+        }
     } catch (...) {
         FitOk = false;
     }
