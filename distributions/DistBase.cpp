@@ -494,8 +494,8 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
 {
     if (count < 0 || !std::all_of(indexes, indexes + count, [this](int i) { return IsParamIndex(i); }))
         throw neError;
-    if (Search(sample, steps, indexes, count))
-        SearchHoldingEnds(sample, indexes, count);
+    Search(sample, steps, indexes, count);
+    SearchHoldingEnds(sample, indexes, count);
 }
 
 void TDistBase::SearchHoldingEnds(const TData& sample, const int* indexes, int count)
@@ -504,36 +504,39 @@ void TDistBase::SearchHoldingEnds(const TData& sample, const int* indexes, int c
     if (!(spread > 0.0) || !std::isfinite(spread))
         return;
     const double reach = EndReach * spread;
-    std::vector<int> others;
-    std::vector<double> steps;
-    bool held = false;
-    for (int k = 0; k < count; ++k) {
-        const int i = indexes[k];
-        double& value = *Params[i].Value;
-        const bool lower = IsLocation(i) && sample.Min() - value <= reach;
-        const bool upper = IsUpperBound(i) && value - sample.Max() <= reach;
-        if (!lower && !upper) {
-            others.push_back(i);
-            steps.push_back(HeldEndsStep * value);
-            continue;
+    std::vector<int> others(indexes, indexes + count);
+    // Searching the others again may bring a further end against the sample; it is held in turn.
+    for (;;) {
+        std::vector<int> next;
+        std::vector<double> steps;
+        for (const int i : others) {
+            double& value = *Params[i].Value;
+            const bool lower = IsLocation(i) && sample.Min() - value <= reach;
+            const bool upper = IsUpperBound(i) && value - sample.Max() <= reach;
+            if (!lower && !upper) {
+                next.push_back(i);
+                steps.push_back(HeldEndsStep * value);
+                continue;
+            }
+            // Where the likelihood rises towards the sample value without bound, the best point
+            // the search can represent is the adjacent number; next to 0 that is a subnormal
+            // distance, which the densities do not resolve.
+            const double edge = lower ? sample.Min() : sample.Max();
+            if (!std::isnormal(edge))
+                continue;
+            const double found = value;
+            const double before = ScoreCurrent(sample);
+            value = std::nextafter(edge, lower ? -Inadmissible : Inadmissible);
+            if (!(ScoreCurrent(sample) < before)) {
+                value = found;
+                ScoreCurrent(sample);
+            }
         }
-        // Where the likelihood rises towards the sample value without bound, the best point the
-        // search can represent is the adjacent number; next to 0 that is a subnormal distance,
-        // which the densities do not resolve.
-        held = true;
-        const double edge = lower ? sample.Min() : sample.Max();
-        if (!std::isnormal(edge))
-            continue;
-        const double found = value;
-        const double before = ScoreCurrent(sample);
-        value = std::nextafter(edge, lower ? -Inadmissible : Inadmissible);
-        if (!(ScoreCurrent(sample) < before)) {
-            value = found;
-            ScoreCurrent(sample);
-        }
-    }
-    if (held && !others.empty())
+        if (next.size() == others.size() || next.empty())
+            return;
+        others = next;
         Search(sample, steps.data(), others.data(), static_cast<int>(others.size()));
+    }
 }
 
 double TDistBase::ScoreCurrent(const TData& sample)
@@ -552,7 +555,7 @@ double TDistBase::ScoreCurrent(const TData& sample)
     return Inadmissible;
 }
 
-bool TDistBase::Search(const TData& sample, const double* steps, const int* indexes, int count)
+void TDistBase::Search(const TData& sample, const double* steps, const int* indexes, int count)
 {
     std::vector<double> point(count);
     std::vector<double> firstSteps(count);
@@ -592,7 +595,6 @@ bool TDistBase::Search(const TData& sample, const double* steps, const int* inde
     int used = minimiser.Iterations;
     double best = minimiser.Minimum;
     std::vector<double> freshSteps(count);
-    const bool metEdge = MetEdge;
     while (MetEdge && used < budget && !(Progress && Progress->IsCanceled())) {
         MetEdge = false;
         for (int k = 0; k < count; ++k) {
@@ -609,7 +611,6 @@ bool TDistBase::Search(const TData& sample, const double* steps, const int* inde
         if (!gained)
             break;
     }
-    return metEdge;
 }
 
 std::vector<double> TDistBase::WayIn(const std::vector<double>& start, const std::vector<double>& steps)

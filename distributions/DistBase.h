@@ -219,8 +219,9 @@ public:
     // Of the count parameters listed in indexes, holds the free ends that lie against the sample
     // (within a rounding error of its minimum or maximum), each moved onto the number next to
     // the sample value where that scores better, and searches the others again from where they
-    // are: next to such an end the likelihood turns with the end's last digits, which the joint
-    // search cannot resolve. Does nothing when no end lies against the sample.
+    // are, until no further end comes to lie against it: next to such an end the likelihood
+    // turns with the end's last digits, which the joint search cannot resolve. Does nothing when
+    // no end lies against the sample.
     void SearchHoldingEnds(const TData& sample, const int* indexes, int count);
     // The search's objective: applies the point to the parameters and scores it; +infinity for
     // a point outside the admissible region.
@@ -235,9 +236,8 @@ private:
     bool CoversSample(const TData& sample);
     // Whether the running search has met a point outside the admissible region since it started.
     bool MetEdge = false;
-    // The search of FitMLESubset without the second look at the ends; answers whether it met
-    // the edge of the admissible region.
-    bool Search(const TData& sample, const double* steps, const int* indexes, int count);
+    // The search of FitMLESubset without the second look at the ends.
+    void Search(const TData& sample, const double* steps, const int* indexes, int count);
     // Negative log-likelihood of the current parameters, +infinity where a search would not
     // admit them.
     double ScoreCurrent(const TData& sample);
