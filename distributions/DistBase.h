@@ -190,8 +190,8 @@ public:
     // region; 0 otherwise.
     virtual double Penalty(const TData& sample) const;
     // Whether the likelihood searches move parameter i by its logarithm while it is positive: for
-    // shapes and scales whose likelihood ridge runs along their ratios over orders of magnitude,
-    // where equal steps of the values would crawl. By default none.
+    // shapes, scales and ends whose likelihood ridge runs along their ratios over orders of
+    // magnitude, where equal steps of the values would crawl. By default none.
     virtual bool SearchesLogOf(int i) const;
 
     // Survival is evaluated before the density.
