@@ -30,6 +30,12 @@ constexpr double CumHazFromCdfSurvival = 0.5;
 // The least relative gain of the negative log-likelihood for which a search restarts once more.
 constexpr double RestartGain = 1e-9;
 
+// A free end closer to the sample than this fraction of its spread lies against it.
+constexpr double EndReach = 1e-9;
+// Relative first step of the parameters searched again while such ends are held: they start
+// next to their optimum.
+constexpr double HeldEndsStep = 0.02;
+
 // Objective value of a trial point outside the admissible region.
 constexpr double Inadmissible = std::numeric_limits<double>::infinity();
 
@@ -488,6 +494,69 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
 {
     if (count < 0 || !std::all_of(indexes, indexes + count, [this](int i) { return IsParamIndex(i); }))
         throw neError;
+    Search(sample, steps, indexes, count);
+    SearchHoldingEnds(sample, indexes, count);
+}
+
+void TDistBase::SearchHoldingEnds(const TData& sample, const int* indexes, int count)
+{
+    const double spread = sample.Max() - sample.Min();
+    if (!(spread > 0.0) || !std::isfinite(spread))
+        return;
+    const double reach = EndReach * spread;
+    std::vector<int> others(indexes, indexes + count);
+    // Searching the others again may bring a further end against the sample; it is held in turn.
+    for (;;) {
+        std::vector<int> next;
+        std::vector<double> steps;
+        for (const int i : others) {
+            double& value = *Params[i].Value;
+            const bool lower = IsLocation(i) && sample.Min() - value <= reach;
+            const bool upper = IsUpperBound(i) && value - sample.Max() <= reach;
+            if (!lower && !upper) {
+                next.push_back(i);
+                steps.push_back(HeldEndsStep * value);
+                continue;
+            }
+            // Where the likelihood rises towards the sample value without bound, the best point
+            // the search can represent is the adjacent number; next to 0 that is a subnormal
+            // distance, which the densities do not resolve.
+            const double edge = lower ? sample.Min() : sample.Max();
+            if (!std::isnormal(edge))
+                continue;
+            const double found = value;
+            const double before = ScoreCurrent(sample);
+            value = std::nextafter(edge, lower ? -Inadmissible : Inadmissible);
+            if (!(ScoreCurrent(sample) < before)) {
+                value = found;
+                ScoreCurrent(sample);
+            }
+        }
+        if (next.size() == others.size() || next.empty())
+            return;
+        others = next;
+        Search(sample, steps.data(), others.data(), static_cast<int>(others.size()));
+    }
+}
+
+double TDistBase::ScoreCurrent(const TData& sample)
+{
+    try {
+        if (ParamsValid()) {
+            ParamsChanged();
+            if (!(Penalty(sample) > 0.0)) {
+                const double nll = NegLogLik(sample);
+                if (!std::isnan(nll))
+                    return nll;
+            }
+        }
+    } catch (TNumError) {
+    }
+    return Inadmissible;
+}
+
+void TDistBase::Search(const TData& sample, const double* steps, const int* indexes, int count)
+{
     std::vector<double> point(count);
     std::vector<double> firstSteps(count);
     std::vector<char> logScaled(count);

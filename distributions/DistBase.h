@@ -190,8 +190,8 @@ public:
     // region; 0 otherwise.
     virtual double Penalty(const TData& sample) const;
     // Whether the likelihood searches move parameter i by its logarithm while it is positive: for
-    // shapes and scales whose likelihood ridge runs along their ratios over orders of magnitude,
-    // where equal steps of the values would crawl. By default none.
+    // shapes, scales and ends whose likelihood ridge runs along their ratios over orders of
+    // magnitude, where equal steps of the values would crawl. By default none.
     virtual bool SearchesLogOf(int i) const;
 
     // Survival is evaluated before the density.
@@ -216,6 +216,13 @@ public:
     // failure while the starting simplex is evaluated reaches the caller, and neError when the
     // search finds no admissible point.
     void FitMLESubset(const TData& sample, const double* steps, const int* indexes, int count);
+    // Of the count parameters listed in indexes, holds the free ends that lie against the sample
+    // (within a rounding error of its minimum or maximum), each moved onto the number next to
+    // the sample value where that scores better, and searches the others again from where they
+    // are, until no further end comes to lie against it: next to such an end the likelihood
+    // turns with the end's last digits, which the joint search cannot resolve. Does nothing when
+    // no end lies against the sample.
+    void SearchHoldingEnds(const TData& sample, const int* indexes, int count);
     // The search's objective: applies the point to the parameters and scores it; +infinity for
     // a point outside the admissible region.
     static double MLEObjective(void* self, const double* point);
@@ -229,6 +236,11 @@ private:
     bool CoversSample(const TData& sample);
     // Whether the running search has met a point outside the admissible region since it started.
     bool MetEdge = false;
+    // The search of FitMLESubset without the second look at the ends.
+    void Search(const TData& sample, const double* steps, const int* indexes, int count);
+    // Negative log-likelihood of the current parameters, +infinity where a search would not
+    // admit them.
+    double ScoreCurrent(const TData& sample);
     bool IsLocation(int i) const;
     bool IsUpperBound(int i) const;
     bool IsParamIndex(int i) const;

@@ -1,8 +1,10 @@
 #include "distributions/DistNonNegative.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -43,24 +45,37 @@ void TDistNonNegative::Estimate(TData& sample)
     try {
         const double min = sample.GetStat(scMin);
         const double shift = min > 0.0 ? PositiveMinShift * min : NonPositiveMinShift * min;
-        const TSampleKeeper keeper(sample);
-        Lower = 0.0;
-        sample.Shift(-shift);
-        try {
-            InitialEstimate(sample);
-            if (!ParamsValid())
+        {
+            const TSampleKeeper keeper(sample);
+            Lower = 0.0;
+            sample.Shift(-shift);
+            try {
+                InitialEstimate(sample);
+                if (!ParamsValid())
+                    FitOk = false;
+            } catch (...) {
                 FitOk = false;
-        } catch (...) {
-            FitOk = false;
+            }
+            if (!FitOk)
+                return;
+            EstimateFreeLoc(sample);
         }
-        if (!FitOk)
-            return;
-        EstimateFreeLoc(sample);
         // The search kept the location below the shifted minimum; moving it back may round it
         // onto the minimum or past it, where the sample would leave the support.
         Lower += shift;
         if (!(Lower < min))
             Lower = std::nextafter(min, -std::numeric_limits<double>::infinity());
+        // A location that ended against the minimum is now a different distance from it than
+        // the search saw, and the density of the minimum turns with that distance. Estimators
+        // that round a searched parameter to a whole number choose it with the others held, and
+        // keep that choice.
+        const bool whole = std::any_of(Params.begin(), Params.end(),
+                                       [](const TDistParam& param) { return param.Def->ValueType != pvReal; });
+        if (!whole) {
+            std::vector<int> all(Params.size());
+            std::iota(all.begin(), all.end(), 0);
+            SearchHoldingEnds(sample, all.data(), static_cast<int>(all.size()));
+        }
     } catch (...) {
         FitOk = false;
     }

@@ -33,6 +33,15 @@ def pert_shapes(m, a, b):
     return 1 + 4 * (m - a) / (b - a), 1 + 4 * (b - m) / (b - a)
 
 
+def pert_logpdf(x, p):
+    # The mode lies between the ends: past them the beta shapes fall below 1, where the density
+    # at the sample's end rises without bound outside the family.
+    m, a, b = p
+    if not a <= m <= b:
+        return np.full(len(x), -np.inf)
+    return stats.beta.logpdf(x, *pert_shapes(m, a, b), loc=a, scale=b - a)
+
+
 # Engine parameter order -> log-density of the sample. Each entry: (logpdf(x, p), scipy
 # distribution for its own fit or None, map of scipy's fit result to engine parameters,
 # index of the location in the engine's order or None).
@@ -54,8 +63,7 @@ FAMILIES = {
          stats.triang, lambda r: [r[1] + r[0] * r[2], r[1], r[1] + r[2]], None),
     22: (lambda x, p: stats.genpareto.logpdf(x, p[0], loc=p[2], scale=p[1]), stats.genpareto,
          lambda r: [r[0], r[2], r[1]], None),
-    24: (lambda x, p: stats.beta.logpdf(x, *pert_shapes(p[0], p[1], p[2]), loc=p[1], scale=p[2] - p[1]),
-         None, None, None),
+    24: (lambda x, p: pert_logpdf(x, p), None, None, None),
     27: (lambda x, p: stats.cauchy.logpdf(x, loc=p[1], scale=p[0]), stats.cauchy, lambda r: [r[1], r[0]], None),
     28: (lambda x, p: stats.powerlaw.logpdf(x, p[0], loc=p[1], scale=p[2] - p[1]), stats.powerlaw,
          lambda r: [r[0], r[1], r[1] + r[2]], None),

@@ -182,6 +182,14 @@ void TDistDagum::EstimateFreeLoc(TData& sample)
     FitMLE(sample, steps);
 }
 
+// On symmetric and heavy-tailed samples the maximum lies far out along alpha and the scale, which
+// grow together while the location falls: the shapes and the scale are searched by their
+// logarithms.
+bool TDistDagum::SearchesLogOf(int i) const
+{
+    return i == 1 || i == 2;
+}
+
 double TDistDagum::Penalty(const TData& sample) const
 {
     double sum = PositivityPenalty(K) + PositivityPenalty(Alpha) + PositivityPenalty(Beta);

@@ -27,6 +27,7 @@ public:
     void InitialEstimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
     double NegLogLik(const TData& sample) const override;
+    bool SearchesLogOf(int i) const override;
 
 private:
     double CdfFromLocation(double xp) const;

@@ -11,6 +11,16 @@
 
 namespace {
 
+// The alpha next to 1/k for which k·alpha is 1 in floating point: the density at the location is
+// finite and positive only there.
+double ReciprocalShape(double k)
+{
+    double alpha = 1.0 / k;
+    for (int i = 0; i < 2 && k * alpha != 1.0; ++i)
+        alpha = std::nextafter(alpha, k * alpha < 1.0 ? HUGE_VAL : 0.0);
+    return alpha;
+}
+
 constexpr int PowerDef = 11;
 constexpr int ShapeDef = 0;
 constexpr int ScaleDef = 3;
@@ -144,6 +154,8 @@ void TDistGenGamma::GetGraphRange(double& lo, double& hi) const
 
 void TDistGenGamma::ParamsChanged()
 {
+    if (AlphaFollowsK)
+        Alpha = ReciprocalShape(K);
     CaseCode = K == 1.0 && Alpha == 1.0 ? ExponentialCase : 0;
 }
 
@@ -221,6 +233,21 @@ void TDistGenGamma::InitialEstimate(TData& sample)
 void TDistGenGamma::EstimateFixedLoc(TData& sample)
 {
     InitialEstimate(sample);
+    // Values at the location have a positive finite density only where k·alpha = 1: zero above,
+    // infinite below. A search over both shapes would lose them at almost every point; alpha
+    // follows k instead, and the search runs over k.
+    if (sample.Min() == Lower) {
+        struct TFollowing {
+            bool& Flag;
+            ~TFollowing() { Flag = false; }
+        } following{AlphaFollowsK};
+        AlphaFollowsK = true;
+        Alpha = ReciprocalShape(K);
+        const double step = 0.2 * K;
+        const int index = 0;
+        FitMLESubset(sample, &step, &index, 1);
+        return;
+    }
     const double steps[] = {0.2 * K, 0.2 * Alpha};
     const int indexes[] = {0, 1};
     FitMLESubset(sample, steps, indexes, 2);

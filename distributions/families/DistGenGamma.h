@@ -32,6 +32,10 @@ public:
     void InitialEstimate(TData& sample) override;
 
 private:
+    // While set, alpha follows k so that k·alpha = 1: the search over k that a sample with values
+    // at a fixed location needs.
+    bool AlphaFollowsK = false;
+
     // The density (and hazard) at the location, where z^(k·alpha − 1) decides.
     double AtLocation() const;
 };

@@ -215,10 +215,11 @@ void TDistKumaraswamy::Estimate(TData& sample)
 }
 
 // A heavy tail puts the maximum far out along the second shape, which runs off together with the
-// upper end: the shapes are searched by their logarithms.
+// upper end, towards the Weibull limit on long right tails: the shapes and the upper end (while
+// positive) are searched by their logarithms.
 bool TDistKumaraswamy::SearchesLogOf(int i) const
 {
-    return i == Shape1Index || i == Shape2Index;
+    return i == Shape1Index || i == Shape2Index || i == UpperIndex;
 }
 
 double TDistKumaraswamy::Penalty(const TData& sample) const

@@ -142,19 +142,23 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // scaled beta sample, where the likelihood of a shape below 1 keeps rising; the Kumaraswamy fit to
 // the heavy tail lies at the family's edge, the second shape and the upper end running off
 // together. With the location fixed at 0, the zeros of the ties sample have a finite density only
-// for a Burr or Pearson 6 first shape of 1, and the Pearson 6 maximum on the near-normal sample
-// lies far out towards its gamma limit. Tolerances are relative; the edge cases end within
-// rounding of the bound or of the limit, which costs more than the 1e-7 of an inner maximum.
+// for a Burr or Pearson 6 first shape of 1, or a generalized gamma k alpha of 1, and the Pearson 6
+// maximum on the near-normal sample lies far out towards its gamma limit. On the tiny sample the
+// power function's lower end and the Dagum location end on the number next to the minimum, the
+// Dagum shapes towards their power-function limit. Tolerances are relative; the edge cases end
+// within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
+// maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
 {
-    const char* names[] = {"heavy_tail", "scaled_beta", "normal", "zeros"};
+    const char* names[] = {"heavy_tail", "scaled_beta", "normal", "zeros", "tiny"};
     const FixtureTable table = LoadFixture("search_fits.csv");
     struct TCase {
         int Id;
         double Tolerance;
     };
     const TCase cases[] = {
-        {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7}, {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
+        {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7},  {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
+        {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
@@ -166,6 +170,8 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         if (row[table.Column("loc0")] != 0.0) {
             dist.Distribution().LowerState = bsFixed;
             dist.LowerBound() = 0.0;
+        } else {
+            dist.Distribution().LowerState = bsFree;
         }
         FitOne(dist, values);
         ASSERT_TRUE(dist.Fitted()) << id;
