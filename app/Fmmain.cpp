@@ -679,6 +679,7 @@ TfrmFit* TfMain::CreateFitItem()
     TfrmFit* frame = CreateItem<TfrmFit, TFrameFit>(ResultsRoot);
     frame->OnModified = [this] { ProjectModified(); };
     frame->OnIsLoading = [this] { return IsLoading(); };
+    frame->OnFileVersion = [this] { return State.FileVersionMajor; };
     frame->Progress = GlobalProgress;
     return frame;
 }
