@@ -33,11 +33,22 @@ std::string Text(std::string_view section, std::string_view key)
 
 constexpr char TmpSuffix[] = "\\tmp";
 
+// Group headers show their group's name in the current language; families keep the catalogue's.
+std::string HeaderCaption(const std::string& header)
+{
+    static const std::pair<const char*, const char*> Keys[] = {
+        {"//Bounded", "BOUNDED"}, {"//Unbounded", "UNBOUNDED"}, {"//Non-Negative", "NON_NEG"}, {"//Advanced", "ADVANCED"}};
+    for (const auto& [text, key] : Keys)
+        if (header == text)
+            return Text("Common", key);
+    return header.substr(2);
+}
+
 void FillList(QListWidget& list, const std::vector<TFamilyItem>& items)
 {
     list.clear();
     for (const TFamilyItem& family : items) {
-        auto* item = new QListWidgetItem(Q(family.Header ? family.Text.substr(2) : family.Text), &list);
+        auto* item = new QListWidgetItem(Q(family.Header ? HeaderCaption(family.Text) : family.Text), &list);
         if (family.Header) {
             QFont bold = item->font();
             bold.setBold(true);
@@ -389,5 +400,9 @@ void TfFitOpt::ApplyLanguage()
     rbCSEqualWidth->setText(Q(Text("Stats", "EQ_WIDTH")));
     lMaxIter->setText(Q(Text("fFitOpt", "MAX_ITER")));
     lAccuracy->setText(Q(Text("fFitOpt", "ACCURACY")));
+    ReadList(*clistCont, Model.Continuous);
+    ReadList(*clistDisc, Model.Discrete);
+    FillList(*clistCont, Model.Continuous);
+    FillList(*clistDisc, Model.Discrete);
     UpdateBoundControls();
 }

@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         } else if (view == "goodness" || view == "details") {
             frame.PageControl->setCurrentWidget(frame.pageGoodness);
             if (view == "details")
-                frame.GoodnessViewer->anchorClicked(QUrl("#detailsId=3|"));
+                QTimer::singleShot(1000, &frame, [&frame] { frame.GoodnessViewer->anchorClicked(QUrl("#detailsId=3|")); });
         } else if (view.rfind("graph", 0) == 0) {
             frame.SetGraphType(std::stoi(view.substr(5)));
         }
