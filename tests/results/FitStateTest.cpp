@@ -223,3 +223,41 @@ TEST(FitStateLinks, OrderAndDetailsLinksOfTheGoodnessPage)
     EXPECT_EQ(state.GoodnessHotSpotClick("#$top|").ScrollAnchor, "top");
     EXPECT_EQ(TFitState::GoodnessHotSpotHint("orderBy=KS|Ranks the table."), "|Ranks the table.");
 }
+
+namespace {
+
+// Cancels while the distribution with the given number (from 1) is fitted; each new
+// distribution's start clears the cancel, as the progress window does.
+class TCancelAt : public TProgress {
+public:
+    explicit TCancelAt(int target) : Target(target) {}
+    void Init(const char* stage, const char* detail) override
+    {
+        if (stage != nullptr && detail != nullptr) {
+            ++Started;
+            Cancel = Started == Target;
+        }
+    }
+    void Done() override { ++DoneCalls; }
+    bool Canceled() override { return Cancel; }
+    int Target;
+    int Started = 0;
+    int DoneCalls = 0;
+    bool Cancel = false;
+};
+
+}  // namespace
+
+TEST(FitStateProgress, CancelStopsOnlyTheDistributionBeingFitted)
+{
+    TFitState state;
+    state.SetData(MakeSample());
+    state.CreateFitDistributions({"Normal", "Logistic", "Weibull", "Gumbel Max", "Laplace"}, {bmFixed, bmUnknown, 0.0, 1.0});
+    ASSERT_EQ(state.Dists.Size(), 5u);
+    TCancelAt progress(3);
+    state.FitAllDistributions(nullptr, &progress);
+    EXPECT_EQ(progress.Started, 5);
+    EXPECT_EQ(progress.DoneCalls, 1);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(state.Dists[i]->Fitted(), i != 2) << state.Dists[i]->GetName();
+}
