@@ -50,6 +50,12 @@ void SetHint(QAction* action, const std::string& hint)
     action->setStatusTip(Q(hint));
 }
 
+// A link of the goodness page as the page wrote it.
+std::string LinkText(const QUrl& url)
+{
+    return QUrl::fromPercentEncoding(url.toEncoded()).toStdString();
+}
+
 QColor FromColorValue(int color)
 {
     const int rgb = ColorToRgb(color);
@@ -149,7 +155,7 @@ TfrmFit::TfrmFit(QWidget* owner) : TItemFrame(owner)
             [this](const QPoint& at) { popupDistList->popup(listDist->viewport()->mapToGlobal(at)); });
     connect(GoodnessViewer, &QTextBrowser::anchorClicked, this, &TfrmFit::GoodnessLinkClicked);
     connect(GoodnessViewer, qOverload<const QUrl&>(&QTextBrowser::highlighted), this, [this](const QUrl& url) {
-        const std::string hint = TFitState::GoodnessHotSpotHint(url.toString(QUrl::FullyDecoded).toStdString());
+        const std::string hint = TFitState::GoodnessHotSpotHint(LinkText(url));
         QStatusTipEvent tip(Q(hint.substr(1)));
         QCoreApplication::sendEvent(GoodnessViewer, &tip);
     });
@@ -528,7 +534,7 @@ void TfrmFit::RefreshResultPages()
 
 void TfrmFit::GoodnessLinkClicked(const QUrl& url)
 {
-    const TLinkResult result = State.GoodnessHotSpotClick(url.toString(QUrl::FullyDecoded).toStdString());
+    const TLinkResult result = State.GoodnessHotSpotClick(LinkText(url));
     if (result.Rebuild) {
         std::string goodness;
         State.BuildGoodnessHtml(goodness, false);

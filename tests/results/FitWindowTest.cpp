@@ -49,6 +49,12 @@ TEST(FitWindow, FitsShowsPagesAndDrawsEveryGraphType)
 
     EXPECT_NE(frame.SummaryViewer->toPlainText().indexOf("Fitting Results"), -1);
     EXPECT_NE(frame.GoodnessViewer->toPlainText().indexOf("Goodness of Fit - Summary"), -1);
+    // A distribution's name opens its details; "hide" closes them.
+    frame.GoodnessViewer->anchorClicked(QUrl("#detailsId=2|Shows the details."));
+    EXPECT_EQ(frame.State.DetailsId, 2);
+    EXPECT_NE(frame.GoodnessViewer->toPlainText().indexOf("Goodness of Fit - Details"), -1);
+    frame.GoodnessViewer->anchorClicked(QUrl("#detailsId=0|Hides the details."));
+    EXPECT_EQ(frame.GoodnessViewer->toPlainText().indexOf("Goodness of Fit - Details"), -1);
 
     const char* dir = std::getenv("QV_RESULTS_SHOTS");
     for (int type = 0; type < GraphTypeCount; ++type) {
