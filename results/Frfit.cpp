@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
@@ -48,6 +49,12 @@ void SetHint(QAction* action, const std::string& hint)
 {
     action->setToolTip(Q(hint));
     action->setStatusTip(Q(hint));
+}
+
+// A page just loaded is laid out when the events run; its anchors can be reached after that.
+void ScrollLater(QTextBrowser* viewer, const QString& anchor)
+{
+    QTimer::singleShot(0, viewer, [viewer, anchor] { viewer->scrollToAnchor(anchor); });
 }
 
 // A link of the goodness page as the page wrote it.
@@ -129,6 +136,8 @@ TfrmFit::TfrmFit(QWidget* owner) : TItemFrame(owner)
         page = new QWidget;
         viewer = new QTextBrowser(page);
         viewer->setOpenLinks(false);
+        // The view takes a cell width as fixed, where pages expect it to grow with its number.
+        viewer->document()->setDefaultStyleSheet("td { white-space: nowrap; }");
         viewer->setContextMenuPolicy(Qt::CustomContextMenu);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(1, 1, 1, 1);
@@ -529,7 +538,7 @@ void TfrmFit::RefreshResultPages()
     SummaryViewer->setHtml(Q(summary));
     GoodnessViewer->setHtml(Q(goodness));
     if (State.DetailsId != 0)
-        GoodnessViewer->scrollToAnchor("details");
+        ScrollLater(GoodnessViewer, "details");
 }
 
 void TfrmFit::GoodnessLinkClicked(const QUrl& url)
@@ -541,7 +550,7 @@ void TfrmFit::GoodnessLinkClicked(const QUrl& url)
         GoodnessViewer->setHtml(Q(goodness));
     }
     if (!result.ScrollAnchor.empty())
-        GoodnessViewer->scrollToAnchor(Q(result.ScrollAnchor));
+        ScrollLater(GoodnessViewer, Q(result.ScrollAnchor));
 }
 
 void TfrmFit::GetResultsHtml(std::string& out) const
