@@ -7,7 +7,9 @@
 #include <cstring>
 #include <qcustomplot.h>
 
+#include "app/Fmdatamodule.h"
 #include "results/Fmfitopt.h"
+#include "services/LangDef.h"
 #include "results/Fmgraphopt.h"
 #include "results/Frfit.h"
 #include "services/SettingsStore.h"
@@ -115,4 +117,29 @@ TEST(FitWindow, WithoutTestsTheGoodnessTabGoesAndTheListIsByName)
     EXPECT_FALSE(frame.GraphTypeAvailable(gtHaz));
     EXPECT_EQ(frame.State.Dists.Size(), 8u);
     SetSettingsStore(nullptr);
+}
+
+TEST(FitWindow, LanguageSwitchRetranslatesPagesAndDefaultTitles)
+{
+    TfFitOpt fitOpt;
+    TfGraphOpt graphOpt;
+    fitOpt.Model.SetAllChecked(true, false);
+    fitOpt.Model.Continuous[1].Checked = true;  // Beta
+    TfrmFit frame(nullptr);
+    frame.FitSample(MakeSample());
+    frame.SelectFirstDist();
+    frame.SetGraphType(gtPDF);
+    EXPECT_EQ(frame.State.ChartTitle, "Probability Density Function");
+
+    const auto switchTo = [&frame](int language) {
+        LangDef.SetLanguage(language);
+        LoadSharedTexts();
+        frame.ApplyLanguage(true);
+    };
+    switchTo(1);  // German
+    EXPECT_NE(frame.SummaryViewer->toPlainText().indexOf("Anpassungsergebnisse"), -1);
+    EXPECT_EQ(frame.State.ChartTitle, "Dichtefunktion");
+    switchTo(0);
+    EXPECT_NE(frame.SummaryViewer->toPlainText().indexOf("Fitting Results"), -1);
+    EXPECT_EQ(frame.State.ChartTitle, "Probability Density Function");
 }
