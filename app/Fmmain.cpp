@@ -287,6 +287,30 @@ void TfMain::CreateActions()
                             FilePrintResults, ViewZoomIn, ViewZoomOut, ViewZoomActual})
         action->setEnabled(false);
 
+    // The graph commands act on the current fit.
+    for (std::size_t t = 0; t < GraphTypeActions.size(); ++t) {
+        GraphTypeActions[t]->setCheckable(true);
+        connect(GraphTypeActions[t], &QAction::triggered, this, [this, t] {
+            if (TfrmFit* fit = GetCurrentFit()) {
+                fit->SetGraphType(static_cast<int>(t));
+                fit->ShowGraphPage();
+            }
+            UpdateActions();
+        });
+    }
+    const auto onFit = [this](void (TfrmFit::*command)()) {
+        return [this, command] {
+            if (TfrmFit* fit = GetCurrentFit())
+                (fit->*command)();
+            UpdateActions();
+        };
+    };
+    connect(ViewZoomIn, &QAction::triggered, this, onFit(&TfrmFit::ZoomIn));
+    connect(ViewZoomOut, &QAction::triggered, this, onFit(&TfrmFit::ZoomOut));
+    connect(ViewZoomActual, &QAction::triggered, this, onFit(&TfrmFit::ZoomActual));
+    connect(OptionsGraph, &QAction::triggered, this, onFit(&TfrmFit::EditGraphOptions));
+    connect(FileExportGraph, &QAction::triggered, this, onFit(&TfrmFit::ExportGraph));
+
     connect(FileNewProject, &QAction::triggered, this, [this] {
         if (AskSaveChanges())
             NewProject();
@@ -692,6 +716,7 @@ TfrmFit* TfMain::CreateFitItem()
     TfrmFit* frame = CreateItem<TfrmFit, TFrameFit>(ResultsRoot);
     frame->OnModified = [this] { ProjectModified(); };
     frame->OnIsLoading = [this] { return IsLoading(); };
+    frame->OnFileVersion = [this] { return State.FileVersionMajor; };
     frame->Progress = GlobalProgress;
     return frame;
 }
@@ -862,6 +887,13 @@ void TfMain::UpdateActions()
     EditDelete->setEnabled(CurrentNode != nullptr);
     QTreeWidgetItem* selected = treeProj->currentItem();
     const bool itemSelected = selected && selected->parent();
+    TfrmFit* fit = GetCurrentFit();
+    for (std::size_t t = 0; t < GraphTypeActions.size(); ++t) {
+        GraphTypeActions[t]->setEnabled(fit && fit->GraphTypeAvailable(static_cast<int>(t)));
+        GraphTypeActions[t]->setChecked(fit && fit->GetGraphType() == static_cast<int>(t));
+    }
+    for (QAction* action : {ViewZoomIn, ViewZoomOut, ViewZoomActual, FileExportGraph})
+        action->setEnabled(fit != nullptr);
     EditRenamePopup->setEnabled(itemSelected);
     EditDeletePopup->setEnabled(itemSelected);
     ViewGoto->setEnabled(itemSelected);

@@ -1,50 +1,796 @@
 #include "results/Frfit.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSplitter>
+#include <QStatusTipEvent>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <qcustomplot.h>
 
-#include "distributions/Str.h"
-#include "fitting/Dist.h"
+#include "app/Fmdatamodule.h"
+#include "fitting/GraphExport.h"
+#include "results/ChartPlot.h"
+#include "results/Fmfitopt.h"
+#include "results/Fmgraphopt.h"
+#include "services/LangDef.h"
+#include "services/ReportHtml.h"
+#include "services/Shell.h"
 
 namespace {
 
-// Entry 103 holds a fitted distribution: its catalogue id where other entries have a length
-// word, then the distribution's own block.
-constexpr std::int32_t TagFitDist = 103;
+constexpr int FailedSelectedColor = 4210943;
 
-int FitEntryEnd(std::int32_t id, std::string_view buffer, int position)
+QString Q(const std::string& text)
 {
-    if (id != TagFitDist) {
-        SkipTagValue(buffer, position);
-        return position;
-    }
-    std::int32_t catalogueId = 0;
-    ReadInt(buffer, position, catalogueId, false);
-    TDist dist(catalogueId);
-    dist.ReadTags(buffer, position);
-    return position;
+    return QString::fromStdString(text);
 }
+
+std::string Text(std::string_view section, std::string_view key)
+{
+    return LangDef.GetText(section, key, "");
+}
+
+// The status-bar part of a hint: after its bar.
+void SetHint(QAction* action, const std::string& hint)
+{
+    action->setToolTip(Q(hint));
+    action->setStatusTip(Q(hint));
+}
+
+// A page just loaded is laid out when the events run; its anchors can be reached after that.
+void ScrollLater(QTextBrowser* viewer, const QString& anchor)
+{
+    QTimer::singleShot(0, viewer, [viewer, anchor] { viewer->scrollToAnchor(anchor); });
+}
+
+// A link of the goodness page as the page wrote it.
+std::string LinkText(const QUrl& url)
+{
+    return QUrl::fromPercentEncoding(url.toEncoded()).toStdString();
+}
+
+QColor FromColorValue(int color)
+{
+    const int rgb = ColorToRgb(color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+// Items of distributions without a valid fit are red; selected, on a light red ground.
+class TDistItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int FailedRole = Qt::UserRole + 1;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool failed = index.data(FailedRole).toBool();
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        QColor ground = selected ? option.palette.highlight().color() : option.palette.base().color();
+        if (failed && selected)
+            ground = FromColorValue(FailedSelectedColor);
+        painter->fillRect(option.rect, ground);
+        QColor ink = selected ? option.palette.highlightedText().color() : option.palette.text().color();
+        if (failed && !selected)
+            ink = Qt::red;
+        painter->setPen(ink);
+        painter->setFont(option.font);
+        painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+};
 
 }  // namespace
 
-TfrmFit::TfrmFit(QWidget* owner)
-    : TItemFrame(owner), listDist(new QListWidget(this)), DistDetails(new QAction(this))
+TfrmFit::TfrmFit(QWidget* owner) : TItemFrame(owner)
 {
-    DistDetails->setCheckable(true);
+    PageControl = new QTabWidget(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(listDist);
+    layout->addWidget(PageControl);
+
+    pageGraphs = new QWidget;
+    SizePanel = new QSplitter(Qt::Horizontal, pageGraphs);
+    auto* listPanel = new QWidget;
+    listDist = new QListWidget(listPanel);
+    listDist->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    listDist->setItemDelegate(new TDistItemDelegate(listDist));
+    listDist->setContextMenuPolicy(Qt::CustomContextMenu);
+    btnTools = new QToolButton(listPanel);
+    btnTools->setPopupMode(QToolButton::InstantPopup);
+    btnTools->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    btnTools->setFixedHeight(22);
+    auto* listLayout = new QVBoxLayout(listPanel);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    listLayout->addWidget(listDist);
+    listLayout->addWidget(btnTools);
+    Chart = new QCustomPlot;
+    PrepareChartPlot(*Chart);
+    SizePanel->addWidget(listPanel);
+    SizePanel->addWidget(Chart);
+    SizePanel->setCollapsible(1, false);
+    SizePanel->setHandleWidth(7);
+    SizePanel->setStretchFactor(1, 1);
+    SizePanel->setSizes({State.ListWidth, 600});
+    auto* graphsLayout = new QHBoxLayout(pageGraphs);
+    graphsLayout->setContentsMargins(0, 0, 0, 0);
+    graphsLayout->addWidget(SizePanel);
+
+    const auto makeViewer = [](QWidget*& page, QTextBrowser*& viewer) {
+        page = new QWidget;
+        viewer = new QTextBrowser(page);
+        viewer->setOpenLinks(false);
+        // The view takes a cell width as fixed, where pages expect it to grow with its number.
+        viewer->document()->setDefaultStyleSheet("td { white-space: nowrap; }");
+        viewer->setContextMenuPolicy(Qt::CustomContextMenu);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(1, 1, 1, 1);
+        pageLayout->addWidget(viewer);
+    };
+    makeViewer(pageSummary, SummaryViewer);
+    makeViewer(pageGoodness, GoodnessViewer);
+    PageControl->addTab(pageGraphs, QString());
+    PageControl->addTab(pageSummary, QString());
+    PageControl->addTab(pageGoodness, QString());
+
+    BuildActions();
+
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        State.ActivePage = index;
+        Modified();
+    });
+    connect(listDist, &QListWidget::itemSelectionChanged, this, &TfrmFit::ListSelectionChanged);
+    connect(listDist, &QListWidget::itemDoubleClicked, this, [this] {
+        if (!DistDetails->isChecked())
+            DistDetailsExecute();
+    });
+    connect(listDist, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popupDistList->popup(listDist->viewport()->mapToGlobal(at)); });
+    connect(GoodnessViewer, &QTextBrowser::anchorClicked, this, &TfrmFit::GoodnessLinkClicked);
+    connect(GoodnessViewer, qOverload<const QUrl&>(&QTextBrowser::highlighted), this, [this](const QUrl& url) {
+        const std::string hint = TFitState::GoodnessHotSpotHint(LinkText(url));
+        QStatusTipEvent tip(Q(hint.substr(1)));
+        QCoreApplication::sendEvent(GoodnessViewer, &tip);
+    });
+    for (QTextBrowser* viewer : {SummaryViewer, GoodnessViewer})
+        connect(viewer, &QWidget::customContextMenuRequested, this,
+                [this, viewer](const QPoint& at) { popupResults->popup(viewer->viewport()->mapToGlobal(at)); });
+    connect(SizePanel, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = SizePanel->sizes();
+        State.ListCollapsed = sizes.value(0) == 0;
+        if (!State.ListCollapsed)
+            State.ListWidth = sizes.value(0);
+        Modified();
+    });
+
+    // A right click without movement opens the graph menu; a left drag zooms.
+    connect(Chart, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
+        if (event->button() == Qt::RightButton)
+            MouseDown = event->pos();
+    });
+    connect(Chart, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
+        if (event->button() == Qt::RightButton && event->pos() == MouseDown)
+            popupGraph->popup(Chart->mapToGlobal(event->pos()));
+    });
+    connect(Chart, &QCustomPlot::mouseWheel, this, [this] { State.Zoomed = true; });
+    connect(Chart->selectionRect(), &QCPSelectionRect::accepted, this, [this] { State.Zoomed = true; });
+    connect(Chart, &QCustomPlot::mouseDoubleClick, this, [this] { ZoomActual(); });
+
+    ApplyLanguage(false);
 }
+
+TfrmFit::~TfrmFit()
+{
+    // The plot goes with the widgets; the engine's series go with the state.
+    Chart->clearGraphs();
+}
+
+void TfrmFit::BuildActions()
+{
+    const auto make = [this](bool checkable = false) {
+        auto* action = new QAction(this);
+        action->setCheckable(checkable);
+        return action;
+    };
+    OrderByName = make(true);
+    OrderByKS = make(true);
+    OrderByAD = make(true);
+    OrderByCS = make(true);
+    OrderGroup = new QActionGroup(this);
+    for (QAction* a : {OrderByName, OrderByKS, OrderByAD, OrderByCS})
+        OrderGroup->addAction(a);
+    AddDist = make();
+    DelDist = make();
+    DistDetails = make(true);
+    DistProp = make();
+    CopyDist = make();
+    PasteDist = make();
+    Rand = make();
+    Assist = make();
+    CopyDist->setVisible(false);
+    PasteDist->setVisible(false);
+    Assist->setText("Tessaly...");
+
+    popupDistList = new QMenu(this);
+    popupDistList->addActions({AddDist, DelDist});
+    popupDistList->addSeparator();
+    popupDistList->addActions({Assist, Rand});
+    popupDistList->addSeparator();
+    miRankBy = popupDistList->addMenu(QString());
+    miRankBy->addAction(OrderByName);
+    miRankBy->addSeparator();
+    miRankBy->addActions({OrderByKS, OrderByAD, OrderByCS});
+    miOptions = popupDistList->addMenu(QString());
+    miOptions->addActions({DistDetails, DistProp});
+    popupDistList->addSeparator();
+    popupDistList->addActions({CopyDist, PasteDist});
+    btnTools->setMenu(popupDistList);
+    connect(popupDistList, &QMenu::aboutToShow, this, &TfrmFit::UpdateActions);
+
+    popupGraph = new QMenu(this);
+    miCopyGraph = popupGraph->addAction(QString());
+    miExportGraph = popupGraph->addAction(QString());
+    miPrintGraph = popupGraph->addAction(QString());
+    popupGraph->addSeparator();
+    miGraphOptions = popupGraph->addAction(QString());
+    popupResults = new QMenu(this);
+    miCopyResults = popupResults->addAction(QString());
+    miSelectAllResults = popupResults->addAction(QString());
+    popupResults->addSeparator();
+    miExportResults = popupResults->addAction(QString());
+    miPrintResults = popupResults->addAction(QString());
+
+    connect(OrderByName, &QAction::triggered, this, [this] { SetOrderBy(OrderByNameValue); });
+    connect(OrderByKS, &QAction::triggered, this, [this] { SetOrderBy(gofKS); });
+    connect(OrderByAD, &QAction::triggered, this, [this] { SetOrderBy(gofAD); });
+    connect(OrderByCS, &QAction::triggered, this, [this] { SetOrderBy(gofCS); });
+    connect(DelDist, &QAction::triggered, this, &TfrmFit::DelDistExecute);
+    connect(DistDetails, &QAction::triggered, this, [this] {
+        // The action toggled itself already; the execute handler toggles once.
+        DistDetails->setChecked(!DistDetails->isChecked());
+        DistDetailsExecute();
+    });
+    connect(Assist, &QAction::triggered, this, &TfrmFit::AssistExecute);
+    connect(CopyDist, &QAction::triggered, this, [this] {
+        std::string text;
+        for (std::size_t i = 0; i < State.ListItems.size(); ++i)
+            if (State.Selected[i] && State.ListItems[i]->Fitted()) {
+                if (!text.empty())
+                    text += "\r\n";
+                text += State.ListItems[i]->GetDistText();
+            }
+        QApplication::clipboard()->setText(Q(text));
+    });
+
+    connect(miCopyGraph, &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setImage(RenderGraph(Chart->width(), Chart->height())); });
+    connect(miExportGraph, &QAction::triggered, this, &TfrmFit::ExportGraph);
+    connect(miGraphOptions, &QAction::triggered, this, &TfrmFit::EditGraphOptions);
+    connect(miPrintGraph, &QAction::triggered, this, [this] {
+        QPrinter printer;
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        QCPPainter painter(&printer);
+        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+        Chart->toPainter(&painter, page.width(), page.width() * Chart->height() / std::max(Chart->width(), 1));
+    });
+    connect(miCopyResults, &QAction::triggered, this, [this] {
+        if (QTextBrowser* viewer = GetActiveViewer())
+            viewer->copy();
+    });
+    connect(miSelectAllResults, &QAction::triggered, this, [this] {
+        if (QTextBrowser* viewer = GetActiveViewer())
+            viewer->selectAll();
+    });
+    connect(miExportResults, &QAction::triggered, this, [this] {
+        std::string html;
+        GetResultsHtml(html);
+        if (!html.empty() && fDataModule && !fDataModule->ExportHtml(html))
+            ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
+    });
+    connect(miPrintResults, &QAction::triggered, this, [this] {
+        QTextBrowser* viewer = GetActiveViewer();
+        if (!viewer)
+            return;
+        QPrinter printer;
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            viewer->document()->print(&printer);
+    });
+}
+
+void TfrmFit::Modified()
+{
+    if (OnModified)
+        OnModified();
+}
+
+void TfrmFit::UpdateActions()
+{
+    const int selected = State.SelectedCount();
+    const int fitted = State.CountSelectedFitted();
+    DelDist->setEnabled(selected >= 1);
+    DistProp->setEnabled(selected == 1);
+    CopyDist->setEnabled(fitted >= 1);
+    Rand->setEnabled(fitted == 1);
+    Assist->setEnabled(selected == 1);
+}
+
+// ---------------------------------------------------------------- road of a fit
+
+void TfrmFit::FitSample(std::unique_ptr<TData> data)
+{
+    const TfFitOpt* options = TfFitOpt::Instance;
+    const int kind = data->DataType;
+    CreateFitDistributions(options ? options->Model.SelectedDistributionNames(kind) : std::vector<std::string>{});
+    SetData(std::move(data));
+    FitAllDistributions(nullptr);
+    ApplyDefaultOptions();
+    ComputeGoodnessOfFit();
+}
+
+void TfrmFit::CreateFitDistributions(const std::vector<std::string>& names)
+{
+    const TfFitOpt* options = TfFitOpt::Instance;
+    State.CreateFitDistributions(names, options ? options->Model.GetBounds() : TBoundOptions{});
+}
+
+void TfrmFit::SetData(std::unique_ptr<TData> data)
+{
+    State.SetData(std::move(data));
+}
+
+void TfrmFit::FitAllDistributions(TPtrVect<TDist>* list)
+{
+    State.FitAllDistributions(list, Progress);
+}
+
+void TfrmFit::ApplyDefaultOptions()
+{
+    TfGraphOpt* dialog = TfGraphOpt::Instance;
+    if (!dialog)
+        return;
+    try {
+        dialog->LoadSettings();
+    } catch (...) {
+    }
+    try {
+        ApplyGraphOptions();
+    } catch (...) {
+    }
+    try {
+        SetGoodnessOptions();
+    } catch (...) {
+    }
+}
+
+void TfrmFit::ApplyGraphOptions()
+{
+    TfGraphOpt* dialog = TfGraphOpt::Instance;
+    if (!dialog)
+        return;
+    dialog->ApplyToFit(*this);
+    State.GraphType = dialog->GetGraphType();
+    if (!State.GraphTypeAvailable(State.GraphType))
+        State.GraphType = gtPDF;
+}
+
+void TfrmFit::SetGoodnessOptions()
+{
+    const TfFitOpt* options = TfFitOpt::Instance;
+    State.SetGoodnessOptions(options ? options->Model.GetTests() : TTestOptions{});
+}
+
+void TfrmFit::ComputeGoodnessOfFit()
+{
+    State.ComputeGoodnessOfFit();
+    ShowGoodnessResults();
+}
+
+void TfrmFit::ShowGoodnessResults()
+{
+    if (State.TestCount == 0) {
+        miRankBy->menuAction()->setVisible(false);
+        if (PageControl->currentWidget() == pageGoodness)
+            ShowGraphPage();
+        PageControl->setTabVisible(PageControl->indexOf(pageGoodness), false);
+    }
+    OrderByKS->setVisible(State.TestEnabled[gofKS]);
+    OrderByAD->setVisible(State.TestEnabled[gofAD]);
+    OrderByCS->setVisible(State.TestEnabled[gofCS]);
+    SyncListWidget();
+    RefreshResultPages();
+    RefreshGraph();
+}
+
+void TfrmFit::SetOrderBy(int order)
+{
+    if (order == State.OrderBy)
+        return;
+    State.SetOrderBy(order);
+    SyncListWidget();
+}
+
+void TfrmFit::RefreshDistList(TDist* select)
+{
+    State.RefreshDistList(select);
+    SyncListWidget();
+}
+
+void TfrmFit::SyncListWidget()
+{
+    for (auto [action, order] : {std::pair{OrderByKS, 0}, std::pair{OrderByAD, 1}, std::pair{OrderByCS, 2},
+                                 std::pair{OrderByName, OrderByNameValue}})
+        action->setChecked(State.OrderBy == order);
+    FillingList = true;
+    listDist->clear();
+    for (std::size_t i = 0; i < State.ListItems.size(); ++i) {
+        const TDist* dist = State.ListItems[i];
+        auto* item = new QListWidgetItem(Q(dist->GetDisplayName(false)), listDist);
+        item->setData(TDistItemDelegate::FailedRole, !dist->Distribution().FitOk);
+        item->setSelected(State.Selected[i]);
+    }
+    FillingList = false;
+}
+
+void TfrmFit::ListSelectionChanged()
+{
+    if (FillingList)
+        return;
+    for (int i = 0; i < listDist->count() && i < static_cast<int>(State.Selected.size()); ++i)
+        State.Selected[i] = listDist->item(i)->isSelected();
+    UpdateGraph();
+    UpdateDistDetails();
+    UpdateActions();
+}
+
+void TfrmFit::SelectFirstDist()
+{
+    if (listDist->count() == 0)
+        return;
+    listDist->clearSelection();
+    listDist->setCurrentRow(0);
+    listDist->item(0)->setSelected(true);
+    ListSelectionChanged();
+}
+
+void TfrmFit::ReplaceDist(TDist* newDist, TDist* oldDist)
+{
+    State.ReplaceDist(newDist, oldDist);
+    SyncListWidget();
+    UpdateGraph();
+    UpdateDistDetails();
+    RefreshResultPages();
+    Modified();
+}
+
+void TfrmFit::UpdateDistDetails()
+{
+    if (OnIsLoading && OnIsLoading())
+        return;
+    // The details window arrives with the viewer windows; until then there is nothing to show.
+}
+
+void TfrmFit::AddDistribution(TDist* chosen)
+{
+    if (!chosen)
+        return;
+    const TfFitOpt* options = TfFitOpt::Instance;
+    TFitState::ApplyBoundOptions(*chosen, options ? options->Model.GetBounds() : TBoundOptions{});
+    TPtrVect<TDist> single(false);
+    single.Add(chosen);
+    FitAllDistributions(&single);
+    ReplaceDist(chosen, AddedDistMarkerValue());
+}
+
+void TfrmFit::DelDistExecute()
+{
+    State.DeleteSelected();
+    SyncListWidget();
+    UpdateGraph();
+    UpdateDistDetails();
+    RefreshResultPages();
+    Modified();
+    SelectFirstDist();
+    setFocus();
+}
+
+void TfrmFit::DistDetailsExecute()
+{
+    DistDetails->setChecked(!DistDetails->isChecked());
+    UpdateDistDetails();
+}
+
+void TfrmFit::AssistExecute()
+{
+    const int row = listDist->currentRow();
+    if (row < 0 || row >= static_cast<int>(State.ListItems.size()))
+        return;
+    TDist* dist = State.ListItems[row];
+    if (!dist->Fitted())
+        ShowWarningMessage(SharedTexts.InvalidParams, dist->Id());
+}
+
+// ---------------------------------------------------------------- pages
+
+void TfrmFit::RefreshResultPages()
+{
+    std::string summary, goodness;
+    State.BuildSummaryHtml(summary, false);
+    State.BuildGoodnessHtml(goodness, false);
+    SummaryViewer->setHtml(Q(summary));
+    GoodnessViewer->setHtml(Q(goodness));
+    if (State.DetailsId != 0)
+        ScrollLater(GoodnessViewer, "details");
+}
+
+void TfrmFit::GoodnessLinkClicked(const QUrl& url)
+{
+    const TLinkResult result = State.GoodnessHotSpotClick(LinkText(url));
+    if (result.Rebuild) {
+        std::string goodness;
+        State.BuildGoodnessHtml(goodness, false);
+        GoodnessViewer->setHtml(Q(goodness));
+    }
+    if (!result.ScrollAnchor.empty())
+        ScrollLater(GoodnessViewer, Q(result.ScrollAnchor));
+}
+
+void TfrmFit::GetResultsHtml(std::string& out) const
+{
+    if (PageControl->currentWidget() == pageSummary)
+        State.BuildSummaryHtml(out, true);
+    else if (PageControl->currentWidget() == pageGoodness)
+        State.BuildGoodnessHtml(out, true);
+}
+
+QTextBrowser* TfrmFit::GetActiveViewer() const
+{
+    if (PageControl->currentWidget() == pageSummary)
+        return SummaryViewer;
+    if (PageControl->currentWidget() == pageGoodness)
+        return GoodnessViewer;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- graphs
+
+void TfrmFit::SetGraphType(int type)
+{
+    if (type == State.GraphType || !State.GraphTypeAvailable(type))
+        return;
+    State.GraphType = type;
+    State.Zoomed = false;
+    UpdateGraph();
+    Modified();
+}
+
+void TfrmFit::ShowGraphPage()
+{
+    PageControl->setCurrentWidget(pageGraphs);
+}
+
+void TfrmFit::RefreshGraph()
+{
+    State.RefreshGraph();
+    UpdateGraph();
+}
+
+void TfrmFit::UpdateGraph()
+{
+    if (!State.Data || State.GraphType < 0)
+        return;
+    const bool zoomed = State.Zoomed;
+    const QCPRange x = Chart->xAxis->range();
+    const QCPRange y = Chart->yAxis->range();
+    State.UpdateGraph(Chart->axisRect()->height());
+    TChartView view;
+    view.Title = State.ChartTitle;
+    view.Left = {State.LeftAxis.Min, State.LeftAxis.Max, State.LeftAxis.Increment, State.LeftAxis.Title,
+                 State.LeftAxis.Visible};
+    view.Bottom = {State.BottomAxis.Min, State.BottomAxis.Max, State.BottomAxis.Increment, State.BottomAxis.Title,
+                   State.BottomAxis.Visible};
+    if (zoomed) {
+        view.Left.Min = y.lower;
+        view.Left.Max = y.upper;
+        view.Left.Increment = 0.0;
+        view.Bottom.Min = x.lower;
+        view.Bottom.Max = x.upper;
+        view.Bottom.Increment = 0.0;
+    }
+    view.Fonts = State.Fonts;
+    view.AreaSeries = &State.gDensity;
+    view.Dotted = {&State.gCumulVert, &State.gSurvVert};
+    view.NoLegend = {&State.gCumulVert, &State.gSurvVert, &State.gPP, &State.gDif, &State.gQQ};
+    DrawChart(*Chart, State.Chart, view);
+}
+
+QImage TfrmFit::RenderGraph(int width, int height)
+{
+    Chart->resize(width, height);
+    UpdateGraph();
+    return Chart->toPixmap(width, height).toImage();
+}
+
+void TfrmFit::ZoomIn()
+{
+    State.Zoomed = true;
+    Chart->xAxis->scaleRange(1.0 / 1.05);
+    Chart->yAxis->scaleRange(1.0 / 1.05);
+    Chart->replot();
+}
+
+void TfrmFit::ZoomOut()
+{
+    State.Zoomed = true;
+    Chart->xAxis->scaleRange(1.0 / 0.95);
+    Chart->yAxis->scaleRange(1.0 / 0.95);
+    Chart->replot();
+}
+
+void TfrmFit::ZoomActual()
+{
+    State.Zoomed = false;
+    UpdateGraph();
+}
+
+void TfrmFit::EditGraphOptions()
+{
+    TfGraphOpt* dialog = TfGraphOpt::Instance;
+    if (!dialog)
+        return;
+    dialog->LoadFromFit(*this);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const int oldQuality = State.LineQuality;
+    const int oldMaxPoints = State.MaxPoints;
+    const int oldPointSize = State.PointSize;
+    ApplyGraphOptions();
+    const bool rebuild = State.MaxPoints != oldMaxPoints || State.LineQuality != oldQuality ||
+                         (oldPointSize < 1) != (State.PointSize < 1);
+    for (TDist* dist : State.Dists) {
+        if (!rebuild || !dist->Fitted()) {
+            State.ApplyStyleSettings(*dist);
+            dist->ApplyLineStyle();
+            continue;
+        }
+        try {
+            State.ApplySeriesSettings(*dist);
+        } catch (...) {
+        }
+    }
+    State.Zoomed = false;
+    RefreshGraph();
+    Modified();
+}
+
+void TfrmFit::ExportGraph()
+{
+    std::vector<TDist*> chosen;
+    for (std::size_t i = 0; i < State.ListItems.size(); ++i)
+        if (State.Selected[i] && State.ListItems[i]->Fitted())
+            chosen.push_back(State.ListItems[i]);
+    QStringList filters{"JPEG (*.jpeg *.jpg)", "BMP (*.bmp)"};
+    if (!chosen.empty())
+        filters << "CSV (*.csv)";
+    QString selectedFilter;
+    QString name = QFileDialog::getSaveFileName(this, QString(), QString(), filters.join(";;"), &selectedFilter);
+    if (name.isEmpty())
+        return;
+    bool ok = false;
+    try {
+        const int index = static_cast<int>(filters.indexOf(selectedFilter));
+        if (index == 2) {
+            if (!name.endsWith(".csv", Qt::CaseInsensitive))
+                name += ".csv";
+            TPtrVect<TDist> list(false);
+            for (TDist* dist : chosen)
+                list.Add(dist);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            ok = ExportGraphData(list, *State.Data, static_cast<TGraphType>(State.GraphType), name.toStdString());
+            QApplication::restoreOverrideCursor();
+        } else if (index == 1) {
+            ok = Chart->saveBmp(name);
+        } else {
+            ok = Chart->saveJpg(name);
+        }
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        ok = false;
+    }
+    if (!ok)
+        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
+}
+
+// ---------------------------------------------------------------- language
+
+void TfrmFit::ApplyLanguage(bool retranslate)
+{
+    LoadFitPageTexts();
+    State.Defaults = CurrentGraphDefaults();
+    PageControl->setTabText(0, Q(Text("Common", "GRAPHS")));
+    PageControl->setTabText(1, Q(Text("Common", "SUMMARY")));
+    PageControl->setTabText(2, Q(Text("Stats", "GOF")));
+    btnTools->setText(Q(Text("Buttons", "TOOLS")));
+    btnTools->setToolTip(Q(Text("frmFit", "TOOLS_H2")));
+    Chart->setToolTip(Q(Text("Common", "GRAPH_H2")));
+    miExportResults->setText(Q(Text("fMain_Menu", "FILE_EXP")));
+    miExportResults->setStatusTip(Q(Text("fMain_Menu", "FILE_EXP_RES_H2")));
+    miGraphOptions->setText(Q(Text("Common", "OPTIONS") + "..."));
+    QString opens = Q(Text("Common", "OPENS_X_WIN"));
+    miGraphOptions->setStatusTip(opens.replace("%s", Q(Text("fGraphOpt", "CAPTION"))));
+    miExportGraph->setText(Q(Text("fMain_Menu", "FILE_EXP")));
+    miExportGraph->setStatusTip(Q(Text("fMain_Menu", "FILE_EXP_GRAPH_H2")));
+    miPrintGraph->setText(Q(Text("fMain_Menu", "FILE_PRN")));
+    miPrintGraph->setStatusTip(Q(Text("fMain_Menu", "FILE_PRN_GRAPH_H2")));
+    miPrintResults->setText(Q(Text("fMain_Menu", "FILE_PRN")));
+    miCopyGraph->setText(Q(Text("fMain_Menu", "EDIT_COPY")));
+    miCopyResults->setText(Q(Text("fMain_Menu", "EDIT_COPY")));
+    miSelectAllResults->setText(Q(Text("fMain_Menu", "EDIT_SELECT_ALL")));
+    OrderByName->setText(Q(Text("Common", "DIST_NAME")));
+    miRankBy->setTitle(Q(Text("frmFit", "RANK_BY")));
+    miOptions->setTitle(Q(Text("Common", "OPTIONS")));
+    DistProp->setText(Q(Text("frmFit", "PROPERTIES")));
+    DistDetails->setText(Q(Text("frmFit", "SHOW_PARAMS")));
+    DelDist->setText(Q(Text("frmFit", "DEL_DIST")));
+    AddDist->setText(Q(Text("frmFit", "ADD_DIST")));
+    CopyDist->setText(Q(Text("fMain_Menu", "EDIT_COPY")));
+    PasteDist->setText(Q(Text("fMain_Menu", "EDIT_PASTE")));
+    Rand->setText(Q(Text("fMain_Menu", "TOOLS_RAND")));
+    OrderByKS->setText(Q(Text("Stats", "GOF_KS")));
+    OrderByAD->setText(Q(Text("Stats", "GOF_AD")));
+    OrderByCS->setText(Q(Text("Stats", "GOF_CS")));
+    listDist->setToolTip(Q(Text("frmFit", "DIST_LIST_H2")));
+    SizePanel->setToolTip(Q(Text("frmFit", "SIZE_PANEL_H2")));
+    for (QAction* action : {AddDist, DelDist, DistProp, Rand})
+        SetHint(action, action->text().toStdString());
+    if (retranslate) {
+        RefreshResultPages();
+        UpdateGraph();
+    }
+}
+
+// ---------------------------------------------------------------- saved form
 
 void TfrmFit::WriteTags(TTags& tags) const
 {
-    Kept.Write(tags);
+    State.WriteTags(tags);
 }
 
 void TfrmFit::ReadTags(std::string_view buffer, int& position)
 {
-    Kept.Read(*Item, buffer, position, FitEntryEnd);
+    if (TfGraphOpt* dialog = TfGraphOpt::Instance) {
+        dialog->LoadSettings();
+        dialog->ApplyToFit(*this);
+    }
+    const int version = OnFileVersion ? OnFileVersion() : 2;
+    State.ReadTagList(buffer, position, version, [this](std::int32_t id, std::string_view bytes, int& at) {
+        Item->ReadTag(id, bytes, at);
+    });
+    const TfFitOpt* options = TfFitOpt::Instance;
+    State.FinishLoading(options ? options->Model.GetTests() : TTestOptions{});
+    const QSignalBlocker blockPages(PageControl);
+    PageControl->setCurrentIndex(State.ActivePage);
+    SizePanel->setSizes({State.ListCollapsed ? 0 : State.ListWidth, std::max(SizePanel->width(), 600)});
+    ShowGoodnessResults();
+    SelectFirstDist();
 }
 
 QMdiSubWindow* TfrmFit::CreateWindow()

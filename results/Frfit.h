@@ -1,46 +1,131 @@
-// The fit results frame of one fit item and its child window. Until the results window is
-// built the frame shows nothing and keeps its saved content unchanged.
+// The fit results frame of one fit item and its child window: the distribution list with its
+// commands, the graphs, and the summary and goodness-of-fit pages.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPoint>
 
 #include "app/AppFrame.h"
-#include "app/KeptTags.h"
+#include "results/FitState.h"
 
 class QAction;
+class QActionGroup;
+class QCustomPlot;
 class QListWidget;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QTextBrowser;
+class QToolButton;
 class TProgress;
 
 class TfrmFit final : public TItemFrame {
     Q_OBJECT
 public:
     explicit TfrmFit(QWidget* owner);
+    ~TfrmFit() override;
 
     void WriteTags(TTags& tags) const override;
     void ReadTags(std::string_view buffer, int& position) override;
     void Retranslate() override { ApplyLanguage(true); }
 
-    // Stub: the frame has no texts of its own yet.
-    void ApplyLanguage(bool retranslate) { (void)retranslate; }
-    // Stub: there are no distributions to show details of.
-    void UpdateDistDetails() {}
-    // Stub: the list holds no distributions.
-    void SelectFirstDist() {}
+    // The road of a new fit from a sorted and grouped sample: the families of the fitting
+    // options, fitted with progress, then the graph defaults and the goodness of fit.
+    void FitSample(std::unique_ptr<TData> data);
 
+    void CreateFitDistributions(const std::vector<std::string>& names);
+    void SetData(std::unique_ptr<TData> data);
+    void FitAllDistributions(TPtrVect<TDist>* list);
+    void ApplyDefaultOptions();
+    void ApplyGraphOptions();
+    void SetGoodnessOptions();
+    void ComputeGoodnessOfFit();
+    void ShowGoodnessResults();
+    void SetOrderBy(int order);
+    void RefreshDistList(TDist* select);
+    void ReplaceDist(TDist* newDist, TDist* oldDist);
+    void SelectFirstDist();
+    void UpdateDistDetails();
+    void ApplyLanguage(bool retranslate);
+
+    // Pages.
+    void RefreshResultPages();
+    void GetResultsHtml(std::string& out) const;
+    QTextBrowser* GetActiveViewer() const;
+    bool ResultsPageActive() const { return GetActiveViewer() != nullptr; }
+    bool GraphPageActive() const { return GetActiveViewer() == nullptr; }
+
+    // Graphs.
+    int GetGraphType() const { return State.GraphType; }
+    void SetGraphType(int type);
+    void ShowGraphPage();
+    bool GraphTypeAvailable(int type) const { return State.GraphTypeAvailable(type); }
+    void RefreshGraph();
+    void UpdateGraph();
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomActual();
+    void EditGraphOptions();
+    void ExportGraph();
+    // Draws the current graph into an image of the given size, for export and tests.
+    QImage RenderGraph(int width, int height);
+
+    // List commands.
+    void AddDistribution(TDist* chosen);
+    void DelDistExecute();
+    void DistDetailsExecute();
+    void AssistExecute();
+
+    TFitState State;
+
+    QTabWidget* PageControl;
+    QWidget* pageGraphs;
+    QWidget* pageSummary;
+    QWidget* pageGoodness;
+    QSplitter* SizePanel;
     QListWidget* listDist;
+    QToolButton* btnTools;
+    QCustomPlot* Chart;
+    QTextBrowser* SummaryViewer;
+    QTextBrowser* GoodnessViewer;
+    QMenu* popupDistList;
+    QMenu* popupGraph;
+    QMenu* popupResults;
+    QMenu* miRankBy;
+    QMenu* miOptions;
+    QAction *OrderByName, *OrderByKS, *OrderByAD, *OrderByCS, *AddDist, *DelDist, *DistProp, *CopyDist,
+        *PasteDist, *Rand, *Assist;
     // Checked while the details window follows the selection.
     QAction* DistDetails;
+    QAction *miCopyGraph, *miExportGraph, *miPrintGraph, *miGraphOptions;
+    QAction *miCopyResults, *miSelectAllResults, *miExportResults, *miPrintResults;
 
     std::function<void()> OnModified;
     std::function<bool()> OnIsLoading;
     std::function<void(QWidget*)> OnExportChart;
+    // The major version of the project file being read.
+    std::function<int()> OnFileVersion;
     TProgress* Progress = nullptr;
 
 protected:
     QMdiSubWindow* CreateWindow() override;
 
 private:
-    TKeptTags Kept;
+    void BuildActions();
+    void SyncListWidget();
+    void ListSelectionChanged();
+    void GoodnessLinkClicked(const QUrl& url);
+    void UpdateActions();
+    void Modified();
+
+    bool FillingList = false;
+    QActionGroup* OrderGroup;
+    QPoint MouseDown;
 };
 
 class TfFit final : public TItemWindow {

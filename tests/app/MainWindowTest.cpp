@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "app/Frtable.h"
+#include "results/Frfit.h"
 #include "app/SpreadSheet.h"
 #include "fitting/Dist.h"
 #include "results/Frfit.h"
@@ -400,26 +401,36 @@ TEST_F(TShellTest, WindowPlacementTravelsWithTheItem)
 
 TEST_F(TShellTest, FitAndResultTextItemsKeepTheirBytes)
 {
-    // A fit with a fitted normal distribution (entry 103 has no length word) and two entries
-    // the fit frame does not read yet, and a result text with its report.
-    TTags distBlock;
-    TDist(std::string_view("Normal")).WriteTags(distBlock);
-    // The nested block arrives with its own count.
-    const std::string dist = distBlock.GetData();
-    const int normalId = TDist(std::string_view("Normal")).Id();
-    const std::string fitEntries =
-        NameEntry("Fit1") + Entry(101, Le32(2)) + Le32(103) + Le32(normalId) + dist + Entry(104, Le32(1));
+    // A result text with its report, read and written back unchanged.
     const std::string resEntries = NameEntry("Stat1") + Entry(201, std::string("<p>n = 5</p>\0", 13));
-    const std::string image = ProjectImage(ItemBlock(2, 4, fitEntries) + ItemBlock(3, 2, resEntries));
+    const std::string textImage = ProjectImage(ItemBlock(3, 2, resEntries));
+    const std::string textName = TempPath("text.qvp");
+    WriteWholeFile(textName, textImage);
+    ASSERT_TRUE(Main->ReadProjectFile(textName)) << (Shell.Messages.empty() ? "" : Shell.Messages[0].Text);
+    const std::string textCopy = TempPath("text-copy.qvp");
+    ASSERT_TRUE(Main->WriteProjectFile(textCopy));
+    EXPECT_EQ(ReadWholeFile(textCopy), textImage);
+
+    // A fitted normal distribution: saved, read back without refitting and saved again alike.
+    Main->NewProject();
+    TfrmFit* fit = Main->CreateFitItem();
+    fit->Item->SetName("Fit1");
+    const std::vector<double> values = {1.5, 2.0, 2.5, 3.5, 4.0, 6.0};
+    auto data = std::make_unique<TData>();
+    ASSERT_EQ(data->SetData(dtContinuous, wtPlain, 6, values.data(), nullptr), sdAccepted);
+    data->SortAndGroup();
+    fit->State.CreateFitDistributions({"Normal"}, {});
+    fit->SetData(std::move(data));
+    fit->FitAllDistributions(nullptr);
+    fit->State.GraphType = gtCDF;
+    fit->ComputeGoodnessOfFit();
     const std::string name = TempPath("fit.qvp");
-    WriteWholeFile(name, image);
+    ASSERT_TRUE(Main->WriteProjectFile(name));
+    const std::string image = ReadWholeFile(name);
 
     ASSERT_TRUE(Main->ReadProjectFile(name)) << (Shell.Messages.empty() ? "" : Shell.Messages[0].Text);
-    ASSERT_EQ(Main->ResultsRoot->childCount(), 2);
+    ASSERT_EQ(Main->ResultsRoot->childCount(), 1);
     EXPECT_EQ(Main->ResultsRoot->child(0)->text(0).toStdString(), "Fit1");
-    EXPECT_EQ(Main->ResultsRoot->child(1)->text(0).toStdString(), "Stat1");
-    EXPECT_EQ(TableCount(), 0);
-
     const std::string copy = TempPath("copy.qvp");
     ASSERT_TRUE(Main->WriteProjectFile(copy));
     EXPECT_EQ(ReadWholeFile(copy), image);

@@ -1,6 +1,8 @@
 // Start-up offscreen: each command-line switch shows its window and ends; a project path opens
 // that project at the first activation; anything else is a path.
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include "app/Fmmain.h"
 #include "app/Startup.h"
@@ -39,6 +41,13 @@ TStartupRun RunProgram(const std::vector<std::string>& arguments)
 
 TEST(Startup, SwitchesShowTheirWindowAndEnd)
 {
+    // The option dialogs are modal: each is answered with Cancel once it shows.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    answer.start(50);
     for (const char* option : {"/Tessaly", "/OptionsGeneral", "/OptionsFitting"}) {
         const TStartupRun run = RunProgram({option});
         EXPECT_EQ(run.Result, 0) << option;

@@ -1,0 +1,161 @@
+#include "results/ChartPlot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <qcustomplot.h>
+
+#include "services/ReportHtml.h"
+
+namespace {
+
+QColor QtColor(int color)
+{
+    const int rgb = ColorToRgb(color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+// Tick labels as the reports write numbers.
+class TAxisLabelTicker : public QCPAxisTickerFixed {
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        return QString::fromStdString(FormatAxisLabel(std::fabs(tick) < 1e-15 * std::max(1.0, tickStep()) ? 0.0 : tick));
+    }
+};
+
+class TAutoLabelTicker : public QCPAxisTicker {
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        return QString::fromStdString(FormatAxisLabel(tick));
+    }
+};
+
+void SetupAxis(QCPAxis& axis, const TChartAxisView& view, const TChartView& chart)
+{
+    axis.setVisible(view.Visible);
+    axis.setRange(view.Min, view.Max);
+    axis.setLabel(QString::fromStdString(view.Title));
+    axis.setLabelFont(QtFont(chart.Fonts[1]));
+    axis.setLabelColor(QtColor(chart.Fonts[1].Color));
+    axis.setTickLabelFont(QtFont(chart.Fonts[2]));
+    axis.setTickLabelColor(QtColor(chart.Fonts[2].Color));
+    const double span = view.Max - view.Min;
+    if (view.Increment > 0.0 && span > 0.0 && span / view.Increment <= 1000.0) {
+        auto ticker = QSharedPointer<TAxisLabelTicker>::create();
+        ticker->setTickStep(view.Increment);
+        ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        axis.setTicker(ticker);
+    } else {
+        axis.setTicker(QSharedPointer<TAutoLabelTicker>::create());
+    }
+}
+
+QCPScatterStyle::ScatterShape Shape(int style)
+{
+    switch (style) {
+    case psCircle:
+        return QCPScatterStyle::ssDisc;
+    case psDiamond:
+        return QCPScatterStyle::ssDiamond;
+    default:
+        return QCPScatterStyle::ssSquare;
+    }
+}
+
+}  // namespace
+
+QFont QtFont(const TFontSpec& spec)
+{
+    QFont font(QString::fromStdString(spec.Name.empty() ? "Arial" : spec.Name));
+    font.setPointSize(spec.Size > 0 ? spec.Size : 9);
+    font.setBold(spec.Style.Bold);
+    font.setItalic(spec.Style.Italic);
+    font.setUnderline(spec.Style.Underline);
+    font.setStrikeOut(spec.Style.StrikeOut);
+    return font;
+}
+
+void PrepareChartPlot(QCustomPlot& plot)
+{
+    plot.setBackground(Qt::white);
+    plot.setNoAntialiasingOnDrag(true);
+    plot.setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot.setSelectionRectMode(QCP::srmZoom);
+    // The legend sits in a row of its own under the axes.
+    plot.legend->setVisible(true);
+    auto* legendRow = new QCPLayoutGrid;
+    plot.plotLayout()->addElement(plot.plotLayout()->rowCount(), 0, legendRow);
+    legendRow->addElement(0, 0, plot.legend);
+    legendRow->setMargins(QMargins(0, 0, 0, 4));
+    plot.legend->setFillOrder(QCPLegend::foColumnsFirst);
+    plot.legend->setWrap(4);
+    plot.plotLayout()->setRowStretchFactor(plot.plotLayout()->rowCount() - 1, 0.001);
+}
+
+void DrawChart(QCustomPlot& plot, const TChart& chart, const TChartView& view)
+{
+    plot.clearGraphs();
+    plot.clearPlottables();
+    if (auto* old = qobject_cast<QCPTextElement*>(plot.plotLayout()->element(0, 0))) {
+        plot.plotLayout()->remove(old);
+        plot.plotLayout()->simplify();
+    }
+    if (chart.Settings.TitleVisible && !view.Title.empty()) {
+        plot.plotLayout()->insertRow(0);
+        auto* title = new QCPTextElement(&plot, QString::fromStdString(view.Title), QtFont(view.Fonts[0]));
+        title->setTextColor(QtColor(view.Fonts[0].Color));
+        plot.plotLayout()->addElement(0, 0, title);
+    }
+    SetupAxis(*plot.xAxis, view.Bottom, view);
+    SetupAxis(*plot.yAxis, view.Left, view);
+
+    constexpr double Gap = std::numeric_limits<double>::quiet_NaN();
+    for (int s = 0; s < chart.SeriesCount(); ++s) {
+        const TLineSeries& series = chart.Series(s);
+        if (!series.Active || series.Count() == 0)
+            continue;
+        QVector<double> xs, ys;
+        xs.reserve(series.Count() + 8);
+        ys.reserve(series.Count() + 8);
+        for (int i = 0; i < series.Count(); ++i) {
+            const TChartPoint& p = series.Point(i);
+            xs.push_back(p.X);
+            ys.push_back(p.Null ? Gap : p.Y * series.YMultiplier);
+        }
+        QCPGraph* graph = plot.addGraph();
+        graph->setData(xs, ys, true);
+        const QColor color = QtColor(series.SeriesColor);
+        QPen pen(color);
+        pen.setWidth(std::max(series.LinePen.Width, 1));
+        if (std::find(view.Dotted.begin(), view.Dotted.end(), &series) != view.Dotted.end())
+            pen.setStyle(Qt::DotLine);
+        if (&series == view.AreaSeries) {
+            graph->setBrush(QBrush(color));
+            pen.setColor(series.LinePen.Visible ? QColor(Qt::black) : color);
+            if (!series.LinePen.Visible)
+                pen.setWidth(0);
+        }
+        graph->setPen(pen);
+        if (series.Pointer.Visible) {
+            const double size = std::max(series.Pointer.HorizSize, 1) * 2.0 + 1.0;
+            graph->setScatterStyle(
+                QCPScatterStyle(Shape(series.Pointer.Style), QtColor(series.Pointer.PenColor), color, size));
+            if (series.LinePen.Width <= 0 || !series.LinePen.Visible)
+                graph->setLineStyle(QCPGraph::lsNone);
+        } else if (!series.LinePen.Visible && &series != view.AreaSeries) {
+            graph->setVisible(false);
+        }
+        graph->setName(QString::fromStdString(series.Title));
+        const bool inLegend = !series.Title.empty() &&
+                              std::find(view.NoLegend.begin(), view.NoLegend.end(), &series) == view.NoLegend.end();
+        if (!inLegend)
+            graph->removeFromLegend();
+    }
+    plot.legend->setVisible(chart.Settings.LegendVisible);
+    plot.legend->setFont(QtFont(view.Fonts[3]));
+    plot.legend->setTextColor(QtColor(view.Fonts[3].Color));
+    plot.replot(QCustomPlot::rpQueuedReplot);
+}

@@ -1,0 +1,540 @@
+#include "results/Fmgraphopt.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/Fmdatamodule.h"
+#include "results/ChartPlot.h"
+#include "results/Frfit.h"
+#include "services/LangDef.h"
+#include "services/ReportHtml.h"
+
+TfGraphOpt* TfGraphOpt::Instance = nullptr;
+
+namespace {
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string Text(std::string_view section, std::string_view key)
+{
+    return LangDef.GetText(section, key, "");
+}
+
+QColor FromColorValue(int color)
+{
+    const int rgb = ColorToRgb(color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+int ToColorValue(const QColor& color)
+{
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+// A band of w pixels across the picture; 0 draws nothing.
+QIcon LineIcon(int w)
+{
+    QPixmap picture(48, 12);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    for (int row = 0; row < w; ++row) {
+        const int y = (12 - w) / 2 + row;
+        painter.drawLine(4, y, 44, y);
+    }
+    return QIcon(picture);
+}
+
+QIcon MarkerIcon(int packed)
+{
+    int size = 0, style = 0;
+    UnpackPointStyle(packed, size, style);
+    QPixmap picture(24, 16);
+    picture.fill(Qt::transparent);
+    if (size > 0) {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::black);
+        const QPointF c(12, 8);
+        if (style == psCircle) {
+            painter.drawEllipse(c, size, size);
+        } else if (style == psDiamond) {
+            painter.drawPolygon(QPolygonF{c + QPointF(0, -size), c + QPointF(size, 0), c + QPointF(0, size),
+                                          c + QPointF(-size, 0)});
+        } else {
+            painter.drawRect(QRectF(c.x() - size, c.y() - size, 2 * size, 2 * size));
+        }
+    }
+    return QIcon(picture);
+}
+
+void ShowColor(QPushButton* button, int color)
+{
+    QPixmap swatch(32, 14);
+    swatch.fill(FromColorValue(color));
+    button->setIcon(QIcon(swatch));
+    button->setProperty("colorValue", color);
+}
+
+int ColorOf(const QPushButton* button)
+{
+    return button->property("colorValue").toInt();
+}
+
+void SelectData(QComboBox* combo, int value)
+{
+    combo->setCurrentIndex(combo->findData(value));
+}
+
+int DataOr(const QComboBox* combo, int fallback)
+{
+    return combo->currentIndex() >= 0 ? combo->currentData().toInt() : fallback;
+}
+
+}  // namespace
+
+TfGraphOpt::TfGraphOpt(QWidget* owner) : QDialog(owner)
+{
+    Instance = this;
+    setModal(true);
+    pagesMain = new QTabWidget(this);
+    const auto label = [] { return new QLabel; };
+
+    auto* input = new QWidget;
+    auto* inputForm = new QFormLayout(input);
+    comboNBins = new QComboBox;
+    spinNBins = new QSpinBox;
+    spinNBins->setRange(3, 200);
+    auto* binsRow = new QHBoxLayout;
+    binsRow->addWidget(comboNBins);
+    binsRow->addWidget(spinNBins);
+    const auto withReset = [](QLineEdit*& edit, QToolButton*& reset) {
+        edit = new QLineEdit;
+        reset = new QToolButton;
+        reset->setText(u8"\u21BA");
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(reset);
+        return row;
+    };
+    lNBins = label();
+    lHist1 = label();
+    lSample1 = label();
+    inputForm->addRow(lNBins, binsRow);
+    inputForm->addRow(lHist1, withReset(editHistTitle, btnHistReset));
+    inputForm->addRow(lSample1, withReset(editSampleTitle, btnSampleReset));
+
+    auto* titles = new QWidget;
+    auto* titlesForm = new QFormLayout(titles);
+    comboGraphType = new QComboBox;
+    const auto shown = [&withReset](QCheckBox*& toggle, QLineEdit*& edit, QToolButton*& reset) {
+        toggle = new QCheckBox;
+        QHBoxLayout* row = withReset(edit, reset);
+        row->insertWidget(0, toggle);
+        return row;
+    };
+    lGraphType = label();
+    lTitle = label();
+    lXAxis = label();
+    lYAxis = label();
+    titlesForm->addRow(lGraphType, comboGraphType);
+    titlesForm->addRow(lTitle, shown(btnTitle, editGraphTitle, btnTitleReset));
+    titlesForm->addRow(lXAxis, shown(btnXAxis, editXAxisTitle, btnXAxisReset));
+    titlesForm->addRow(lYAxis, shown(btnYAxis, editYAxisTitle, btnYAxisReset));
+
+    auto* styles = new QWidget;
+    auto* stylesForm = new QFormLayout(styles);
+    comboLineStyle = new QComboBox;
+    comboSampleLine = new QComboBox;
+    for (int w = 1; w <= 5; ++w) {
+        comboLineStyle->addItem(LineIcon(w), QString::number(w), w);
+        comboSampleLine->addItem(LineIcon(w), QString::number(w), w);
+    }
+    comboHistLine = new QComboBox;
+    for (int w = 0; w <= 5; ++w)
+        comboHistLine->addItem(LineIcon(w), QString::number(w), w);
+    comboLineQuality = new QComboBox;
+    comboMaxPoints = new QComboBox;
+    comboPointStyle = new QComboBox;
+    for (const int packed : PointStyleValues())
+        comboPointStyle->addItem(MarkerIcon(packed), QString(), packed);
+    comboHistColor = new QPushButton;
+    comboSampleColor = new QPushButton;
+    btnLegend = new QCheckBox;
+    lLines = label();
+    lQuality = label();
+    lPoints = label();
+    lMaxPoints = label();
+    lHist2 = label();
+    lSample2 = label();
+    lLegend = label();
+    auto* histRow = new QHBoxLayout;
+    histRow->addWidget(comboHistLine);
+    histRow->addWidget(comboHistColor);
+    auto* sampleRow = new QHBoxLayout;
+    sampleRow->addWidget(comboSampleLine);
+    sampleRow->addWidget(comboSampleColor);
+    stylesForm->addRow(lLines, comboLineStyle);
+    stylesForm->addRow(lQuality, comboLineQuality);
+    stylesForm->addRow(lPoints, comboPointStyle);
+    stylesForm->addRow(lMaxPoints, comboMaxPoints);
+    stylesForm->addRow(lHist2, histRow);
+    stylesForm->addRow(lSample2, sampleRow);
+    stylesForm->addRow(lLegend, btnLegend);
+
+    auto* fonts = new QWidget;
+    auto* fontsLayout = new QHBoxLayout(fonts);
+    listFontElem = new QListWidget;
+    auto* fontForm = new QFormLayout;
+    comboFont = new QFontComboBox;
+    comboFontSize = new QComboBox;
+    comboFontSize->setEditable(true);
+    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30})
+        comboFontSize->addItem(QString::number(size));
+    btnFontBold = new QCheckBox("B");
+    btnFontItalic = new QCheckBox("I");
+    btnFontUnderline = new QCheckBox("U");
+    btnFontColor = new QPushButton;
+    auto* styleRow = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(btnFontBold), static_cast<QWidget*>(btnFontItalic),
+                       static_cast<QWidget*>(btnFontUnderline), static_cast<QWidget*>(btnFontColor)})
+        styleRow->addWidget(w);
+    panelFontSample = new QLabel;
+    panelFontSample->setMinimumHeight(40);
+    panelFontSample->setAlignment(Qt::AlignCenter);
+    panelFontSample->setFrameShape(QFrame::StyledPanel);
+    lFont = label();
+    lFontSize = label();
+    lFontElem = label();
+    lFontSample = label();
+    fontForm->addRow(lFont, comboFont);
+    fontForm->addRow(lFontSize, comboFontSize);
+    fontForm->addRow(styleRow);
+    fontForm->addRow(lFontSample, panelFontSample);
+    auto* elemColumn = new QVBoxLayout;
+    elemColumn->addWidget(lFontElem);
+    elemColumn->addWidget(listFontElem);
+    fontsLayout->addLayout(elemColumn);
+    fontsLayout->addLayout(fontForm, 1);
+
+    pagesMain->addTab(input, QString());
+    pagesMain->addTab(titles, QString());
+    pagesMain->addTab(styles, QString());
+    pagesMain->addTab(fonts, QString());
+
+    btnOk = new QPushButton("OK");
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton;
+    btnSave = new QPushButton;
+    btnHelp = new QPushButton;
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {btnOk, btnCancel, btnSave, btnHelp})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pagesMain);
+    layout->addLayout(buttons);
+
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        TakeControls();
+        accept();
+    });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSave, &QPushButton::clicked, this, [this] { SaveSettings(); });
+    connect(btnHelp, &QPushButton::clicked, this, [this] {
+        if (OnHelpPage)
+            OnHelpPage("/html/menus/options/graph.html");
+    });
+    connect(comboNBins, &QComboBox::currentIndexChanged, this,
+            [this](int index) { spinNBins->setEnabled(comboNBins->isEnabled() && index != 0); });
+    connect(comboGraphType, &QComboBox::currentIndexChanged, this, [this] {
+        if (Showing)
+            return;
+        TakeControls();
+        Model.GraphType = GetGraphType();
+        ShowTitles();
+    });
+    for (QCheckBox* toggle : {btnTitle, btnXAxis, btnYAxis})
+        connect(toggle, &QCheckBox::toggled, this, [this] {
+            editGraphTitle->setEnabled(btnTitle->isChecked());
+            editXAxisTitle->setEnabled(btnXAxis->isChecked());
+            editYAxisTitle->setEnabled(btnYAxis->isChecked());
+        });
+    connect(btnHistReset, &QToolButton::clicked, this, [this] { editHistTitle->setText(Q(FitPageTexts.Histogram)); });
+    connect(btnSampleReset, &QToolButton::clicked, this, [this] { editSampleTitle->setText(Q(FitPageTexts.Sample)); });
+    connect(btnTitleReset, &QToolButton::clicked, this, [this] {
+        btnTitle->setChecked(true);
+        editGraphTitle->setText(comboGraphType->currentText());
+    });
+    connect(btnXAxisReset, &QToolButton::clicked, this, [this] {
+        btnXAxis->setChecked(true);
+        editXAxisTitle->setText(Q(AxisTitlesX[Model.GraphType]));
+    });
+    connect(btnYAxisReset, &QToolButton::clicked, this, [this] {
+        btnYAxis->setChecked(true);
+        editYAxisTitle->setText(Q(AxisTitlesY[Model.GraphType]));
+    });
+    for (QPushButton* picker : {comboHistColor, comboSampleColor, btnFontColor})
+        connect(picker, &QPushButton::clicked, this, [this, picker] {
+            const QColor chosen = QColorDialog::getColor(FromColorValue(ColorOf(picker)), this);
+            if (!chosen.isValid())
+                return;
+            ShowColor(picker, ToColorValue(chosen));
+            if (picker == btnFontColor)
+                TakeFont();
+        });
+    connect(listFontElem, &QListWidget::currentRowChanged, this, [this] { ShowFont(); });
+    connect(comboFont, &QFontComboBox::currentFontChanged, this, [this] { TakeFont(); });
+    connect(comboFontSize, &QComboBox::currentTextChanged, this, [this] { TakeFont(); });
+    for (QCheckBox* style : {btnFontBold, btnFontItalic, btnFontUnderline})
+        connect(style, &QCheckBox::toggled, this, [this] { TakeFont(); });
+
+    ApplyLanguage();
+    LoadSettings();
+}
+
+TfGraphOpt::~TfGraphOpt()
+{
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void TfGraphOpt::LoadSettings()
+{
+    Model.LoadSettings();
+    FillGraphTypes(nullptr);
+    ShowModel();
+}
+
+void TfGraphOpt::SaveSettings()
+{
+    TakeControls();
+    Model.SaveSettings();
+}
+
+void TfGraphOpt::LoadFromFit(const TfrmFit& frame)
+{
+    Model.LoadFromFit(frame.State);
+    const bool continuous = frame.State.GetDataType() == dtContinuous;
+    for (QWidget* w : {static_cast<QWidget*>(lNBins), static_cast<QWidget*>(comboNBins),
+                       static_cast<QWidget*>(spinNBins), static_cast<QWidget*>(lHist1),
+                       static_cast<QWidget*>(lHist2), static_cast<QWidget*>(btnHistReset),
+                       static_cast<QWidget*>(editHistTitle), static_cast<QWidget*>(comboHistColor),
+                       static_cast<QWidget*>(comboHistLine)})
+        w->setEnabled(continuous);
+    FillGraphTypes(&frame);
+    ShowModel();
+    listFontElem->setCurrentRow(0);
+    pagesMain->setCurrentIndex(0);
+}
+
+void TfGraphOpt::ApplyToFit(TfrmFit& frame)
+{
+    TakeControls();
+    Model.ApplyToFit(frame.State);
+}
+
+int TfGraphOpt::GetGraphType()
+{
+    const std::string name = comboGraphType->currentText().toStdString();
+    for (int t = 0; t < GraphTypeCount; ++t)
+        if (GraphTypeNames[t] == name)
+            return t;
+    return 0;
+}
+
+void TfGraphOpt::FillGraphTypes(const TfrmFit* frame)
+{
+    Showing = true;
+    comboGraphType->clear();
+    for (int t = 0; t < GraphTypeCount; ++t)
+        if (!frame || frame->GraphTypeAvailable(t))
+            comboGraphType->addItem(Q(GraphTypeNames[t]));
+    Showing = false;
+}
+
+void TfGraphOpt::ShowModel()
+{
+    Showing = true;
+    comboNBins->setCurrentIndex(Model.BinsAuto ? 0 : 1);
+    spinNBins->setValue(Model.BinCount);
+    spinNBins->setEnabled(comboNBins->isEnabled() && !Model.BinsAuto);
+    editHistTitle->setText(Q(Model.HistTitle));
+    editSampleTitle->setText(Q(Model.SampleTitle));
+    comboGraphType->setCurrentIndex(comboGraphType->findText(Q(GraphTypeNames[Model.GraphType])));
+    btnTitle->setChecked(Model.TitleVisible);
+    btnXAxis->setChecked(Model.XAxisVisible);
+    btnYAxis->setChecked(Model.YAxisVisible);
+    btnLegend->setChecked(Model.LegendVisible);
+    SelectData(comboLineStyle, Model.LineWidth);
+    SelectData(comboLineQuality, Model.LineQuality);
+    SelectData(comboMaxPoints, Model.MaxPoints);
+    SelectData(comboPointStyle, Model.PointSize == 0 ? 0 : PackPointStyle(Model.PointSize, Model.PointStyle));
+    SelectData(comboHistLine, Model.HistBorderWidth);
+    SelectData(comboSampleLine, Model.SampleLineWidth);
+    ShowColor(comboHistColor, Model.HistColor);
+    ShowColor(comboSampleColor, Model.SampleColor);
+    Showing = false;
+    ShowTitles();
+    ShowFont();
+}
+
+void TfGraphOpt::ShowTitles()
+{
+    const int t = Model.GraphType;
+    editGraphTitle->setText(Q(Model.GraphTitle[t]));
+    editXAxisTitle->setText(Q(Model.XAxisTitle[t]));
+    editYAxisTitle->setText(Q(Model.YAxisTitle[t]));
+    editGraphTitle->setEnabled(btnTitle->isChecked());
+    editXAxisTitle->setEnabled(btnXAxis->isChecked());
+    editYAxisTitle->setEnabled(btnYAxis->isChecked());
+}
+
+void TfGraphOpt::TakeControls()
+{
+    Model.BinsAuto = comboNBins->currentIndex() == 0;
+    Model.SetBinCount(spinNBins->value());
+    Model.HistTitle = editHistTitle->text().toStdString();
+    Model.SampleTitle = editSampleTitle->text().toStdString();
+    const int t = Model.GraphType;
+    Model.GraphTitle[t] = editGraphTitle->text().toStdString();
+    Model.XAxisTitle[t] = editXAxisTitle->text().toStdString();
+    Model.YAxisTitle[t] = editYAxisTitle->text().toStdString();
+    Model.GraphType = GetGraphType();
+    Model.TitleVisible = btnTitle->isChecked();
+    Model.XAxisVisible = btnXAxis->isChecked();
+    Model.YAxisVisible = btnYAxis->isChecked();
+    Model.LegendVisible = btnLegend->isChecked();
+    Model.LineWidth = DataOr(comboLineStyle, 2);
+    Model.LineQuality = DataOr(comboLineQuality, 500);
+    Model.MaxPoints = DataOr(comboMaxPoints, 500);
+    int size = 2, style = psCircle;
+    if (comboPointStyle->currentIndex() >= 0)
+        UnpackPointStyle(comboPointStyle->currentData().toInt(), size, style);
+    Model.PointSize = size;
+    Model.PointStyle = style;
+    Model.HistBorderWidth = DataOr(comboHistLine, 1);
+    Model.SampleLineWidth = DataOr(comboSampleLine, 2);
+    Model.HistColor = ColorOf(comboHistColor);
+    Model.SampleColor = ColorOf(comboSampleColor);
+}
+
+void TfGraphOpt::ShowFont()
+{
+    const int i = listFontElem->currentRow();
+    if (i < 0 || i > 3)
+        return;
+    Showing = true;
+    const TFontSpec& font = Model.Fonts[i];
+    comboFont->setCurrentFont(QFont(Q(font.Name.empty() ? "Arial" : font.Name)));
+    comboFontSize->setCurrentText(QString::number(font.Size));
+    btnFontBold->setChecked(font.Style.Bold);
+    btnFontItalic->setChecked(font.Style.Italic);
+    btnFontUnderline->setChecked(font.Style.Underline);
+    ShowColor(btnFontColor, font.Color);
+    Showing = false;
+    panelFontSample->setFont(QtFont(font));
+    QPalette palette = panelFontSample->palette();
+    palette.setColor(QPalette::WindowText, FromColorValue(font.Color));
+    panelFontSample->setPalette(palette);
+    panelFontSample->setText(i == 2 ? "012345" : "AaBbCc");
+}
+
+void TfGraphOpt::TakeFont()
+{
+    const int i = listFontElem->currentRow();
+    if (Showing || i < 0 || i > 3)
+        return;
+    TFontSpec& font = Model.Fonts[i];
+    font.Name = comboFont->currentFont().family().toStdString();
+    bool ok = false;
+    const int size = comboFontSize->currentText().toInt(&ok);
+    if (ok && size >= 6 && size <= 30)
+        font.Size = size;
+    font.Style = {btnFontBold->isChecked(), btnFontItalic->isChecked(), btnFontUnderline->isChecked(), false};
+    font.Color = ColorOf(btnFontColor);
+    ShowFont();
+}
+
+void TfGraphOpt::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && OnHelpPage)
+        OnHelpPage("/html/menus/options/graph.html");
+    QDialog::keyReleaseEvent(event);
+}
+
+void TfGraphOpt::ApplyLanguage()
+{
+    LoadFitPageTexts();
+    setWindowTitle(Q(Text("fGraphOpt", "CAPTION")));
+    pagesMain->setTabText(0, Q(Text("fInputData", "CAPTION")));
+    pagesMain->setTabText(1, Q(Text("Common", "TITLES")));
+    pagesMain->setTabText(2, Q(Text("Common", "STYLES")));
+    pagesMain->setTabText(3, Q(Text("Common", "FONTS")));
+    btnSave->setText(Q(Text("Buttons", "SAVE")));
+    btnHelp->setText(Q(Text("Buttons", "HELP")));
+    btnCancel->setText(Q(Text("Buttons", "CANCEL")));
+    btnSave->setToolTip(Q(Text("Common", "SAVE_OPTIONS_AS_DEFAULT_H1")));
+    const QString showHide = Q(Text("Common", "SHOW") + "/" + Text("Common", "HIDE"));
+    for (QCheckBox* toggle : {btnTitle, btnXAxis, btnYAxis, btnLegend})
+        toggle->setToolTip(showHide);
+    for (QToolButton* reset : {btnHistReset, btnSampleReset, btnTitleReset, btnXAxisReset, btnYAxisReset})
+        reset->setToolTip(Q(Text("Buttons", "RESET")));
+    btnFontColor->setText(Q(Text("Common", "COLOR") + "..."));
+    listFontElem->clear();
+    for (const char* key : {"GRAPH_TITLE", "AXIS_TITLES", "NUMBERS", "LEGEND"})
+        listFontElem->addItem(Q(Text("fGraphOpt", key)));
+    listFontElem->setCurrentRow(0);
+    comboLineQuality->clear();
+    const char* qualityKeys[] = {"QUALITY_VERY_LOW", "QUALITY_LOW", "QUALITY_MEDIUM", "QUALITY_HIGH",
+                                 "QUALITY_VERY_HIGH"};
+    for (int i = 0; i < 5; ++i)
+        comboLineQuality->addItem(Q(Text("fGraphOpt", qualityKeys[i]) + " (" + std::to_string(LineQualityValues[i]) + ")"),
+                                  LineQualityValues[i]);
+    comboLineQuality->setCurrentIndex(2);
+    comboMaxPoints->clear();
+    for (int i = 0; i < 5; ++i)
+        comboMaxPoints->addItem("Max: " + QString::number(MaxPointsValues[i]), MaxPointsValues[i]);
+    comboMaxPoints->addItem(Q(Text("fGraphOpt", "MAX_POINTS_UNLIM")), 0);
+    comboMaxPoints->setCurrentIndex(2);
+    const auto caption = [](QLabel* label, const std::string& text, bool blank = true) {
+        label->setText(Q((blank ? " " : "") + text + ":"));
+    };
+    caption(lNBins, Text("fGraphOpt", "NBINS"));
+    caption(lHist1, Text("Stats", "HISTOGRAM"));
+    caption(lHist2, Text("Stats", "HISTOGRAM"));
+    caption(lSample1, Text("Stats", "SAMPLE"));
+    caption(lSample2, Text("Stats", "SAMPLE"));
+    caption(lGraphType, Text("Common", "GRAPH"));
+    caption(lTitle, Text("Common", "TITLE"));
+    caption(lXAxis, Text("fGraphOpt", "X_AXIS"));
+    caption(lYAxis, Text("fGraphOpt", "Y_AXIS"));
+    caption(lLines, Text("Common", "LINES"));
+    caption(lPoints, Text("Common", "POINTS"));
+    caption(lLegend, Text("fGraphOpt", "LEGEND"));
+    caption(lQuality, "");
+    caption(lMaxPoints, "");
+    caption(lFont, Text("Common", "FONT"), false);
+    caption(lFontSize, Text("Common", "SIZE"), false);
+    caption(lFontElem, Text("Common", "ELEMENT"), false);
+    caption(lFontSample, LangDef.GetLanguageCode() == "en" ? "Sample" : Text("Common", "EXAMPLE"), false);
+    comboNBins->clear();
+    comboNBins->addItem(Q(Text("Buttons", "AUTO")));
+    comboNBins->addItem(Q(Text("Common", "CUSTOM")));
+}

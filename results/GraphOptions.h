@@ -1,0 +1,78 @@
+// The graph options without their dialog: titles per graph type, chart parts shown, fonts, series
+// styles, histogram and sample looks, and their settings.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "results/FitState.h"
+
+// Values that the style lists offer; a value outside its list reads as the list's fallback.
+inline constexpr std::array<int, 5> LineQualityValues{100, 250, 500, 1000, 2000};
+inline constexpr std::array<int, 6> MaxPointsValues{100, 250, 500, 1000, 2000, 0};
+
+// A point style packed as the style list keeps it: size in the low 16 bits, style above.
+int PackPointStyle(int size, int style);
+void UnpackPointStyle(int packed, int& size, int& style);
+// The 16 packed values of the point-style list.
+const std::array<int, 16>& PointStyleValues();
+
+constexpr int DefaultHistColor = 16770764;
+constexpr int DefaultSampleColor = 11687194;
+
+class TGraphOptionsModel {
+public:
+    TGraphOptionsModel();
+
+    // Every option at its built-in default; the titles at their defaults.
+    void SetDefaults();
+    void LoadSettings();
+    void SaveSettings() const;
+    // Fills the options from a fit; the graph types the fit does not offer keep their titles.
+    void LoadFromFit(const TFitState& fit);
+    // Copies the options into a fit, all but the graph type.
+    void ApplyToFit(TFitState& fit) const;
+
+    // Setters hold each value to its list as the dialog's lists do.
+    void SetLineWidth(int width) { LineWidth = width >= 1 && width <= 5 ? width : 2; }
+    void SetLineQuality(int quality);
+    void SetMaxPoints(int points);
+    void SetPointStyle(int size, int style);
+    void SetHistBorderWidth(int width) { HistBorderWidth = width >= 0 && width <= 5 ? width : 1; }
+    void SetSampleLineWidth(int width) { SampleLineWidth = width >= 1 && width <= 5 ? width : 2; }
+    void SetBinCount(int bins) { BinCount = bins < 3 ? 3 : bins > 200 ? 200 : bins; }
+
+    // Titles as shown, and as handed out: the default text of the language becomes the marker.
+    std::string GetHistTitle() const;
+    std::string GetSampleTitle() const;
+    void SetHistTitle(const std::string& title);
+    void SetSampleTitle(const std::string& title);
+    std::string GetGraphTitle(int type) const;
+    std::string GetXAxisTitle(int type) const;
+    std::string GetYAxisTitle(int type) const;
+    void SetGraphTitle(int type, const std::string& title);
+    void SetXAxisTitle(int type, const std::string& title);
+    void SetYAxisTitle(int type, const std::string& title);
+
+    int GraphType = 0;
+    bool BinsAuto = true;
+    int BinCount = 10;
+    std::string HistTitle, SampleTitle;
+    std::array<std::string, GraphTypeCount> GraphTitle, XAxisTitle, YAxisTitle;
+    bool TitleVisible = true, XAxisVisible = true, YAxisVisible = true, LegendVisible = true;
+    int LineWidth = 2;
+    int LineQuality = 500;
+    int PointSize = 2;
+    int PointStyle = psCircle;
+    int MaxPoints = 500;
+    int HistBorderWidth = 1;
+    int HistColor = DefaultHistColor;
+    int SampleLineWidth = 2;
+    int SampleColor = DefaultSampleColor;
+    std::array<TFontSpec, 4> Fonts;
+};
+
+// Settings codes of the graph types, in TGraphType order.
+extern const std::array<const char*, GraphTypeCount> GraphTypeCodes;
+// The default titles of the current language as the fits draw them.
+TGraphDefaults CurrentGraphDefaults();

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "distributions/DistBase.h"
+#include "results/FitState.h"
+#include "services/ReportHtml.h"
+#include "tests/results/ResultsTestSupport.h"
+
+namespace {
+
+// A fitted distribution with a title that fixes its name order.
+TDist* Fitted(const char* title, double ks)
+{
+    auto* dist = new TDist(std::string_view("Normal"));
+    double params[] = {5.0, 2.0};
+    EXPECT_TRUE(dist->SetParams(params));
+    dist->Fitted() = true;
+    dist->SetTitle(title);
+    dist->Stat[gofKS] = ks;
+    dist->StatValid[gofKS] = !std::isnan(ks);
+    return dist;
+}
+
+void Fill(TFitState& state, std::initializer_list<TDist*> dists)
+{
+    for (TDist* dist : dists)
+        state.Dists.Add(dist);
+    state.RebuildSortedLists();
+    state.TestEnabled = {true, false, false};
+    state.TestCount = 1;
+    state.RankDistributions();
+}
+
+std::vector<std::string> ListNames(const TFitState& state)
+{
+    std::vector<std::string> names;
+    for (const TDist* dist : state.ListItems)
+        names.push_back(dist->GetDisplayName(false));
+    return names;
+}
+
+}  // namespace
+
+TEST(FitStateBounds, UnknownLowerBoundFitsLocationFamiliesTwiceAndFixedOnce)
+{
+    TFitState state;
+    state.CreateFitDistributions({"Exponential", "Normal"}, {bmUnknown, bmUnknown, 0.0, 1.0});
+    ASSERT_EQ(state.Dists.Size(), 3u);
+    EXPECT_EQ(state.Dists[0]->Distribution().LowerState, bsFixed);
+    EXPECT_EQ(state.Dists[0]->Distribution().Lower, 0.0);
+    EXPECT_EQ(state.Dists[1]->Distribution().LowerState, bsFree);
+    state.SetData(MakeSample());
+    state.FitAllDistributions(nullptr, nullptr);
+    EXPECT_EQ(state.Dists[0]->GetDisplayName(false), "Exponential");
+    EXPECT_EQ(state.Dists[1]->GetDisplayName(false), "Exponential (2P)");
+
+    TFitState fixed;
+    fixed.CreateFitDistributions({"Exponential"}, {bmFixed, bmUnknown, 0.5, 1.0});
+    ASSERT_EQ(fixed.Dists.Size(), 1u);
+    EXPECT_EQ(fixed.Dists[0]->Distribution().LowerState, bsFixed);
+    EXPECT_EQ(fixed.Dists[0]->Distribution().Lower, 0.5);
+}
+
+TEST(FitStateBounds, OpenAndUnknownModesReachTheDriverAsEstimated)
+{
+    for (const int mode : {bmOpen, bmEstimate}) {
+        TFitState state;
+        state.CreateFitDistributions({"Exponential", "Beta"}, {mode, mode, 7.0, 9.0});
+        for (TDist* dist : state.Dists) {
+            EXPECT_EQ(dist->Distribution().LowerState, bsFree) << mode;
+            EXPECT_EQ(dist->Distribution().UpperState, bsFree) << mode;
+            // No location is left behind from the fixed value of another mode.
+            EXPECT_EQ(dist->Distribution().Lower, 0.0) << mode;
+        }
+        state.SetData(MakeSample());
+        state.FitAllDistributions(nullptr, nullptr);
+        for (TDist* dist : state.Dists)
+            EXPECT_TRUE(dist->Fitted()) << dist->GetName() << " mode " << mode << " " << dist->GetNoFitText();
+    }
+}
+
+TEST(FitStateRanking, MissingStatisticsSortLastAndTiesGetDistinctRanks)
+{
+    TFitState state;
+    TDist* failed = Fitted("A failed", 0.01);
+    failed->Fitted() = false;
+    TDist* nan = Fitted("B nan", std::numeric_limits<double>::quiet_NaN());
+    TDist* tieX = Fitted("C tie", 0.2);
+    TDist* tieY = Fitted("D tie", 0.2);
+    TDist* best = Fitted("E best", 0.1);
+    Fill(state, {failed, nan, tieX, tieY, best});
+    EXPECT_EQ(best->Rank[gofKS], 1);
+    EXPECT_EQ(tieX->Rank[gofKS] + tieY->Rank[gofKS], 5);
+    EXPECT_EQ(nan->Rank[gofKS], 4);
+    EXPECT_EQ(failed->Rank[gofKS], 5);
+    // By name, fitted ones first.
+    EXPECT_EQ(nan->RankByName, 1);
+    EXPECT_EQ(failed->RankByName, 5);
+}
+
+TEST(FitStateOrder, ReorderKeepsSelectionAndDeletionClearsIt)
+{
+    TFitState state;
+    TDist* a = Fitted("A", 0.3);
+    TDist* b = Fitted("B", 0.1);
+    TDist* c = Fitted("C", 0.2);
+    Fill(state, {a, b, c});
+    state.SetOrderBy(OrderByNameValue);
+    EXPECT_EQ(ListNames(state), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(state.SelectedCount(), 0);
+    state.Selected = {false, false, true};
+    state.SetOrderBy(gofKS);
+    EXPECT_EQ(ListNames(state), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(state.SingleSelected(), c);
+    // An unknown order changes only the order value.
+    state.SetOrderBy(7);
+    EXPECT_EQ(ListNames(state), (std::vector<std::string>{"B", "C", "A"}));
+    state.SetOrderBy(gofKS);
+
+    state.Selected = {true, false, false};
+    state.DeleteSelected();
+    EXPECT_EQ(ListNames(state), (std::vector<std::string>{"C", "A"}));
+    EXPECT_EQ(state.SelectedCount(), 0);
+    EXPECT_EQ(state.PreviousOrder, nullptr);
+    EXPECT_EQ(c->RankByName, 2);
+    EXPECT_EQ(c->Rank[gofKS], 1);
+
+    state.Selected = {true, true};
+    state.DeleteSelected();
+    EXPECT_TRUE(state.ListItems.empty());
+    std::string summary;
+    state.BuildSummaryHtml(summary, false);
+    EXPECT_NE(summary.find(FitPageTexts.EmptyList), std::string::npos);
+}
+
+TEST(FitStateReplace, AddedReplacedAndEditedDistributions)
+{
+    TFitState state;
+    state.SetData(MakeSample());
+    state.CreateFitDistributions({"Normal", "Logistic"}, {});
+    state.FitAllDistributions(nullptr, nullptr);
+    state.SetGoodnessOptions({});
+    state.ComputeGoodnessOfFit();
+    ASSERT_EQ(state.ListItems.size(), 2u);
+
+    // An in-place edit of a fitted distribution keeps its details open.
+    state.DetailsId = 1;
+    state.ReplaceDist(state.Dists[0], nullptr);
+    EXPECT_EQ(state.DetailsId, 1);
+    // Of one that did not fit, closes them.
+    state.Dists[0]->Fitted() = false;
+    state.ReplaceDist(state.Dists[0], nullptr);
+    EXPECT_EQ(state.DetailsId, 0);
+
+    state.DetailsId = 2;
+    auto* added = new TDist(std::string_view("Normal"));
+    TPtrVect<TDist> one(false);
+    one.Add(added);
+    state.FitAllDistributions(&one, nullptr);
+    state.ReplaceDist(added, AddedDistMarkerValue());
+    EXPECT_EQ(state.Dists.Size(), 3u);
+    EXPECT_EQ(state.DetailsId, 0);
+    EXPECT_EQ(state.SingleSelected(), added);
+    EXPECT_TRUE(added->StatValid[gofKS]);
+
+    // A replacement takes the old one's place; the old one is gone from every list.
+    TDist* old = state.Dists[0];
+    auto* replacement = new TDist(std::string_view("Normal"));
+    replacement->Fitted() = false;
+    state.ReplaceDist(replacement, old);
+    EXPECT_EQ(state.Dists.Size(), 3u);
+    for (const auto& list : state.SortedByTest)
+        EXPECT_EQ(std::find(list.begin(), list.end(), old), list.end());
+    EXPECT_EQ(std::find(state.ListItems.begin(), state.ListItems.end(), old), state.ListItems.end());
+}
+
+TEST(FitStateTests, ChiSquaredCountsOnlyForPlainContinuousSamples)
+{
+    struct Case {
+        int type;
+        std::array<bool, 3> enabled;
+        int count;
+        int order;
+    };
+    const Case cases[] = {
+        {dtContinuous, {true, true, true}, 3, gofKS},
+        {dtContinuous, {false, false, true}, 1, gofCS},
+        {dtDiscrete, {false, false, true}, 0, OrderByNameValue},
+        {dtDiscrete, {false, true, true}, 1, gofAD},
+        {dtContinuous, {false, false, false}, 0, OrderByNameValue},
+    };
+    const std::vector<double> counts = {0, 1, 1, 2, 2, 2, 3, 3, 4, 5, 6};
+    for (const Case& c : cases) {
+        TFitState state;
+        state.SetData(MakeSample(c.type, c.type == dtDiscrete ? counts : SampleValues));
+        TTestOptions options;
+        options.Enabled = c.enabled;
+        state.SetGoodnessOptions(options);
+        EXPECT_EQ(state.TestCount, c.count);
+        EXPECT_EQ(state.FirstEnabledOrder(), c.order);
+    }
+}
+
+TEST(FitStateLinks, OrderAndDetailsLinksOfTheGoodnessPage)
+{
+    TFitState state;
+    TDist* a = Fitted("A", 0.3);
+    TDist* b = Fitted("B", 0.1);
+    Fill(state, {a, b});
+    EXPECT_TRUE(state.GoodnessHotSpotClick("orderBy=KS|Ranks the table.").Rebuild);
+    EXPECT_EQ(state.GoodnessOrder, &state.SortedByTest[gofKS]);
+    state.GoodnessHotSpotClick("orderBy=Name|");
+    EXPECT_EQ(state.GoodnessOrder, &state.Dists);
+    TLinkResult shown = state.GoodnessHotSpotClick("#detailsId=2|Shows the details.");
+    EXPECT_EQ(state.DetailsId, 2);
+    EXPECT_EQ(shown.ScrollAnchor, "details");
+    // A damaged link shows no details instead of failing.
+    state.GoodnessHotSpotClick("#detailsId=x2|");
+    EXPECT_EQ(state.DetailsId, 0);
+    EXPECT_FALSE(state.GoodnessHotSpotClick("plain").Rebuild);
+    EXPECT_EQ(state.GoodnessHotSpotClick("#$top|").ScrollAnchor, "top");
+    EXPECT_EQ(TFitState::GoodnessHotSpotHint("orderBy=KS|Ranks the table."), "|Ranks the table.");
+}
+
+namespace {
+
+// Cancels while the distribution with the given number (from 1) is fitted; each new
+// distribution's start clears the cancel, as the progress window does.
+class TCancelAt : public TProgress {
+public:
+    explicit TCancelAt(int target) : Target(target) {}
+    void Init(const char* stage, const char* detail) override
+    {
+        if (stage != nullptr && detail != nullptr) {
+            ++Started;
+            Cancel = Started == Target;
+        }
+    }
+    void Done() override { ++DoneCalls; }
+    bool Canceled() override { return Cancel; }
+    int Target;
+    int Started = 0;
+    int DoneCalls = 0;
+    bool Cancel = false;
+};
+
+}  // namespace
+
+TEST(FitStateProgress, CancelStopsOnlyTheDistributionBeingFitted)
+{
+    TFitState state;
+    state.SetData(MakeSample());
+    state.CreateFitDistributions({"Normal", "Logistic", "Weibull", "Gumbel Max", "Laplace"}, {bmFixed, bmUnknown, 0.0, 1.0});
+    ASSERT_EQ(state.Dists.Size(), 5u);
+    TCancelAt progress(3);
+    state.FitAllDistributions(nullptr, &progress);
+    EXPECT_EQ(progress.Started, 5);
+    EXPECT_EQ(progress.DoneCalls, 1);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(state.Dists[i]->Fitted(), i != 2) << state.Dists[i]->GetName();
+}

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include "results/FitState.h"
+#include "services/Tags.h"
+#include "tests/results/ResultsTestSupport.h"
+
+namespace {
+
+std::string Le32(std::int32_t value)
+{
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> shift) & 0xFF));
+    return bytes;
+}
+
+std::string Entry(std::int32_t id, const std::string& value)
+{
+    return Le32(id) + Le32(static_cast<std::int32_t>(value.size())) + value;
+}
+
+std::string Doubles(const std::vector<double>& values)
+{
+    std::string bytes(values.size() * 8, '\0');
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+// A counted block of the given entries.
+std::string Block(const std::vector<std::string>& entries)
+{
+    std::string block = Le32(static_cast<std::int32_t>(entries.size()));
+    for (const std::string& e : entries)
+        block += e;
+    return block;
+}
+
+std::string SampleEntries(int type, const std::vector<double>& values)
+{
+    return Entry(115, Le32(type)) + Entry(101, Doubles(values));
+}
+
+// Reads a block the way the item does; unknown ids are skipped by their length word.
+void Read(TFitState& state, const std::string& block, int version = 5)
+{
+    int position = 0;
+    state.ReadTagList(block, position, version,
+                      [](std::int32_t, std::string_view buffer, int& at) { SkipTagValue(buffer, at); });
+    EXPECT_EQ(position, static_cast<int>(block.size()));
+}
+
+std::string Pages(const TFitState& state)
+{
+    std::string summary, goodness;
+    state.BuildSummaryHtml(summary, false);
+    state.BuildGoodnessHtml(goodness, false);
+    return summary + goodness;
+}
+
+}  // namespace
+
+TEST(FitTags, SavedFitReadsBackWithoutRefittingAndShowsTheSamePages)
+{
+    TFitState saved;
+    saved.SetData(MakeSample());
+    saved.CreateFitDistributions({"Normal", "Gamma", "Uniform"}, {});
+    saved.FitAllDistributions(nullptr, nullptr);
+    // A hand-edited parameter proves that loading does not fit again.
+    double params[] = {5.5, 2.25};
+    ASSERT_TRUE(saved.Dists[0]->SetParams(params));
+    saved.SetGoodnessOptions({});
+    saved.GraphType = gtCDF;
+    saved.BinsAuto = false;
+    saved.BinCount = 12;
+    saved.GraphTitle[gtQQ] = "Quantiles of <mine>";
+    saved.SampleTitle = "";
+    saved.ActivePage = 2;
+    saved.SetSampleColor(0x123456);
+    saved.Fonts[cfLegend] = {"Courier", 11, 255, {true, true, false, false}};
+    saved.ComputeGoodnessOfFit();
+
+    TTags tags;
+    saved.WriteTags(tags);
+    const std::string block = Le32(tags.GetCount()) + tags.GetData();
+
+    TFitState loaded;
+    Read(loaded, block);
+    loaded.FinishLoading({});
+    ASSERT_EQ(loaded.Dists.Size(), saved.Dists.Size());
+    const auto edited = std::find_if(loaded.Dists.begin(), loaded.Dists.end(),
+                                     [](TDist* d) { return d->GetName() == "Normal"; });
+    ASSERT_NE(edited, loaded.Dists.end());
+    EXPECT_EQ((*edited)->GetParam(0), 5.5);
+    EXPECT_EQ((*edited)->GetParam(1), 2.25);
+    EXPECT_EQ(Pages(loaded), Pages(saved));
+    EXPECT_EQ(loaded.GraphType, gtCDF);
+    EXPECT_FALSE(loaded.BinsAuto);
+    EXPECT_EQ(loaded.BinCount, 12);
+    EXPECT_EQ(loaded.GraphTitle[gtQQ], "Quantiles of <mine>");
+    EXPECT_EQ(loaded.GraphTitle[gtPDF], DefaultTitleMarker);
+    EXPECT_EQ(loaded.SampleTitle, "");
+    EXPECT_EQ(loaded.ActivePage, 2);
+    EXPECT_EQ(loaded.GetSampleColor(), 0x123456);
+    EXPECT_EQ(loaded.Fonts[cfLegend], saved.Fonts[cfLegend]);
+    EXPECT_EQ(loaded.Data->Values, saved.Data->Values);
+}
+
+TEST(FitTags, WeightedSampleWritesWeightsOfTheValuesLength)
+{
+    TFitState saved;
+    auto data = std::make_unique<TData>();
+    const std::vector<double> values = {1, 2, 3, 4, 5};
+    const std::vector<double> weights = {1, 2, 3, 2, 1};
+    ASSERT_EQ(data->SetData(dtContinuous, wtWeighted, 5, values.data(), weights.data()), sdAccepted);
+    data->SortAndGroup();
+    saved.SetData(std::move(data));
+    TTags tags;
+    saved.WriteTags(tags);
+    const std::string& bytes = tags.GetData();
+    // 115 first, then 101 and 114 of 40 bytes each.
+    EXPECT_EQ(bytes.substr(0, 12), Le32(115) + Le32(4) + Le32(1));
+    EXPECT_EQ(bytes.substr(12, 8), Le32(101) + Le32(40));
+    EXPECT_EQ(bytes.substr(60, 8), Le32(114) + Le32(40));
+    TFitState loaded;
+    Read(loaded, Le32(tags.GetCount()) + bytes);
+    EXPECT_EQ(loaded.Data->Weighting, wtWeighted);
+    EXPECT_EQ(loaded.Data->Weights, saved.Data->Weights);
+}
+
+TEST(FitTags, SettingsOutsideTheirRangesKeepTheDefaults)
+{
+    const std::vector<double> counts = {0, 1, 2, 3, 5};
+    struct Case {
+        const char* what;
+        std::vector<std::string> extra;
+        int version;
+        std::function<void(const TFitState&)> check;
+    };
+    const Case cases[] = {
+        {"hazard graph of a discrete sample", {Entry(106, Le32(3))}, 5,
+         [](const TFitState& s) { EXPECT_EQ(s.GraphType, gtPDF); }},
+        {"graph type out of range", {Entry(106, Le32(42))}, 5, [](const TFitState& s) { EXPECT_EQ(s.GraphType, gtPDF); }},
+        {"title index 9", {Entry(118, Le32(9) + std::string("x\0", 2))}, 5,
+         [](const TFitState& s) {
+             for (const std::string& t : s.GraphTitle)
+                 EXPECT_EQ(t, DefaultTitleMarker);
+         }},
+        {"page of a version 1 file", {Entry(104, Le32(2))}, 1, [](const TFitState& s) { EXPECT_EQ(s.ActivePage, 0); }},
+        {"page of a version 2 file", {Entry(104, Le32(2))}, 2, [](const TFitState& s) { EXPECT_EQ(s.ActivePage, 2); }},
+        {"line width 9", {Entry(121, Le32(9))}, 5, [](const TFitState& s) { EXPECT_EQ(s.LineWidth, 2); }},
+        {"point style 3", {Entry(123, Le32(3))}, 5, [](const TFitState& s) { EXPECT_EQ(s.PointStyle, psCircle); }},
+        {"bin count 0", {Entry(108, Le32(0))}, 5, [](const TFitState& s) { EXPECT_EQ(s.BinCount, 10); }},
+        {"unknown tag", {Entry(999, "abc")}, 5, [](const TFitState& s) { EXPECT_EQ(s.Data->Values.size(), 5u); }},
+    };
+    for (const Case& c : cases) {
+        TFitState state;
+        std::vector<std::string> entries{Entry(115, Le32(dtDiscrete)), Entry(101, Doubles(counts))};
+        entries.insert(entries.end(), c.extra.begin(), c.extra.end());
+        SCOPED_TRACE(c.what);
+        Read(state, Block(entries), c.version);
+        c.check(state);
+    }
+}
+
+TEST(FitTags, MalformedBlocksAndInvalidSamplesAreRefused)
+{
+    const std::string sample = SampleEntries(dtContinuous, {1, 2, 3});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        std::string block;
+    } cases[] = {
+        {"catalogue id 0", Le32(3) + sample + Le32(103) + Le32(0) + Le32(0)},
+        {"catalogue id 58", Le32(3) + sample + Le32(103) + Le32(58) + Le32(0)},
+        {"values past the end", Le32(2) + Entry(115, Le32(1)) + Le32(101) + Le32(800) + Doubles({1, 2})},
+        {"values of a broken length", Le32(2) + Entry(115, Le32(1)) + Entry(101, std::string(12, '\0'))},
+        {"negative length", Le32(2) + Entry(115, Le32(1)) + Le32(101) + Le32(-8)},
+        {"count beyond the entries", Le32(3) + sample},
+        {"no sample", Block({Entry(106, Le32(0))})},
+        {"unknown data type", Block({Entry(115, Le32(3)), Entry(101, Doubles({1, 2}))})},
+        {"constant sample", Block({Entry(115, Le32(1)), Entry(101, Doubles({4, 4, 4}))})},
+        {"value not a number", Block({Entry(115, Le32(1)), Entry(101, Doubles({1, nan, 3}))})},
+        {"fractional counts", Block({Entry(115, Le32(2)), Entry(101, Doubles({1.5, 2}))})},
+        {"weights of another length",
+         Block({Entry(115, Le32(1)), Entry(101, Doubles({1, 2})), Entry(114, Doubles({1}))})},
+        {"title without its end", Block({Entry(115, Le32(1)), Entry(101, Doubles({1, 2})), Entry(116, "ab")})},
+        {"int entry of 2 bytes", Block({Entry(115, std::string(2, '\1'))})},
+    };
+    for (const auto& c : cases) {
+        TFitState state;
+        int position = 0;
+        EXPECT_ANY_THROW(state.ReadTagList(c.block, position, 5,
+                                           [](std::int32_t, std::string_view b, int& at) { SkipTagValue(b, at); }))
+            << c.what;
+    }
+}

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <cstdlib>
+#include <cstring>
+#include <qcustomplot.h>
+
+#include "app/Fmdatamodule.h"
+#include "results/Fmfitopt.h"
+#include "services/LangDef.h"
+#include "results/Fmgraphopt.h"
+#include "results/Frfit.h"
+#include "services/SettingsStore.h"
+#include "tests/results/ResultsTestSupport.h"
+
+namespace {
+
+// Share of pixels inside the plot area that are not white.
+double InkShare(const QImage& image, const QRect& area)
+{
+    int ink = 0;
+    for (int y = area.top(); y < area.bottom(); y += 2)
+        for (int x = area.left(); x < area.right(); x += 2)
+            ink += image.pixel(x, y) != qRgb(255, 255, 255);
+    return 4.0 * ink / std::max(area.width() * area.height(), 1);
+}
+
+}  // namespace
+
+// The road of a fit in the window: options, fit, pages, every graph drawn to an image.
+TEST(FitWindow, FitsShowsPagesAndDrawsEveryGraphType)
+{
+    TMemorySettingsStore store;
+    SetSettingsStore(&store);
+    TfFitOpt fitOpt;
+    TfGraphOpt graphOpt;
+    fitOpt.Model.SetAllChecked(true, false);
+    for (TFamilyItem& item : fitOpt.Model.Continuous)
+        item.Checked = item.Text == "Normal" || item.Text == "Gamma" || item.Text == "Weibull";
+
+    TfrmFit frame(nullptr);
+    frame.resize(900, 600);
+    frame.FitSample(MakeSample());
+    ASSERT_EQ(frame.State.Dists.Size(), 5u);  // gamma and Weibull twice: location fixed and estimated
+    EXPECT_EQ(frame.listDist->count(), 5);
+    EXPECT_EQ(frame.State.OrderBy, gofKS);
+    frame.SelectFirstDist();
+    EXPECT_EQ(frame.State.SelectedCount(), 1);
+
+    EXPECT_NE(frame.SummaryViewer->toPlainText().indexOf("Fitting Results"), -1);
+    EXPECT_NE(frame.GoodnessViewer->toPlainText().indexOf("Goodness of Fit - Summary"), -1);
+    // A distribution's name opens its details; "hide" closes them.
+    frame.GoodnessViewer->anchorClicked(QUrl("#detailsId=2|Shows the details."));
+    EXPECT_EQ(frame.State.DetailsId, 2);
+    EXPECT_NE(frame.GoodnessViewer->toPlainText().indexOf("Goodness of Fit - Details"), -1);
+    frame.GoodnessViewer->anchorClicked(QUrl("#detailsId=0|Hides the details."));
+    EXPECT_EQ(frame.GoodnessViewer->toPlainText().indexOf("Goodness of Fit - Details"), -1);
+
+    const char* dir = std::getenv("QV_RESULTS_SHOTS");
+    for (int type = 0; type < GraphTypeCount; ++type) {
+        frame.listDist->selectAll();
+        frame.SetGraphType(type);
+        EXPECT_EQ(frame.GetGraphType(), type);
+        const QImage image = frame.RenderGraph(800, 560);
+        const QRect plotArea = frame.Chart->axisRect()->rect();
+        EXPECT_GT(InkShare(image, plotArea), 0.003) << "graph type " << type;
+        EXPECT_GT(frame.State.LeftAxis.Max, frame.State.LeftAxis.Min);
+        if (dir)
+            image.save(QString("%1/results-graph-%2.png").arg(dir).arg(type));
+    }
+
+    // The whole fit goes through its tags and comes back with the same pages.
+    TTags tags;
+    frame.WriteTags(tags);
+    std::string block(4, '\0');
+    const std::int32_t count = tags.GetCount();
+    std::memcpy(block.data(), &count, 4);
+    block += tags.GetData();
+    TfrmFit loaded(nullptr);
+    int position = 0;
+    loaded.ReadTags(block, position);
+    EXPECT_EQ(position, static_cast<int>(block.size()));
+    for (const bool forExport : {false, true}) {
+        std::string before, after;
+        frame.State.BuildGoodnessHtml(before, forExport);
+        loaded.State.BuildGoodnessHtml(after, forExport);
+        EXPECT_EQ(after, before);
+        frame.State.BuildSummaryHtml(before, forExport);
+        loaded.State.BuildSummaryHtml(after, forExport);
+        EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(loaded.listDist->count(), 5);
+    EXPECT_EQ(loaded.GetGraphType(), gtDif);
+    SetSettingsStore(nullptr);
+}
+
+TEST(FitWindow, WithoutTestsTheGoodnessTabGoesAndTheListIsByName)
+{
+    TMemorySettingsStore store;
+    SetSettingsStore(&store);
+    TfFitOpt fitOpt;
+    TfGraphOpt graphOpt;
+    fitOpt.Model.SetAllChecked(true, false);
+    fitOpt.Model.Continuous[1].Checked = true;  // Beta
+    fitOpt.Model.KS = fitOpt.Model.AD = false;  // chi-squared alone, of a discrete sample
+    TfrmFit frame(nullptr);
+    frame.PageControl->setCurrentWidget(frame.pageGoodness);
+    auto data = MakeSample(dtDiscrete, {0, 1, 1, 2, 2, 3, 3, 3, 4, 6});
+    frame.FitSample(std::move(data));
+    EXPECT_EQ(frame.State.TestCount, 0);
+    EXPECT_EQ(frame.State.OrderBy, OrderByNameValue);
+    EXPECT_FALSE(frame.PageControl->isTabVisible(2));
+    EXPECT_EQ(frame.PageControl->currentWidget(), frame.pageGraphs);
+    EXPECT_FALSE(frame.miRankBy->menuAction()->isVisible());
+    EXPECT_FALSE(frame.GraphTypeAvailable(gtHaz));
+    EXPECT_EQ(frame.State.Dists.Size(), 8u);
+    SetSettingsStore(nullptr);
+}
+
+TEST(FitWindow, LanguageSwitchRetranslatesPagesAndDefaultTitles)
+{
+    TfFitOpt fitOpt;
+    TfGraphOpt graphOpt;
+    fitOpt.Model.SetAllChecked(true, false);
+    fitOpt.Model.Continuous[1].Checked = true;  // Beta
+    TfrmFit frame(nullptr);
+    frame.FitSample(MakeSample());
+    frame.SelectFirstDist();
+    frame.SetGraphType(gtPDF);
+    EXPECT_EQ(frame.State.ChartTitle, "Probability Density Function");
+
+    const auto switchTo = [&frame](int language) {
+        LangDef.SetLanguage(language);
+        LoadSharedTexts();
+        frame.ApplyLanguage(true);
+    };
+    switchTo(1);  // German
+    EXPECT_NE(frame.SummaryViewer->toPlainText().indexOf("Anpassungsergebnisse"), -1);
+    EXPECT_EQ(frame.State.ChartTitle, "Dichtefunktion");
+    switchTo(0);
+    EXPECT_NE(frame.SummaryViewer->toPlainText().indexOf("Fitting Results"), -1);
+    EXPECT_EQ(frame.State.ChartTitle, "Probability Density Function");
+}
