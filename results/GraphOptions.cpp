@@ -24,17 +24,6 @@ std::string ToMarker(const std::string& title, const std::string& fallback)
 
 }  // namespace
 
-int PackPointStyle(int size, int style)
-{
-    return (style << 16) | (size & 0xFFFF);
-}
-
-void UnpackPointStyle(int packed, int& size, int& style)
-{
-    size = packed & 0xFFFF;
-    style = (packed >> 16) & 0xFFFF;
-}
-
 const std::array<int, 16>& PointStyleValues()
 {
     static const std::array<int, 16> values = [] {

@@ -6,14 +6,12 @@
 #include <string>
 
 #include "results/FitState.h"
+#include "services/qt/ChartExport.h"
 
 // Values that the style lists offer; a value outside its list reads as the list's fallback.
 inline constexpr std::array<int, 5> LineQualityValues{100, 250, 500, 1000, 2000};
 inline constexpr std::array<int, 6> MaxPointsValues{100, 250, 500, 1000, 2000, 0};
 
-// A point style packed as the style list keeps it: size in the low 16 bits, style above.
-int PackPointStyle(int size, int style);
-void UnpackPointStyle(int packed, int& size, int& style);
 // The 16 packed values of the point-style list.
 const std::array<int, 16>& PointStyleValues();
 
