@@ -1,5 +1,6 @@
 #include "distributions/families/DistUniform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numerics/SafeMath.h"
@@ -117,6 +118,8 @@ void TDistUniform::Estimate(TData& sample)
 {
     const double mean = sample.GetStat(scMean);
     const double halfWidth = std::sqrt(3.0) * sample.GetStat(scStdev);
-    Lower = mean - halfWidth;
-    Upper = mean + halfWidth;
+    // The moment ends fall inside the sample's own range for most samples, which would leave
+    // values outside the support: an end that falls short moves out to the sample.
+    Lower = std::min(mean - halfWidth, sample.GetStat(scMin));
+    Upper = std::max(mean + halfWidth, sample.GetStat(scMax));
 }

@@ -2,6 +2,7 @@
 // searches reach scipy's maximum (tests/fitting/fixtures/make_search_fits.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -109,8 +110,8 @@ TEST(SearchFit, MomentEstimatesThatLeaveASampleValueOutFail)
         bool UpperOk;
     };
     const TCase cases[] = {
-        {"zeros", GenParetoId, false, true}, {"zeros", WakebyId, false, true},
-        {"tiny", UniformId, true, false},    {"normal", UniformId, false, false},
+        {"zeros", GenParetoId, false, true},
+        {"zeros", WakebyId, false, true},
         {"heavy_tail", GenExtremeId, true, false},
     };
     for (const TCase& c : cases) {
@@ -119,6 +120,22 @@ TEST(SearchFit, MomentEstimatesThatLeaveASampleValueOutFail)
         EXPECT_FALSE(dist.Fitted()) << c.Sample << " " << c.Id;
         EXPECT_EQ(dist.Distribution().LowerOk, c.LowerOk) << c.Sample << " " << c.Id;
         EXPECT_EQ(dist.Distribution().UpperOk, c.UpperOk) << c.Sample << " " << c.Id;
+    }
+}
+
+// The uniform's moment ends move out to the sample where they fall short of it, so the fit
+// covers every value instead of failing on most samples.
+TEST(SearchFit, UniformEndsReachTheSample)
+{
+    for (const char* name : {"tiny", "normal"}) {
+        const std::vector<double> values = SampleValues(name);
+        TDist dist(UniformId);
+        FitOne(dist, values);
+        ASSERT_TRUE(dist.Fitted()) << name;
+        const auto [min, max] = std::minmax_element(values.begin(), values.end());
+        EXPECT_LE(dist.Distribution().Lower, *min) << name;
+        EXPECT_GE(dist.Distribution().Upper, *max) << name;
+        EXPECT_TRUE(dist.Distribution().Lower == *min || dist.Distribution().Upper == *max) << name;
     }
 }
 

@@ -155,25 +155,16 @@ TEST(BoundedFamilies, EstimatesAgreeWithTheReference)
             dist->SetParamFixed(LowerIndexOf(*dist) + 1, true);
         }
         dist->Fit(sample);
-        // The uniform's moment estimate leaves both sample ends outside its support: the fit
-        // fails for both, and the estimator is checked on its own.
-        if (id == UniformId && !fixed) {
-            EXPECT_FALSE(dist->FitOk);
-            EXPECT_FALSE(dist->LowerOk || dist->UpperOk);
-            dist->Estimate(sample);
-        } else {
-            ASSERT_TRUE(dist->FitOk) << "id " << id;
-        }
+        // The uniform's moment ends fall inside this sample's range: they move out to it.
+        ASSERT_TRUE(dist->FitOk) << "id " << id;
         const double tolerance = fixed || id == ReciprocalId ? SearchParamTolerance : 1e-13;
         for (int i = 0; i < dist->ParamCount; ++i) {
             const double expected = *ref->Params[i].Value;
             EXPECT_NEAR(*dist->Params[i].Value, expected, tolerance * std::fabs(expected))
                 << "id " << id << " parameter " << i;
         }
-        if (id != UniformId) {
-            const double nll = row[table.Column("nll")];
-            EXPECT_NEAR(dist->NegLogLik(sample), nll, SearchNllTolerance * nll) << "id " << id;
-        }
+        const double nll = row[table.Column("nll")];
+        EXPECT_NEAR(dist->NegLogLik(sample), nll, SearchNllTolerance * nll) << "id " << id;
     }
 }
 
