@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/Fmdatamodule.h"
+#include "app/Forms.h"
 #include "app/ProjectState.h"
 #include "fitting/Dist.h"
 #include "services/LangDef.h"
@@ -18,7 +19,6 @@
 #include "viewer/Fmdistgal.h"
 #include "viewer/Frdistparams.h"
 
-extern TfDistGal* fDistGal;
 
 namespace {
 

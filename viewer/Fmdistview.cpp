@@ -23,6 +23,7 @@
 #include <qcustomplot.h>
 
 #include "app/Fmdatamodule.h"
+#include "app/Forms.h"
 #include "app/ProjectState.h"
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
@@ -37,8 +38,6 @@
 #include "viewer/Frdistparams.h"
 #include "viewer/ViewCalc.h"
 
-extern TfDistGal* fDistGal;
-extern TfRand* fRand;
 
 namespace {
 

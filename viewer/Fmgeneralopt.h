@@ -33,9 +33,11 @@ public:
     QComboBox* comboDelim;
     QSpinBox* spinPrecision;
 
+    // Esc, Cancel and the close box return the controls to the stored values.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
 
 private:
     void ShowOptions(const TGeneralOptions& options);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/Fmdatamodule.h"
+#include "app/Forms.h"
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
 #include "numerics/MersenneTwister.h"
@@ -26,7 +27,6 @@
 #include "viewer/Frdistparams.h"
 #include "viewer/RandSample.h"
 
-extern TfDistGal* fDistGal;
 
 namespace {
 
