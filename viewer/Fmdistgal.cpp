@@ -76,7 +76,7 @@ TfDistGal::TfDistGal(QWidget* owner) : QDialog(owner)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto* filter = new QFrame(this);
     filter->setFrameShape(QFrame::Box);
-    filter->setFixedWidth(130);
+    filter->setFixedWidth(160);
     auto* list = new QFrame(this);
     list->setFrameShape(QFrame::Box);
     pFilterHeader = Header(filter);
@@ -107,7 +107,7 @@ TfDistGal::TfDistGal(QWidget* owner) : QDialog(owner)
     layout->setContentsMargins(16, 16, 16, 0);
     layout->addLayout(panes, 1);
     layout->addWidget(bar);
-    resize(753, 475);
+    resize(790, 475);
 
     PopupMenu = new QMenu(this);
     miNoLocation = PopupMenu->addAction(QString());

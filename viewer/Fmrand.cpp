@@ -85,12 +85,15 @@ TfRand::TfRand(QWidget* owner) : QDialog(owner)
     btnCancel = new QPushButton(this);
     btnHelp = new QPushButton(this);
 
-    auto* options = new QGridLayout;
+    // Labels above their boxes, so that long captions of other languages keep their room.
+    auto* options = new QVBoxLayout;
     options->setContentsMargins(16, 8, 16, 8);
-    options->addWidget(lSize, 0, 0);
-    options->addWidget(editPoints, 0, 1);
-    options->addWidget(lSeed, 1, 0);
-    options->addWidget(editSeed, 1, 1);
+    options->setSpacing(2);
+    options->addWidget(lSize);
+    options->addWidget(editPoints);
+    options->addSpacing(6);
+    options->addWidget(lSeed);
+    options->addWidget(editSeed);
     auto* destinations = new QVBoxLayout;
     destinations->setContentsMargins(16, 8, 16, 8);
     for (QRadioButton* radio : {radioCurrTable, radioNewTable, radioClipboard, radioFile})
@@ -117,7 +120,7 @@ TfRand::TfRand(QWidget* owner) : QDialog(owner)
     right->addLayout(paramBox, 1);
     auto* leftPanel = new QWidget(this);
     leftPanel->setLayout(left);
-    leftPanel->setFixedWidth(180);
+    leftPanel->setFixedWidth(200);
     auto* body = new QHBoxLayout;
     body->setSpacing(1);
     body->addWidget(leftPanel);
@@ -132,7 +135,7 @@ TfRand::TfRand(QWidget* owner) : QDialog(owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
-    resize(380, 333);
+    resize(420, 333);
 
     connect(btnOk, &QPushButton::clicked, this, &TfRand::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
