@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -339,9 +340,27 @@ void TfDistView::BuildForm()
     Chart->plotLayout()->addElement(0, 0, new QCPTextElement(Chart, QString(), QFont("Verdana", 10, QFont::Bold)));
     Chart->setInteractions(QCP::iRangeZoom);
     Chart->setSelectionRectMode(QCP::srmZoom);
-    Chart->installEventFilter(this);
+    // The right button pans the graph; a right click that does not move opens the pop-up menu.
+    connect(Chart, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
+        if (event->button() == Qt::RightButton) {
+            MouseDown = event->pos();
+            PanFrom = event->pos();
+        }
+    });
+    connect(Chart, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
+        if (!(event->buttons() & Qt::RightButton))
+            return;
+        const QPoint to = event->pos();
+        for (QCPAxis* axis : {Chart->xAxis, Chart->yAxis}) {
+            const bool horizontal = axis == Chart->xAxis;
+            const double from = axis->pixelToCoord(horizontal ? PanFrom.x() : PanFrom.y());
+            axis->moveRange(from - axis->pixelToCoord(horizontal ? to.x() : to.y()));
+        }
+        PanFrom = to;
+        UpdateAxisIncrements();
+    });
     connect(Chart, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
-        if (event->button() == Qt::RightButton)
+        if (event->button() == Qt::RightButton && event->pos() == MouseDown)
             popupGraph->popup(Chart->mapToGlobal(event->pos()));
     });
     connect(Chart->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { UpdateAxisIncrements(); });
@@ -993,11 +1012,14 @@ void TfDistView::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
-bool TfDistView::eventFilter(QObject* watched, QEvent* event)
+bool TfDistView::event(QEvent* event)
 {
-    if (watched == Chart && event->type() == QEvent::StatusTip)
-        return false;
-    return QDialog::eventFilter(watched, event);
+    // Status texts of the controls and actions under the pointer go to the viewer's own line.
+    if (event->type() == QEvent::StatusTip) {
+        DisplayHint("|" + static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void TfDistView::SavePlacement()

@@ -105,7 +105,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void BuildForm();
@@ -134,6 +134,8 @@ private:
     QActionGroup* GraphTypeGroup;
     QAction* miCopyGraph;
     bool FirstActivation = true;
+    // Where the right button went down, and where the last pan step ended.
+    QPoint MouseDown, PanFrom;
     // Ranges that the zoom returns to.
     double AxisXLo = 0, AxisXHi = 1, AxisYLo = 0, AxisYHi = 1.1;
     std::string InvalidBoundsText, InvalidXText, ContDomText, DiscDomText, AutoOnHint, AutoOffHint, Delim1Hint,

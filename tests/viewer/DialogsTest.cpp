@@ -30,15 +30,6 @@
 
 namespace {
 
-// Closes the modal dialog that opens next, as a press of Esc would.
-void RejectNextModal()
-{
-    QTimer::singleShot(0, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            static_cast<QDialog*>(modal)->reject();
-    });
-}
-
 // A fit that holds its distributions and records what the details window asked of it.
 class TFakeFit final : public TDetailsFit {
 public:
