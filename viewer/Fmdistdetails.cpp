@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <memory>
 #include <set>
 
 #include "app/Fmdatamodule.h"
@@ -181,11 +182,13 @@ void TfDistDetails::SelectExecute()
     TDist* dist = LiveDist();
     if (!dist || !fDistGal)
         return;
-    TDist* chosen = fDistGal->SelectDist(dist->GetDistType());
+    std::unique_ptr<TDist> chosen(fDistGal->SelectDist(dist->GetDistType()));
     if (!chosen || !LiveDist())
-        return delete chosen;
+        return;
     FitFrame->ApplyBoundOptions(*chosen);
-    FitAndReplace(*chosen, dist);
+    // The fit owns the new distribution from here on.
+    TDist* added = chosen.release();
+    FitAndReplace(*added, dist);
 }
 
 void TfDistDetails::FitExecute()

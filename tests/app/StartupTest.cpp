@@ -1,6 +1,8 @@
 // Start-up offscreen: each command-line switch shows its window and ends; a project path opens
 // that project at the first activation; anything else is a path.
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include "app/Fmmain.h"
 #include "app/Startup.h"
@@ -30,6 +32,13 @@ TStartupRun RunProgram(const std::vector<std::string>& arguments)
         run.Untouched = main.State.Untouched;
         main.close();
     };
+    // A switch's modal window is closed as the user would close it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    closer.start(50);
     run.Result = RunQuorvane(arguments, options);
     return run;
 }
