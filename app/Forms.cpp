@@ -3,6 +3,8 @@
 #include "app/Fmabout.h"
 #include "app/Fmdatamodule.h"
 #include "app/Fmmain.h"
+#include "app/Frtable.h"
+#include "app/SpreadSheet.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "viewer/Fmdistdetails.h"
@@ -12,6 +14,38 @@
 #include "viewer/Fmgeneralopt.h"
 #include "viewer/Fmprogr.h"
 #include "viewer/Fmrand.h"
+
+namespace {
+
+// The main window's data tables as the random-number dialog writes to them.
+class TMainTables final : public TRandTableHost {
+public:
+    bool MainVisible() const override { return fMain && fMain->isVisible(); }
+    bool CurrentIsTable() const override { return fMain && fMain->GetCurrentItemKind() == 1; }
+    TSheet* TargetSheet(bool newTable) override
+    {
+        Previous = fMain->GetCurrentItem();
+        TfrmTable* table = newTable ? fMain->NewTable() : fMain->GetCurrentTable();
+        Written = table ? table->Item : nullptr;
+        return table ? &table->ssheet->Sheet() : nullptr;
+    }
+    void TableDone(bool newTable, bool ok) override
+    {
+        if (!ok && newTable && Written) {
+            fMain->DeleteItem(Written->Node, false);
+            fMain->ActivateItem(Previous);
+        }
+        fMain->SetSaved(false);
+    }
+
+private:
+    TAppFrame* Previous = nullptr;
+    TAppFrame* Written = nullptr;
+};
+
+TMainTables MainTables;
+
+}  // namespace
 
 TfFitOpt* fFitOpt = nullptr;
 TfGraphOpt* fGraphOpt = nullptr;
@@ -37,6 +71,8 @@ void CreateForms()
     fGeneralOpt = new TfGeneralOpt(fMain);
     fDistView = new TfDistView(fMain);
     fMain->WireCallbacks();
+    fRand->Tables = &MainTables;
+    QObject::connect(fMain->ToolsGenRand, &QAction::triggered, fRand, [] { fRand->ShowModal(); });
 }
 
 void DestroyForms()

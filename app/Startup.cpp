@@ -38,6 +38,7 @@ int RunForms(const std::vector<std::string>& arguments, const TStartupOptions& o
     const std::string sole = arguments.size() == 1 ? arguments.front() : std::string();
     if (sole == "/Tessaly") {
         QApplication::setApplicationName("Tessaly");
+        QApplication::setWindowIcon(TessalyIcon());
         fDistView->setWindowFlag(Qt::WindowMinimizeButtonHint, true);
         fMain->ToolsDistViewExecute();
         return 0;

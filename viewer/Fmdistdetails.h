@@ -1,23 +1,81 @@
-// The distribution-details window. Until it is built it shows nothing.
+// The distribution-details window: the parameters of the fitted distribution selected in a fit,
+// to edit, fix, re-estimate or replace.
 #pragma once
 
 #include <QWidget>
 #include <functional>
 #include <string>
 
+class QAction;
+class TDist;
+class TfrmDistParams;
+
+// What the details window asks of the fit that holds its distribution. The fit implements it;
+// when the fit goes, no details window keeps pointing at it.
+class TDetailsFit {
+public:
+    TDetailsFit() = default;
+    TDetailsFit(const TDetailsFit&) = delete;
+    TDetailsFit& operator=(const TDetailsFit&) = delete;
+
+    // Whether dist is still one of the fit's distributions.
+    virtual bool HoldsDist(const TDist* dist) const = 0;
+    // Gives a new distribution the bound modes of the fitting options.
+    virtual void ApplyBoundOptions(TDist& dist) = 0;
+    // Fits dist alone to the fit's sample, with progress and cancel.
+    virtual void FitAlone(TDist& dist) = 0;
+    // Puts a changed (oldDist null) or replacing distribution into the fit.
+    virtual void ReplaceDist(TDist* newDist, TDist* oldDist) = 0;
+    // Opens the viewer with the fit's selected distribution.
+    virtual void AssistExecute() = 0;
+
+protected:
+    ~TDetailsFit();
+};
+
 class TfDistDetails final : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit TfDistDetails(QWidget* owner = nullptr);
+    ~TfDistDetails() override;
 
-    // Stub: no texts yet.
-    void ApplyLanguage() {}
+    // Shows dist of fit; neither is owned. Either null: both are kept, nothing else changes.
+    void SetDist(TDist* dist, TDetailsFit* fit);
+    void ApplyLanguage();
+    void ApplyExecute();
+    void SelectExecute();
+    void FitExecute();
 
     std::function<void(const std::string&)> OnHelpPage;
     std::function<void(int)> OnDistHelp;
     std::function<void()> OnModified;
     // The window places itself beside the main window when no position is stored.
     QWidget* MainWindow = nullptr;
-    // The stored "visible" setting.
-    bool VisibleSetting = false;
+    // The details switch that every fit window shares ("visible" in the settings).
+    bool VisibleSetting = true;
+    TfrmDistParams* Params;
+    TDist* Dist = nullptr;
+    TDetailsFit* FitFrame = nullptr;
+    QAction *Apply, *Select, *Fit, *Help, *Assist;
+
+    // A fit is going away: windows showing its distributions let go of them.
+    static void FitGone(const TDetailsFit* fit);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The shown distribution while its fit still holds it, else null (and both forgotten).
+    TDist* LiveDist();
+    void FitAndReplace(TDist& dist, TDist* oldDist);
+
+    std::string FixedParText, CondXText, CondPIntText;
 };
+
+// Sets a window's visibility unless it is being shown right now.
+void SetFormVisible(QWidget* form, bool visible);
+// Left of the main window's right edge, or just inside it near the screen's edge; at its top.
+QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int screenWidth);

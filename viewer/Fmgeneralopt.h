@@ -1,22 +1,49 @@
-// The general-options dialog. Until it is built it offers the program's defaults.
+// The general-options dialog: the column delimiter of data exports and the output precision.
 #pragma once
 
 #include <QDialog>
 #include <functional>
 #include <string>
 
+#include "viewer/GeneralOptions.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
 class TfGeneralOpt final : public QDialog {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
+    explicit TfGeneralOpt(QWidget* owner = nullptr);
 
-    // Stub: nothing to show yet; answers Cancel.
-    int ShowModal() { return QDialog::Rejected; }
-    // Stub: no texts yet.
-    void ApplyLanguage() {}
-    // The defaults until the dialog is built.
-    char GetDelimiter() const { return ';'; }
-    int GetPrecision() const { return 5; }
+    int ShowModal() { return exec(); }
+    void ApplyLanguage();
+    char GetDelimiter() const;
+    int GetPrecision() const;
+    void SelectDelimiter(char c);
+    void SetPrecision(int precision);
+    void LoadSettings();
+    void SaveSettings();
+    void btnOkClick();
+    void btnCancelClick();
 
     std::function<void(const std::string&)> OnHelpPage;
+    QComboBox* comboDelim;
+    QSpinBox* spinPrecision;
+
+    // Esc, Cancel and the close box return the controls to the stored values.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ShowOptions(const TGeneralOptions& options);
+    TGeneralOptions Controls() const;
+
+    QGroupBox *grpExport, *grpOutput;
+    QLabel *lColDelim, *lPrecision;
+    QPushButton *btnOk, *btnCancel, *btnHelp;
 };

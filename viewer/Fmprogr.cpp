@@ -1,6 +1,8 @@
 #include "viewer/Fmprogr.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,38 +14,85 @@ TfProgr* fProgr = nullptr;
 TProgrBar* GlobalProgress = nullptr;
 
 TfProgr::TfProgr(QWidget* parent)
-    : QDialog(parent), labelText(new QLabel(this)), bar(new QProgressBar(this)), btnCancel(new QPushButton(this))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      btnCancel(new QPushButton(this)), lText(new QLabel(this)), Progress(new QProgressBar(this))
 {
-    setWindowModality(Qt::ApplicationModal);
-    bar->setRange(0, 100);
+    setWindowTitle("Fitting Distribution");
+    lText->setAlignment(Qt::AlignCenter);
+    lText->setMinimumWidth(257);
+    Progress->setRange(0, 100);
+    Progress->setMinimumWidth(257);
+    btnCancel->setDefault(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(labelText);
-    layout->addWidget(bar);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->addWidget(lText);
+    layout->addWidget(Progress);
     layout->addWidget(btnCancel, 0, Qt::AlignHCenter);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { CancelRequest = true; });
-    setMinimumWidth(360);
+    connect(btnCancel, &QPushButton::clicked, this, &TfProgr::btnCancelClick);
     ApplyLanguage();
 }
 
 void TfProgr::ApplyLanguage()
 {
-    btnCancel->setText(QString::fromStdString(LangDef.GetText("Buttons", "CANCEL", "")));
+    QFont font = lText->font();
+    font.setBold(!LangDef.IsShiftJis());
+    lText->setFont(font);
+    btnCancel->setText(QString::fromStdString(LangDef.GetText("Buttons", "CANCEL", "Cancel")));
 }
 
-void TfProgr::SetText(const QString& text)
+void TfProgr::SetTexts(const QString& stage, const QString& detail)
 {
-    labelText->setText(text);
+    if (!stage.isEmpty())
+        setWindowTitle(stage);
+    if (!detail.isEmpty())
+        lText->setText(detail);
+    if (CancelSeen)
+        CancelPressed = false;
+}
+
+void TfProgr::ShowProgress()
+{
+    show();
+    raise();
+}
+
+void TfProgr::HideProgress()
+{
+    hide();
 }
 
 void TfProgr::SetPercent(int percent)
 {
-    bar->setValue(percent);
+    Progress->setValue(percent);
+}
+
+int TfProgr::Percent() const
+{
+    return Progress->value();
+}
+
+QString TfProgr::DetailText() const
+{
+    return lText->text();
+}
+
+void TfProgr::btnCancelClick()
+{
+    CancelPressed = true;
+    CancelSeen = false;
+}
+
+bool TfProgr::TakeCancel()
+{
+    if (CancelPressed)
+        CancelSeen = true;
+    return CancelPressed;
 }
 
 void TfProgr::showEvent(QShowEvent* event)
 {
-    bar->setValue(0);
-    CancelRequest = false;
+    Progress->setValue(0);
+    CancelPressed = false;
     if (OnSetEnabled)
         OnSetEnabled(false);
     QDialog::showEvent(event);
@@ -56,26 +105,36 @@ void TfProgr::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
 }
 
+void TfProgr::closeEvent(QCloseEvent* event)
+{
+    // The window has no close box; only Done hides it.
+    event->ignore();
+}
+
+void TfProgr::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btnCancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TProgrBar::Init(const char* stage, const char* detail)
 {
     if (!fProgr)
         return;
-    const QString stageText = QString::fromUtf8(stage ? stage : "");
-    const QString detailText = QString::fromUtf8(detail ? detail : "");
-    if (!stageText.isEmpty())
-        fProgr->setWindowTitle(stageText);
-    if (!detailText.isEmpty())
-        fProgr->SetText(detailText);
-    fProgr->CancelRequest = false;
-    if (!stageText.isEmpty() || !detailText.isEmpty())
-        fProgr->show();
-    QCoreApplication::processEvents();
+    fProgr->SetTexts(QString::fromUtf8(stage ? stage : ""), QString::fromUtf8(detail ? detail : ""));
+    if (stage || detail) {
+        fProgr->ShowProgress();
+        QCoreApplication::processEvents();
+    }
 }
 
 void TProgrBar::Done()
 {
     if (fProgr)
-        fProgr->hide();
+        fProgr->HideProgress();
     QCoreApplication::processEvents();
 }
 
@@ -88,5 +147,5 @@ void TProgrBar::Update(int percent)
 
 bool TProgrBar::Canceled()
 {
-    return fProgr && fProgr->CancelRequest;
+    return fProgr && fProgr->TakeCancel();
 }

@@ -16,22 +16,35 @@ public:
     explicit TfProgr(QWidget* parent = nullptr);
 
     void ApplyLanguage();
+    // An empty text keeps the one shown. Withdraws a cancel that the operation has already seen.
+    void SetTexts(const QString& stage, const QString& detail);
+    void ShowProgress();
+    void HideProgress();
+    void SetPercent(int percent);
+    int Percent() const;
+    QString DetailText() const;
+
+    // The Cancel button: the request holds until the running operation has read it.
+    void btnCancelClick();
+    // Read by the operation; a pending cancel counts as seen from then on.
+    bool TakeCancel();
+
     // Asked to switch the other windows off while the window is shown, and on again.
     std::function<void(bool)> OnSetEnabled;
 
-    void SetText(const QString& text);
-    void SetPercent(int percent);
-
-    bool CancelRequest = false;
+    bool CancelPressed = false;
+    QPushButton* btnCancel;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QLabel* labelText;
-    QProgressBar* bar;
-    QPushButton* btnCancel;
+    bool CancelSeen = false;
+    QLabel* lText;
+    QProgressBar* Progress;
 };
 
 extern TfProgr* fProgr;

@@ -1,12 +1,16 @@
-// The result-text frame of one descriptive-statistics item and its child window. Until the
-// report view is built the frame shows nothing and keeps its saved content unchanged.
+// The result-text frame of one descriptive-statistics item and its child window.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "app/AppFrame.h"
-#include "app/KeptTags.h"
 
 class QTextBrowser;
 class TData;
+
+// Tag of the report's HTML in the item's tag block.
+constexpr std::int32_t TagResTextHtml = 201;
 
 class TfrmResText final : public TItemFrame {
     Q_OBJECT
@@ -15,17 +19,20 @@ public:
 
     void WriteTags(TTags& tags) const override;
     void ReadTags(std::string_view buffer, int& position) override;
+    void ReadTag(std::int32_t id, std::string_view buffer, int& position);
 
-    // Stub: no report yet.
-    void BuildReport(const TData& sample) { (void)sample; }
+    // Computes the sample's statistics and shows the report; the caller keeps the sample.
+    void BuildReport(TData& sample);
+    void SetHtml(std::string html);
 
+    // The style sheet that heads the report, the same as the fit result pages'.
+    static std::string StyleSheet;
+
+    std::string Html;
     QTextBrowser* Viewer;
 
 protected:
     QMdiSubWindow* CreateWindow() override;
-
-private:
-    TKeptTags Kept;
 };
 
 class TfResText final : public TItemWindow {

@@ -33,6 +33,13 @@ TStartupRun RunProgram(const std::vector<std::string>& arguments)
         run.Untouched = main.State.Untouched;
         main.close();
     };
+    // A switch's modal window is closed as the user would close it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    closer.start(50);
     run.Result = RunQuorvane(arguments, options);
     return run;
 }

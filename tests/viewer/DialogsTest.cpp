@@ -1,0 +1,270 @@
+// The dialogs offscreen: general options, random numbers, properties, details and the viewer.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <cmath>
+#include <set>
+#include <gtest/gtest.h>
+
+#include "app/Fmdatamodule.h"
+#include "fitting/Dist.h"
+#include "numerics/MersenneTwister.h"
+#include "services/ReportHtml.h"
+#include "services/Settings.h"
+#include "viewer/Fmdistdetails.h"
+#include "viewer/Fmdistprop.h"
+#include "viewer/Fmdistview.h"
+#include "viewer/Fmgeneralopt.h"
+#include "viewer/Fmrand.h"
+#include "viewer/Frdistparams.h"
+#include "viewer/RandSample.h"
+
+namespace {
+
+// A fit that holds its distributions and records what the details window asked of it.
+class TFakeFit final : public TDetailsFit {
+public:
+    bool HoldsDist(const TDist* dist) const override { return Held.count(dist) > 0; }
+    void ApplyBoundOptions(TDist&) override {}
+    void FitAlone(TDist&) override { ++Fits; }
+    void ReplaceDist(TDist* newDist, TDist* oldDist) override
+    {
+        Replaced = newDist;
+        Old = oldDist;
+    }
+    void AssistExecute() override {}
+    std::set<const TDist*> Held;
+    int Fits = 0;
+    TDist* Replaced = nullptr;
+    TDist* Old = reinterpret_cast<TDist*>(1);
+};
+
+}  // namespace
+
+TEST(GeneralOptions, LoadSaveAndCancel)
+{
+    RegWriteString(KeyGeneral, "delimiter", "ab");
+    TfGeneralOpt dialog;
+    EXPECT_EQ(dialog.GetDelimiter(), ';');
+    EXPECT_EQ(dialog.GetPrecision(), 5);
+    dialog.comboDelim->setCurrentIndex(5);
+    dialog.spinPrecision->setValue(9);
+    dialog.btnOkClick();
+    std::string stored;
+    ASSERT_TRUE(RegReadString(KeyGeneral, "delimiter", stored));
+    EXPECT_EQ(stored, "\t");
+    // Esc returns the controls to what is stored.
+    dialog.comboDelim->setCurrentIndex(0);
+    dialog.spinPrecision->setValue(3);
+    dialog.reject();
+    EXPECT_EQ(dialog.GetDelimiter(), '\t');
+    EXPECT_EQ(dialog.GetPrecision(), 9);
+    // A stored character outside the list leaves the selection.
+    RegWriteString(KeyGeneral, "delimiter", "x");
+    dialog.LoadSettings();
+    EXPECT_EQ(dialog.GetDelimiter(), '\t');
+    RegWriteString(KeyGeneral, "delimiter", ";");
+    RegWriteInteger(KeyGeneral, "precision", 5);
+}
+
+TEST(RandDialog, ClipboardWithFixedSeed)
+{
+    TfRand dialog;
+    TDist normal("Normal");
+    normal.SetDefaults();
+    dialog.AssignDist(&normal);
+    dialog.editPoints->setText("5");
+    dialog.editSeed->setText("2026");
+    // Without a main window both table choices give way to the clipboard.
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(dialog.radioClipboard->isChecked());
+        EXPECT_FALSE(dialog.radioNewTable->isEnabled());
+        dialog.btnOkClick();
+    });
+    EXPECT_EQ(dialog.ShowModal(), QDialog::Accepted);
+    SeedRandom(2026);
+    TTextTarget expected;
+    ASSERT_EQ(GenerateSample(*dialog.Dist, 5, expected, nullptr), TSampleResult::Complete);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), expected.Text);
+
+    // A seed that is no number is cleared; a size out of range keeps the dialog open.
+    dialog.editSeed->setText("abc");
+    dialog.editPoints->setText("4");
+    dialog.btnOkClick();
+    EXPECT_EQ(dialog.editSeed->text().toStdString(), "abc");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    dialog.editPoints->setText("5");
+    dialog.btnOkClick();
+    EXPECT_TRUE(dialog.editSeed->text().isEmpty());
+}
+
+TEST(RandDialog, FileAndChosenFamily)
+{
+    TfRand dialog;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("poisson.txt").toStdString();
+    dialog.AskFileName = [&] { return path; };
+    dialog.comboDist->setCurrentIndex(dialog.comboDist->findText("Poisson"));
+    emit dialog.comboDist->activated(dialog.comboDist->currentIndex());
+    EXPECT_EQ(dialog.Dist->GetName(), "Poisson");
+    EXPECT_EQ(dialog.Params->Edits[0]->text(), "10");
+    dialog.radioFile->setChecked(true);
+    dialog.editPoints->setText("250001");
+    dialog.editSeed->setText("7");
+    dialog.btnOkClick();
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("\r\n"), 250001);
+    EXPECT_EQ(bytes.indexOf('.'), -1);
+}
+
+TEST(DistProp, TitleAndColour)
+{
+    TfDistProp dialog;
+    TDist dist("Gamma");
+    dist.SetDefaults();
+    dist.Title = "Mine";
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(dialog.cbTitle->isChecked());
+        dialog.cbTitle->setChecked(false);
+        EXPECT_FALSE(dialog.editTitle->isEnabled());
+        dialog.Selected = QColor(10, 20, 30);
+        dialog.btnOkClick();
+    });
+    EXPECT_EQ(dialog.Execute(&dist), QDialog::Accepted);
+    EXPECT_EQ(dist.Title, "");
+    EXPECT_EQ(dist.Color, 10 | (20 << 8) | (30 << 16));
+    EXPECT_EQ(dialog.editTitle->maxLength(), 20);
+}
+
+TEST(DistDetails, ApplyEstimateAndForgetting)
+{
+    TfDistDetails details;
+    auto fit = std::make_unique<TFakeFit>();
+    TDist binomial("Binomial");
+    binomial.SetDefaults();
+    fit->Held.insert(&binomial);
+    details.SetDist(&binomial, fit.get());
+    EXPECT_EQ(details.windowTitle().toStdString(), binomial.GetDisplayName(false));
+    details.Params->Edits[1]->setText("0,4");
+    details.ApplyExecute();
+    EXPECT_EQ(fit->Replaced, &binomial);
+    EXPECT_EQ(fit->Old, nullptr);
+    EXPECT_DOUBLE_EQ(binomial.GetParam(1), 0.4);
+    // A fixed count of 0.5 floors to 0: refused, nothing fitted.
+    binomial.Distribution().SetParamFixed(0, true);
+    details.Params->Edits[0]->setText("0.5");
+    details.FitExecute();
+    EXPECT_EQ(fit->Fits, 0);
+    details.Params->Edits[0]->setText("12");
+    details.FitExecute();
+    EXPECT_EQ(fit->Fits, 1);
+    EXPECT_DOUBLE_EQ(binomial.GetParam(0), 12);
+    // A distribution the fit no longer holds is let go, and so is a fit that is gone.
+    fit->Held.clear();
+    fit->Fits = 0;
+    details.FitExecute();
+    EXPECT_EQ(fit->Fits, 0);
+    EXPECT_EQ(details.Dist, nullptr);
+    details.SetDist(&binomial, fit.get());
+    fit.reset();
+    EXPECT_EQ(details.FitFrame, nullptr);
+    details.ApplyExecute();
+}
+
+TEST(DistDetails, PlacedBesideMainWindow)
+{
+    EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(100, 50, 800, 600), 1280), QPoint(900, 50));
+    EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(300, 50, 900, 600), 1280), QPoint(1050, 50));
+}
+
+TEST(ParamFrame, RowsHeightsAndFixButtons)
+{
+    TfrmDistParams frame(nullptr);
+    frame.resize(200, 200);
+    TDist exponential("Exponential");
+    exponential.SetDefaults();
+    frame.SetDist(&exponential);
+    EXPECT_EQ(frame.NeededHeight, 47 + 24);
+    TDist poisson("Poisson");
+    poisson.SetDefaults();
+    frame.SetDist(&poisson);
+    EXPECT_EQ(frame.NeededHeight, 47);
+    EXPECT_TRUE(frame.Edits[1]->isHidden());
+    TDist binomial("Binomial");
+    binomial.SetDefaults();
+    frame.SetDist(&binomial);
+    const int wide = frame.Edits[0]->width();
+    TDist biWeibull("Phased Bi-Weibull");
+    biWeibull.SetDefaults();
+    frame.SetDist(&biWeibull);
+    EXPECT_FALSE(frame.Edits[5]->isHidden());
+    for (QWidget* button : frame.Buttons)
+        EXPECT_TRUE(button->isHidden());
+    // With fixing allowed the edits give room to the buttons.
+    frame.AllowFix = true;
+    frame.SetDist(&binomial);
+    EXPECT_FALSE(frame.Buttons[0]->isHidden());
+    EXPECT_EQ(frame.Edits[0]->width(), wide - (19 / 2 + 3));
+    int modified = 0;
+    frame.OnModified = [&] { ++modified; };
+    frame.Buttons[0]->click();
+    EXPECT_TRUE(binomial.Distribution().IsParamFixed(0));
+    EXPECT_EQ(frame.Buttons[0]->toolTip().toStdString(), "Unfix parameter");
+    frame.Buttons[0]->click();
+    EXPECT_FALSE(binomial.Distribution().IsParamFixed(0));
+    EXPECT_EQ(frame.Buttons[0]->toolTip().toStdString(), "Fix parameter");
+    frame.SetDist(&poisson);
+    EXPECT_EQ(modified, 2);
+    // Rejected and unreadable values leave the distribution as it was.
+    frame.Edits[0]->setText("-3");
+    EXPECT_FALSE(frame.ApplyParams(poisson));
+    frame.Edits[0]->setText("");
+    EXPECT_FALSE(frame.ApplyParams(poisson));
+    frame.Edits[0]->setText("2,5");
+    EXPECT_TRUE(frame.ApplyParams(poisson));
+    EXPECT_DOUBLE_EQ(poisson.GetParam(0), 2.5);
+}
+
+TEST(Viewer, FirstShowingAndDiscreteSwitch)
+{
+    TfDistView view;
+    EXPECT_EQ(view.Dist->GetName(), "Beta");
+    EXPECT_EQ(view.GraphType, 0);
+    EXPECT_TRUE(view.AutoBounds);
+    EXPECT_EQ(view.editX->text(), "0");
+    EXPECT_EQ(view.editF->text(), "0.5");
+    EXPECT_EQ(view.Params->Edits[0]->text(), "1.5");
+    EXPECT_EQ(view.StatEdits[3]->text().toStdString(), FormatNumber(1.5 / 3.5, 5));
+    // The median of Beta(1.5, 2), 0.41362749312256 by scipy.
+    EXPECT_EQ(view.editICdf->text().toStdString(), "0.41363");
+    // Hazard first, then a discrete family: back to the density; hazard not offered.
+    view.SetGraphType(3, false);
+    TDist poisson("Poisson");
+    poisson.SetDefaults();
+    view.SetDist(&poisson);
+    EXPECT_EQ(view.GraphType, 0);
+    EXPECT_FALSE(view.GraphTypeActions[3]->isEnabled());
+    EXPECT_EQ(view.editICdf->text(), "N/A");
+    // Enter in a delimiter field recomputes the delimiters only.
+    view.show();
+    view.miOneDelim->trigger();
+    view.editDelim1->setText("7.9");
+    view.editDelim1->setFocus();
+    view.Params->Edits[0]->setText("-1");
+    QTest::keyClick(view.editDelim1, Qt::Key_Return);
+    EXPECT_EQ(view.editDelim1->text(), "7");
+    EXPECT_DOUBLE_EQ(view.Dist->GetParam(0), 10);
+    EXPECT_EQ(view.ProbEdits[1]->text().toStdString(), FormatNumber(std::exp(-10.0) * std::pow(10.0, 7) / 5040.0, 5));
+    view.hide();
+}

@@ -1,0 +1,274 @@
+#include "viewer/Fmdistdetails.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <memory>
+#include <set>
+
+#include "app/Fmdatamodule.h"
+#include "app/Forms.h"
+#include "app/ProjectState.h"
+#include "fitting/Dist.h"
+#include "services/LangDef.h"
+#include "services/Settings.h"
+#include "services/Shell.h"
+#include "viewer/Fmdistgal.h"
+#include "viewer/Frdistparams.h"
+
+
+namespace {
+
+std::set<TfDistDetails*>& Windows()
+{
+    static std::set<TfDistDetails*> windows;
+    return windows;
+}
+
+std::string T(const char* section, const char* key)
+{
+    return LangDef.GetText(section, key, "");
+}
+
+}  // namespace
+
+TDetailsFit::~TDetailsFit()
+{
+    TfDistDetails::FitGone(this);
+}
+
+void TfDistDetails::FitGone(const TDetailsFit* fit)
+{
+    for (TfDistDetails* window : Windows())
+        if (window->FitFrame == fit) {
+            window->FitFrame = nullptr;
+            window->Dist = nullptr;
+            window->Params->SetDist(nullptr);
+        }
+}
+
+void SetFormVisible(QWidget* form, bool visible)
+{
+    if (form && !form->property("qvShowing").toBool())
+        form->setVisible(visible);
+}
+
+QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int screenWidth)
+{
+    int left = mainWindow.left() + mainWindow.width();
+    if (left + window.width() >= screenWidth)
+        left -= window.width();
+    return {left, mainWindow.top()};
+}
+
+TfDistDetails::TfDistDetails(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    Windows().insert(this);
+    setMinimumWidth(140);
+    setMaximumWidth(200);
+    auto make = [this](auto handler, int image) {
+        auto* action = new QAction(this);
+        connect(action, &QAction::triggered, this, handler);
+        if (fDataModule && image < fDataModule->Images.size())
+            action->setIcon(fDataModule->Images[image]);
+        return action;
+    };
+    Apply = make(&TfDistDetails::ApplyExecute, imgSave);
+    Select = make(&TfDistDetails::SelectExecute, imgOpen);
+    Fit = make(&TfDistDetails::FitExecute, imgFit);
+    Assist = make([this] {
+        if (LiveDist())
+            FitFrame->AssistExecute();
+    }, imgGraph);
+    Help = make([this] {
+        if (OnDistHelp && Dist)
+            OnDistHelp(Dist->Id());
+    }, imgHelp);
+    Params = new TfrmDistParams(this);
+    Params->AllowFix = true;
+    auto* toolBar = new QToolBar(this);
+    toolBar->setIconSize(QSize(16, 16));
+    toolBar->addActions({Apply, Select});
+    toolBar->addSeparator();
+    toolBar->addAction(Fit);
+    toolBar->addSeparator();
+    toolBar->addActions({Assist, Help});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Params, 1);
+    layout->addWidget(toolBar);
+    if (!KeyDistDetails.empty())
+        RegReadBool(KeyDistDetails, "visible", VisibleSetting);
+    ApplyLanguage();
+}
+
+TfDistDetails::~TfDistDetails()
+{
+    Windows().erase(this);
+    if (!KeyDistDetails.empty())
+        RegWriteBool(KeyDistDetails, "visible", VisibleSetting);
+}
+
+void TfDistDetails::ApplyLanguage()
+{
+    auto hint = [](QAction* action, const std::string& text) { action->setToolTip(QString::fromStdString(text)); };
+    hint(Fit, T("fDistDetails", "FIT_H1"));
+    hint(Apply, T("fDistDetails", "APPLY_H1"));
+    hint(Assist, T("fDistDetails", "VIEW_H1"));
+    hint(Select, T("Common", "SEL_DIST_H1"));
+    CondXText = T("Stats", "COND_X");
+    CondPIntText = T("Stats", "COND_PINT");
+    FixedParText = T("fDistDetails", "FIXED_PAR");
+    if (isVisible())
+        SetDist(Dist, FitFrame);
+    Params->LoadTexts();
+}
+
+void TfDistDetails::SetDist(TDist* dist, TDetailsFit* fit)
+{
+    Dist = dist;
+    FitFrame = fit;
+    if (!dist || !fit)
+        return;
+    const std::string name = dist->GetDisplayName(false);
+    Help->setToolTip(QString::fromStdString(FormatText(T("Common", "HELP_X_DIST"), name)));
+    setWindowTitle(QString::fromStdString(name));
+    Params->SetDist(dist);
+    Params->OnModified = OnModified;
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    const int height = Params->NeededHeight + 2 + 30;
+    setFixedHeight(height);
+}
+
+TDist* TfDistDetails::LiveDist()
+{
+    if (Dist && FitFrame && FitFrame->HoldsDist(Dist))
+        return Dist;
+    Dist = nullptr;
+    FitFrame = nullptr;
+    return nullptr;
+}
+
+void TfDistDetails::ApplyExecute()
+{
+    TDist* dist = LiveDist();
+    if (!dist)
+        return;
+    if (!Params->ApplyParams(*dist)) {
+        ShowWarningMessage(LangDef.GetText("Common", "INVALID_PARAMS", ""), dist->Id());
+        return;
+    }
+    dist->ResetResults();
+    FitFrame->ReplaceDist(dist, nullptr);
+}
+
+void TfDistDetails::FitAndReplace(TDist& dist, TDist* oldDist)
+{
+    TDetailsFit* fit = FitFrame;
+    fit->FitAlone(dist);
+    SetDist(&dist, fit);
+    fit->ReplaceDist(&dist, oldDist);
+}
+
+void TfDistDetails::SelectExecute()
+{
+    TDist* dist = LiveDist();
+    if (!dist || !fDistGal)
+        return;
+    std::unique_ptr<TDist> chosen(fDistGal->SelectDist(dist->GetDistType()));
+    if (!chosen || !LiveDist())
+        return;
+    FitFrame->ApplyBoundOptions(*chosen);
+    // The fit owns the new distribution from here on.
+    TDist* added = chosen.release();
+    FitAndReplace(*added, dist);
+}
+
+void TfDistDetails::FitExecute()
+{
+    TDist* dist = LiveDist();
+    if (!dist)
+        return;
+    TDistBase& base = dist->Distribution();
+    double values[6] = {};
+    bool anyFixed = false;
+    for (int i = 0; i < Params->ParamCount && i < 6; ++i) {
+        if (!base.CanFixParam(i) || !base.IsParamFixed(i))
+            continue;
+        try {
+            values[i] = Params->GetValue(i);
+        } catch (...) {
+            ShowInfoMessage(FormatText(FixedParText, dist->GetParamName(i)), 0);
+            return;
+        }
+        anyFixed = true;
+    }
+    if (anyFixed) {
+        const int code = base.SetFixedParams(values);
+        if (code != 0) {
+            std::string symbol;
+            bool greek = false;
+            if (code >= 2 && code <= 4)
+                dist->GetParamSymbol(code - 2, symbol, greek);
+            ShowWarningMessage(code == 1 ? FormatText(CondXText, "a < b") : FormatText(CondPIntText, symbol), 0);
+            return;
+        }
+    }
+    dist->ResetResults();
+    FitAndReplace(*dist, nullptr);
+}
+
+void TfDistDetails::showEvent(QShowEvent* event)
+{
+    setProperty("qvShowing", true);
+    int left = 0;
+    int top = 0;
+    if (!KeyDistDetails.empty() && RegReadInteger(KeyDistDetails, "left", left) &&
+        RegReadInteger(KeyDistDetails, "top", top))
+        move(left, top);
+    else if (MainWindow) {
+        const QScreen* screen = MainWindow->screen();
+        move(PlaceBesideMainWindow(frameGeometry(), MainWindow->frameGeometry(),
+                                   screen ? screen->geometry().width() : 1280));
+    }
+    VisibleSetting = true;
+    QWidget::showEvent(event);
+    setProperty("qvShowing", false);
+}
+
+void TfDistDetails::hideEvent(QHideEvent* event)
+{
+    if (!KeyDistDetails.empty()) {
+        RegWriteInteger(KeyDistDetails, "left", x());
+        RegWriteInteger(KeyDistDetails, "top", y());
+    }
+    QWidget::hideEvent(event);
+}
+
+void TfDistDetails::closeEvent(QCloseEvent* event)
+{
+    VisibleSetting = false;
+    event->ignore();
+    hide();
+}
+
+void TfDistDetails::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ApplyExecute();
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        if (OnHelpPage)
+            OnHelpPage("");
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

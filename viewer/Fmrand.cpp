@@ -1,0 +1,353 @@
+#include "viewer/Fmrand.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/Fmdatamodule.h"
+#include "app/Forms.h"
+#include "fitting/Dist.h"
+#include "fitting/FitTexts.h"
+#include "numerics/MersenneTwister.h"
+#include "numerics/Progress.h"
+#include "services/LangDef.h"
+#include "services/ReportHtml.h"
+#include "services/SheetCore.h"
+#include "services/Shell.h"
+#include "viewer/Fmdistgal.h"
+#include "viewer/Frdistparams.h"
+#include "viewer/RandSample.h"
+
+
+namespace {
+
+std::string T(const char* section, const char* key)
+{
+    return LangDef.GetText(section, key, "");
+}
+
+QLabel* Heading(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setMinimumHeight(25);
+    label->setIndent(8);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+// The size-range message with its two %d.
+std::string SizeRangeMessage(const std::string& format, int low, int high)
+{
+    std::string text = format;
+    for (int value : {low, high})
+        if (const std::size_t at = text.find("%d"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(value));
+    return text;
+}
+
+}  // namespace
+
+TfRand::TfRand(QWidget* owner) : QDialog(owner)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    pOptTitle = Heading(this);
+    pDistTitle = Heading(this);
+    pParamTitle = Heading(this);
+    pDestTitle = Heading(this);
+    lSize = new QLabel(this);
+    lSeed = new QLabel(this);
+    editPoints = new QLineEdit("500", this);
+    editSeed = new QLineEdit(this);
+    radioCurrTable = new QRadioButton(this);
+    radioNewTable = new QRadioButton(this);
+    radioClipboard = new QRadioButton(this);
+    radioFile = new QRadioButton(this);
+    radioCurrTable->setChecked(true);
+    comboDist = new QComboBox(this);
+    comboDist->setMaxVisibleItems(17);
+    btnDist = new QToolButton(this);
+    btnDist->setText("...");
+    Params = new TfrmDistParams(this);
+    Params->LeftMargin = 0;
+    Params->RightMargin = 0;
+    Params->Gap = 10;
+    btnOk = new QPushButton("OK", this);
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(this);
+    btnHelp = new QPushButton(this);
+
+    // Labels above their boxes, so that long captions of other languages keep their room.
+    auto* options = new QVBoxLayout;
+    options->setContentsMargins(16, 8, 16, 8);
+    options->setSpacing(2);
+    options->addWidget(lSize);
+    options->addWidget(editPoints);
+    options->addSpacing(6);
+    options->addWidget(lSeed);
+    options->addWidget(editSeed);
+    auto* destinations = new QVBoxLayout;
+    destinations->setContentsMargins(16, 8, 16, 8);
+    for (QRadioButton* radio : {radioCurrTable, radioNewTable, radioClipboard, radioFile})
+        destinations->addWidget(radio);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(0);
+    left->addWidget(pOptTitle);
+    left->addLayout(options);
+    left->addWidget(pDestTitle);
+    left->addLayout(destinations);
+    left->addStretch(1);
+    auto* distRow = new QHBoxLayout;
+    distRow->setContentsMargins(16, 8, 16, 8);
+    distRow->addWidget(comboDist, 1);
+    distRow->addWidget(btnDist);
+    auto* paramBox = new QHBoxLayout;
+    paramBox->setContentsMargins(16, 4, 16, 4);
+    paramBox->addWidget(Params);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(0);
+    right->addWidget(pDistTitle);
+    right->addLayout(distRow);
+    right->addWidget(pParamTitle);
+    right->addLayout(paramBox, 1);
+    auto* leftPanel = new QWidget(this);
+    leftPanel->setLayout(left);
+    leftPanel->setFixedWidth(200);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(1);
+    body->addWidget(leftPanel);
+    body->addLayout(right, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 8, 8, 8);
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnHelp);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+    resize(420, 333);
+
+    connect(btnOk, &QPushButton::clicked, this, &TfRand::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [this] {
+        if (OnHelpPage)
+            OnHelpPage("/html/tools/rand.html");
+    });
+    connect(comboDist, &QComboBox::activated, this,
+            [this] { SetDist(new TDist(comboDist->currentText().toStdString())); });
+    connect(btnDist, &QToolButton::clicked, this, [this] {
+        if (fDistGal)
+            SetDist(fDistGal->SelectDist(0));
+    });
+
+    std::vector<std::string> names;
+    FillDistributionNames(names);
+    for (const std::string& name : names)
+        comboDist->addItem(QString::fromStdString(name));
+    ApplyLanguage();
+    SetDist(new TDist("Beta"));
+}
+
+TfRand::~TfRand() = default;
+
+void TfRand::ApplyLanguage()
+{
+    const QColor back = QColorConstants::Svg::lavender;
+    for (QLabel* heading : {pOptTitle, pParamTitle, pDistTitle, pDestTitle}) {
+        QFont font = heading->font();
+        font.setBold(!LangDef.IsShiftJis());
+        heading->setFont(font);
+        QPalette palette = heading->palette();
+        palette.setColor(QPalette::Window, back);
+        heading->setPalette(palette);
+    }
+    auto Q = [](const std::string& text) { return QString::fromStdString(text); };
+    setWindowTitle(Q(T("fRand", "CAPTION")));
+    pOptTitle->setText(Q(T("Common", "OPTIONS")));
+    pDistTitle->setText(Q(T("Common", "DIST")));
+    pParamTitle->setText(Q(T("Common", "PARAMS")));
+    pDestTitle->setText(Q(T("Common", "DESTINATION")));
+    btnHelp->setText(Q(T("Buttons", "HELP")));
+    btnCancel->setText(Q(T("Buttons", "CANCEL")));
+    radioCurrTable->setText(Q(T("fRand", "CURR_TABLE")));
+    radioNewTable->setText(Q(T("fRand", "NEW_TABLE")));
+    radioClipboard->setText(Q(T("Common", "CLIPBRD")));
+    radioFile->setText(Q(T("Common", "FILE")));
+    lSize->setText(Q(T("fRand", "SAMPLE_SIZE") + ":"));
+    lSeed->setText(Q(T("fRand", "RAND_SEED") + ":"));
+    btnDist->setToolTip(Q(T("Common", "SEL_DIST_H1")));
+    SizeRangeText = T("fRand", "SIZE_RANGE");
+    GenProgrText = T("fRand", "GEN_PROGR");
+    GenErrorText = T("fRand", "GEN_ERROR");
+    FileFilter = MakeFilterEntry(T("Dialogs", "FTYPE_TXT"), "*.txt") + "|" + MakeFilterEntry(T("Dialogs", "FTYPE_ALL"), "*.*");
+    if (Dist)
+        Params->SetDist(Dist.get());
+}
+
+void TfRand::SetDist(TDist* dist)
+{
+    if (!dist)
+        return;
+    Dist.reset(dist);
+    Dist->SetDefaults();
+    ShowDist();
+}
+
+void TfRand::AssignDist(const TDist* source)
+{
+    if (!source)
+        return;
+    Dist = std::make_unique<TDist>(source->GetName());
+    Dist->CopyParams(*source);
+    ShowDist();
+}
+
+void TfRand::ShowDist()
+{
+    Params->SetDist(Dist.get());
+    Params->setMinimumHeight(Params->NeededHeight);
+    comboDist->setCurrentIndex(comboDist->findText(QString::fromStdString(Dist->GetName())));
+}
+
+int TfRand::Destination() const
+{
+    if (radioCurrTable->isChecked())
+        return rdCurrentTable;
+    if (radioNewTable->isChecked())
+        return rdNewTable;
+    return radioClipboard->isChecked() ? rdClipboard : rdFile;
+}
+
+void TfRand::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TfRand::FormActivate()
+{
+    const bool mainVisible = Tables && Tables->MainVisible();
+    radioCurrTable->setEnabled(mainVisible && Tables->CurrentIsTable());
+    if (!mainVisible)
+        radioNewTable->setEnabled(false);
+    else
+        radioNewTable->setEnabled(true);
+    if (!radioCurrTable->isEnabled() && radioCurrTable->isChecked())
+        radioNewTable->setChecked(true);
+    if (!radioNewTable->isEnabled() && radioNewTable->isChecked())
+        radioClipboard->setChecked(true);
+}
+
+std::string TfRand::RunSaveDialog()
+{
+    if (AskFileName)
+        return AskFileName();
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("txt");
+    dialog.setNameFilters(DialogNameFilters(FileFilter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+void TfRand::btnOkClick()
+{
+    if (!Params->ApplyParams(*Dist)) {
+        ShowWarningMessage(LangDef.GetText("Common", "INVALID_PARAMS", ""), Dist->Id());
+        return;
+    }
+    Params->SetDist(Dist.get());
+    const int destination = Destination();
+    int size = 0;
+    if (!ReadSampleSize(editPoints->text().trimmed().toStdString(), destination, size)) {
+        ShowWarningMessage(SizeRangeMessage(SizeRangeText, MinSampleSize, MaxSampleSize(destination)), 0);
+        return;
+    }
+    std::uint32_t seed = 0;
+    if (!ReadSeed(editSeed->text().trimmed().toStdString(), seed)) {
+        seed = 0;
+        editSeed->clear();
+    }
+    SeedRandom(seed);
+
+    TSheet* sheet = nullptr;
+    TTextTarget text;
+    TFileTarget file;
+    std::unique_ptr<TSheetTarget> sheetTarget;
+    TSampleTarget* target = &text;
+    const bool table = destination == rdCurrentTable || destination == rdNewTable;
+    if (table) {
+        sheet = Tables ? Tables->TargetSheet(destination == rdNewTable) : nullptr;
+        if (!sheet) {
+            ShowErrorMessage(GenErrorText, 0);
+            return;
+        }
+        sheet->BeginUpdate();
+        sheet->BeginHistoryUpdate();
+        sheetTarget = std::make_unique<TSheetTarget>(*sheet);
+        target = sheetTarget.get();
+    } else if (destination == rdFile) {
+        const std::string name = RunSaveDialog();
+        if (name.empty())
+            return;
+        if (!file.Open(name)) {
+            ShowErrorMessage(LangDef.GetText("Common", "ERR_SAVE_FILE", ""), 0);
+            return;
+        }
+        target = &file;
+    }
+
+    const bool showProgress = size >= ProgressSampleSize && Progress;
+    if (showProgress)
+        Progress->Start(size, GenProgrText.c_str(), comboDist->currentText().toStdString().c_str());
+    TSampleResult result = TSampleResult::Failed;
+    try {
+        result = GenerateSample(*Dist, size, *target, showProgress ? Progress : nullptr);
+    } catch (...) {
+        result = TSampleResult::Failed;
+    }
+    const bool ok = result != TSampleResult::Failed;
+    if (table) {
+        sheet->EndHistoryUpdate();
+        sheet->EndUpdate();
+        Tables->TableDone(destination == rdNewTable, ok);
+    } else if (destination == rdClipboard) {
+        if (result == TSampleResult::Complete)
+            QApplication::clipboard()->setText(QString::fromStdString(text.Text));
+        else if (result == TSampleResult::Failed)
+            QApplication::clipboard()->clear();
+    } else if (result == TSampleResult::Complete) {
+        if (!file.Commit())
+            result = TSampleResult::Failed;
+    } else {
+        file.Discard();
+    }
+    if (Progress)
+        Progress->Finish();
+    if (result == TSampleResult::Failed) {
+        ShowErrorMessage(GenErrorText, 0);
+        return;
+    }
+    accept();
+}
+
+void TfRand::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        if (OnHelpPage)
+            OnHelpPage("/html/tools/rand.html");
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
