@@ -5,6 +5,7 @@
 #include "addin32/AddinWindows.h"
 #include "services/Settings.h"
 #include "services/Shell.h"
+#include "tests/hosts/xlhost/WindowsTest.h"
 #include "tests/hosts/xlhost/XlHost.h"
 
 namespace {
@@ -25,32 +26,9 @@ public:
     bool ShowHelpPage(const std::string&, const std::string&) override { return false; }
 };
 
-class InputData : public testing::Test {
+class InputData : public TAddinWindowsTest<TFitWindows> {
 protected:
-    TFitWindows windows;
-
-    TXlHost& Open(int version)
-    {
-        TXlHost& host = TXlHost::Current();
-        host.Unload();
-        host.Reset(version);
-        EXPECT_TRUE(host.Load(QV_ADDIN_PATH));
-        EXPECT_EQ(host.AutoOpen(), 1);
-        reinterpret_cast<void (*)(TAddinWindows*)>(host.Symbol("qvSetAddinWindows"))(&windows);
-        reinterpret_cast<void (*)(TDesktopShell*)>(host.Symbol("qvSetDesktopShell"))(&windows);
-        return host;
-    }
-    void TearDown() override
-    {
-        TXlHost& host = TXlHost::Current();
-        if (host.Loaded()) {
-            reinterpret_cast<void (*)(TAddinWindows*)>(host.Symbol("qvSetAddinWindows"))(nullptr);
-            reinterpret_cast<void (*)(TDesktopShell*)>(host.Symbol("qvSetDesktopShell"))(nullptr);
-        }
-        host.AutoClose();
-        host.Unload();
-    }
-        static THostValue OnActiveSheet(THostValue selection)
+    static THostValue OnActiveSheet(THostValue selection)
     {
         if (selection.Type == xltypeRef)
             selection.SheetId = TXlHost::Current().ActiveSheet().Id;

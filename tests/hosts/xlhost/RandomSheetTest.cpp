@@ -7,6 +7,7 @@
 
 #include "addin32/AddinWindows.h"
 #include "services/Shell.h"
+#include "tests/hosts/xlhost/WindowsTest.h"
 #include "tests/hosts/xlhost/XlHost.h"
 
 namespace {
@@ -38,30 +39,7 @@ public:
     bool ShowHelpPage(const std::string&, const std::string&) override { return false; }
 };
 
-class RandomSheet : public testing::Test {
-protected:
-    TRandomWindows windows;
-
-    TXlHost& Open(int version)
-    {
-        TXlHost& host = TXlHost::Current();
-        host.Unload();
-        host.Reset(version);
-        EXPECT_TRUE(host.Load(QV_ADDIN_PATH));
-        EXPECT_EQ(host.AutoOpen(), 1);
-        reinterpret_cast<void (*)(TAddinWindows*)>(host.Symbol("qvSetAddinWindows"))(&windows);
-        reinterpret_cast<void (*)(TDesktopShell*)>(host.Symbol("qvSetDesktopShell"))(&windows);
-        return host;
-    }
-    void TearDown() override
-    {
-        TXlHost& host = TXlHost::Current();
-        reinterpret_cast<void (*)(TAddinWindows*)>(host.Symbol("qvSetAddinWindows"))(nullptr);
-        reinterpret_cast<void (*)(TDesktopShell*)>(host.Symbol("qvSetDesktopShell"))(nullptr);
-        host.AutoClose();
-        host.Unload();
-    }
-};
+using RandomSheet = TAddinWindowsTest<TRandomWindows>;
 
 // The numbers of one column from row first on, up to the first empty cell.
 std::vector<double> ColumnValues(const TSheet& sheet, int column, int first)
