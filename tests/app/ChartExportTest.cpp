@@ -94,11 +94,11 @@ TEST_F(ChartExportTest, FileNamesGetTheFormatsExtension)
 
 TEST_F(ChartExportTest, JpegAndBitmapDecodeAtTheChartsSize)
 {
-    ASSERT_TRUE(ExportChartImage(Chart, {320, 200}, cfJpeg, In("graph")));
+    ASSERT_TRUE(ExportChartImage(Chart, DefaultChartView(Chart), {320, 200}, cfJpeg, In("graph")));
     QImageReader jpeg(QString::fromStdString(In("graph.jpg")));
     EXPECT_EQ(jpeg.format(), "jpeg");
     EXPECT_EQ(jpeg.size(), QSize(320, 200));
-    ASSERT_TRUE(ExportChartImage(Chart, {320, 200}, cfBmp, In("graph.bmp")));
+    ASSERT_TRUE(ExportChartImage(Chart, DefaultChartView(Chart), {320, 200}, cfBmp, In("graph.bmp")));
     const std::string bmp = ReadBytes(In("graph.bmp"));
     ASSERT_GT(bmp.size(), 54u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
@@ -118,7 +118,7 @@ constexpr std::uint32_t MetaRed = 0x000000FF;
 
 TEST_F(ChartExportTest, EnhancedMetafileRecords)
 {
-    ASSERT_TRUE(ExportChartImage(Chart, {300, 180}, cfEmf, In("graph")));
+    ASSERT_TRUE(ExportChartImage(Chart, DefaultChartView(Chart), {300, 180}, cfEmf, In("graph")));
     const std::string emf = ReadBytes(In("graph.emf"));
     ASSERT_GT(emf.size(), 88u);
     EXPECT_EQ(U32(emf, 0), 1u);            // header record
@@ -176,7 +176,7 @@ TEST_F(ChartExportTest, EnhancedMetafileRecords)
 
 TEST_F(ChartExportTest, WindowsMetafileRecords)
 {
-    ASSERT_TRUE(ExportChartImage(Chart, {300, 180}, cfWmf, In("graph.WMF")));
+    ASSERT_TRUE(ExportChartImage(Chart, DefaultChartView(Chart), {300, 180}, cfWmf, In("graph.WMF")));
     const std::string wmf = ReadBytes(In("graph.WMF"));
     ASSERT_GT(wmf.size(), 40u);
     // Placeable header: key, bounding box in units of the stated resolution, checksum.
@@ -238,15 +238,15 @@ TEST_F(ChartExportTest, FailedWritesAnswerFalseAndLeaveNothing)
 {
     const std::string missing = In("no/such/folder/graph");
     for (const int format : {cfJpeg, cfBmp, cfWmf, cfEmf})
-        EXPECT_FALSE(ExportChartImage(Chart, {100, 80}, format, missing)) << format;
-    EXPECT_FALSE(ExportChartImage(Chart, {0, 80}, cfBmp, In("empty")));
-    EXPECT_FALSE(ExportChartImage(Chart, {100, 80}, 4, In("unknown")));
+        EXPECT_FALSE(ExportChartImage(Chart, DefaultChartView(Chart), {100, 80}, format, missing)) << format;
+    EXPECT_FALSE(ExportChartImage(Chart, DefaultChartView(Chart), {0, 80}, cfBmp, In("empty")));
+    EXPECT_FALSE(ExportChartImage(Chart, DefaultChartView(Chart), {100, 80}, 4, In("unknown")));
     EXPECT_TRUE(std::filesystem::is_empty(Folder));
 
     // A failed metafile write leaves the old file as it was.
     std::ofstream(In("old.emf")) << "old";
     std::filesystem::permissions(Folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const bool written = ExportChartImage(Chart, {100, 80}, cfEmf, In("old.emf"));
+    const bool written = ExportChartImage(Chart, DefaultChartView(Chart), {100, 80}, cfEmf, In("old.emf"));
     std::filesystem::permissions(Folder, std::filesystem::perms::owner_all);
     if (::geteuid() != 0) {
         EXPECT_FALSE(written);
@@ -259,7 +259,7 @@ TEST_F(ChartExportTest, PrintsOnePageToPdf)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(In("print.pdf")));
-    ASSERT_TRUE(PrintChart(Chart, "Sample 1", printer));
+    ASSERT_TRUE(PrintChart(Chart, DefaultChartView(Chart), "Sample 1", printer));
     const std::string pdf = ReadBytes(In("print.pdf"));
     ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
     int pages = 0;
@@ -270,7 +270,7 @@ TEST_F(ChartExportTest, PrintsOnePageToPdf)
     EXPECT_EQ(Chart.Settings.TitleText, "Density");
 
     printer.setOutputFileName(QString::fromStdString(In("no/such/folder/print.pdf")));
-    EXPECT_FALSE(PrintChart(Chart, "", printer));
+    EXPECT_FALSE(PrintChart(Chart, DefaultChartView(Chart), "", printer));
 }
 
 TEST_F(ChartExportTest, PrintCopyKeepsWhatTheScreenDraws)

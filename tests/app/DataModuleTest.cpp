@@ -88,13 +88,13 @@ TEST(DataModule, ChartExportThroughTheDialog)
     TTempFolder folder;
     TChart chart;
     AnswerExportDialog(folder.File("graph"), 2);
-    EXPECT_TRUE(module.ExportChart(chart, {200, 150}));
+    EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart), {200, 150}));
     QImageReader bitmap(QString::fromStdString(folder.File("graph.bmp")));
     EXPECT_EQ(bitmap.format(), "bmp");
     EXPECT_EQ(bitmap.size(), QSize(200, 150));
 
     AnswerExportDialog("");
-    EXPECT_TRUE(module.ExportChart(chart));
+    EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart)));
 }
 
 TEST(DataModule, HtmlExportThroughTheDialog)
