@@ -62,6 +62,14 @@ std::string LinkText(const QUrl& url)
     return QUrl::fromPercentEncoding(url.toEncoded()).toStdString();
 }
 
+// The hourglass while it lives, also when what it waits for throws.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
 // Items of distributions without a valid fit are red; selected, on a light red ground.
 class TDistItemDelegate : public QStyledItemDelegate {
 public:
@@ -683,23 +691,14 @@ void TfrmFit::ExportGraph()
     TfDataModule::TGraphDataWriter writeData;
     if (chosen.Size() > 0)
         writeData = [this, &chosen](const std::string& fileName) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            QApplication::processEvents();
-            try {
-                const bool written =
-                    ExportGraphData(chosen, *State.Data, static_cast<TGraphType>(State.GraphType), fileName);
-                QApplication::restoreOverrideCursor();
-                return written;
-            } catch (...) {
-                QApplication::restoreOverrideCursor();
-                throw;
-            }
+            const TWaitCursor wait;
+            return ExportGraphData(chosen, *State.Data, static_cast<TGraphType>(State.GraphType), fileName);
         };
     bool ok = false;
     try {
         ok = fDataModule->ExportChart(State.Chart, GraphView(true), Chart->size(), writeData);
     } catch (...) {
-        ok = false;
+        // Any failure of the export ends in the message below.
     }
     if (!ok)
         ShowErrorMessage(SharedTexts.ErrSaveFile, 0);

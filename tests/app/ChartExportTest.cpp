@@ -92,6 +92,35 @@ TEST_F(ChartExportTest, FileNamesGetTheFormatsExtension)
         EXPECT_EQ(ChartExportFileName(c.Name, c.Format), c.Written) << c.Name << ' ' << c.Format;
 }
 
+// A chart that no window shows is drawn with its own title and axes fitted to what it draws.
+TEST_F(ChartExportTest, DefaultViewFitsTheDrawnValues)
+{
+    const TChartView view = DefaultChartView(Chart);
+    EXPECT_EQ(view.Title, "Density");
+    EXPECT_TRUE(view.Fonts[0].Style.Bold);
+    // The null point at 10.5 and the hidden series are left out; y values are multiplied.
+    EXPECT_EQ(view.Bottom.Min, 0.0);
+    EXPECT_EQ(view.Bottom.Max, 10.0);
+    EXPECT_EQ(view.Left.Min, 0.0);
+    EXPECT_DOUBLE_EQ(view.Left.Max, 2.0);
+    EXPECT_EQ(view.Left.Increment, 0.0);
+
+    TChart single;
+    TLineSeries point;
+    point.AddXY(3, -2);
+    single.AddSeries(point);
+    const TChartView around = DefaultChartView(single);
+    EXPECT_EQ(around.Bottom.Min, 2.5);
+    EXPECT_EQ(around.Bottom.Max, 3.5);
+    EXPECT_EQ(around.Left.Min, -2.5);
+    EXPECT_EQ(around.Left.Max, -1.5);
+
+    TChart empty;
+    const TChartView plain = DefaultChartView(empty);
+    EXPECT_LT(plain.Bottom.Min, plain.Bottom.Max);
+    EXPECT_LT(plain.Left.Min, plain.Left.Max);
+}
+
 TEST_F(ChartExportTest, JpegAndBitmapDecodeAtTheChartsSize)
 {
     ASSERT_TRUE(ExportChartImage(Chart, DefaultChartView(Chart), {320, 200}, cfJpeg, In("graph")));

@@ -77,6 +77,9 @@ void AnswerExportDialog(const std::string& chosen, int filter = 0)
         }
         if (filter > 0)
             dialog->selectNameFilter(dialog->nameFilters().at(filter - 1));
+        // A dialog run again keeps the name field's text while the field has the focus.
+        if (QWidget* focused = dialog->focusWidget())
+            focused->clearFocus();
         dialog->selectFile(QString::fromStdString(chosen));
         QMetaObject::invokeMethod(dialog, "accept");
     });
@@ -95,6 +98,39 @@ TEST(DataModule, ChartExportThroughTheDialog)
 
     AnswerExportDialog("");
     EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart)));
+}
+
+// With a graph-data writer the dialog has CSV as its fifth entry, and the writer gets the name.
+TEST(DataModule, ChartExportOffersGraphDataToAWriter)
+{
+    TfDataModule module;
+    TTempFolder folder;
+    TChart chart;
+    std::string written;
+    const auto writer = [&written](const std::string& name) {
+        written = std::filesystem::path(name).filename().string();
+        return written != "fail.csv";
+    };
+    struct TCase {
+        const char* Chosen;
+        const char* Written;
+        bool Answer;
+    };
+    const TCase cases[] = {
+        {"numbers", "numbers.csv", true},
+        {"n.CSV", "n.CSV", true},
+        {"n.txt", "n.txt.csv", true},
+        {"fail", "fail.csv", false},
+    };
+    for (const TCase& c : cases) {
+        AnswerExportDialog(folder.File(c.Chosen), 5);
+        EXPECT_EQ(module.ExportChart(chart, DefaultChartView(chart), {100, 80}, writer), c.Answer) << c.Chosen;
+        EXPECT_EQ(written, c.Written);
+    }
+    // The image entries keep their formats.
+    AnswerExportDialog(folder.File("picture"), 1);
+    EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart), {100, 80}, writer));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.File("picture.jpg")));
 }
 
 TEST(DataModule, HtmlExportThroughTheDialog)
