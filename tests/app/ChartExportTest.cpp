@@ -298,6 +298,14 @@ TEST_F(ChartExportTest, PrintsOnePageToPdf)
     // The source chart is left as it was.
     EXPECT_EQ(Chart.Settings.TitleText, "Density");
 
+    // A window's view marks the source's series, hidden ones included; the print follows them.
+    TChartView view = DefaultChartView(Chart);
+    view.AreaSeries = &Density;
+    view.Dotted = {&Hidden};
+    view.NoLegend = {&Density, &Hidden};
+    printer.setOutputFileName(QString::fromStdString(In("view.pdf")));
+    EXPECT_TRUE(PrintChart(Chart, view, "Sample 1", printer));
+
     printer.setOutputFileName(QString::fromStdString(In("no/such/folder/print.pdf")));
     EXPECT_FALSE(PrintChart(Chart, DefaultChartView(Chart), "", printer));
 }
