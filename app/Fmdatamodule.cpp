@@ -218,15 +218,23 @@ bool TfDataModule::RunExportDialog(const std::string& filter, std::string& fileN
     return true;
 }
 
-bool TfDataModule::ExportChart(const TChart& chart, QSize size)
+bool TfDataModule::ExportChart(const TChart& chart, const TChartView& view, QSize size,
+                               const TGraphDataWriter& writeData)
 {
+    constexpr int CsvFilterIndex = 5;
     std::string fileName;
     int filterIndex = 0;
-    if (!RunExportDialog(ChartExportFilter, fileName, filterIndex))
+    if (!RunExportDialog(writeData ? ChartExportFilter + "|" + CsvExportFilter : ChartExportFilter, fileName,
+                         filterIndex))
         return true;
+    if (writeData && filterIndex == CsvFilterIndex) {
+        if (!EqualsIgnoringCase(ExtractFileExtNoDot(fileName), "csv"))
+            fileName += ".csv";
+        return writeData(fileName);
+    }
     if (filterIndex < 1 || filterIndex > 4)
         return false;
-    return ExportChartImage(chart, size, filterIndex - 1, fileName);
+    return ExportChartImage(chart, view, size, filterIndex - 1, fileName);
 }
 
 bool TfDataModule::ExportHtml(const std::string& html)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,9 +89,14 @@ public:
     explicit TfDataModule(QObject* owner = nullptr);
 
     void InitSettingsPaths();
-    // Asks for a file and exports the chart at the size of the window that shows it in the
-    // chosen filter's format; true when written or cancelled.
-    bool ExportChart(const TChart& chart, QSize size = ChartExportSize);
+    // Writes a graph's numbers to the named file; false when it could not.
+    using TGraphDataWriter = std::function<bool(const std::string& fileName)>;
+    // Asks for a file and exports the chart, drawn with the view of the window that shows it at
+    // that window's size, in the chosen filter's format. With a graph-data writer the dialog
+    // also offers CSV, whose file name gets ".csv" unless its extension is CSV in any case.
+    // True when written or cancelled.
+    bool ExportChart(const TChart& chart, const TChartView& view, QSize size = ChartExportSize,
+                     const TGraphDataWriter& writeData = {});
     // Asks for a file and writes the report; true when written or cancelled.
     bool ExportHtml(const std::string& html);
 

@@ -18,10 +18,9 @@
 #include <QVBoxLayout>
 
 #include "app/Fmdatamodule.h"
-#include "results/ChartPlot.h"
 #include "results/Frfit.h"
 #include "services/LangDef.h"
-#include "services/ReportHtml.h"
+#include "services/qt/ChartView.h"
 
 TfGraphOpt* TfGraphOpt::Instance = nullptr;
 
@@ -35,12 +34,6 @@ QString Q(const std::string& text)
 std::string Text(std::string_view section, std::string_view key)
 {
     return LangDef.GetText(section, key, "");
-}
-
-QColor FromColorValue(int color)
-{
-    const int rgb = ColorToRgb(color);
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
 int ToColorValue(const QColor& color)
@@ -87,7 +80,7 @@ QIcon MarkerIcon(int packed)
 void ShowColor(QPushButton* button, int color)
 {
     QPixmap swatch(32, 14);
-    swatch.fill(FromColorValue(color));
+    swatch.fill(QtColor(color));
     button->setIcon(QIcon(swatch));
     button->setProperty("colorValue", color);
 }
@@ -292,7 +285,7 @@ TfGraphOpt::TfGraphOpt(QWidget* owner) : QDialog(owner)
     });
     for (QPushButton* picker : {comboHistColor, comboSampleColor, btnFontColor})
         connect(picker, &QPushButton::clicked, this, [this, picker] {
-            const QColor chosen = QColorDialog::getColor(FromColorValue(ColorOf(picker)), this);
+            const QColor chosen = QColorDialog::getColor(QtColor(ColorOf(picker)), this);
             if (!chosen.isValid())
                 return;
             ShowColor(picker, ToColorValue(chosen));
@@ -451,7 +444,7 @@ void TfGraphOpt::ShowFont()
     Showing = false;
     panelFontSample->setFont(QtFont(font));
     QPalette palette = panelFontSample->palette();
-    palette.setColor(QPalette::WindowText, FromColorValue(font.Color));
+    palette.setColor(QPalette::WindowText, QtColor(font.Color));
     panelFontSample->setPalette(palette);
     panelFontSample->setText(i == 2 ? "012345" : "AaBbCc");
 }

@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
@@ -23,12 +22,12 @@
 
 #include "app/Fmdatamodule.h"
 #include "fitting/GraphExport.h"
-#include "results/ChartPlot.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "services/LangDef.h"
-#include "services/ReportHtml.h"
 #include "services/Shell.h"
+#include "services/qt/ChartExport.h"
+#include "services/qt/ChartView.h"
 
 namespace {
 
@@ -63,11 +62,13 @@ std::string LinkText(const QUrl& url)
     return QUrl::fromPercentEncoding(url.toEncoded()).toStdString();
 }
 
-QColor FromColorValue(int color)
-{
-    const int rgb = ColorToRgb(color);
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
+// The hourglass while it lives, also when what it waits for throws.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
 
 // Items of distributions without a valid fit are red; selected, on a light red ground.
 class TDistItemDelegate : public QStyledItemDelegate {
@@ -82,7 +83,7 @@ public:
         painter->save();
         QColor ground = selected ? option.palette.highlight().color() : option.palette.base().color();
         if (failed && selected)
-            ground = FromColorValue(FailedSelectedColor);
+            ground = QtColor(FailedSelectedColor);
         painter->fillRect(option.rect, ground);
         QColor ink = selected ? option.palette.highlightedText().color() : option.palette.text().color();
         if (failed && !selected)
@@ -282,15 +283,7 @@ void TfrmFit::BuildActions()
             [this] { QApplication::clipboard()->setImage(RenderGraph(Chart->width(), Chart->height())); });
     connect(miExportGraph, &QAction::triggered, this, &TfrmFit::ExportGraph);
     connect(miGraphOptions, &QAction::triggered, this, &TfrmFit::EditGraphOptions);
-    connect(miPrintGraph, &QAction::triggered, this, [this] {
-        QPrinter printer;
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        QCPPainter painter(&printer);
-        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-        Chart->toPainter(&painter, page.width(), page.width() * Chart->height() / std::max(Chart->width(), 1));
-    });
+    connect(miPrintGraph, &QAction::triggered, this, &TfrmFit::PrintGraph);
     connect(miCopyResults, &QAction::triggered, this, [this] {
         if (QTextBrowser* viewer = GetActiveViewer())
             viewer->copy();
@@ -597,29 +590,35 @@ void TfrmFit::UpdateGraph()
 {
     if (!State.Data || State.GraphType < 0)
         return;
-    const bool zoomed = State.Zoomed;
-    const QCPRange x = Chart->xAxis->range();
-    const QCPRange y = Chart->yAxis->range();
     State.UpdateGraph(Chart->axisRect()->height());
+    DrawChart(*Chart, State.Chart, GraphView(false));
+}
+
+TChartView TfrmFit::GraphView(bool shownRanges) const
+{
     TChartView view;
     view.Title = State.ChartTitle;
     view.Left = {State.LeftAxis.Min, State.LeftAxis.Max, State.LeftAxis.Increment, State.LeftAxis.Title,
                  State.LeftAxis.Visible};
     view.Bottom = {State.BottomAxis.Min, State.BottomAxis.Max, State.BottomAxis.Increment, State.BottomAxis.Title,
                    State.BottomAxis.Visible};
-    if (zoomed) {
+    // A zoomed plot keeps its ranges through redraws and lets the plot choose its steps; a
+    // panned one keeps the steps of the options.
+    if (shownRanges || State.Zoomed) {
+        const QCPRange x = Chart->xAxis->range();
+        const QCPRange y = Chart->yAxis->range();
         view.Left.Min = y.lower;
         view.Left.Max = y.upper;
-        view.Left.Increment = 0.0;
         view.Bottom.Min = x.lower;
         view.Bottom.Max = x.upper;
-        view.Bottom.Increment = 0.0;
     }
+    if (State.Zoomed)
+        view.Left.Increment = view.Bottom.Increment = 0.0;
     view.Fonts = State.Fonts;
     view.AreaSeries = &State.gDensity;
     view.Dotted = {&State.gCumulVert, &State.gSurvVert};
     view.NoLegend = {&State.gCumulVert, &State.gSurvVert, &State.gPP, &State.gDif, &State.gQQ};
-    DrawChart(*Chart, State.Chart, view);
+    return view;
 }
 
 QImage TfrmFit::RenderGraph(int width, int height)
@@ -683,40 +682,32 @@ void TfrmFit::EditGraphOptions()
 
 void TfrmFit::ExportGraph()
 {
-    std::vector<TDist*> chosen;
+    if (!fDataModule)
+        return;
+    TPtrVect<TDist> chosen(false);
     for (std::size_t i = 0; i < State.ListItems.size(); ++i)
         if (State.Selected[i] && State.ListItems[i]->Fitted())
-            chosen.push_back(State.ListItems[i]);
-    QStringList filters{"JPEG (*.jpeg *.jpg)", "BMP (*.bmp)"};
-    if (!chosen.empty())
-        filters << "CSV (*.csv)";
-    QString selectedFilter;
-    QString name = QFileDialog::getSaveFileName(this, QString(), QString(), filters.join(";;"), &selectedFilter);
-    if (name.isEmpty())
-        return;
+            chosen.Add(State.ListItems[i]);
+    TfDataModule::TGraphDataWriter writeData;
+    if (chosen.Size() > 0)
+        writeData = [this, &chosen](const std::string& fileName) {
+            const TWaitCursor wait;
+            return ExportGraphData(chosen, *State.Data, static_cast<TGraphType>(State.GraphType), fileName);
+        };
     bool ok = false;
     try {
-        const int index = static_cast<int>(filters.indexOf(selectedFilter));
-        if (index == 2) {
-            if (!name.endsWith(".csv", Qt::CaseInsensitive))
-                name += ".csv";
-            TPtrVect<TDist> list(false);
-            for (TDist* dist : chosen)
-                list.Add(dist);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            ok = ExportGraphData(list, *State.Data, static_cast<TGraphType>(State.GraphType), name.toStdString());
-            QApplication::restoreOverrideCursor();
-        } else if (index == 1) {
-            ok = Chart->saveBmp(name);
-        } else {
-            ok = Chart->saveJpg(name);
-        }
+        ok = fDataModule->ExportChart(State.Chart, GraphView(true), Chart->size(), writeData);
     } catch (...) {
-        QApplication::restoreOverrideCursor();
-        ok = false;
+        // Any failure of the export ends in the message below.
     }
     if (!ok)
         ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
+}
+
+void TfrmFit::PrintGraph()
+{
+    if (ShowPrinterSetup())
+        PrintChart(State.Chart, GraphView(true), "");
 }
 
 // ---------------------------------------------------------------- language

@@ -23,6 +23,7 @@ class QTabWidget;
 class QTextBrowser;
 class QToolButton;
 class TProgress;
+struct TChartView;
 
 class TfrmFit final : public TItemFrame {
     Q_OBJECT
@@ -71,7 +72,10 @@ public:
     void ZoomOut();
     void ZoomActual();
     void EditGraphOptions();
+    // Saves the graph as the window shows it, or with distributions selected its numbers.
     void ExportGraph();
+    // Prints the graph as the window shows it once the printer set-up is confirmed.
+    void PrintGraph();
     // Draws the current graph into an image of the given size, for export and tests.
     QImage RenderGraph(int width, int height);
 
@@ -122,6 +126,9 @@ private:
     void GoodnessLinkClicked(const QUrl& url);
     void UpdateActions();
     void Modified();
+    // How the graph is drawn: the graph options' titles, fonts and axes; the plot's current
+    // ranges in place of the axes' when zoomed or when asked for the graph as shown.
+    TChartView GraphView(bool shownRanges) const;
 
     bool FillingList = false;
     QActionGroup* OrderGroup;

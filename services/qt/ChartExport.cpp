@@ -23,12 +23,36 @@
 
 namespace {
 
-QImage RenderChart(const TChart& chart, QSize size)
+QImage RenderChart(const TChart& chart, const TChartView& view, QSize size)
 {
     QCustomPlot plot;
-    plot.resize(size);
-    DrawChart(chart, plot);
+    DrawChartAt(plot, chart, view, size);
     return plot.toPixmap(size.width(), size.height()).toImage();
+}
+
+// The view's marks moved from the source's series to their print copies, which hold the
+// source's active series in order.
+TChartView PrintView(const TChartView& view, const TChart& source, const TPrintChart& copy)
+{
+    const auto copyOf = [&](const TLineSeries* series) -> const TLineSeries* {
+        std::size_t index = 0;
+        for (int i = 0; i < source.SeriesCount(); ++i) {
+            const TLineSeries& from = source.Series(i);
+            if (!from.Active)
+                continue;
+            if (&from == series)
+                return copy.Series[index].get();
+            ++index;
+        }
+        return nullptr;
+    };
+    TChartView moved = view;
+    moved.AreaSeries = copyOf(view.AreaSeries);
+    for (const TLineSeries*& series : moved.Dotted)
+        series = copyOf(series);
+    for (const TLineSeries*& series : moved.NoLegend)
+        series = copyOf(series);
+    return moved;
 }
 
 bool ReadWholeFile(const std::string& name, std::string& bytes)
@@ -82,15 +106,16 @@ std::string ChartExportFileName(std::string_view fileName, int format)
     return name;
 }
 
-bool ExportChartImage(const TChart& chart, QSize size, int format, const std::string& fileName)
+bool ExportChartImage(const TChart& chart, const TChartView& view, QSize size, int format,
+                      const std::string& fileName)
 {
     const std::string name = ChartExportFileName(fileName, format);
     if (name.empty() || size.isEmpty())
         return false;
     if (format == cfWmf || format == cfEmf)
         return WriteThroughTempFile(
-            name, [&](const std::string& path) { return WriteChartMetafile(chart, size, format == cfEmf, path); });
-    const QImage image = RenderChart(chart, size);
+            name, [&](const std::string& path) { return WriteChartMetafile(chart, view, size, format == cfEmf, path); });
+    const QImage image = RenderChart(chart, view, size);
     return !image.isNull() && WriteEncodedImage(image, format == cfJpeg ? "jpg" : "bmp", name);
 }
 
@@ -135,7 +160,7 @@ void SetPrintTitle(TChartSettings& settings, const std::string& title)
     settings.TitleText = settings.TitleText.empty() ? title : title + "\n" + settings.TitleText;
 }
 
-bool PrintChart(const TChart& chart, const std::string& title, QPrinter& printer)
+bool PrintChart(const TChart& chart, const TChartView& view, const std::string& title, QPrinter& printer)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -150,11 +175,14 @@ bool PrintChart(const TChart& chart, const std::string& title, QPrinter& printer
     copy->Height = static_cast<int>(copy->Width / 1.25);
     painter.setPen(QPen(Qt::black, 2));
     DrawRectOutline(painter, area);
+    // The view holds the title that the chart shows; the print title goes in front of it.
+    TChartView printView = PrintView(view, chart, *copy);
+    copy->Chart.Settings.TitleText = view.Title;
     SetPrintTitle(copy->Chart.Settings, title);
+    printView.Title = copy->Chart.Settings.TitleText;
     if (copy->Width > 0 && copy->Height > 0) {
         QCustomPlot plot;
-        plot.resize(copy->Width, copy->Height);
-        DrawChart(copy->Chart, plot);
+        DrawChartAt(plot, copy->Chart, printView, QSize(copy->Width, copy->Height));
         // Drawn at the copy's size and scaled to the frame, with at most this many pixels across.
         constexpr double MostPixels = 2400.0;
         const double scale = std::min(static_cast<double>(area.width()), MostPixels) / copy->Width;
@@ -170,9 +198,9 @@ QPrinter& ChartPrinter()
     return *printer;
 }
 
-bool PrintChart(const TChart& chart, const std::string& title)
+bool PrintChart(const TChart& chart, const TChartView& view, const std::string& title)
 {
-    return PrintChart(chart, title, ChartPrinter());
+    return PrintChart(chart, view, title, ChartPrinter());
 }
 
 bool IsPrinterInstalled()

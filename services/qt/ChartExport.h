@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include "fitting/Chart.h"
+#include "services/qt/ChartView.h"
 
 class QPainter;
 class QPrinter;
@@ -25,10 +26,11 @@ inline constexpr QSize ChartExportSize{800, 560};
 // ends in it (any letter case; "jpeg" counts as JPEG). Empty for an unknown format.
 std::string ChartExportFileName(std::string_view fileName, int format);
 
-// Draws the chart at the size and writes it in the format under ChartExportFileName; an
-// existing file is replaced only once the new one is complete. False when the format is
-// unknown, the size empty, or the file cannot be written.
-bool ExportChartImage(const TChart& chart, QSize size, int format, const std::string& fileName);
+// Draws the chart with the view at the size and writes it in the format under
+// ChartExportFileName; an existing file is replaced only once the new one is complete. False
+// when the format is unknown, the size empty, or the file cannot be written.
+bool ExportChartImage(const TChart& chart, const TChartView& view, QSize size, int format,
+                      const std::string& fileName);
 
 // A chart prepared for printing: white background, black axes, and copies of the source's
 // active series, whose drawn values are kept as plain values. The series belong to it.
@@ -46,12 +48,12 @@ std::unique_ptr<TPrintChart> CreatePrintChart(const TChart& source, int pageWidt
 // A hidden title's old lines are dropped first.
 void SetPrintTitle(TChartSettings& settings, const std::string& title);
 
-// Prints the chart on one page of the printer: a frame of three quarters of the page's width,
-// the chart inside it with the title (when not empty) as its first title line. False when the
-// print job could not be started or finished.
-bool PrintChart(const TChart& chart, const std::string& title, QPrinter& printer);
+// Prints the chart drawn with the view on one page of the printer: a frame of three quarters of
+// the page's width, the chart inside it with the title (when not empty) as the first line of the
+// view's title. False when the print job could not be started or finished.
+bool PrintChart(const TChart& chart, const TChartView& view, const std::string& title, QPrinter& printer);
 // The same on the program's printer, as the printer set-up left it.
-bool PrintChart(const TChart& chart, const std::string& title);
+bool PrintChart(const TChart& chart, const TChartView& view, const std::string& title);
 QPrinter& ChartPrinter();
 bool IsPrinterInstalled();
 // The printer set-up dialog for ChartPrinter; true when confirmed.

@@ -1,16 +1,55 @@
-// Draws a chart of plain chart data into a plot widget; the windows that show graphs and the
-// chart export share it.
+// Draws a chart held as plain data (fitting/Chart.h) into a QCustomPlot: series with their gaps,
+// pens, pointers and legend titles, axis ranges, steps, titles and fonts. The windows that show
+// graphs, the chart export and printing share it, so a saved or printed graph looks like its window.
 #pragma once
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include <QColor>
+#include <QSize>
+
+#include "fitting/Chart.h"
+#include "services/Font.h"
 
 class QCustomPlot;
-class TChart;
+class QFont;
 
-// A platform colour value 0x00BBGGRR as a colour.
-QColor ColorFromWindows(int value);
+struct TChartAxisView {
+    double Min = 0.0;
+    double Max = 1.0;
+    double Increment = 0.0;  // 0: the plot chooses its steps
+    std::string Title;
+    bool Visible = true;
+};
 
-// Replaces what the plot shows by the chart: title, legend, background, axis pens and every
-// active series (null points break the line; drawn y values are the stored ones times the
-// series' multiplier), with both axes fitted to the data.
-void DrawChart(const TChart& chart, QCustomPlot& plot);
+// How a chart is drawn beyond its series.
+struct TChartView {
+    std::string Title;
+    TChartAxisView Left, Bottom;
+    // Title, axis titles, axis labels, legend.
+    std::array<TFontSpec, 4> Fonts;
+    // A series drawn as a filled area down to 0 (a histogram); null for none.
+    const TLineSeries* AreaSeries = nullptr;
+    // Series drawn dotted, and series left out of the legend.
+    std::vector<const TLineSeries*> Dotted;
+    std::vector<const TLineSeries*> NoLegend;
+};
+
+// A colour value of the chart data (system colours resolved) as a colour.
+QColor QtColor(int color);
+QFont QtFont(const TFontSpec& spec);
+
+// The view of a chart that no window shows: its own title in bold, both axes fitted to the drawn
+// values of its active series (a single value gets half a unit on either side), steps chosen
+// by the plot.
+TChartView DefaultChartView(const TChart& chart);
+
+// Sets a new plot up once: white, zoom by rectangle, pan, legend in a row under the axes.
+void PrepareChartPlot(QCustomPlot& plot);
+// Replaces the plot's content by the chart's active series, its background and axis pens, and
+// the view.
+void DrawChart(QCustomPlot& plot, const TChart& chart, const TChartView& view);
+// Sets up a plot of its own at the size and draws the chart into it, for export and printing.
+void DrawChartAt(QCustomPlot& plot, const TChart& chart, const TChartView& view, QSize size);

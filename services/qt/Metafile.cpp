@@ -142,11 +142,10 @@ private:
     mutable TShapeRecorder Recorder;
 };
 
-std::vector<TMetaShape> RecordChart(const TChart& chart, QSize size)
+std::vector<TMetaShape> RecordChart(const TChart& chart, const TChartView& view, QSize size)
 {
     QCustomPlot plot;
-    plot.resize(size);
-    DrawChart(chart, plot);
+    DrawChartAt(plot, chart, view, size);
     TShapeDevice device(size);
     {
         QCPPainter painter(&device);
@@ -448,8 +447,9 @@ bool WriteWmf(const std::vector<TMetaShape>& shapes, QSize size, const std::stri
 
 }  // namespace
 
-bool WriteChartMetafile(const TChart& chart, QSize size, bool enhanced, const std::string& path)
+bool WriteChartMetafile(const TChart& chart, const TChartView& view, QSize size, bool enhanced,
+                        const std::string& path)
 {
-    const std::vector<TMetaShape> shapes = RecordChart(chart, size);
+    const std::vector<TMetaShape> shapes = RecordChart(chart, view, size);
     return enhanced ? WriteEmf(shapes, size, path) : WriteWmf(shapes, size, path);
 }

@@ -92,13 +92,42 @@ TEST_F(ChartExportTest, FileNamesGetTheFormatsExtension)
         EXPECT_EQ(ChartExportFileName(c.Name, c.Format), c.Written) << c.Name << ' ' << c.Format;
 }
 
+// A chart that no window shows is drawn with its own title and axes fitted to what it draws.
+TEST_F(ChartExportTest, DefaultViewFitsTheDrawnValues)
+{
+    const TChartView view = DefaultChartView(Chart);
+    EXPECT_EQ(view.Title, "Density");
+    EXPECT_TRUE(view.Fonts[0].Style.Bold);
+    // The null point at 10.5 and the hidden series are left out; y values are multiplied.
+    EXPECT_EQ(view.Bottom.Min, 0.0);
+    EXPECT_EQ(view.Bottom.Max, 10.0);
+    EXPECT_EQ(view.Left.Min, 0.0);
+    EXPECT_DOUBLE_EQ(view.Left.Max, 2.0);
+    EXPECT_EQ(view.Left.Increment, 0.0);
+
+    TChart single;
+    TLineSeries point;
+    point.AddXY(3, -2);
+    single.AddSeries(point);
+    const TChartView around = DefaultChartView(single);
+    EXPECT_EQ(around.Bottom.Min, 2.5);
+    EXPECT_EQ(around.Bottom.Max, 3.5);
+    EXPECT_EQ(around.Left.Min, -2.5);
+    EXPECT_EQ(around.Left.Max, -1.5);
+
+    TChart empty;
+    const TChartView plain = DefaultChartView(empty);
+    EXPECT_LT(plain.Bottom.Min, plain.Bottom.Max);
+    EXPECT_LT(plain.Left.Min, plain.Left.Max);
+}
+
 TEST_F(ChartExportTest, JpegAndBitmapDecodeAtTheChartsSize)
 {
-    ASSERT_TRUE(ExportChartImage(Chart, {320, 200}, cfJpeg, In("graph")));
+    ASSERT_TRUE(ExportChartImage(Chart, DefaultChartView(Chart), {320, 200}, cfJpeg, In("graph")));
     QImageReader jpeg(QString::fromStdString(In("graph.jpg")));
     EXPECT_EQ(jpeg.format(), "jpeg");
     EXPECT_EQ(jpeg.size(), QSize(320, 200));
-    ASSERT_TRUE(ExportChartImage(Chart, {320, 200}, cfBmp, In("graph.bmp")));
+    ASSERT_TRUE(ExportChartImage(Chart, DefaultChartView(Chart), {320, 200}, cfBmp, In("graph.bmp")));
     const std::string bmp = ReadBytes(In("graph.bmp"));
     ASSERT_GT(bmp.size(), 54u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
@@ -118,7 +147,7 @@ constexpr std::uint32_t MetaRed = 0x000000FF;
 
 TEST_F(ChartExportTest, EnhancedMetafileRecords)
 {
-    ASSERT_TRUE(ExportChartImage(Chart, {300, 180}, cfEmf, In("graph")));
+    ASSERT_TRUE(ExportChartImage(Chart, DefaultChartView(Chart), {300, 180}, cfEmf, In("graph")));
     const std::string emf = ReadBytes(In("graph.emf"));
     ASSERT_GT(emf.size(), 88u);
     EXPECT_EQ(U32(emf, 0), 1u);            // header record
@@ -176,7 +205,7 @@ TEST_F(ChartExportTest, EnhancedMetafileRecords)
 
 TEST_F(ChartExportTest, WindowsMetafileRecords)
 {
-    ASSERT_TRUE(ExportChartImage(Chart, {300, 180}, cfWmf, In("graph.WMF")));
+    ASSERT_TRUE(ExportChartImage(Chart, DefaultChartView(Chart), {300, 180}, cfWmf, In("graph.WMF")));
     const std::string wmf = ReadBytes(In("graph.WMF"));
     ASSERT_GT(wmf.size(), 40u);
     // Placeable header: key, bounding box in units of the stated resolution, checksum.
@@ -238,15 +267,15 @@ TEST_F(ChartExportTest, FailedWritesAnswerFalseAndLeaveNothing)
 {
     const std::string missing = In("no/such/folder/graph");
     for (const int format : {cfJpeg, cfBmp, cfWmf, cfEmf})
-        EXPECT_FALSE(ExportChartImage(Chart, {100, 80}, format, missing)) << format;
-    EXPECT_FALSE(ExportChartImage(Chart, {0, 80}, cfBmp, In("empty")));
-    EXPECT_FALSE(ExportChartImage(Chart, {100, 80}, 4, In("unknown")));
+        EXPECT_FALSE(ExportChartImage(Chart, DefaultChartView(Chart), {100, 80}, format, missing)) << format;
+    EXPECT_FALSE(ExportChartImage(Chart, DefaultChartView(Chart), {0, 80}, cfBmp, In("empty")));
+    EXPECT_FALSE(ExportChartImage(Chart, DefaultChartView(Chart), {100, 80}, 4, In("unknown")));
     EXPECT_TRUE(std::filesystem::is_empty(Folder));
 
     // A failed metafile write leaves the old file as it was.
     std::ofstream(In("old.emf")) << "old";
     std::filesystem::permissions(Folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const bool written = ExportChartImage(Chart, {100, 80}, cfEmf, In("old.emf"));
+    const bool written = ExportChartImage(Chart, DefaultChartView(Chart), {100, 80}, cfEmf, In("old.emf"));
     std::filesystem::permissions(Folder, std::filesystem::perms::owner_all);
     if (::geteuid() != 0) {
         EXPECT_FALSE(written);
@@ -259,7 +288,7 @@ TEST_F(ChartExportTest, PrintsOnePageToPdf)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(In("print.pdf")));
-    ASSERT_TRUE(PrintChart(Chart, "Sample 1", printer));
+    ASSERT_TRUE(PrintChart(Chart, DefaultChartView(Chart), "Sample 1", printer));
     const std::string pdf = ReadBytes(In("print.pdf"));
     ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
     int pages = 0;
@@ -269,8 +298,16 @@ TEST_F(ChartExportTest, PrintsOnePageToPdf)
     // The source chart is left as it was.
     EXPECT_EQ(Chart.Settings.TitleText, "Density");
 
+    // A window's view marks the source's series, hidden ones included; the print follows them.
+    TChartView view = DefaultChartView(Chart);
+    view.AreaSeries = &Density;
+    view.Dotted = {&Hidden};
+    view.NoLegend = {&Density, &Hidden};
+    printer.setOutputFileName(QString::fromStdString(In("view.pdf")));
+    EXPECT_TRUE(PrintChart(Chart, view, "Sample 1", printer));
+
     printer.setOutputFileName(QString::fromStdString(In("no/such/folder/print.pdf")));
-    EXPECT_FALSE(PrintChart(Chart, "", printer));
+    EXPECT_FALSE(PrintChart(Chart, DefaultChartView(Chart), "", printer));
 }
 
 TEST_F(ChartExportTest, PrintCopyKeepsWhatTheScreenDraws)

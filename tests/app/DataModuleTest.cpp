@@ -77,6 +77,9 @@ void AnswerExportDialog(const std::string& chosen, int filter = 0)
         }
         if (filter > 0)
             dialog->selectNameFilter(dialog->nameFilters().at(filter - 1));
+        // A dialog run again keeps the name field's text while the field has the focus.
+        if (QWidget* focused = dialog->focusWidget())
+            focused->clearFocus();
         dialog->selectFile(QString::fromStdString(chosen));
         QMetaObject::invokeMethod(dialog, "accept");
     });
@@ -88,13 +91,46 @@ TEST(DataModule, ChartExportThroughTheDialog)
     TTempFolder folder;
     TChart chart;
     AnswerExportDialog(folder.File("graph"), 2);
-    EXPECT_TRUE(module.ExportChart(chart, {200, 150}));
+    EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart), {200, 150}));
     QImageReader bitmap(QString::fromStdString(folder.File("graph.bmp")));
     EXPECT_EQ(bitmap.format(), "bmp");
     EXPECT_EQ(bitmap.size(), QSize(200, 150));
 
     AnswerExportDialog("");
-    EXPECT_TRUE(module.ExportChart(chart));
+    EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart)));
+}
+
+// With a graph-data writer the dialog has CSV as its fifth entry, and the writer gets the name.
+TEST(DataModule, ChartExportOffersGraphDataToAWriter)
+{
+    TfDataModule module;
+    TTempFolder folder;
+    TChart chart;
+    std::string written;
+    const auto writer = [&written](const std::string& name) {
+        written = std::filesystem::path(name).filename().string();
+        return written != "fail.csv";
+    };
+    struct TCase {
+        const char* Chosen;
+        const char* Written;
+        bool Answer;
+    };
+    const TCase cases[] = {
+        {"numbers", "numbers.csv", true},
+        {"n.CSV", "n.CSV", true},
+        {"n.txt", "n.txt.csv", true},
+        {"fail", "fail.csv", false},
+    };
+    for (const TCase& c : cases) {
+        AnswerExportDialog(folder.File(c.Chosen), 5);
+        EXPECT_EQ(module.ExportChart(chart, DefaultChartView(chart), {100, 80}, writer), c.Answer) << c.Chosen;
+        EXPECT_EQ(written, c.Written);
+    }
+    // The image entries keep their formats.
+    AnswerExportDialog(folder.File("picture"), 1);
+    EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart), {100, 80}, writer));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.File("picture.jpg")));
 }
 
 TEST(DataModule, HtmlExportThroughTheDialog)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <qcustomplot.h>
@@ -14,6 +17,7 @@
 #include "results/Frfit.h"
 #include "services/SettingsStore.h"
 #include "tests/results/ResultsTestSupport.h"
+#include "tests/services/ServicesTestSupport.h"
 
 namespace {
 
@@ -142,4 +146,61 @@ TEST(FitWindow, LanguageSwitchRetranslatesPagesAndDefaultTitles)
     switchTo(0);
     EXPECT_NE(frame.SummaryViewer->toPlainText().indexOf("Fitting Results"), -1);
     EXPECT_EQ(frame.State.ChartTitle, "Probability Density Function");
+}
+
+namespace {
+
+// Answers the data module's export dialog once it runs with the file and the 1-based filter.
+void AnswerExportDialog(const std::string& chosen, int filter)
+{
+    QTimer::singleShot(0, [chosen, filter] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_LE(filter, dialog->nameFilters().size());
+        dialog->selectNameFilter(dialog->nameFilters().at(filter - 1));
+        // A dialog run again keeps the name field's text while the field has the focus.
+        if (QWidget* focused = dialog->focusWidget())
+            focused->clearFocus();
+        dialog->selectFile(QString::fromStdString(chosen));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+QImage Rgb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+// The graph is saved as the window draws it, zoomed or not, and its numbers as CSV.
+TEST(FitWindow, ExportedGraphLooksLikeTheWindow)
+{
+    TfFitOpt fitOpt;
+    TfGraphOpt graphOpt;
+    fitOpt.Model.SetAllChecked(true, false);
+    for (TFamilyItem& item : fitOpt.Model.Continuous)
+        item.Checked = item.Text == "Normal" || item.Text == "Gamma";
+    TfrmFit frame(nullptr);
+    frame.FitSample(MakeSample());
+    frame.listDist->selectAll();
+    frame.SetGraphType(gtPDF);
+    TTempFolder folder;
+
+    const QImage shown = frame.RenderGraph(640, 420);
+    AnswerExportDialog(folder.File("graph"), 2);
+    frame.ExportGraph();
+    EXPECT_EQ(Rgb(QImage(QString::fromStdString(folder.File("graph.bmp")))), Rgb(shown));
+
+    frame.ZoomIn();
+    frame.UpdateGraph();
+    const QImage zoomed = frame.Chart->toPixmap(640, 420).toImage();
+    ASSERT_NE(Rgb(zoomed), Rgb(shown));
+    AnswerExportDialog(folder.File("zoomed.bmp"), 2);
+    frame.ExportGraph();
+    EXPECT_EQ(Rgb(QImage(QString::fromStdString(folder.File("zoomed.bmp")))), Rgb(zoomed));
+
+    AnswerExportDialog(folder.File("numbers"), 5);
+    frame.ExportGraph();
+    EXPECT_FALSE(ReadFileBytes(folder.File("numbers.csv")).empty());
 }
