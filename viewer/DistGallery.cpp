@@ -9,7 +9,7 @@
 #include "fitting/Dist.h"
 #include "numerics/StatCodes.h"
 #include "services/ReportHtml.h"
-#include "viewer/QtColor.h"
+#include "services/qt/ChartView.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ QImage DrawThumb(TDist& dist, int color, int w, int h, QColor background)
     QImage image(w + 1, h + 1, QImage::Format_RGB32);
     image.fill(Qt::white);
     const QColor grey(96, 96, 96);
-    const QColor fillColor = QColorOf(color);
+    const QColor fillColor = QtColor(color);
     {
         QPainter painter(&image);
         painter.setPen(grey);

@@ -10,7 +10,7 @@
 
 #include "fitting/Dist.h"
 #include "services/LangDef.h"
-#include "viewer/QtColor.h"
+#include "services/qt/ChartView.h"
 
 TfDistProp::TfDistProp(QWidget* owner) : QDialog(owner)
 {
@@ -90,8 +90,8 @@ void TfDistProp::ShowColor()
 int TfDistProp::Execute(TDist* dist)
 {
     Dist = dist;
-    Selected = QColorOf(dist->Color);
-    DefaultColor = QColorOf(dist->Distribution().Color);
+    Selected = QtColor(dist->Color);
+    DefaultColor = QtColor(dist->Distribution().Color);
     ShowColor();
     editTitle->setText(QString::fromStdString(dist->Title));
     cbTitle->setChecked(!dist->Title.empty());
@@ -102,7 +102,7 @@ int TfDistProp::Execute(TDist* dist)
 void TfDistProp::btnOkClick()
 {
     if (Dist) {
-        Dist->SetColor(EngineColorOf(Selected));
+        Dist->SetColor(ChartColor(Selected));
         Dist->SetTitle(cbTitle->isChecked() ? editTitle->text().toStdString() : std::string());
     }
     accept();

@@ -33,7 +33,7 @@
 #include "services/Settings.h"
 #include "services/Shell.h"
 #include "services/ViewAids.h"
-#include "viewer/ChartDraw.h"
+#include "services/qt/ChartView.h"
 #include "viewer/Fmdistgal.h"
 #include "viewer/Fmrand.h"
 #include "viewer/Frdistparams.h"
@@ -808,14 +808,14 @@ void TfDistView::UpdateAxisIncrements()
     double step = NiceAxisIncrement(Chart->xAxis->range().size(), 15);
     if (Dist->GetDistType() != 1)
         step = std::max(std::floor(step), 1.0);
-    SetAxisTicks(*Chart, true, step);
-    SetAxisTicks(*Chart, false, NiceAxisIncrement(Chart->yAxis->range().size(), 15));
+    SetAxisTicks(*Chart->xAxis, step, true);
+    SetAxisTicks(*Chart->yAxis, NiceAxisIncrement(Chart->yAxis->range().size(), 15), true);
     Chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TfDistView::DrawChart()
 {
-    DrawChartSeries(*Chart, ChartData);
+    DrawChartSeries(*Chart, ChartData, TChartView{});
     UpdateAxisIncrements();
 }
 

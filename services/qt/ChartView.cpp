@@ -43,14 +43,7 @@ void SetupAxis(QCPAxis& axis, const TChartAxisView& view, const TChartPen& pen, 
     axis.setTickLabelFont(QtFont(chart.Fonts[2]));
     axis.setTickLabelColor(QtColor(chart.Fonts[2].Color));
     const double span = view.Max - view.Min;
-    if (view.Increment > 0.0 && span > 0.0 && span / view.Increment <= 1000.0) {
-        auto ticker = QSharedPointer<TAxisLabelTicker>::create();
-        ticker->setTickStep(view.Increment);
-        ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-        axis.setTicker(ticker);
-    } else {
-        axis.setTicker(QSharedPointer<TAutoLabelTicker>::create());
-    }
+    SetAxisTicks(axis, span > 0.0 && span / view.Increment <= 1000.0 ? view.Increment : 0.0);
 }
 
 QCPScatterStyle::ScatterShape Shape(int style)
@@ -80,10 +73,27 @@ void FitAxis(TChartAxisView& axis, double least, double greatest)
 
 }  // namespace
 
+void SetAxisTicks(QCPAxis& axis, double step, bool exact)
+{
+    if (step > 0.0) {
+        auto ticker = QSharedPointer<TAxisLabelTicker>::create();
+        ticker->setTickStep(step);
+        ticker->setScaleStrategy(exact ? QCPAxisTickerFixed::ssNone : QCPAxisTickerFixed::ssMultiples);
+        axis.setTicker(ticker);
+    } else {
+        axis.setTicker(QSharedPointer<TAutoLabelTicker>::create());
+    }
+}
+
 QColor QtColor(int color)
 {
     const int rgb = ColorToRgb(color);
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+int ChartColor(const QColor& color)
+{
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
 QFont QtFont(const TFontSpec& spec)
@@ -140,25 +150,9 @@ void PrepareChartPlot(QCustomPlot& plot)
     plot.plotLayout()->setRowStretchFactor(plot.plotLayout()->rowCount() - 1, 0.001);
 }
 
-void DrawChart(QCustomPlot& plot, const TChart& chart, const TChartView& view)
+void DrawChartSeries(QCustomPlot& plot, const TChart& chart, const TChartView& view)
 {
     plot.clearGraphs();
-    plot.clearPlottables();
-    if (auto* old = qobject_cast<QCPTextElement*>(plot.plotLayout()->element(0, 0))) {
-        plot.plotLayout()->remove(old);
-        plot.plotLayout()->simplify();
-    }
-    const TChartSettings& settings = chart.Settings;
-    if (settings.TitleVisible && !view.Title.empty()) {
-        plot.plotLayout()->insertRow(0);
-        auto* title = new QCPTextElement(&plot, QString::fromStdString(view.Title), QtFont(view.Fonts[0]));
-        title->setTextColor(QtColor(view.Fonts[0].Color));
-        plot.plotLayout()->addElement(0, 0, title);
-    }
-    plot.setBackground(QtColor(settings.BackColor));
-    SetupAxis(*plot.xAxis, view.Bottom, settings.BottomAxisPen, view);
-    SetupAxis(*plot.yAxis, view.Left, settings.LeftAxisPen, view);
-
     constexpr double Gap = std::numeric_limits<double>::quiet_NaN();
     for (int s = 0; s < chart.SeriesCount(); ++s) {
         const TLineSeries& series = chart.Series(s);
@@ -201,6 +195,28 @@ void DrawChart(QCustomPlot& plot, const TChart& chart, const TChartView& view)
         if (!inLegend)
             graph->removeFromLegend();
     }
+}
+
+void DrawChart(QCustomPlot& plot, const TChart& chart, const TChartView& view)
+{
+    plot.clearGraphs();
+    plot.clearPlottables();
+    if (auto* old = qobject_cast<QCPTextElement*>(plot.plotLayout()->element(0, 0))) {
+        plot.plotLayout()->remove(old);
+        plot.plotLayout()->simplify();
+    }
+    const TChartSettings& settings = chart.Settings;
+    if (settings.TitleVisible && !view.Title.empty()) {
+        plot.plotLayout()->insertRow(0);
+        auto* title = new QCPTextElement(&plot, QString::fromStdString(view.Title), QtFont(view.Fonts[0]));
+        title->setTextColor(QtColor(view.Fonts[0].Color));
+        plot.plotLayout()->addElement(0, 0, title);
+    }
+    plot.setBackground(QtColor(settings.BackColor));
+    SetupAxis(*plot.xAxis, view.Bottom, settings.BottomAxisPen, view);
+    SetupAxis(*plot.yAxis, view.Left, settings.LeftAxisPen, view);
+
+    DrawChartSeries(plot, chart, view);
     plot.legend->setVisible(settings.LegendVisible);
     plot.legend->setFont(QtFont(view.Fonts[3]));
     plot.legend->setTextColor(QtColor(view.Fonts[3].Color));

@@ -13,6 +13,7 @@
 #include "fitting/Chart.h"
 #include "services/Font.h"
 
+class QCPAxis;
 class QCustomPlot;
 class QFont;
 
@@ -39,6 +40,8 @@ struct TChartView {
 
 // A colour value of the chart data (system colours resolved) as a colour.
 QColor QtColor(int color);
+// The colour as a chart colour value.
+int ChartColor(const QColor& color);
 QFont QtFont(const TFontSpec& spec);
 
 // The view of a chart that no window shows: its own title in bold, both axes fitted to the drawn
@@ -51,5 +54,11 @@ void PrepareChartPlot(QCustomPlot& plot);
 // Replaces the plot's content by the chart's active series, its background and axis pens, and
 // the view.
 void DrawChart(QCustomPlot& plot, const TChart& chart, const TChartView& view);
+// Replaces the plot's graphs by the chart's active series (null points break a line), leaving
+// axes, title and legend as they are; for a window that keeps its own axes.
+void DrawChartSeries(QCustomPlot& plot, const TChart& chart, const TChartView& view);
+// Ticks every step, labelled as the reports write numbers; with a step that is not positive the
+// plot chooses its own. Steps that would crowd the axis are widened to multiples unless exact.
+void SetAxisTicks(QCPAxis& axis, double step, bool exact = false);
 // Sets up a plot of its own at the size and draws the chart into it, for export and printing.
 void DrawChartAt(QCustomPlot& plot, const TChart& chart, const TChartView& view, QSize size);
