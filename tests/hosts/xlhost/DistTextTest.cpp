@@ -178,8 +178,9 @@ TEST_F(DistTextHost, GenericFunctionsMatchThePerDistributionFunctions)
         std::copy(c.OwnArgs.begin(), c.OwnArgs.end(), a);
         const THostValue own = FromXLOPER(f(a[0], a[1], a[2], a[3], a[4]));
         ASSERT_EQ(own.Type, generic.Type);
-        if (own.Type == xltypeNum)
+        if (own.Type == xltypeNum) {
             EXPECT_EQ(generic.Num, own.Num);
+        }
     }
 }
 
@@ -322,8 +323,9 @@ TEST_F(DistTextHost, FitShowsItsProgressInTheTitleAndRestoresIt)
         const int percent = std::stoi(m[1]);
         EXPECT_LE(percent, 100);
         // Each start of the minimiser counts from 0 again; within one, never the same twice.
-        if (percent != 0)
+        if (percent != 0) {
             EXPECT_GT(percent, last);
+        }
         last = percent;
     }
 }

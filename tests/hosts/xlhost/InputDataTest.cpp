@@ -229,8 +229,9 @@ TEST_F(InputData, CompanionFormAnswersAreCheckedAndRefusalsAskAgain)
             EXPECT_EQ(windows.Samples[0].DataType, c.DataType);
         }
         // A refusal shows the form again with the user's entries.
-        if (c.Answers.size() > 1)
+        if (c.Answers.size() > 1) {
             EXPECT_EQ(host.UdfCalls.size(), 2u);
+        }
         EXPECT_EQ(host.OutstandingAllocations(), 0u);
     }
 }
