@@ -75,11 +75,16 @@ public:
     // Draws the current graph into an image of the given size, for export and tests.
     QImage RenderGraph(int width, int height);
 
-    // List commands.
+    // List commands; those with a window use the viewer's windows of the program.
+    void AddDistExecute();
     void AddDistribution(TDist* chosen);
     void DelDistExecute();
     void DistDetailsExecute();
+    void DistPropExecute();
+    void RandExecute();
     void AssistExecute();
+    // Widens the list to its longest name, within a share of the window that leaves the graph usable.
+    void FitListWidth();
 
     TFitState State;
 
@@ -122,6 +127,8 @@ private:
     void GoodnessLinkClicked(const QUrl& url);
     void UpdateActions();
     void Modified();
+    // The distribution of the list's current item; null when there is none.
+    TDist* CurrentDist() const;
 
     bool FillingList = false;
     QActionGroup* OrderGroup;
