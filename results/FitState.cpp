@@ -969,7 +969,7 @@ void TFitState::UpdateGraph(int chartHeight)
 
     double ymin = Big;
     double ymax = -Big;
-    // The drawn curves of the density and Q-Q graphs, which must fit under the sample's range.
+    // The highest density and the Q-Q quantiles drawn: the axis holds the curves as well as the sample.
     double curveMin = Big;
     double curveMax = -Big;
     bool anySelected = false;
