@@ -10,11 +10,16 @@
 #include <vector>
 
 #include "app/Fmdatamodule.h"
+#include "app/Forms.h"
 #include "fitting/FitTexts.h"
 #include "results/Frfit.h"
 #include "services/LangDef.h"
 #include "services/Resources.h"
 #include "services/SettingsStore.h"
+
+// The program's form variables that the viewer's windows reach; none exist here.
+TfDistGal* fDistGal = nullptr;
+TfRand* fRand = nullptr;
 
 int main(int argc, char** argv)
 {

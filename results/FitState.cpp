@@ -969,6 +969,9 @@ void TFitState::UpdateGraph(int chartHeight)
 
     double ymin = Big;
     double ymax = -Big;
+    // The highest density and the Q-Q quantiles drawn: the axis holds the curves as well as the sample.
+    double curveMin = Big;
+    double curveMax = -Big;
     bool anySelected = false;
     for (std::size_t i = 0; i < ListItems.size(); ++i) {
         TDist* dist = ListItems[i];
@@ -982,6 +985,19 @@ void TFitState::UpdateGraph(int chartHeight)
         if (t == gtHaz || t == gtCHaz || t == gtPP || t == gtDif) {
             ymin = std::min(ymin, dist->YMin[t]);
             ymax = std::max(ymax, dist->YMax[t]);
+        } else if (t == gtPDF && dist->YMax[t] > -Big) {
+            curveMax = std::max(curveMax, dist->YMax[t] * dist->Series[t]->YMultiplier);
+        } else if (t == gtQQ) {
+            // Quantiles outside this band are drawn apart as outliers and may leave the plot.
+            const double band = Data->Max() - Data->Min();
+            const TLineSeries& series = *dist->Series[t];
+            for (int p = 0; p < series.Count(); ++p) {
+                const double q = series.YValue(p);
+                if (q >= Data->Min() - band && q <= Data->Max() + band) {
+                    curveMin = std::min(curveMin, q);
+                    curveMax = std::max(curveMax, q);
+                }
+            }
         }
     }
     if (Zoomed)
@@ -991,7 +1007,7 @@ void TFitState::UpdateGraph(int chartHeight)
     const bool ranged = anySelected && ymin < ymax;
     switch (t) {
     case gtPDF:
-        ymax = (1.05 + k) * DensityMax;
+        ymax = (1.05 + k) * std::max(DensityMax, curveMax);
         ymin = chartHeight > 0 && continuous ? -3.0 * ymax / chartHeight : 0.0;
         break;
     case gtCDF:
@@ -1018,8 +1034,8 @@ void TFitState::UpdateGraph(int chartHeight)
         k = 0.02;
         break;
     case gtQQ:
-        ymin = Data->Min();
-        ymax = Data->Max();
+        ymin = std::min(Data->Min(), curveMin);
+        ymax = std::max(Data->Max(), curveMax);
         k = 0.02;
         break;
     default:

@@ -16,11 +16,14 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <qcustomplot.h>
 
 #include "app/Fmdatamodule.h"
 #include "results/Frfit.h"
 #include "services/LangDef.h"
 #include "services/qt/ChartView.h"
+#include "services/ReportHtml.h"
+#include "viewer/Fmdistview.h"
 
 TfGraphOpt* TfGraphOpt::Instance = nullptr;
 
@@ -341,6 +344,31 @@ void TfGraphOpt::ApplyToFit(TfrmFit& frame)
 {
     TakeControls();
     Model.ApplyToFit(frame.State);
+}
+
+void TfGraphOpt::ApplyToDistView(TfDistView& view)
+{
+    TakeControls();
+    for (int t = 0; t < GraphTypeCount; ++t) {
+        // The viewer hides a title that is empty.
+        view.Titles[0][t] = Model.TitleVisible ? Model.GetGraphTitle(t) : std::string();
+        view.Titles[1][t] = Model.GetXAxisTitle(t);
+        view.Titles[2][t] = Model.GetYAxisTitle(t);
+    }
+    view.LineWidth = Model.LineWidth;
+    view.LineQuality = Model.LineQuality;
+    QCustomPlot& chart = *view.Chart;
+    chart.xAxis->setVisible(Model.XAxisVisible);
+    chart.yAxis->setVisible(Model.YAxisVisible);
+    chart.legend->setVisible(Model.LegendVisible);
+    if (auto* title = qobject_cast<QCPTextElement*>(chart.plotLayout()->element(0, 0)))
+        title->setFont(QtFont(Model.Fonts[0]));
+    for (QCPAxis* axis : {chart.xAxis, chart.yAxis}) {
+        axis->setLabelFont(QtFont(Model.Fonts[1]));
+        axis->setTickLabelFont(QtFont(Model.Fonts[2]));
+    }
+    chart.legend->setFont(QtFont(Model.Fonts[3]));
+    view.UpdateTitles();
 }
 
 int TfGraphOpt::GetGraphType()

@@ -33,8 +33,8 @@ public:
     void ApplyToFit(TfrmFit& frame);
     // The graph type chosen on the titles page.
     int GetGraphType();
-    // The viewer takes the options once it is built; until then there is nothing to copy.
-    void ApplyToDistView(TfDistView& view) { (void)view; }
+    // Titles, line style and chart parts and fonts into the distribution viewer.
+    void ApplyToDistView(TfDistView& view);
     void ApplyLanguage();
 
     TGraphOptionsModel Model;

@@ -28,6 +28,10 @@
 #include "services/Shell.h"
 #include "services/qt/ChartExport.h"
 #include "services/qt/ChartView.h"
+#include "viewer/Fmdistgal.h"
+#include "viewer/Fmdistprop.h"
+#include "viewer/Fmdistview.h"
+#include "viewer/Fmrand.h"
 
 namespace {
 
@@ -261,7 +265,10 @@ void TfrmFit::BuildActions()
     connect(OrderByKS, &QAction::triggered, this, [this] { SetOrderBy(gofKS); });
     connect(OrderByAD, &QAction::triggered, this, [this] { SetOrderBy(gofAD); });
     connect(OrderByCS, &QAction::triggered, this, [this] { SetOrderBy(gofCS); });
+    connect(AddDist, &QAction::triggered, this, &TfrmFit::AddDistExecute);
     connect(DelDist, &QAction::triggered, this, &TfrmFit::DelDistExecute);
+    connect(DistProp, &QAction::triggered, this, &TfrmFit::DistPropExecute);
+    connect(Rand, &QAction::triggered, this, &TfrmFit::RandExecute);
     connect(DistDetails, &QAction::triggered, this, [this] {
         // The action toggled itself already; the execute handler toggles once.
         DistDetails->setChecked(!DistDetails->isChecked());
@@ -337,6 +344,7 @@ void TfrmFit::FitSample(std::unique_ptr<TData> data)
     FitAllDistributions(nullptr);
     ApplyDefaultOptions();
     ComputeGoodnessOfFit();
+    FitListWidth();
 }
 
 void TfrmFit::CreateFitDistributions(const std::vector<std::string>& names)
@@ -481,6 +489,13 @@ void TfrmFit::UpdateDistDetails()
     // The details window arrives with the viewer windows; until then there is nothing to show.
 }
 
+void TfrmFit::AddDistExecute()
+{
+    if (!State.Data || !TfDistGal::Instance)
+        return;
+    AddDistribution(TfDistGal::Instance->SelectDist(State.Data->DataType));
+}
+
 void TfrmFit::AddDistribution(TDist* chosen)
 {
     if (!chosen)
@@ -491,6 +506,7 @@ void TfrmFit::AddDistribution(TDist* chosen)
     single.Add(chosen);
     FitAllDistributions(&single);
     ReplaceDist(chosen, AddedDistMarkerValue());
+    FitListWidth();
 }
 
 void TfrmFit::DelDistExecute()
@@ -511,14 +527,81 @@ void TfrmFit::DistDetailsExecute()
     UpdateDistDetails();
 }
 
-void TfrmFit::AssistExecute()
+TDist* TfrmFit::CurrentDist() const
 {
     const int row = listDist->currentRow();
     if (row < 0 || row >= static_cast<int>(State.ListItems.size()))
+        return nullptr;
+    return State.ListItems[row];
+}
+
+void TfrmFit::DistPropExecute()
+{
+    TDist* dist = CurrentDist();
+    if (!dist || !TfDistProp::Instance)
         return;
-    TDist* dist = State.ListItems[row];
-    if (!dist->Fitted())
+    const std::string title = dist->Title;
+    const int color = dist->Color;
+    TfDistProp::Instance->Execute(dist);
+    if (dist->Title == title && dist->Color == color)
+        return;
+    Modified();
+    if (dist->Title != title) {
+        if (QListWidgetItem* item = listDist->currentItem()) {
+            item->setText(Q(dist->GetDisplayName(false)));
+            item->setSelected(true);
+        }
+        RefreshResultPages();
+    }
+    // The plot holds a drawn copy of the series: the new colour and legend title need a redraw.
+    UpdateGraph();
+}
+
+void TfrmFit::RandExecute()
+{
+    TDist* dist = CurrentDist();
+    if (!dist || !dist->Fitted() || !TfRand::Instance)
+        return;
+    TfRand::Instance->AssignDist(dist);
+    TfRand::Instance->ShowModal();
+}
+
+void TfrmFit::AssistExecute()
+{
+    TDist* dist = CurrentDist();
+    if (!dist)
+        return;
+    if (!dist->Fitted()) {
         ShowWarningMessage(SharedTexts.InvalidParams, dist->Id());
+        return;
+    }
+    TfDistView* view = TfDistView::Instance;
+    if (!view)
+        return;
+    if (TfGraphOpt* options = TfGraphOpt::Instance) {
+        options->LoadFromFit(*this);
+        options->ApplyToDistView(*view);
+    }
+    view->SetDist(dist);
+    view->ShowModal();
+}
+
+void TfrmFit::FitListWidth()
+{
+    if (State.ListCollapsed)
+        return;
+    const QFontMetrics metrics(listDist->font());
+    int names = 0;
+    for (int i = 0; i < listDist->count(); ++i)
+        names = std::max(names, metrics.horizontalAdvance(listDist->item(i)->text()));
+    // The delegate's indent, a little air, the frame and the vertical scroll bar.
+    const int wanted = names + 2 + 6 + 2 * listDist->frameWidth() +
+                       listDist->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listDist);
+    const int limit = std::max(State.ListWidth, std::max(width(), 640) / 3);
+    if (wanted <= State.ListWidth)
+        return;
+    State.ListWidth = std::min(wanted, limit);
+    SizePanel->setSizes({State.ListWidth, std::max(SizePanel->width() - State.ListWidth, 1)});
 }
 
 // ---------------------------------------------------------------- pages
@@ -781,6 +864,7 @@ void TfrmFit::ReadTags(std::string_view buffer, int& position)
     PageControl->setCurrentIndex(State.ActivePage);
     SizePanel->setSizes({State.ListCollapsed ? 0 : State.ListWidth, std::max(SizePanel->width(), 600)});
     ShowGoodnessResults();
+    FitListWidth();
     SelectFirstDist();
 }
 

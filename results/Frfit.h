@@ -79,11 +79,16 @@ public:
     // Draws the current graph into an image of the given size, for export and tests.
     QImage RenderGraph(int width, int height);
 
-    // List commands.
+    // List commands; those with a window use the viewer's windows of the program.
+    void AddDistExecute();
     void AddDistribution(TDist* chosen);
     void DelDistExecute();
     void DistDetailsExecute();
+    void DistPropExecute();
+    void RandExecute();
     void AssistExecute();
+    // Widens the list to its longest name, within a share of the window that leaves the graph usable.
+    void FitListWidth();
 
     TFitState State;
 
@@ -129,6 +134,8 @@ private:
     // How the graph is drawn: the graph options' titles, fonts and axes; the plot's current
     // ranges in place of the axes' when zoomed or when asked for the graph as shown.
     TChartView GraphView(bool shownRanges) const;
+    // The distribution of the list's current item; null when there is none.
+    TDist* CurrentDist() const;
 
     bool FillingList = false;
     QActionGroup* OrderGroup;

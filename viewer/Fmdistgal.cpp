@@ -71,8 +71,11 @@ QTextBrowser* Pane(QWidget* parent, const std::map<int, QImage>& pool)
 
 }  // namespace
 
+TfDistGal* TfDistGal::Instance = nullptr;
+
 TfDistGal::TfDistGal(QWidget* owner) : QDialog(owner)
 {
+    Instance = this;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto* filter = new QFrame(this);
     filter->setFrameShape(QFrame::Box);
@@ -124,7 +127,11 @@ TfDistGal::TfDistGal(QWidget* owner) : QDialog(owner)
     ApplyLanguage(false);
 }
 
-TfDistGal::~TfDistGal() = default;
+TfDistGal::~TfDistGal()
+{
+    if (Instance == this)
+        Instance = nullptr;
+}
 
 TDist* TfDistGal::SelectDist(int kind)
 {

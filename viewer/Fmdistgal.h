@@ -20,6 +20,8 @@ class TfDistGal final : public QDialog {
 public:
     explicit TfDistGal(QWidget* owner = nullptr);
     ~TfDistGal() override;
+    // The window of the program, reached by the fit windows; null when none exists.
+    static TfDistGal* Instance;
 
     // Shows the gallery for kind 0 (all), 1 (continuous) or 2 (discrete); the chosen distribution,
     // owned by the caller, or null when cancelled.

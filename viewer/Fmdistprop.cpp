@@ -12,8 +12,11 @@
 #include "services/LangDef.h"
 #include "services/qt/ChartView.h"
 
+TfDistProp* TfDistProp::Instance = nullptr;
+
 TfDistProp::TfDistProp(QWidget* owner) : QDialog(owner)
 {
+    Instance = this;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     grpColor = new QGroupBox(this);
     grpTitle = new QGroupBox(this);
@@ -64,6 +67,12 @@ TfDistProp::TfDistProp(QWidget* owner) : QDialog(owner)
         ShowColor();
     });
     ApplyLanguage();
+}
+
+TfDistProp::~TfDistProp()
+{
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 void TfDistProp::ApplyLanguage()

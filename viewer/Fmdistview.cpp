@@ -207,8 +207,11 @@ bool TViewerGroup::Opened() const
     return Header->isChecked();
 }
 
+TfDistView* TfDistView::Instance = nullptr;
+
 TfDistView::TfDistView(QWidget* owner) : QDialog(owner)
 {
+    Instance = this;
     for (auto& row : Titles)
         row.fill(TitleMarker);
     gDelim.LinePen.Width = 2;
@@ -228,7 +231,11 @@ TfDistView::TfDistView(QWidget* owner) : QDialog(owner)
     ApplyLanguage();
 }
 
-TfDistView::~TfDistView() = default;
+TfDistView::~TfDistView()
+{
+    if (Instance == this)
+        Instance = nullptr;
+}
 
 void TfDistView::BuildActions()
 {

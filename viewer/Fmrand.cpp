@@ -56,8 +56,11 @@ std::string SizeRangeMessage(const std::string& format, int low, int high)
 
 }  // namespace
 
+TfRand* TfRand::Instance = nullptr;
+
 TfRand::TfRand(QWidget* owner) : QDialog(owner)
 {
+    Instance = this;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     pOptTitle = Heading(this);
     pDistTitle = Heading(this);
@@ -158,7 +161,11 @@ TfRand::TfRand(QWidget* owner) : QDialog(owner)
     SetDist(new TDist("Beta"));
 }
 
-TfRand::~TfRand() = default;
+TfRand::~TfRand()
+{
+    if (Instance == this)
+        Instance = nullptr;
+}
 
 void TfRand::ApplyLanguage()
 {

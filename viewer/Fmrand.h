@@ -36,6 +36,8 @@ class TfRand final : public QDialog {
 public:
     explicit TfRand(QWidget* owner = nullptr);
     ~TfRand() override;
+    // The window of the program, reached by the fit windows; null when none exists.
+    static TfRand* Instance;
 
     int ShowModal() { return exec(); }
     void ApplyLanguage();

@@ -261,3 +261,51 @@ TEST(FitStateProgress, CancelStopsOnlyTheDistributionBeingFitted)
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(state.Dists[i]->Fitted(), i != 2) << state.Dists[i]->GetName();
 }
+
+// A right-skewed sample: the fitted densities peak above its tallest bar, and a normal fit's
+// quantiles reach below its least value.
+TEST(FitStateGraph, EveryGraphTypeRangeHoldsEveryDrawnCurvePoint)
+{
+    std::vector<double> values;
+    for (int i = 1; i <= 20; ++i)
+        values.push_back(1.0 - 2.0 * std::log(1.0 - (i - 0.5) / 20.0));
+    TFitState state;
+    state.CreateFitDistributions({"Exponential", "Gamma", "Lognormal", "Normal", "Weibull"}, {});
+    state.SetData(MakeSample(dtContinuous, values));
+    state.FitAllDistributions(nullptr, nullptr);
+    state.SetGoodnessOptions({});
+    state.ComputeGoodnessOfFit();
+    state.RefreshGraph();
+    state.Selected.assign(state.ListItems.size(), true);
+
+    const double band = values.back() - values.front();
+    for (int t = 0; t < GraphTypeCount; ++t) {
+        state.GraphType = t;
+        state.UpdateGraph(400);
+        int drawn = 0;
+        for (const TDist* dist : state.ListItems) {
+            if (!dist->HasData[t])
+                continue;
+            const TLineSeries& series = *dist->Series[t];
+            for (int p = 0; p < series.Count(); ++p) {
+                const double x = series.XValue(p);
+                const double y = series.YValue(p) * series.YMultiplier;
+                // Quantiles that far out are drawn apart, as outliers.
+                if (t == gtQQ && (y < values.front() - band || y > values.back() + band))
+                    continue;
+                ++drawn;
+                EXPECT_GE(y, state.LeftAxis.Min) << dist->GetDisplayName(false) << " type " << t << " x " << x;
+                EXPECT_LE(y, state.LeftAxis.Max) << dist->GetDisplayName(false) << " type " << t << " x " << x;
+                EXPECT_GE(x, state.BottomAxis.Min) << dist->GetDisplayName(false) << " type " << t;
+                EXPECT_LE(x, state.BottomAxis.Max) << dist->GetDisplayName(false) << " type " << t;
+            }
+        }
+        EXPECT_GT(drawn, 0) << "type " << t;
+    }
+
+    // The density axis still starts just below zero and holds the histogram.
+    state.GraphType = gtPDF;
+    state.UpdateGraph(400);
+    EXPECT_LT(state.LeftAxis.Min, 0.0);
+    EXPECT_GE(state.LeftAxis.Max, 1.1 * state.DensityMax);
+}

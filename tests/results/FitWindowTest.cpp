@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <qcustomplot.h>
 
 #include "app/Fmdatamodule.h"
@@ -18,6 +22,10 @@
 #include "services/SettingsStore.h"
 #include "tests/results/ResultsTestSupport.h"
 #include "tests/services/ServicesTestSupport.h"
+#include "viewer/Fmdistgal.h"
+#include "viewer/Fmdistprop.h"
+#include "viewer/Fmdistview.h"
+#include "viewer/Fmrand.h"
 
 namespace {
 
@@ -203,4 +211,90 @@ TEST(FitWindow, ExportedGraphLooksLikeTheWindow)
     AnswerExportDialog(folder.File("numbers"), 5);
     frame.ExportGraph();
     EXPECT_FALSE(ReadFileBytes(folder.File("numbers.csv")).empty());
+}
+
+// The list commands that open windows, each modal window answered as a user would.
+TEST(FitWindow, ListCommandsOpenTheViewerWindows)
+{
+    TMemorySettingsStore store;
+    SetSettingsStore(&store);
+    TfFitOpt fitOpt;
+    TfGraphOpt graphOpt;
+    TfDistGal gallery;
+    TfDistProp properties;
+    TfRand random;
+    TfDistView viewer;
+    fitOpt.Model.SetAllChecked(true, false);
+    for (TFamilyItem& item : fitOpt.Model.Continuous)
+        item.Checked = item.Text == "Normal" || item.Text == "Gen. Extreme Value";
+    TfrmFit frame(nullptr);
+    frame.resize(1000, 600);
+    int modified = 0;
+    frame.OnModified = [&modified] { ++modified; };
+    frame.FitSample(MakeSample());
+
+    // The list is as wide as its longest name.
+    const QFontMetrics metrics(frame.listDist->font());
+    EXPECT_GE(frame.SizePanel->sizes().value(0), metrics.horizontalAdvance("Gen. Extreme Value") + 2);
+    EXPECT_EQ(frame.SizePanel->sizes().value(0), frame.State.ListWidth);
+
+    QWidget* opened = nullptr;
+    const auto answer = [&opened](std::function<void(QDialog&)> reply) {
+        opened = nullptr;
+        QTimer::singleShot(0, [&opened, reply] {
+            opened = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QDialog*>(opened))
+                reply(*dialog);
+        });
+    };
+
+    // Add: the gallery of continuous families; its choice is fitted and added, a cancel adds nothing.
+    answer([&gallery](QDialog& dialog) {
+        gallery.Choice = std::make_unique<TDist>(std::string_view("Gamma"));
+        dialog.accept();
+    });
+    frame.AddDist->trigger();
+    EXPECT_EQ(opened, &gallery);
+    EXPECT_EQ(gallery.Kind, dtContinuous);
+    ASSERT_EQ(frame.State.Dists.Size(), 3u);
+    ASSERT_NE(frame.State.SingleSelected(), nullptr);
+    EXPECT_EQ(frame.State.SingleSelected()->GetName(), "Gamma");
+    EXPECT_TRUE(frame.State.SingleSelected()->Fitted());
+    answer([](QDialog& dialog) { dialog.reject(); });
+    frame.AddDist->trigger();
+    EXPECT_EQ(opened, &gallery);
+    EXPECT_EQ(frame.State.Dists.Size(), 3u);
+
+    // Properties: a new title renames the item and the pages and marks the fit changed.
+    frame.SelectFirstDist();
+    modified = 0;
+    answer([&properties](QDialog&) {
+        properties.cbTitle->setChecked(true);
+        properties.editTitle->setText("Mine");
+        properties.btnOkClick();
+    });
+    frame.DistProp->trigger();
+    EXPECT_EQ(opened, &properties);
+    EXPECT_EQ(frame.listDist->item(0)->text(), "Mine");
+    EXPECT_TRUE(frame.listDist->item(0)->isSelected());
+    EXPECT_GT(modified, 0);
+    EXPECT_NE(frame.SummaryViewer->toPlainText().indexOf("Mine"), -1);
+
+    // Random numbers and the viewer take a copy of the current distribution with its parameters;
+    // the viewer also takes the fit's titles.
+    const TDist* current = frame.State.ListItems[0];
+    answer([](QDialog& dialog) { dialog.reject(); });
+    frame.Rand->trigger();
+    EXPECT_EQ(opened, &random);
+    ASSERT_TRUE(random.Dist);
+    EXPECT_EQ(random.Dist->GetDistText(), current->GetDistText());
+
+    frame.State.GraphTitle[gtCDF] = "Fitted CDF";
+    answer([](QDialog& dialog) { dialog.reject(); });
+    frame.Assist->trigger();
+    EXPECT_EQ(opened, &viewer);
+    ASSERT_TRUE(viewer.Dist);
+    EXPECT_EQ(viewer.Dist->GetDistText(), current->GetDistText());
+    EXPECT_EQ(viewer.Titles[0][gtCDF], "Fitted CDF");
+    SetSettingsStore(nullptr);
 }

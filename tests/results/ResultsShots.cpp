@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Fmdatamodule.h"
+#include "app/Forms.h"
 #include "fitting/FitTexts.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
@@ -16,6 +17,10 @@
 #include "services/LangDef.h"
 #include "services/Resources.h"
 #include "services/SettingsStore.h"
+
+// The program's form variables that the viewer's windows reach; none exist here.
+TfDistGal* fDistGal = nullptr;
+TfRand* fRand = nullptr;
 
 int main(int argc, char** argv)
 {
@@ -46,7 +51,7 @@ int main(int argc, char** argv)
 
     TfrmFit frame(nullptr);
     frame.setWindowTitle("Fit");
-    frame.resize(1200, 860);
+    frame.resize(1280, 800);
     frame.move(0, 0);
     if (view == "fitopt") {
         fitOpt.show();
