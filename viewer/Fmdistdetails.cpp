@@ -11,7 +11,6 @@
 #include <set>
 
 #include "app/Fmdatamodule.h"
-#include "app/Forms.h"
 #include "app/ProjectState.h"
 #include "fitting/Dist.h"
 #include "services/LangDef.h"
@@ -180,9 +179,9 @@ void TfDistDetails::FitAndReplace(TDist& dist, TDist* oldDist)
 void TfDistDetails::SelectExecute()
 {
     TDist* dist = LiveDist();
-    if (!dist || !fDistGal)
+    if (!dist || !TfDistGal::Instance)
         return;
-    std::unique_ptr<TDist> chosen(fDistGal->SelectDist(dist->GetDistType()));
+    std::unique_ptr<TDist> chosen(TfDistGal::Instance->SelectDist(dist->GetDistType()));
     if (!chosen || !LiveDist())
         return;
     FitFrame->ApplyBoundOptions(*chosen);

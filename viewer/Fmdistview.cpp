@@ -24,7 +24,6 @@
 #include <qcustomplot.h>
 
 #include "app/Fmdatamodule.h"
-#include "app/Forms.h"
 #include "app/ProjectState.h"
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
@@ -959,9 +958,9 @@ void TfDistView::CopyFormula(int code)
 
 void TfDistView::FileSelectDistExecute()
 {
-    if (!fDistGal)
+    if (!TfDistGal::Instance)
         return;
-    std::unique_ptr<TDist> chosen(fDistGal->SelectDist(0));
+    std::unique_ptr<TDist> chosen(TfDistGal::Instance->SelectDist(0));
     if (!chosen)
         return;
     QCoreApplication::processEvents();
@@ -971,10 +970,10 @@ void TfDistView::FileSelectDistExecute()
 
 void TfDistView::FileGenRandExecute()
 {
-    if (!fRand)
+    if (!TfRand::Instance)
         return;
-    fRand->AssignDist(Dist.get());
-    fRand->ShowModal();
+    TfRand::Instance->AssignDist(Dist.get());
+    TfRand::Instance->ShowModal();
 }
 
 void TfDistView::keyPressEvent(QKeyEvent* event)

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "app/Fmdatamodule.h"
-#include "app/Forms.h"
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
 #include "numerics/MersenneTwister.h"
@@ -149,8 +148,8 @@ TfRand::TfRand(QWidget* owner) : QDialog(owner)
     connect(comboDist, &QComboBox::activated, this,
             [this] { SetDist(new TDist(comboDist->currentText().toStdString())); });
     connect(btnDist, &QToolButton::clicked, this, [this] {
-        if (fDistGal)
-            SetDist(fDistGal->SelectDist(0));
+        if (TfDistGal::Instance)
+            SetDist(TfDistGal::Instance->SelectDist(0));
     });
 
     std::vector<std::string> names;

@@ -12,9 +12,6 @@
 #include "services/Resources.h"
 #include "services/SettingsStore.h"
 
-// The program's form variables that the viewer's windows reach; none exist here.
-TfDistGal* fDistGal = nullptr;
-TfRand* fRand = nullptr;
 
 int main(int argc, char** argv)
 {

@@ -11,9 +11,6 @@
 #include "services/Resources.h"
 #include "services/SettingsStore.h"
 
-// The program's form variables; the tests make the forms they need themselves.
-TfDistGal* fDistGal = nullptr;
-TfRand* fRand = nullptr;
 
 int main(int argc, char** argv)
 {
