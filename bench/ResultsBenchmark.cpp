@@ -9,26 +9,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/Fmdatamodule.h"
-#include "app/Forms.h"
-#include "fitting/FitTexts.h"
 #include "results/Frfit.h"
-#include "services/LangDef.h"
-#include "services/Resources.h"
-#include "services/SettingsStore.h"
-
+#include "tests/common/WindowEnvironment.h"
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    TMemorySettingsStore settings;
-    SetSettingsStore(&settings);
-    static constexpr const char* Codes[] = {"en", "de", "fr", "es", "it"};
-    LangDef.LoadFromResources(Codes, ProgramResources);
-    fDataModule = new TfDataModule;
-    LoadSharedTexts();
-    ReloadFitTexts();
+    const TWindowEnvironment environment;
 
     constexpr int n = 100000;
     std::vector<double> values;
@@ -67,6 +55,5 @@ int main(int argc, char** argv)
             std::printf("  graph type %d: %8.1f ms (%dx%d)\n", type, ms, image.width(), image.height());
         }
     }
-    delete fDataModule;
     return 0;
 }

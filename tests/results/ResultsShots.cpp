@@ -8,28 +8,16 @@
 #include <cmath>
 #include <string>
 
-#include "app/Fmdatamodule.h"
-#include "app/Forms.h"
-#include "fitting/FitTexts.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "results/Frfit.h"
-#include "services/LangDef.h"
-#include "services/Resources.h"
-#include "services/SettingsStore.h"
-
+#include "tests/common/WindowEnvironment.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     const std::string view = argc > 1 ? argv[1] : "graph0";
-    TMemorySettingsStore settings;
-    SetSettingsStore(&settings);
-    static constexpr const char* Codes[] = {"en", "de", "fr", "es", "it"};
-    LangDef.LoadFromResources(Codes, ProgramResources);
-    fDataModule = new TfDataModule;
-    LoadSharedTexts();
-    ReloadFitTexts();
+    const TWindowEnvironment environment;
     TfFitOpt fitOpt;
     TfGraphOpt graphOpt;
 
