@@ -429,6 +429,10 @@ std::optional<THostValue> TXlHost::TextReference(const std::string& text, bool a
         if (sheetId == 0)
             return std::nullopt;
     }
+    // Digits of a row or column number: at most seven, so the number stays an int.
+    const auto isNumber = [](const std::string& digits) {
+        return !digits.empty() && digits.size() <= 7 && digits.find_first_not_of("0123456789") == std::string::npos;
+    };
     auto parseCell = [&](const std::string& part, int& row, int& column) {
         std::size_t i = 0;
         if (a1) {
@@ -436,15 +440,19 @@ std::optional<THostValue> TXlHost::TextReference(const std::string& text, bool a
                 ++i;
             column = 0;
             const std::size_t start = i;
-            while (i < part.size() && std::isalpha(static_cast<unsigned char>(part[i])))
+            // A sheet is at most three letters wide; a longer run is a name, not a column.
+            while (i < part.size() && std::isalpha(static_cast<unsigned char>(part[i]))) {
+                if (i - start == 3)
+                    return false;
                 column = column * 26 + (std::toupper(static_cast<unsigned char>(part[i++])) - 'A' + 1);
+            }
             if (i == start)
                 return false;
             --column;
             if (i < part.size() && part[i] == '$')
                 ++i;
             const std::string digits = part.substr(i);
-            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+            if (!isNumber(digits))
                 return false;
             row = std::stoi(digits) - 1;
             return row >= 0;
@@ -453,7 +461,7 @@ std::optional<THostValue> TXlHost::TextReference(const std::string& text, bool a
             // A whole column. Hosts before version 12 answer it as short as their oldest sheets.
             const std::string digits = part.compare(0, ColumnLetter.size(), ColumnLetter) == 0
                                            ? part.substr(ColumnLetter.size()) : std::string();
-            if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+            if (!isNumber(digits))
                 return false;
             column = std::stoi(digits) - 1;
             row = -1;
@@ -464,8 +472,7 @@ std::optional<THostValue> TXlHost::TextReference(const std::string& text, bool a
             return false;
         const std::string rowDigits = part.substr(RowLetter.size(), columnAt - RowLetter.size());
         const std::string columnDigits = part.substr(columnAt + ColumnLetter.size());
-        if (rowDigits.empty() || columnDigits.empty() || rowDigits.find_first_not_of("0123456789") != std::string::npos
-            || columnDigits.find_first_not_of("0123456789") != std::string::npos)
+        if (!isNumber(rowDigits) || !isNumber(columnDigits))
             return false;
         row = std::stoi(rowDigits) - 1;
         column = std::stoi(columnDigits) - 1;
