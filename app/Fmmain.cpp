@@ -24,6 +24,8 @@
 
 #include "app/Fmabout.h"
 #include "app/Fmdatamodule.h"
+#include "app/Fmimportexcel.h"
+#include "app/Fmimporttext.h"
 #include "app/Forms.h"
 #include "app/Frtable.h"
 #include "app/SpreadSheet.h"
@@ -1143,15 +1145,63 @@ void TfMain::FileOpenExecute()
     if (name.empty())
         return;
     QCoreApplication::processEvents();
+    OpenFile(name);
+}
+
+void TfMain::OpenFile(const std::string& name)
+{
     if (HasProjectExtension(name)) {
         ReadProjectFile(name);
         return;
     }
     const std::string ext = LowerAscii(ExtractFileExtNoDot(name));
-    // Workbooks and text files become tables through the import dialogs, which come later.
-    if (ext == "xls" || ext == "txt" || ext == "csv")
-        return;
-    ReportError("UNKNOWN_FORMAT");
+    // The empty table of an untouched project goes only once the user has confirmed the import.
+    const TImportSink sink = [this](const TSheet& sheet, const std::string& tableName) {
+        ReplaceUntouchedTable();
+        return FillTableFromSheet(sheet, tableName);
+    };
+    if (ext == "xls")
+        ImportWorkbookFile(name, this, sink);
+    else if (ext == "txt" || ext == "csv")
+        ImportTextFile(name, this, sink);
+    else
+        ReportError("UNKNOWN_FORMAT");
+}
+
+bool TfMain::FillTableFromSheet(const TSheet& source, const std::string& name)
+{
+    TfrmTable* table = CreateTableItem();
+    table->Item->SetName(name);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    setUpdatesEnabled(false);
+    TSheet& sheet = table->ssheet->Book().ActiveSheet();
+    bool filled = true;
+    sheet.BeginUpdate();
+    sheet.BeginHistoryUpdate();
+    try {
+        const int columns = source.ContentColumnCount(), rows = source.ContentRowCount();
+        sheet.PreSize(columns, rows);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                if (const std::string& text = source.CellText(column, row); !text.empty())
+                    sheet.SetCellText(column, row, text);
+    } catch (...) {
+        filled = false;
+    }
+    // Update mode ends whatever happened, so that a failed copy leaves a usable table.
+    sheet.EndHistoryUpdate();
+    sheet.EndUpdate();
+    table->ShowInWindow();
+    if (QMdiSubWindow* window = table->GetWindow())
+        window->showMaximized();
+    setUpdatesEnabled(true);
+    update();
+    SetSaved(false);
+    QApplication::restoreOverrideCursor();
+    if (!filled)
+        ReportError("ERR_COPY_TABLE");
+    return filled;
 }
 
 // ---------------------------------------------------------------- commands

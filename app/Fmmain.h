@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 class TfrmFit;
 class TfrmResText;
 class TfrmTable;
+class TSheet;
 class TProgrBar;
 
 // Image indexes of the project tree.
@@ -87,6 +88,11 @@ public:
     void Save();
     void SaveAs();
     void FileOpenExecute();
+    // Opens a project, or imports a workbook or a text file into tables, by the name's extension.
+    void OpenFile(const std::string& name);
+    // A new table item holding a copy of the sheet's cell texts; false, after a message, when the
+    // copy failed part-way (the table stays, usable, with what was copied).
+    bool FillTableFromSheet(const TSheet& source, const std::string& name);
 
     // ---- commands that start-up also runs
     void ToolsDistViewExecute();
