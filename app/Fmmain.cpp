@@ -27,7 +27,10 @@
 #include "app/Fmimportexcel.h"
 #include "app/Fmimporttext.h"
 #include "app/Forms.h"
+#include "app/Fminputdata.h"
 #include "app/Frtable.h"
+#include "app/InputData.h"
+#include "distributions/Data.h"
 #include "app/SpreadSheet.h"
 #include "app/ProjectFile.h"
 #include "distributions/DistCatalogue.h"
@@ -351,6 +354,8 @@ void TfMain::CreateActions()
     connect(ViewToolbar, &QAction::triggered, this, [this](bool on) { tbarStandard->setVisible(on); });
     connect(ViewStatusBar, &QAction::triggered, this, [this](bool on) { sbarStandard->setVisible(on); });
 
+    connect(AnalyzeRunFit, &QAction::triggered, this, &TfMain::AnalyzeRunFitExecute);
+    connect(AnalyzeDescriptive, &QAction::triggered, this, &TfMain::AnalyzeDescriptiveExecute);
     connect(OptionsFitting, &QAction::triggered, this, &TfMain::OptionsFittingExecute);
     connect(OptionsGeneral, &QAction::triggered, this, &TfMain::OptionsGeneralExecute);
     connect(ToolsDistView, &QAction::triggered, this, &TfMain::ToolsDistViewExecute);
@@ -530,6 +535,8 @@ void TfMain::WireCallbacks()
     auto distHelp = [this](int id) { OpenDistHelp(id); };
     if (fDistProp)
         fDistProp->OnHelpPage = help;
+    if (fInputData)
+        fInputData->OnHelpPage = help;
     if (fDistDetails) {
         fDistDetails->OnHelpPage = help;
         fDistDetails->OnDistHelp = distHelp;
@@ -1204,6 +1211,85 @@ bool TfMain::FillTableFromSheet(const TSheet& source, const std::string& name)
     return filled;
 }
 
+// ---------------------------------------------------------------- analyses
+
+bool TfMain::CollectSample(TData& sample)
+{
+    if (!HasTableWithData()) {
+        ShowInfoMessage(Text("Common", "ERR_SPEC_DATA"), 0);
+        return false;
+    }
+    if (!fInputData)
+        return false;
+    fInputData->SetTables(GetTableList(true));
+    TfrmTable* preset = nullptr;
+    if (TfrmTable* table = GetCurrentTable(); table && table->HasData())
+        preset = table;
+    else if (QTreeWidgetItem* node = treeProj->currentItem(); IsUnderTables(node))
+        if (TAppFrame* item = ItemOfNode(node); item && static_cast<TfrmTable*>(item->Frame)->HasData())
+            preset = static_cast<TfrmTable*>(item->Frame);
+    if (preset)
+        fInputData->PresetTable(preset);
+    if (fInputData->exec() != QDialog::Accepted)
+        return false;
+    if (!fInputData->SampleTable())
+        return false;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    const bool selected = fInputData->SelectedRowsOnly();
+    const TColumnCells values = fInputData->SampleTable()->ReadColumnCells(fInputData->SampleColumn(), selected);
+    TColumnCells weights;
+    const bool weighted = fInputData->Weighted() && fInputData->WeightTable();
+    if (weighted)
+        weights = fInputData->WeightTable()->ReadColumnCells(fInputData->WeightColumn(), selected);
+    const TSampleOutcome outcome = BuildSample(sample, fInputData->Continuous() ? dtContinuous : dtDiscrete, weighted,
+                                               values, weighted ? &weights : nullptr);
+    QApplication::restoreOverrideCursor();
+    if (const char* key = SampleFailureKey(outcome.Failure)) {
+        ShowInfoMessage(Text("Common", key), 0);
+        return false;
+    }
+    if (outcome.SkippedRows > 0)
+        ShowInfoMessage(FormatText(Text("fInputData", "ROWS_SKIPPED"), std::to_string(outcome.SkippedRows)), 0);
+    return true;
+}
+
+void TfMain::AnalyzeRunFitExecute()
+{
+    auto sample = std::make_unique<TData>();
+    if (!CollectSample(*sample))
+        return;
+    QCoreApplication::processEvents();
+    sample->SortAndGroup();
+    TfrmFit* fit = CreateFitItem();
+    fit->Item->SetName(UniqueChildName(ChildNames(ResultsRoot), "Fit"));
+    fit->FitSample(std::move(sample));
+    WithoutRedraw([this, fit] {
+        fit->ShowInWindow();
+        if (isEnabled() && isVisible())
+            setFocus();
+        SetSaved(false);
+    });
+    UpdateActions();
+}
+
+void TfMain::AnalyzeDescriptiveExecute()
+{
+    TData sample;
+    if (!CollectSample(sample))
+        return;
+    WithoutRedraw([this, &sample] {
+        sample.SortAndGroup();
+        TfrmResText* text = CreateResTextItem();
+        text->Item->SetName(UniqueChildName(ChildNames(ResultsRoot), "Stat"));
+        text->BuildReport(sample);
+        text->ShowInWindow();
+        SetSaved(false);
+    });
+    UpdateActions();
+}
+
 // ---------------------------------------------------------------- commands
 
 void TfMain::ToolsDistViewExecute()
@@ -1405,6 +1491,8 @@ void TfMain::SwitchLanguage(int index)
             fProgr->ApplyLanguage();
         if (fFitOpt)
             fFitOpt->ApplyLanguage();
+        if (fInputData)
+            fInputData->ApplyLanguage();
         if (fGraphOpt)
             fGraphOpt->ApplyLanguage();
         if (fDistProp)

@@ -24,6 +24,7 @@ class TfrmFit;
 class TfrmResText;
 class TfrmTable;
 class TSheet;
+class TData;
 class TProgrBar;
 
 // Image indexes of the project tree.
@@ -93,6 +94,12 @@ public:
     // A new table item holding a copy of the sheet's cell texts; false, after a message, when the
     // copy failed part-way (the table stays, usable, with what was copied).
     bool FillTableFromSheet(const TSheet& source, const std::string& name);
+
+    // ---- analyses
+    // Runs the input-data dialog and fills the sample; false when cancelled or after a message.
+    bool CollectSample(TData& sample);
+    void AnalyzeRunFitExecute();
+    void AnalyzeDescriptiveExecute();
 
     // ---- commands that start-up also runs
     void ToolsDistViewExecute();
