@@ -3,7 +3,13 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPrinter>
+#include <QTemporaryFile>
+#include <QTextBrowser>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -18,6 +24,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <qcustomplot.h>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -28,6 +35,7 @@
 #include "app/Fmimporttext.h"
 #include "app/Forms.h"
 #include "app/Fminputdata.h"
+#include "app/CommandRules.h"
 #include "app/Frtable.h"
 #include "app/InputData.h"
 #include "distributions/Data.h"
@@ -37,8 +45,11 @@
 #include "fitting/FitTexts.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
+#include "results/FitState.h"
 #include "results/Frfit.h"
 #include "services/FileUtils.h"
+#include "services/qt/ChartExport.h"
+#include "services/qt/Metafile.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
 #include "services/Settings.h"
@@ -136,6 +147,7 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
 {
     fMain = this;
     setObjectName("fMain");
+    TfrmResText::StyleSheet = ReportStyleSheet;
     ActionsTimer = new QTimer(this);
     ActionsTimer->setSingleShot(true);
     ActionsTimer->setInterval(0);
@@ -315,6 +327,20 @@ void TfMain::CreateActions()
     connect(ViewZoomActual, &QAction::triggered, this, onFit(&TfrmFit::ZoomActual));
     connect(OptionsGraph, &QAction::triggered, this, onFit(&TfrmFit::EditGraphOptions));
     connect(FileExportGraph, &QAction::triggered, this, onFit(&TfrmFit::ExportGraph));
+    connect(FileExportResults, &QAction::triggered, this, &TfMain::FileExportResultsExecute);
+    connect(FilePrintGraph, &QAction::triggered, this, [this] {
+        if (TfrmFit* fit = GetCurrentFit())
+            PrintChart(fit->State.Chart);
+    });
+    connect(FilePrintResults, &QAction::triggered, this, &TfMain::FilePrintResultsExecute);
+    connect(FileExport, &QAction::triggered, this, [this] {
+        if (QAction* target = ExportTarget)
+            target->trigger();
+    });
+    connect(FilePrint, &QAction::triggered, this, [this] {
+        if (QAction* target = PrintTarget)
+            target->trigger();
+    });
 
     connect(FileNewProject, &QAction::triggered, this, [this] {
         if (AskSaveChanges())
@@ -336,9 +362,14 @@ void TfMain::CreateActions()
     connect(EditUndo, &QAction::triggered, this, onTable(&TfrmTable::Undo));
     connect(EditRedo, &QAction::triggered, this, onTable(&TfrmTable::Redo));
     connect(EditCut, &QAction::triggered, this, onTable(&TfrmTable::Cut));
-    connect(EditCopy, &QAction::triggered, this, onTable(&TfrmTable::Copy));
+    connect(EditCopy, &QAction::triggered, this, &TfMain::EditCopyExecute);
     connect(EditPaste, &QAction::triggered, this, onTable(&TfrmTable::Paste));
-    connect(EditSelectAll, &QAction::triggered, this, onTable(&TfrmTable::SelectAll));
+    connect(EditSelectAll, &QAction::triggered, this, [this] {
+        if (QTextBrowser* viewer = GetActiveViewer())
+            viewer->selectAll();
+        else if (TfrmTable* table = GetCurrentTable())
+            table->SelectAll();
+    });
     connect(EditInsertRow, &QAction::triggered, this, onTable(&TfrmTable::InsertRows));
     connect(EditDeleteRow, &QAction::triggered, this, onTable(&TfrmTable::DeleteRows));
     connect(EditRename, &QAction::triggered, this, [this] { RenameItem(CurrentNode); });
@@ -374,8 +405,8 @@ void TfMain::CreateActions()
             OpenHelpPage("");
     });
     connect(HelpLicense, &QAction::triggered, this, [this] { OpenHelpPage("/html/license.html"); });
-    connect(HelpVisitWeb, &QAction::triggered, this, [] { ShellOpen(SharedTexts.UrlHome); });
-    connect(HelpSupport, &QAction::triggered, this, [] { ShellOpen(SharedTexts.UrlSupport); });
+    connect(HelpVisitWeb, &QAction::triggered, this, [] { OpenWebAddress(SharedTexts.UrlHome); });
+    connect(HelpSupport, &QAction::triggered, this, [] { OpenWebAddress(SharedTexts.UrlSupport); });
     connect(HelpAbout, &QAction::triggered, this, [] {
         if (fAbout)
             fAbout->exec();
@@ -554,6 +585,8 @@ void TfMain::WireCallbacks()
     if (fDistView) {
         fDistView->OnHelpPage = help;
         fDistView->OnDistHelp = distHelp;
+        fDistView->OnExportChart = [this](QWidget*) { ExportChart(fDistView->ChartData); };
+        fDistView->OnPrintChart = [this](QWidget*) { PrintChart(fDistView->ChartData); };
     }
     if (fProgr)
         fProgr->OnSetEnabled = [this](bool enabled) { SetFormsEnabled(enabled); };
@@ -727,6 +760,7 @@ TfrmFit* TfMain::CreateFitItem()
     frame->OnIsLoading = [this] { return IsLoading(); };
     frame->OnFileVersion = [this] { return State.FileVersionMajor; };
     frame->Progress = GlobalProgress;
+    frame->OnExportChart = [this, frame](QWidget*) { ExportChart(frame->State.Chart); };
     return frame;
 }
 
@@ -880,10 +914,28 @@ void TfMain::UpdateItemMenus()
 void TfMain::UpdateActions()
 {
     TfrmTable* table = GetCurrentTable();
-    EditUndo->setEnabled(table && table->CanUndo());
-    EditRedo->setEnabled(table && table->CanRedo());
-    for (QAction* action : {EditCut, EditPaste, EditInsertRow, EditDeleteRow, EditCopy, EditSelectAll})
-        action->setEnabled(table != nullptr);
+    TfrmFit* fit = GetCurrentFit();
+    QTreeWidgetItem* selected = treeProj->currentItem();
+    TCommandContext context;
+    context.ItemKind = GetCurrentItemKind();
+    context.GraphPage = fit && fit->GraphPageActive();
+    context.CanUndo = table && table->CanUndo();
+    context.CanRedo = table && table->CanRedo();
+    context.PrinterInstalled = IsPrinterInstalled();
+    context.HasCurrentNode = CurrentNode != nullptr;
+    context.SelectedHasParent = selected && selected->parent();
+    const TCommandStates states = CommandStates(context);
+
+    EditUndo->setEnabled(states.Undo);
+    EditRedo->setEnabled(states.Redo);
+    for (QAction* action : {EditCut, EditPaste, EditInsertRow, EditDeleteRow})
+        action->setEnabled(states.TableEdit);
+    EditCopy->setEnabled(states.Copy);
+    const std::string copyHint =
+        Text("fMain_Menu", states.Copy && states.CopyGraphHint ? "EDIT_COPY_GRAPH_H2" : "EDIT_COPY_TEXT_H2");
+    EditCopy->setToolTip(Q(copyHint));
+    EditCopy->setStatusTip(Q(copyHint));
+    EditSelectAll->setEnabled(states.SelectAll);
     if (CurrentNode) {
         const std::string name = CurrentNode->text(0).toStdString();
         EditRename->setText(Q(FormatText(Text("Common", "RENAME_X"), name)));
@@ -892,20 +944,34 @@ void TfMain::UpdateActions()
         EditRename->setText(Q(Text("Common", "RENAME")));
         EditDelete->setText(Q(Text("Common", "DELETE")));
     }
-    EditRename->setEnabled(CurrentNode != nullptr);
-    EditDelete->setEnabled(CurrentNode != nullptr);
-    QTreeWidgetItem* selected = treeProj->currentItem();
-    const bool itemSelected = selected && selected->parent();
-    TfrmFit* fit = GetCurrentFit();
+    EditRename->setEnabled(states.RenameDelete);
+    EditDelete->setEnabled(states.RenameDelete);
     for (std::size_t t = 0; t < GraphTypeActions.size(); ++t) {
         GraphTypeActions[t]->setEnabled(fit && fit->GraphTypeAvailable(static_cast<int>(t)));
         GraphTypeActions[t]->setChecked(fit && fit->GetGraphType() == static_cast<int>(t));
     }
-    for (QAction* action : {ViewZoomIn, ViewZoomOut, ViewZoomActual, FileExportGraph})
-        action->setEnabled(fit != nullptr);
-    EditRenamePopup->setEnabled(itemSelected);
-    EditDeletePopup->setEnabled(itemSelected);
-    ViewGoto->setEnabled(itemSelected);
+    for (QAction* action : {ViewZoomIn, ViewZoomOut, ViewZoomActual})
+        action->setEnabled(states.Zoom);
+    FileExportGraph->setEnabled(true);
+    FileExportResults->setEnabled(true);
+    FilePrintGraph->setEnabled(states.PrintItems);
+    FilePrintResults->setEnabled(states.PrintItems);
+    // The File menu's export and print stand in for the command that fits the current item.
+    const auto takeOver = [](QAction* general, QAction*& target, TFileTarget which, QAction* graph,
+                             QAction* results, const std::string& caption) {
+        target = which == TFileTarget::Graph ? graph : which == TFileTarget::Results ? results : nullptr;
+        general->setEnabled(target != nullptr);
+        general->setText(target ? target->text() : Q(caption));
+        general->setToolTip(target ? target->toolTip() : QString());
+        general->setStatusTip(target ? target->statusTip() : QString());
+        general->setIcon(target ? target->icon() : QIcon());
+    };
+    takeOver(FileExport, ExportTarget, states.Export, FileExportGraph, FileExportResults,
+             Text("fMain_Menu", "FILE_EXP"));
+    takeOver(FilePrint, PrintTarget, states.Print, FilePrintGraph, FilePrintResults, Text("fMain_Menu", "FILE_PRN"));
+    EditRenamePopup->setEnabled(states.RenameDeletePopup);
+    EditDeletePopup->setEnabled(states.RenameDeletePopup);
+    ViewGoto->setEnabled(states.RenameDeletePopup);
 }
 
 void TfMain::UpdateRootImages()
@@ -1209,6 +1275,87 @@ bool TfMain::FillTableFromSheet(const TSheet& source, const std::string& name)
     if (!filled)
         ReportError("ERR_COPY_TABLE");
     return filled;
+}
+
+// ---------------------------------------------------------------- export and print
+
+QTextBrowser* TfMain::GetActiveViewer() const
+{
+    if (TfrmFit* fit = GetCurrentFit())
+        return fit->GetActiveViewer();
+    if (CurrentItem && CurrentItem->Kind == ikResText)
+        return static_cast<TfrmResText*>(CurrentItem->Frame)->Viewer;
+    return nullptr;
+}
+
+void TfMain::EditCopyExecute()
+{
+    if (QTextBrowser* viewer = GetActiveViewer()) {
+        viewer->copy();
+    } else if (TfrmTable* table = GetCurrentTable()) {
+        table->Copy();
+    } else if (TfrmFit* fit = GetCurrentFit()) {
+        // Other programs take the graph as an enhanced metafile; a picture goes along for the rest.
+        auto* data = new QMimeData;
+        QTemporaryFile file;
+        if (file.open()) {
+            file.close();
+            if (WriteChartMetafile(fit->State.Chart, fit->Chart->size(), true, file.fileName().toStdString())) {
+                QFile metafile(file.fileName());
+                if (metafile.open(QIODevice::ReadOnly))
+                    data->setData("image/emf", metafile.readAll());
+            }
+        }
+        data->setImageData(fit->RenderGraph(fit->Chart->width(), fit->Chart->height()));
+        QApplication::clipboard()->setMimeData(data);
+    }
+    UpdateActions();
+}
+
+void TfMain::FileExportResultsExecute()
+{
+    std::string html;
+    if (TfrmFit* fit = GetCurrentFit())
+        fit->GetResultsHtml(html);
+    else if (CurrentItem && CurrentItem->Kind == ikResText)
+        html = static_cast<TfrmResText*>(CurrentItem->Frame)->Html;
+    else
+        return;
+    if (fDataModule && !fDataModule->ExportHtml(html))
+        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
+}
+
+void TfMain::ExportChart(const TChart& chart)
+{
+    if (fDataModule && !fDataModule->ExportChart(chart))
+        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
+}
+
+void TfMain::PrintChart(const TChart& chart)
+{
+    try {
+        if (ShowPrinterSetup())
+            ::PrintChart(chart, "");
+    } catch (...) {
+    }
+}
+
+void TfMain::FilePrintResultsExecute()
+{
+    QTextBrowser* viewer = GetActiveViewer();
+    if (!viewer || !ShowPrinterSetup())
+        return;
+    QPrinter& printer = ChartPrinter();
+    printer.setFromTo(0, 0);
+    viewer->print(&printer);
+}
+
+void TfMain::OpenWebAddress(const std::string& address)
+{
+    // The address comes from a language file, which anyone may edit: only web pages are opened.
+    const std::string lower = LowerAscii(address);
+    if (lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0)
+        ShellOpen(address);
 }
 
 // ---------------------------------------------------------------- analyses

@@ -1,5 +1,7 @@
 #include "results/Frfit.h"
 
+#include "app/Forms.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -485,18 +487,40 @@ void TfrmFit::UpdateDistDetails()
 {
     if (OnIsLoading && OnIsLoading())
         return;
-    // The details window arrives with the viewer windows; until then there is nothing to show.
+    if (!DetailsWindow)
+        return;
+    TDist* dist = DistDetails->isChecked() ? State.SingleSelected() : nullptr;
+    DetailsWindow->SetDist(dist, dist ? this : nullptr);
+    SetFormVisible(DetailsWindow, dist != nullptr);
+}
+
+bool TfrmFit::HoldsDist(const TDist* dist) const
+{
+    for (const TDist* held : State.Dists)
+        if (held == dist)
+            return true;
+    return false;
+}
+
+void TfrmFit::ApplyBoundOptions(TDist& dist)
+{
+    const TfFitOpt* options = TfFitOpt::Instance;
+    TFitState::ApplyBoundOptions(dist, options ? options->Model.GetBounds() : TBoundOptions{});
+}
+
+void TfrmFit::FitAlone(TDist& dist)
+{
+    TPtrVect<TDist> single(false);
+    single.Add(&dist);
+    FitAllDistributions(&single);
 }
 
 void TfrmFit::AddDistribution(TDist* chosen)
 {
     if (!chosen)
         return;
-    const TfFitOpt* options = TfFitOpt::Instance;
-    TFitState::ApplyBoundOptions(*chosen, options ? options->Model.GetBounds() : TBoundOptions{});
-    TPtrVect<TDist> single(false);
-    single.Add(chosen);
-    FitAllDistributions(&single);
+    ApplyBoundOptions(*chosen);
+    FitAlone(*chosen);
     ReplaceDist(chosen, AddedDistMarkerValue());
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/AppFrame.h"
 #include "results/FitState.h"
+#include "viewer/Fmdistdetails.h"
 
 class QAction;
 class QActionGroup;
@@ -24,7 +25,7 @@ class QTextBrowser;
 class QToolButton;
 class TProgress;
 
-class TfrmFit final : public TItemFrame {
+class TfrmFit final : public TItemFrame, public TDetailsFit {
     Q_OBJECT
 public:
     explicit TfrmFit(QWidget* owner);
@@ -48,7 +49,6 @@ public:
     void ShowGoodnessResults();
     void SetOrderBy(int order);
     void RefreshDistList(TDist* select);
-    void ReplaceDist(TDist* newDist, TDist* oldDist);
     void SelectFirstDist();
     void UpdateDistDetails();
     void ApplyLanguage(bool retranslate);
@@ -79,7 +79,13 @@ public:
     void AddDistribution(TDist* chosen);
     void DelDistExecute();
     void DistDetailsExecute();
-    void AssistExecute();
+    void AssistExecute() override;
+
+    // What the details window asks of the fit whose distribution it shows.
+    bool HoldsDist(const TDist* dist) const override;
+    void ApplyBoundOptions(TDist& dist) override;
+    void FitAlone(TDist& dist) override;
+    void ReplaceDist(TDist* newDist, TDist* oldDist) override;
 
     TFitState State;
 
@@ -111,6 +117,8 @@ public:
     // The major version of the project file being read.
     std::function<int()> OnFileVersion;
     TProgress* Progress = nullptr;
+    // The one details window of the program, which follows the selected distribution of a fit.
+    inline static TfDistDetails* DetailsWindow = nullptr;
 
 protected:
     QMdiSubWindow* CreateWindow() override;

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "app/CommandRules.h"
 #include "app/Fminputdata.h"
 #include "app/Frtable.h"
 #include "app/InputData.h"
@@ -264,6 +265,13 @@ TEST_F(TInputDataTest, DescriptiveStatisticsMakeAStatItem)
     EXPECT_EQ(Main->ResultsRoot->child(0)->text(0).toStdString(), "Stat1");
     EXPECT_EQ(Main->GetCurrentItemKind(), ikResText);
     EXPECT_FALSE(Main->State.Saved);
+    // The report's HTML is what the general export writes.
+    Main->UpdateActions();
+    EXPECT_TRUE(Main->FileExport->isEnabled());
+    EXPECT_EQ(Main->FileExport->statusTip(), Main->FileExportResults->statusTip());
+    EXPECT_NE(Main->FileExport->statusTip().toStdString(), "");
+    EXPECT_TRUE(Main->EditSelectAll->isEnabled());
+    EXPECT_FALSE(Main->EditCut->isEnabled());
 
     TSheet& sheet = SheetOf(Main->GetTableList(true)[0]);
     sheet.SetCellText(0, 4, "x");
@@ -273,4 +281,57 @@ TEST_F(TInputDataTest, DescriptiveStatisticsMakeAStatItem)
     ASSERT_EQ(Shell.Messages.size(), 1u);
     EXPECT_EQ(Shell.Messages[0].Text, "Data sample must contain at least five values.");
     EXPECT_EQ(Main->ResultsRoot->childCount(), 1);
+}
+
+TEST(CommandRules, EnableByItemPageAndPrinter)
+{
+    using F = TFileTarget;
+    struct TCase {
+        const char* Name;
+        TCommandContext Context;
+        F Export, Print;
+        bool Copy, GraphHint, SelectAll, TableEdit, Undo, Zoom, PrintItems;
+    };
+    const std::vector<TCase> cases = {
+        {"nothing", {0, false, false, false, true}, F::None, F::None, false, false, false, false, false, false, true},
+        {"table", {1, false, true, false, true}, F::None, F::None, true, false, true, true, true, false, true},
+        {"fit graph", {2, true, false, false, true}, F::Graph, F::Graph, true, true, false, false, false, true, true},
+        {"fit results", {2, false, false, false, true}, F::Results, F::Results, true, false, true, false, false, false,
+         true},
+        {"result text", {3, false, false, false, true}, F::Results, F::Results, true, false, true, false, false, false,
+         true},
+        {"no printer", {2, true, false, false, false}, F::Graph, F::None, true, true, false, false, false, true, false},
+        // The history of a table that is no longer current does not count.
+        {"undo outside a table", {3, false, true, true, true}, F::Results, F::Results, true, false, true, false, false,
+         false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TCommandStates states = CommandStates(c.Context);
+        EXPECT_EQ(states.Export, c.Export);
+        EXPECT_EQ(states.Print, c.Print);
+        EXPECT_EQ(states.Copy, c.Copy);
+        EXPECT_EQ(states.CopyGraphHint, c.GraphHint);
+        EXPECT_EQ(states.SelectAll, c.SelectAll);
+        EXPECT_EQ(states.TableEdit, c.TableEdit);
+        EXPECT_EQ(states.Undo, c.Undo);
+        EXPECT_EQ(states.Zoom, c.Zoom);
+        EXPECT_EQ(states.PrintItems, c.PrintItems);
+    }
+    TCommandContext tree;
+    tree.SelectedHasParent = true;
+    EXPECT_TRUE(CommandStates(tree).RenameDeletePopup);
+    EXPECT_FALSE(CommandStates(tree).RenameDelete);
+}
+
+TEST_F(TShellTest, WebAndHelpCommandsOpenOnlyWhatTheyMay)
+{
+    for (const char* address : {"https://example.org/q", "HTTP://example.org", "file:///etc/passwd",
+                                "javascript:alert(1)", "/usr/bin/xterm", ""})
+        TfMain::OpenWebAddress(address);
+    EXPECT_EQ(Shell.Documents, (std::vector<std::string>{"https://example.org/q", "HTTP://example.org"}));
+    for (int id : {-1, 0, 100000})
+        Main->OpenDistHelp(id);
+    EXPECT_TRUE(Shell.HelpPages.empty());
+    EXPECT_TRUE(Shell.Messages.empty());
 }
