@@ -1,6 +1,7 @@
 #include "app/Fminputdata.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -116,6 +117,12 @@ TfInputData::TfInputData(QWidget* owner)
     connect(cbDensity, &QCheckBox::clicked, this, &TfInputData::cbDensityClick);
     connect(radioCont, &QRadioButton::toggled, this, &TfInputData::radioContClick);
     connect(treeTables, &QTreeWidget::itemDoubleClicked, this, [this] { btnSampleClick(); });
+    treeTables->setDragEnabled(true);
+    treeTables->setDragDropMode(QAbstractItemView::DragOnly);
+    for (QLineEdit* edit : {editRaw, editDensity}) {
+        edit->setAcceptDrops(true);
+        edit->installEventFilter(this);
+    }
     ShowMessage = [](const std::string& text) { ShowInfoMessage(text, 0); };
     ApplyLanguage();
 }
@@ -292,6 +299,27 @@ bool TfInputData::Weighted() const
 bool TfInputData::SelectedRowsOnly() const
 {
     return cbSelRows->isChecked();
+}
+
+bool TfInputData::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool onEdit = watched == editRaw || watched == editDensity;
+    const auto type = event->type();
+    if (!onEdit || (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop))
+        return QDialog::eventFilter(watched, event);
+    // Only a column of the tree may be dropped, and only while its field is enabled.
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QTreeWidgetItem* node = treeTables->currentItem();
+    const bool column = drop->source() == treeTables && node && node->parent() &&
+                        static_cast<QWidget*>(watched)->isEnabled();
+    if (!column) {
+        event->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop)
+        TakeSelected(watched == editDensity);
+    return true;
 }
 
 void TfInputData::keyReleaseEvent(QKeyEvent* event)

@@ -69,6 +69,8 @@ public:
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Columns dragged from the tree onto the value or weight field.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Takes the tree's selected column node for the values or the weights.

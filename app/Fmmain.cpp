@@ -753,6 +753,25 @@ TfrmTable* TfMain::CreateTableItem()
     return frame;
 }
 
+namespace {
+
+// What the details window may ask of a fit, answered by the fit frame; it lives and dies with
+// the frame, so the window lets go of a fit that is gone.
+class TFitDetailsLink final : public QObject, public TDetailsFit {
+public:
+    explicit TFitDetailsLink(TfrmFit* fit) : QObject(fit), Fit(*fit) {}
+    bool HoldsDist(const TDist* dist) const override { return Fit.HoldsDist(dist); }
+    void ApplyBoundOptions(TDist& dist) override { Fit.ApplyBoundOptions(dist); }
+    void FitAlone(TDist& dist) override { Fit.FitAlone(dist); }
+    void ReplaceDist(TDist* newDist, TDist* oldDist) override { Fit.ReplaceDist(newDist, oldDist); }
+    void AssistExecute() override { Fit.AssistExecute(); }
+
+private:
+    TfrmFit& Fit;
+};
+
+}  // namespace
+
 TfrmFit* TfMain::CreateFitItem()
 {
     TfrmFit* frame = CreateItem<TfrmFit, TFrameFit>(ResultsRoot);
@@ -761,6 +780,13 @@ TfrmFit* TfMain::CreateFitItem()
     frame->OnFileVersion = [this] { return State.FileVersionMajor; };
     frame->Progress = GlobalProgress;
     frame->OnExportChart = [this, frame](QWidget*) { ExportChart(frame->State.Chart); };
+    auto* link = new TFitDetailsLink(frame);
+    frame->OnShowDetails = [link](TDist* dist) {
+        if (!fDistDetails)
+            return;
+        fDistDetails->SetDist(dist, dist ? link : nullptr);
+        SetFormVisible(fDistDetails, dist != nullptr);
+    };
     return frame;
 }
 
@@ -1409,9 +1435,17 @@ void TfMain::AnalyzeRunFitExecute()
         return;
     QCoreApplication::processEvents();
     sample->SortAndGroup();
-    TfrmFit* fit = CreateFitItem();
-    fit->Item->SetName(UniqueChildName(ChildNames(ResultsRoot), "Fit"));
-    fit->FitSample(std::move(sample));
+    TfrmFit* fit = nullptr;
+    // A failed fit is reported like any other failure of a command; the item made so far stays.
+    try {
+        fit = CreateFitItem();
+        fit->Item->SetName(UniqueChildName(ChildNames(ResultsRoot), "Fit"));
+        fit->FitSample(std::move(sample));
+    } catch (const std::exception& e) {
+        ShowErrorMessage(e.what(), 0);
+        UpdateActions();
+        return;
+    }
     WithoutRedraw([this, fit] {
         fit->ShowInWindow();
         if (isEnabled() && isVisible())

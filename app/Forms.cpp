@@ -8,7 +8,6 @@
 #include "app/SpreadSheet.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
-#include "results/Frfit.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistgal.h"
 #include "viewer/Fmdistprop.h"
@@ -68,7 +67,6 @@ void CreateForms()
     fProgr = new TfProgr(fMain);
     fAbout = new TfAbout(fMain);
     fDistDetails = new TfDistDetails;
-    TfrmFit::DetailsWindow = fDistDetails;
     fRand = new TfRand(fMain);
     fDistGal = new TfDistGal(fMain);
     fDistProp = new TfDistProp(fMain);
@@ -91,7 +89,6 @@ void DestroyForms()
     destroy(fDistProp);
     destroy(fDistGal);
     destroy(fRand);
-    TfrmFit::DetailsWindow = nullptr;
     destroy(fDistDetails);
     destroy(fAbout);
     destroy(fProgr);

@@ -487,11 +487,8 @@ void TfrmFit::UpdateDistDetails()
 {
     if (OnIsLoading && OnIsLoading())
         return;
-    if (!DetailsWindow)
-        return;
-    TDist* dist = DistDetails->isChecked() ? State.SingleSelected() : nullptr;
-    DetailsWindow->SetDist(dist, dist ? this : nullptr);
-    SetFormVisible(DetailsWindow, dist != nullptr);
+    if (OnShowDetails)
+        OnShowDetails(DistDetails->isChecked() ? State.SingleSelected() : nullptr);
 }
 
 bool TfrmFit::HoldsDist(const TDist* dist) const

@@ -12,7 +12,6 @@
 
 #include "app/AppFrame.h"
 #include "results/FitState.h"
-#include "viewer/Fmdistdetails.h"
 
 class QAction;
 class QActionGroup;
@@ -25,7 +24,7 @@ class QTextBrowser;
 class QToolButton;
 class TProgress;
 
-class TfrmFit final : public TItemFrame, public TDetailsFit {
+class TfrmFit final : public TItemFrame {
     Q_OBJECT
 public:
     explicit TfrmFit(QWidget* owner);
@@ -79,13 +78,13 @@ public:
     void AddDistribution(TDist* chosen);
     void DelDistExecute();
     void DistDetailsExecute();
-    void AssistExecute() override;
+    void AssistExecute();
 
     // What the details window asks of the fit whose distribution it shows.
-    bool HoldsDist(const TDist* dist) const override;
-    void ApplyBoundOptions(TDist& dist) override;
-    void FitAlone(TDist& dist) override;
-    void ReplaceDist(TDist* newDist, TDist* oldDist) override;
+    bool HoldsDist(const TDist* dist) const;
+    void ApplyBoundOptions(TDist& dist);
+    void FitAlone(TDist& dist);
+    void ReplaceDist(TDist* newDist, TDist* oldDist);
 
     TFitState State;
 
@@ -117,8 +116,9 @@ public:
     // The major version of the project file being read.
     std::function<int()> OnFileVersion;
     TProgress* Progress = nullptr;
-    // The one details window of the program, which follows the selected distribution of a fit.
-    inline static TfDistDetails* DetailsWindow = nullptr;
+    // Shows the distribution in the details window, or hides the window for null; the shell
+    // binds it, as the details window belongs to the program, not to the fit.
+    std::function<void(TDist*)> OnShowDetails;
 
 protected:
     QMdiSubWindow* CreateWindow() override;
