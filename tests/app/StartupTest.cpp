@@ -7,6 +7,8 @@
 #include "app/Fmimporttext.h"
 #include "app/Fminputdata.h"
 #include "app/Fmmain.h"
+#include "app/Forms.h"
+#include "viewer/Fmdistdetails.h"
 #include "fitting/Dist.h"
 #include "results/Frfit.h"
 #include <QListWidget>
@@ -160,6 +162,14 @@ TEST(Startup, ImportACsvPickTheColumnAndFit)
                         ++ranked;
                 }
             EXPECT_GT(fit->listDist->count(), 0);
+            // The details window follows the selected family while the fit lives.
+            if (!fit->DistDetails->isChecked())
+                fit->DistDetailsExecute();
+            fit->SelectFirstDist();
+            EXPECT_EQ(fDistDetails->Dist, fit->State.SingleSelected());
+            EXPECT_NE(fDistDetails->FitFrame, nullptr);
+            main.DeleteItem(main.ResultsRoot->child(0), false);
+            EXPECT_EQ(fDistDetails->FitFrame, nullptr);
         }
         main.SetSaved(true);
         main.close();
