@@ -1,5 +1,6 @@
 #include "app/Fminputdata.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -9,10 +10,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/AppFrame.h"
+#include "app/Fmdatamodule.h"
 #include "app/Frtable.h"
 #include "app/ProjectState.h"
 #include "app/SpreadSheet.h"
@@ -40,6 +43,19 @@ QString Q(const std::string& text)
 TfrmTable* TableOfNode(const QTreeWidgetItem* node)
 {
     return reinterpret_cast<TfrmTable*>(node->data(0, TableRole).value<quintptr>());
+}
+
+// The pictures of table and column nodes; a table shows the project tree's table picture.
+QIcon TableIcon()
+{
+    if (fDataModule && imgTable < fDataModule->MenuImages.size())
+        return fDataModule->MenuImages[imgTable];
+    return {};
+}
+
+QIcon ColumnIcon()
+{
+    return QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView);
 }
 
 std::string TableName(const TfrmTable* table)
@@ -172,6 +188,7 @@ void TfInputData::SetTables(std::vector<TfrmTable*> tables)
     for (TfrmTable* table : Tables) {
         auto* tableNode = new QTreeWidgetItem(treeTables, {Q(TableName(table))});
         tableNode->setData(0, TableRole, QVariant::fromValue(reinterpret_cast<quintptr>(table)));
+        tableNode->setIcon(0, TableIcon());
         const TSheet& sheet = table->ssheet->Sheet();
         const std::vector<std::string> names = GetSheetColumnNames(sheet);
         for (int column = 0; column < static_cast<int>(names.size()); ++column) {
@@ -183,6 +200,7 @@ void TfInputData::SetTables(std::vector<TfrmTable*> tables)
             auto* columnNode = new QTreeWidgetItem(tableNode, {Q(names[column])});
             columnNode->setData(0, TableRole, QVariant::fromValue(reinterpret_cast<quintptr>(table)));
             columnNode->setData(0, ColumnRole, column);
+            columnNode->setIcon(0, ColumnIcon());
         }
     }
     treeTables->collapseAll();
