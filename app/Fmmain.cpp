@@ -3,7 +3,13 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPrinter>
+#include <QTemporaryFile>
+#include <QTextBrowser>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -18,22 +24,32 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <qcustomplot.h>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
 
 #include "app/Fmabout.h"
 #include "app/Fmdatamodule.h"
+#include "app/Fmimportexcel.h"
+#include "app/Fmimporttext.h"
 #include "app/Forms.h"
+#include "app/Fminputdata.h"
+#include "app/CommandRules.h"
 #include "app/Frtable.h"
+#include "app/InputData.h"
+#include "distributions/Data.h"
 #include "app/SpreadSheet.h"
 #include "app/ProjectFile.h"
 #include "distributions/DistCatalogue.h"
 #include "fitting/FitTexts.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
+#include "results/FitState.h"
 #include "results/Frfit.h"
 #include "services/FileUtils.h"
+#include "services/qt/ChartExport.h"
+#include "services/qt/Metafile.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
 #include "services/Settings.h"
@@ -131,6 +147,7 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
 {
     fMain = this;
     setObjectName("fMain");
+    TfrmResText::StyleSheet = ReportStyleSheet;
     ActionsTimer = new QTimer(this);
     ActionsTimer->setSingleShot(true);
     ActionsTimer->setInterval(0);
@@ -310,6 +327,20 @@ void TfMain::CreateActions()
     connect(ViewZoomActual, &QAction::triggered, this, onFit(&TfrmFit::ZoomActual));
     connect(OptionsGraph, &QAction::triggered, this, onFit(&TfrmFit::EditGraphOptions));
     connect(FileExportGraph, &QAction::triggered, this, onFit(&TfrmFit::ExportGraph));
+    connect(FileExportResults, &QAction::triggered, this, &TfMain::FileExportResultsExecute);
+    connect(FilePrintGraph, &QAction::triggered, this, [this] {
+        if (TfrmFit* fit = GetCurrentFit())
+            PrintChart(fit->State.Chart);
+    });
+    connect(FilePrintResults, &QAction::triggered, this, &TfMain::FilePrintResultsExecute);
+    connect(FileExport, &QAction::triggered, this, [this] {
+        if (QAction* target = ExportTarget)
+            target->trigger();
+    });
+    connect(FilePrint, &QAction::triggered, this, [this] {
+        if (QAction* target = PrintTarget)
+            target->trigger();
+    });
 
     connect(FileNewProject, &QAction::triggered, this, [this] {
         if (AskSaveChanges())
@@ -331,9 +362,14 @@ void TfMain::CreateActions()
     connect(EditUndo, &QAction::triggered, this, onTable(&TfrmTable::Undo));
     connect(EditRedo, &QAction::triggered, this, onTable(&TfrmTable::Redo));
     connect(EditCut, &QAction::triggered, this, onTable(&TfrmTable::Cut));
-    connect(EditCopy, &QAction::triggered, this, onTable(&TfrmTable::Copy));
+    connect(EditCopy, &QAction::triggered, this, &TfMain::EditCopyExecute);
     connect(EditPaste, &QAction::triggered, this, onTable(&TfrmTable::Paste));
-    connect(EditSelectAll, &QAction::triggered, this, onTable(&TfrmTable::SelectAll));
+    connect(EditSelectAll, &QAction::triggered, this, [this] {
+        if (QTextBrowser* viewer = GetActiveViewer())
+            viewer->selectAll();
+        else if (TfrmTable* table = GetCurrentTable())
+            table->SelectAll();
+    });
     connect(EditInsertRow, &QAction::triggered, this, onTable(&TfrmTable::InsertRows));
     connect(EditDeleteRow, &QAction::triggered, this, onTable(&TfrmTable::DeleteRows));
     connect(EditRename, &QAction::triggered, this, [this] { RenameItem(CurrentNode); });
@@ -349,6 +385,8 @@ void TfMain::CreateActions()
     connect(ViewToolbar, &QAction::triggered, this, [this](bool on) { tbarStandard->setVisible(on); });
     connect(ViewStatusBar, &QAction::triggered, this, [this](bool on) { sbarStandard->setVisible(on); });
 
+    connect(AnalyzeRunFit, &QAction::triggered, this, &TfMain::AnalyzeRunFitExecute);
+    connect(AnalyzeDescriptive, &QAction::triggered, this, &TfMain::AnalyzeDescriptiveExecute);
     connect(OptionsFitting, &QAction::triggered, this, &TfMain::OptionsFittingExecute);
     connect(OptionsGeneral, &QAction::triggered, this, &TfMain::OptionsGeneralExecute);
     connect(ToolsDistView, &QAction::triggered, this, &TfMain::ToolsDistViewExecute);
@@ -367,8 +405,8 @@ void TfMain::CreateActions()
             OpenHelpPage("");
     });
     connect(HelpLicense, &QAction::triggered, this, [this] { OpenHelpPage("/html/license.html"); });
-    connect(HelpVisitWeb, &QAction::triggered, this, [] { ShellOpen(SharedTexts.UrlHome); });
-    connect(HelpSupport, &QAction::triggered, this, [] { ShellOpen(SharedTexts.UrlSupport); });
+    connect(HelpVisitWeb, &QAction::triggered, this, [] { OpenWebAddress(SharedTexts.UrlHome); });
+    connect(HelpSupport, &QAction::triggered, this, [] { OpenWebAddress(SharedTexts.UrlSupport); });
     connect(HelpAbout, &QAction::triggered, this, [] {
         if (fAbout)
             fAbout->exec();
@@ -528,6 +566,8 @@ void TfMain::WireCallbacks()
     auto distHelp = [this](int id) { OpenDistHelp(id); };
     if (fDistProp)
         fDistProp->OnHelpPage = help;
+    if (fInputData)
+        fInputData->OnHelpPage = help;
     if (fDistDetails) {
         fDistDetails->OnHelpPage = help;
         fDistDetails->OnDistHelp = distHelp;
@@ -545,6 +585,8 @@ void TfMain::WireCallbacks()
     if (fDistView) {
         fDistView->OnHelpPage = help;
         fDistView->OnDistHelp = distHelp;
+        fDistView->OnExportChart = [this](QWidget*) { ExportChart(fDistView->ChartData); };
+        fDistView->OnPrintChart = [this](QWidget*) { PrintChart(fDistView->ChartData); };
     }
     if (fProgr)
         fProgr->OnSetEnabled = [this](bool enabled) { SetFormsEnabled(enabled); };
@@ -711,6 +753,25 @@ TfrmTable* TfMain::CreateTableItem()
     return frame;
 }
 
+namespace {
+
+// What the details window may ask of a fit, answered by the fit frame; it lives and dies with
+// the frame, so the window lets go of a fit that is gone.
+class TFitDetailsLink final : public QObject, public TDetailsFit {
+public:
+    explicit TFitDetailsLink(TfrmFit* fit) : QObject(fit), Fit(*fit) {}
+    bool HoldsDist(const TDist* dist) const override { return Fit.HoldsDist(dist); }
+    void ApplyBoundOptions(TDist& dist) override { Fit.ApplyBoundOptions(dist); }
+    void FitAlone(TDist& dist) override { Fit.FitAlone(dist); }
+    void ReplaceDist(TDist* newDist, TDist* oldDist) override { Fit.ReplaceDist(newDist, oldDist); }
+    void AssistExecute() override { Fit.AssistExecute(); }
+
+private:
+    TfrmFit& Fit;
+};
+
+}  // namespace
+
 TfrmFit* TfMain::CreateFitItem()
 {
     TfrmFit* frame = CreateItem<TfrmFit, TFrameFit>(ResultsRoot);
@@ -718,6 +779,14 @@ TfrmFit* TfMain::CreateFitItem()
     frame->OnIsLoading = [this] { return IsLoading(); };
     frame->OnFileVersion = [this] { return State.FileVersionMajor; };
     frame->Progress = GlobalProgress;
+    frame->OnExportChart = [this, frame](QWidget*) { ExportChart(frame->State.Chart); };
+    auto* link = new TFitDetailsLink(frame);
+    frame->OnShowDetails = [link](TDist* dist) {
+        if (!fDistDetails)
+            return;
+        fDistDetails->SetDist(dist, dist ? link : nullptr);
+        SetFormVisible(fDistDetails, dist != nullptr);
+    };
     return frame;
 }
 
@@ -871,10 +940,28 @@ void TfMain::UpdateItemMenus()
 void TfMain::UpdateActions()
 {
     TfrmTable* table = GetCurrentTable();
-    EditUndo->setEnabled(table && table->CanUndo());
-    EditRedo->setEnabled(table && table->CanRedo());
-    for (QAction* action : {EditCut, EditPaste, EditInsertRow, EditDeleteRow, EditCopy, EditSelectAll})
-        action->setEnabled(table != nullptr);
+    TfrmFit* fit = GetCurrentFit();
+    QTreeWidgetItem* selected = treeProj->currentItem();
+    TCommandContext context;
+    context.ItemKind = GetCurrentItemKind();
+    context.GraphPage = fit && fit->GraphPageActive();
+    context.CanUndo = table && table->CanUndo();
+    context.CanRedo = table && table->CanRedo();
+    context.PrinterInstalled = IsPrinterInstalled();
+    context.HasCurrentNode = CurrentNode != nullptr;
+    context.SelectedHasParent = selected && selected->parent();
+    const TCommandStates states = CommandStates(context);
+
+    EditUndo->setEnabled(states.Undo);
+    EditRedo->setEnabled(states.Redo);
+    for (QAction* action : {EditCut, EditPaste, EditInsertRow, EditDeleteRow})
+        action->setEnabled(states.TableEdit);
+    EditCopy->setEnabled(states.Copy);
+    const std::string copyHint =
+        Text("fMain_Menu", states.Copy && states.CopyGraphHint ? "EDIT_COPY_GRAPH_H2" : "EDIT_COPY_TEXT_H2");
+    EditCopy->setToolTip(Q(copyHint));
+    EditCopy->setStatusTip(Q(copyHint));
+    EditSelectAll->setEnabled(states.SelectAll);
     if (CurrentNode) {
         const std::string name = CurrentNode->text(0).toStdString();
         EditRename->setText(Q(FormatText(Text("Common", "RENAME_X"), name)));
@@ -883,20 +970,34 @@ void TfMain::UpdateActions()
         EditRename->setText(Q(Text("Common", "RENAME")));
         EditDelete->setText(Q(Text("Common", "DELETE")));
     }
-    EditRename->setEnabled(CurrentNode != nullptr);
-    EditDelete->setEnabled(CurrentNode != nullptr);
-    QTreeWidgetItem* selected = treeProj->currentItem();
-    const bool itemSelected = selected && selected->parent();
-    TfrmFit* fit = GetCurrentFit();
+    EditRename->setEnabled(states.RenameDelete);
+    EditDelete->setEnabled(states.RenameDelete);
     for (std::size_t t = 0; t < GraphTypeActions.size(); ++t) {
         GraphTypeActions[t]->setEnabled(fit && fit->GraphTypeAvailable(static_cast<int>(t)));
         GraphTypeActions[t]->setChecked(fit && fit->GetGraphType() == static_cast<int>(t));
     }
-    for (QAction* action : {ViewZoomIn, ViewZoomOut, ViewZoomActual, FileExportGraph})
-        action->setEnabled(fit != nullptr);
-    EditRenamePopup->setEnabled(itemSelected);
-    EditDeletePopup->setEnabled(itemSelected);
-    ViewGoto->setEnabled(itemSelected);
+    for (QAction* action : {ViewZoomIn, ViewZoomOut, ViewZoomActual})
+        action->setEnabled(states.Zoom);
+    FileExportGraph->setEnabled(true);
+    FileExportResults->setEnabled(true);
+    FilePrintGraph->setEnabled(states.PrintItems);
+    FilePrintResults->setEnabled(states.PrintItems);
+    // The File menu's export and print stand in for the command that fits the current item.
+    const auto takeOver = [](QAction* general, QAction*& target, TFileTarget which, QAction* graph,
+                             QAction* results, const std::string& caption) {
+        target = which == TFileTarget::Graph ? graph : which == TFileTarget::Results ? results : nullptr;
+        general->setEnabled(target != nullptr);
+        general->setText(target ? target->text() : Q(caption));
+        general->setToolTip(target ? target->toolTip() : QString());
+        general->setStatusTip(target ? target->statusTip() : QString());
+        general->setIcon(target ? target->icon() : QIcon());
+    };
+    takeOver(FileExport, ExportTarget, states.Export, FileExportGraph, FileExportResults,
+             Text("fMain_Menu", "FILE_EXP"));
+    takeOver(FilePrint, PrintTarget, states.Print, FilePrintGraph, FilePrintResults, Text("fMain_Menu", "FILE_PRN"));
+    EditRenamePopup->setEnabled(states.RenameDeletePopup);
+    EditDeletePopup->setEnabled(states.RenameDeletePopup);
+    ViewGoto->setEnabled(states.RenameDeletePopup);
 }
 
 void TfMain::UpdateRootImages()
@@ -1143,15 +1244,231 @@ void TfMain::FileOpenExecute()
     if (name.empty())
         return;
     QCoreApplication::processEvents();
+    OpenFile(name);
+}
+
+void TfMain::OpenFile(const std::string& name)
+{
     if (HasProjectExtension(name)) {
         ReadProjectFile(name);
         return;
     }
     const std::string ext = LowerAscii(ExtractFileExtNoDot(name));
-    // Workbooks and text files become tables through the import dialogs, which come later.
-    if (ext == "xls" || ext == "txt" || ext == "csv")
+    // The empty table of an untouched project goes only once the user has confirmed the import.
+    const TImportSink sink = [this](const TSheet& sheet, const std::string& tableName) {
+        ReplaceUntouchedTable();
+        return FillTableFromSheet(sheet, tableName);
+    };
+    if (ext == "xls")
+        ImportWorkbookFile(name, this, sink);
+    else if (ext == "txt" || ext == "csv")
+        ImportTextFile(name, this, sink);
+    else
+        ReportError("UNKNOWN_FORMAT");
+}
+
+bool TfMain::FillTableFromSheet(const TSheet& source, const std::string& name)
+{
+    TfrmTable* table = CreateTableItem();
+    table->Item->SetName(name);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    setUpdatesEnabled(false);
+    TSheet& sheet = table->ssheet->Book().ActiveSheet();
+    bool filled = true;
+    sheet.BeginUpdate();
+    sheet.BeginHistoryUpdate();
+    try {
+        const int columns = source.ContentColumnCount(), rows = source.ContentRowCount();
+        sheet.PreSize(columns, rows);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                if (const std::string& text = source.CellText(column, row); !text.empty())
+                    sheet.SetCellText(column, row, text);
+    } catch (...) {
+        filled = false;
+    }
+    // Update mode ends whatever happened, so that a failed copy leaves a usable table.
+    sheet.EndHistoryUpdate();
+    sheet.EndUpdate();
+    table->ShowInWindow();
+    if (QMdiSubWindow* window = table->GetWindow())
+        window->showMaximized();
+    setUpdatesEnabled(true);
+    update();
+    SetSaved(false);
+    QApplication::restoreOverrideCursor();
+    if (!filled)
+        ReportError("ERR_COPY_TABLE");
+    return filled;
+}
+
+// ---------------------------------------------------------------- export and print
+
+QTextBrowser* TfMain::GetActiveViewer() const
+{
+    if (TfrmFit* fit = GetCurrentFit())
+        return fit->GetActiveViewer();
+    if (CurrentItem && CurrentItem->Kind == ikResText)
+        return static_cast<TfrmResText*>(CurrentItem->Frame)->Viewer;
+    return nullptr;
+}
+
+void TfMain::EditCopyExecute()
+{
+    if (QTextBrowser* viewer = GetActiveViewer()) {
+        viewer->copy();
+    } else if (TfrmTable* table = GetCurrentTable()) {
+        table->Copy();
+    } else if (TfrmFit* fit = GetCurrentFit()) {
+        // Other programs take the graph as an enhanced metafile; a picture goes along for the rest.
+        auto* data = new QMimeData;
+        QTemporaryFile file;
+        if (file.open()) {
+            file.close();
+            if (WriteChartMetafile(fit->State.Chart, fit->Chart->size(), true, file.fileName().toStdString())) {
+                QFile metafile(file.fileName());
+                if (metafile.open(QIODevice::ReadOnly))
+                    data->setData("image/emf", metafile.readAll());
+            }
+        }
+        data->setImageData(fit->RenderGraph(fit->Chart->width(), fit->Chart->height()));
+        QApplication::clipboard()->setMimeData(data);
+    }
+    UpdateActions();
+}
+
+void TfMain::FileExportResultsExecute()
+{
+    std::string html;
+    if (TfrmFit* fit = GetCurrentFit())
+        fit->GetResultsHtml(html);
+    else if (CurrentItem && CurrentItem->Kind == ikResText)
+        html = static_cast<TfrmResText*>(CurrentItem->Frame)->Html;
+    else
         return;
-    ReportError("UNKNOWN_FORMAT");
+    if (fDataModule && !fDataModule->ExportHtml(html))
+        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
+}
+
+void TfMain::ExportChart(const TChart& chart)
+{
+    if (fDataModule && !fDataModule->ExportChart(chart))
+        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
+}
+
+void TfMain::PrintChart(const TChart& chart)
+{
+    try {
+        if (ShowPrinterSetup())
+            ::PrintChart(chart, "");
+    } catch (...) {
+    }
+}
+
+void TfMain::FilePrintResultsExecute()
+{
+    QTextBrowser* viewer = GetActiveViewer();
+    if (!viewer || !ShowPrinterSetup())
+        return;
+    QPrinter& printer = ChartPrinter();
+    printer.setFromTo(0, 0);
+    viewer->print(&printer);
+}
+
+void TfMain::OpenWebAddress(const std::string& address)
+{
+    // The address comes from a language file, which anyone may edit: only web pages are opened.
+    const std::string lower = LowerAscii(address);
+    if (lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0)
+        ShellOpen(address);
+}
+
+// ---------------------------------------------------------------- analyses
+
+bool TfMain::CollectSample(TData& sample)
+{
+    if (!HasTableWithData()) {
+        ShowInfoMessage(Text("Common", "ERR_SPEC_DATA"), 0);
+        return false;
+    }
+    if (!fInputData)
+        return false;
+    fInputData->SetTables(GetTableList(true));
+    TfrmTable* preset = nullptr;
+    if (TfrmTable* table = GetCurrentTable(); table && table->HasData())
+        preset = table;
+    else if (QTreeWidgetItem* node = treeProj->currentItem(); IsUnderTables(node))
+        if (TAppFrame* item = ItemOfNode(node); item && static_cast<TfrmTable*>(item->Frame)->HasData())
+            preset = static_cast<TfrmTable*>(item->Frame);
+    if (preset)
+        fInputData->PresetTable(preset);
+    if (fInputData->exec() != QDialog::Accepted)
+        return false;
+    if (!fInputData->SampleTable())
+        return false;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    const bool selected = fInputData->SelectedRowsOnly();
+    const TColumnCells values = fInputData->SampleTable()->ReadColumnCells(fInputData->SampleColumn(), selected);
+    TColumnCells weights;
+    const bool weighted = fInputData->Weighted() && fInputData->WeightTable();
+    if (weighted)
+        weights = fInputData->WeightTable()->ReadColumnCells(fInputData->WeightColumn(), selected);
+    const TSampleOutcome outcome = BuildSample(sample, fInputData->Continuous() ? dtContinuous : dtDiscrete, weighted,
+                                               values, weighted ? &weights : nullptr);
+    QApplication::restoreOverrideCursor();
+    if (const char* key = SampleFailureKey(outcome.Failure)) {
+        ShowInfoMessage(Text("Common", key), 0);
+        return false;
+    }
+    if (outcome.SkippedRows > 0)
+        ShowInfoMessage(FormatText(Text("fInputData", "ROWS_SKIPPED"), std::to_string(outcome.SkippedRows)), 0);
+    return true;
+}
+
+void TfMain::AnalyzeRunFitExecute()
+{
+    auto sample = std::make_unique<TData>();
+    if (!CollectSample(*sample))
+        return;
+    QCoreApplication::processEvents();
+    sample->SortAndGroup();
+    TfrmFit* fit = nullptr;
+    // A failed fit is reported like any other failure of a command; the item made so far stays.
+    try {
+        fit = CreateFitItem();
+        fit->Item->SetName(UniqueChildName(ChildNames(ResultsRoot), "Fit"));
+        fit->FitSample(std::move(sample));
+    } catch (const std::exception& e) {
+        ShowErrorMessage(e.what(), 0);
+        UpdateActions();
+        return;
+    }
+    WithoutRedraw([this, fit] {
+        fit->ShowInWindow();
+        if (isEnabled() && isVisible())
+            setFocus();
+        SetSaved(false);
+    });
+    UpdateActions();
+}
+
+void TfMain::AnalyzeDescriptiveExecute()
+{
+    TData sample;
+    if (!CollectSample(sample))
+        return;
+    WithoutRedraw([this, &sample] {
+        sample.SortAndGroup();
+        TfrmResText* text = CreateResTextItem();
+        text->Item->SetName(UniqueChildName(ChildNames(ResultsRoot), "Stat"));
+        text->BuildReport(sample);
+        text->ShowInWindow();
+        SetSaved(false);
+    });
+    UpdateActions();
 }
 
 // ---------------------------------------------------------------- commands
@@ -1355,6 +1672,8 @@ void TfMain::SwitchLanguage(int index)
             fProgr->ApplyLanguage();
         if (fFitOpt)
             fFitOpt->ApplyLanguage();
+        if (fInputData)
+            fInputData->ApplyLanguage();
         if (fGraphOpt)
             fGraphOpt->ApplyLanguage();
         if (fDistProp)

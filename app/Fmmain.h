@@ -23,6 +23,10 @@ class QTreeWidgetItem;
 class TfrmFit;
 class TfrmResText;
 class TfrmTable;
+class TSheet;
+class TChart;
+class QTextBrowser;
+class TData;
 class TProgrBar;
 
 // Image indexes of the project tree.
@@ -87,6 +91,27 @@ public:
     void Save();
     void SaveAs();
     void FileOpenExecute();
+    // Opens a project, or imports a workbook or a text file into tables, by the name's extension.
+    void OpenFile(const std::string& name);
+    // A new table item holding a copy of the sheet's cell texts; false, after a message, when the
+    // copy failed part-way (the table stays, usable, with what was copied).
+    bool FillTableFromSheet(const TSheet& source, const std::string& name);
+
+    // ---- export, print and help
+    QTextBrowser* GetActiveViewer() const;
+    void EditCopyExecute();
+    void FileExportResultsExecute();
+    void FilePrintResultsExecute();
+    void ExportChart(const TChart& chart);
+    void PrintChart(const TChart& chart);
+    // Opens a web page of the language texts; any address but http(s) is refused.
+    static void OpenWebAddress(const std::string& address);
+
+    // ---- analyses
+    // Runs the input-data dialog and fills the sample; false when cancelled or after a message.
+    bool CollectSample(TData& sample);
+    void AnalyzeRunFitExecute();
+    void AnalyzeDescriptiveExecute();
 
     // ---- commands that start-up also runs
     void ToolsDistViewExecute();
@@ -235,6 +260,9 @@ private:
     void DeleteProgress();
 
     TAppFrame* CurrentItem = nullptr;
+    // The commands that the File menu's general export and print stand in for now.
+    QAction* ExportTarget = nullptr;
+    QAction* PrintTarget = nullptr;
     TProgrBar* OwnProgress = nullptr;
     QTimer* ActionsTimer = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Fmabout.h"
 #include "app/Fmdatamodule.h"
+#include "app/Fminputdata.h"
 #include "app/Fmmain.h"
 #include "app/Frtable.h"
 #include "app/SpreadSheet.h"
@@ -61,6 +62,7 @@ void CreateForms()
     fDataModule = new TfDataModule;
     fMain = new TfMain;
     fFitOpt = new TfFitOpt(fMain);
+    fInputData = new TfInputData(fMain);
     fGraphOpt = new TfGraphOpt(fMain);
     fProgr = new TfProgr(fMain);
     fAbout = new TfAbout(fMain);
@@ -91,6 +93,7 @@ void DestroyForms()
     destroy(fAbout);
     destroy(fProgr);
     destroy(fGraphOpt);
+    destroy(fInputData);
     destroy(fFitOpt);
     destroy(fMain);
     destroy(fDataModule);

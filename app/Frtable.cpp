@@ -139,7 +139,7 @@ int TfrmTable::GetActiveColumn() const
     return Sheet().ActiveCell().Column;
 }
 
-std::vector<double> TfrmTable::ReadColumn(int column, bool selectedRows) const
+TColumnCells TfrmTable::ReadColumnCells(int column, bool selectedRows) const
 {
     const TSheet& sheet = Sheet();
     int first = 0, last = sheet.ContentRowCount() - 1;
@@ -147,15 +147,26 @@ std::vector<double> TfrmTable::ReadColumn(int column, bool selectedRows) const
         first = sheet.Selection().Top;
         last = sheet.Selection().Bottom;
     }
-    std::vector<double> values;
-    values.reserve(ColumnStartCapacity);
+    TColumnCells cells;
+    cells.reserve(last >= first ? static_cast<std::size_t>(last - first + 1) : 0);
     for (int row = first; row <= last; ++row) {
         try {
-            values.push_back(StrToFloatAnySeparator(sheet.CellText(column, row)));
+            cells.emplace_back(StrToFloatAnySeparator(sheet.CellText(column, row)));
         } catch (...) {
             // Titles, empty cells and other texts are not part of the sample.
+            cells.emplace_back();
         }
     }
+    return cells;
+}
+
+std::vector<double> TfrmTable::ReadColumn(int column, bool selectedRows) const
+{
+    std::vector<double> values;
+    values.reserve(ColumnStartCapacity);
+    for (const auto& cell : ReadColumnCells(column, selectedRows))
+        if (cell)
+            values.push_back(*cell);
     return values;
 }
 

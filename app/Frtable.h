@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppFrame.h"
+#include "app/InputData.h"
 
 class QMenu;
 class TSheet;
@@ -26,6 +27,8 @@ public:
     // The numbers of the column over the used rows, or over the selection's rows; cells that
     // hold no number are skipped.
     std::vector<double> ReadColumn(int column, bool selectedRows) const;
+    // The same range, one entry per row, so that two columns can be paired by row.
+    TColumnCells ReadColumnCells(int column, bool selectedRows) const;
 
     bool CanUndo() const;
     bool CanRedo() const;

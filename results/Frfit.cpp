@@ -1,5 +1,7 @@
 #include "results/Frfit.h"
 
+#include "app/Forms.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -486,7 +488,29 @@ void TfrmFit::UpdateDistDetails()
 {
     if (OnIsLoading && OnIsLoading())
         return;
-    // The details window arrives with the viewer windows; until then there is nothing to show.
+    if (OnShowDetails)
+        OnShowDetails(DistDetails->isChecked() ? State.SingleSelected() : nullptr);
+}
+
+bool TfrmFit::HoldsDist(const TDist* dist) const
+{
+    for (const TDist* held : State.Dists)
+        if (held == dist)
+            return true;
+    return false;
+}
+
+void TfrmFit::ApplyBoundOptions(TDist& dist)
+{
+    const TfFitOpt* options = TfFitOpt::Instance;
+    TFitState::ApplyBoundOptions(dist, options ? options->Model.GetBounds() : TBoundOptions{});
+}
+
+void TfrmFit::FitAlone(TDist& dist)
+{
+    TPtrVect<TDist> single(false);
+    single.Add(&dist);
+    FitAllDistributions(&single);
 }
 
 void TfrmFit::AddDistExecute()
@@ -500,11 +524,8 @@ void TfrmFit::AddDistribution(TDist* chosen)
 {
     if (!chosen)
         return;
-    const TfFitOpt* options = TfFitOpt::Instance;
-    TFitState::ApplyBoundOptions(*chosen, options ? options->Model.GetBounds() : TBoundOptions{});
-    TPtrVect<TDist> single(false);
-    single.Add(chosen);
-    FitAllDistributions(&single);
+    ApplyBoundOptions(*chosen);
+    FitAlone(*chosen);
     ReplaceDist(chosen, AddedDistMarkerValue());
     FitListWidth();
 }

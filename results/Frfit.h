@@ -49,7 +49,6 @@ public:
     void ShowGoodnessResults();
     void SetOrderBy(int order);
     void RefreshDistList(TDist* select);
-    void ReplaceDist(TDist* newDist, TDist* oldDist);
     void SelectFirstDist();
     void UpdateDistDetails();
     void ApplyLanguage(bool retranslate);
@@ -90,6 +89,12 @@ public:
     // Widens the list to its longest name, within a share of the window that leaves the graph usable.
     void FitListWidth();
 
+    // What the details window asks of the fit whose distribution it shows.
+    bool HoldsDist(const TDist* dist) const;
+    void ApplyBoundOptions(TDist& dist);
+    void FitAlone(TDist& dist);
+    void ReplaceDist(TDist* newDist, TDist* oldDist);
+
     TFitState State;
 
     QTabWidget* PageControl;
@@ -120,6 +125,9 @@ public:
     // The major version of the project file being read.
     std::function<int()> OnFileVersion;
     TProgress* Progress = nullptr;
+    // Shows the distribution in the details window, or hides the window for null; the shell
+    // binds it, as the details window belongs to the program, not to the fit.
+    std::function<void(TDist*)> OnShowDetails;
 
 protected:
     QMdiSubWindow* CreateWindow() override;

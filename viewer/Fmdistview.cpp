@@ -27,6 +27,7 @@
 #include "app/ProjectState.h"
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
+#include "results/FitState.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
 #include "services/Settings.h"
@@ -40,9 +41,6 @@
 
 
 namespace {
-
-// Stands for the default title of the current language in the graph options' titles.
-const std::string TitleMarker = "_1CFD798E-F380-46f3-AE13-F9D423450788_";
 
 QString Q(const std::string& text)
 {
@@ -212,7 +210,7 @@ TfDistView::TfDistView(QWidget* owner) : QDialog(owner)
 {
     Instance = this;
     for (auto& row : Titles)
-        row.fill(TitleMarker);
+        row.fill(DefaultTitleMarker);
     gDelim.LinePen.Width = 2;
     gDelim.SeriesColor = 0x0000FF;
     setWindowTitle("Tessaly");
@@ -831,7 +829,7 @@ void TfDistView::UpdateTitles()
         return;
     const auto pick = [this](int kind, const std::array<std::string, GraphTypeCount>& defaults) {
         const std::string& title = Titles[kind][GraphType];
-        return Q(title == TitleMarker ? defaults[GraphType] : title);
+        return Q(title == DefaultTitleMarker ? defaults[GraphType] : title);
     };
     if (auto* title = qobject_cast<QCPTextElement*>(Chart->plotLayout()->element(0, 0))) {
         title->setText(pick(0, GraphTitles));

@@ -4,7 +4,17 @@
 #include <QDialog>
 #include <QTimer>
 
+#include "app/Fmimporttext.h"
+#include "app/Fminputdata.h"
 #include "app/Fmmain.h"
+#include "app/Forms.h"
+#include "viewer/Fmdistdetails.h"
+#include "fitting/Dist.h"
+#include "results/Frfit.h"
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+#include <cmath>
 #include "app/Startup.h"
 #include "services/Settings.h"
 #include "tests/app/ShellTestSupport.h"
@@ -103,4 +113,74 @@ TEST(Startup, SoleArgumentIsAProjectPath)
     EXPECT_EQ(run.FirstTable, "Table1");
     ASSERT_EQ(shell.Messages.size(), 1u);
     EXPECT_EQ(shell.Messages[0].Text, "Cannot open the file.");
+}
+
+// The road of a user: import a CSV file, pick its column, fit; the fit window shows the
+// families ranked by the goodness of fit.
+TEST(Startup, ImportACsvPickTheColumnAndFit)
+{
+    QTemporaryDir folder;
+    const std::string name = folder.path().toStdString() + "/loads.csv";
+    std::string csv = "id,load\r\n";
+    for (int i = 1; i <= 60; ++i)
+        csv += std::to_string(i) + "," + std::to_string(std::exp(0.5 * std::sin(i * 1.7) + 0.02 * i)) + "\r\n";
+    WriteWholeFile(name, csv);
+    TRecordingShell shell;
+
+    // The import is confirmed as it stands; the input data takes the second column.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* import = qobject_cast<TfImportText*>(modal)) {
+            import->accept();
+        } else if (auto* input = qobject_cast<TfInputData*>(modal)) {
+            input->SelectColumn(input->treeTables->topLevelItem(0)->child(1));
+            input->btnOkClick();
+        }
+    });
+    answer.start(20);
+
+    int fits = -1, ranked = 0, fitted = 0;
+    std::string fitName, table, shown;
+    TStartupOptions options;
+    options.DesktopShell = false;
+    options.Started = [&](TfMain& main) {
+        main.AskOpenName = [&name] { return name; };
+        main.FileOpen->trigger();
+        QCoreApplication::processEvents();
+        table = main.TablesRoot->childCount() == 1 ? main.TablesRoot->child(0)->text(0).toStdString() : "";
+        main.AnalyzeRunFit->trigger();
+        QCoreApplication::processEvents();
+        fits = main.ResultsRoot->childCount();
+        if (TfrmFit* fit = main.GetCurrentFit()) {
+            fitName = main.ResultsRoot->child(0)->text(0).toStdString();
+            shown = fit->GetWindow() && fit->GetWindow()->isVisible() ? "shown" : "hidden";
+            for (TDist* dist : fit->State.Dists)
+                if (dist->Distribution().FitOk) {
+                    ++fitted;
+                    if (dist->Rank[0] >= 1)
+                        ++ranked;
+                }
+            EXPECT_GT(fit->listDist->count(), 0);
+            // The details window follows the selected family while the fit lives.
+            if (!fit->DistDetails->isChecked())
+                fit->DistDetailsExecute();
+            fit->SelectFirstDist();
+            EXPECT_EQ(fDistDetails->Dist, fit->State.SingleSelected());
+            EXPECT_NE(fDistDetails->FitFrame, nullptr);
+            main.DeleteItem(main.ResultsRoot->child(0), false);
+            EXPECT_EQ(fDistDetails->FitFrame, nullptr);
+        }
+        main.SetSaved(true);
+        main.close();
+    };
+    EXPECT_EQ(RunQuorvane({}, options), 0);
+    EXPECT_EQ(table, "loads");
+    EXPECT_EQ(fits, 1);
+    EXPECT_EQ(fitName, "Fit1");
+    EXPECT_EQ(shown, "shown");
+    EXPECT_GT(fitted, 5);
+    EXPECT_EQ(ranked, fitted);
+    for (const auto& message : shell.Messages)
+        ADD_FAILURE() << message.Text;
 }
