@@ -328,10 +328,7 @@ void TfMain::CreateActions()
     connect(OptionsGraph, &QAction::triggered, this, onFit(&TfrmFit::EditGraphOptions));
     connect(FileExportGraph, &QAction::triggered, this, onFit(&TfrmFit::ExportGraph));
     connect(FileExportResults, &QAction::triggered, this, &TfMain::FileExportResultsExecute);
-    connect(FilePrintGraph, &QAction::triggered, this, [this] {
-        if (TfrmFit* fit = GetCurrentFit())
-            PrintChart(fit->State.Chart);
-    });
+    connect(FilePrintGraph, &QAction::triggered, this, onFit(&TfrmFit::PrintGraph));
     connect(FilePrintResults, &QAction::triggered, this, &TfMain::FilePrintResultsExecute);
     connect(FileExport, &QAction::triggered, this, [this] {
         if (QAction* target = ExportTarget)
@@ -585,8 +582,8 @@ void TfMain::WireCallbacks()
     if (fDistView) {
         fDistView->OnHelpPage = help;
         fDistView->OnDistHelp = distHelp;
-        fDistView->OnExportChart = [this](QWidget*) { ExportChart(fDistView->ChartData); };
-        fDistView->OnPrintChart = [this](QWidget*) { PrintChart(fDistView->ChartData); };
+        fDistView->OnExportChart = [this](QWidget*) { ExportChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData)); };
+        fDistView->OnPrintChart = [this](QWidget*) { PrintChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData)); };
     }
     if (fProgr)
         fProgr->OnSetEnabled = [this](bool enabled) { SetFormsEnabled(enabled); };
@@ -779,7 +776,7 @@ TfrmFit* TfMain::CreateFitItem()
     frame->OnIsLoading = [this] { return IsLoading(); };
     frame->OnFileVersion = [this] { return State.FileVersionMajor; };
     frame->Progress = GlobalProgress;
-    frame->OnExportChart = [this, frame](QWidget*) { ExportChart(frame->State.Chart); };
+    frame->OnExportChart = [this, frame](QWidget*) { ExportChart(frame->State.Chart, frame->GraphView(true)); };
     auto* link = new TFitDetailsLink(frame);
     frame->OnShowDetails = [link](TDist* dist) {
         if (!fDistDetails)
@@ -1326,7 +1323,7 @@ void TfMain::EditCopyExecute()
         QTemporaryFile file;
         if (file.open()) {
             file.close();
-            if (WriteChartMetafile(fit->State.Chart, fit->Chart->size(), true, file.fileName().toStdString())) {
+            if (WriteChartMetafile(fit->State.Chart, fit->GraphView(true), fit->Chart->size(), true, file.fileName().toStdString())) {
                 QFile metafile(file.fileName());
                 if (metafile.open(QIODevice::ReadOnly))
                     data->setData("image/emf", metafile.readAll());
@@ -1351,17 +1348,17 @@ void TfMain::FileExportResultsExecute()
         ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
 }
 
-void TfMain::ExportChart(const TChart& chart)
+void TfMain::ExportChart(const TChart& chart, const TChartView& view)
 {
-    if (fDataModule && !fDataModule->ExportChart(chart))
+    if (fDataModule && !fDataModule->ExportChart(chart, view))
         ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
 }
 
-void TfMain::PrintChart(const TChart& chart)
+void TfMain::PrintChart(const TChart& chart, const TChartView& view)
 {
     try {
         if (ShowPrinterSetup())
-            ::PrintChart(chart, "");
+            ::PrintChart(chart, view, "");
     } catch (...) {
     }
 }

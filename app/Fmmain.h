@@ -25,6 +25,7 @@ class TfrmResText;
 class TfrmTable;
 class TSheet;
 class TChart;
+struct TChartView;
 class QTextBrowser;
 class TData;
 class TProgrBar;
@@ -102,8 +103,8 @@ public:
     void EditCopyExecute();
     void FileExportResultsExecute();
     void FilePrintResultsExecute();
-    void ExportChart(const TChart& chart);
-    void PrintChart(const TChart& chart);
+    void ExportChart(const TChart& chart, const TChartView& view);
+    void PrintChart(const TChart& chart, const TChartView& view);
     // Opens a web page of the language texts; any address but http(s) is refused.
     static void OpenWebAddress(const std::string& address);
 

@@ -77,6 +77,9 @@ public:
     void PrintGraph();
     // Draws the current graph into an image of the given size, for export and tests.
     QImage RenderGraph(int width, int height);
+    // How the graph is drawn: the graph options' titles, fonts and axes; the plot's current
+    // ranges in place of the axes' when zoomed or when asked for the graph as shown.
+    TChartView GraphView(bool shownRanges) const;
 
     // List commands; those with a window use the viewer's windows of the program.
     void AddDistExecute();
@@ -139,9 +142,6 @@ private:
     void GoodnessLinkClicked(const QUrl& url);
     void UpdateActions();
     void Modified();
-    // How the graph is drawn: the graph options' titles, fonts and axes; the plot's current
-    // ranges in place of the axes' when zoomed or when asked for the graph as shown.
-    TChartView GraphView(bool shownRanges) const;
     // The distribution of the list's current item; null when there is none.
     TDist* CurrentDist() const;
 
