@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "results/OptionsDialog.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"
 
@@ -197,18 +198,11 @@ TfFitOpt::TfFitOpt(QWidget* owner) : QDialog(owner)
     pagesMain->addTab(sheetBounds, QString());
     pagesMain->addTab(sheetGeneral, QString());
 
-    btnOk = new QPushButton("OK");
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton;
-    btnSave = new QPushButton;
-    btnHelp = new QPushButton;
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {btnOk, btnCancel, btnSave, btnHelp})
-        buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pagesMain);
-    layout->addLayout(buttons);
+    const TOptionsButtons buttons = LayOutOptionsDialog(*this, pagesMain);
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
+    btnSave = buttons.Save;
+    btnHelp = buttons.Help;
 
     connect(btnOk, &QPushButton::clicked, this, [this] {
         if (ValidateOptions())

@@ -20,6 +20,7 @@
 
 #include "app/Fmdatamodule.h"
 #include "results/Frfit.h"
+#include "results/OptionsDialog.h"
 #include "services/LangDef.h"
 #include "services/qt/ChartView.h"
 #include "services/ReportHtml.h"
@@ -234,18 +235,11 @@ TfGraphOpt::TfGraphOpt(QWidget* owner) : QDialog(owner)
     pagesMain->addTab(styles, QString());
     pagesMain->addTab(fonts, QString());
 
-    btnOk = new QPushButton("OK");
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton;
-    btnSave = new QPushButton;
-    btnHelp = new QPushButton;
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {btnOk, btnCancel, btnSave, btnHelp})
-        buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pagesMain);
-    layout->addLayout(buttons);
+    const TOptionsButtons buttons = LayOutOptionsDialog(*this, pagesMain);
+    btnOk = buttons.Ok;
+    btnCancel = buttons.Cancel;
+    btnSave = buttons.Save;
+    btnHelp = buttons.Help;
 
     connect(btnOk, &QPushButton::clicked, this, [this] {
         TakeControls();
