@@ -96,14 +96,14 @@ int ChartColor(const QColor& color)
     return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
-QFont QtFont(const TFontSpec& spec)
+QFont QtFont(const TFontSpec& described)
 {
-    QFont font(QString::fromStdString(spec.Name.empty() ? "Arial" : spec.Name));
-    font.setPointSize(spec.Size > 0 ? spec.Size : 9);
-    font.setBold(spec.Style.Bold);
-    font.setItalic(spec.Style.Italic);
-    font.setUnderline(spec.Style.Underline);
-    font.setStrikeOut(spec.Style.StrikeOut);
+    QFont font(QString::fromStdString(described.Name.empty() ? "Arial" : described.Name));
+    font.setPointSize(described.Size > 0 ? described.Size : 9);
+    font.setBold(described.Style.Bold);
+    font.setItalic(described.Style.Italic);
+    font.setUnderline(described.Style.Underline);
+    font.setStrikeOut(described.Style.StrikeOut);
     return font;
 }
 

@@ -42,7 +42,7 @@ struct TChartView {
 QColor QtColor(int color);
 // The colour as a chart colour value.
 int ChartColor(const QColor& color);
-QFont QtFont(const TFontSpec& spec);
+QFont QtFont(const TFontSpec& described);
 
 // The view of a chart that no window shows: its own title in bold, both axes fitted to the drawn
 // values of its active series (a single value gets half a unit on either side), steps chosen
