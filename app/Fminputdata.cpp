@@ -22,6 +22,7 @@
 #include "services/LangDef.h"
 #include "services/SheetCells.h"
 #include "services/Shell.h"
+#include "services/qt/QtText.h"
 
 TfInputData* fInputData = nullptr;
 
@@ -33,11 +34,6 @@ constexpr int ColumnRole = Qt::UserRole + 1;
 std::string Text(const char* section, const char* key)
 {
     return LangDef.GetText(section, key, "");
-}
-
-QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
 }
 
 TfrmTable* TableOfNode(const QTreeWidgetItem* node)

@@ -55,6 +55,7 @@
 #include "services/Settings.h"
 #include "services/Shell.h"
 #include "services/TextUtils.h"
+#include "services/qt/QtText.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistgal.h"
 #include "viewer/Fmdistprop.h"
@@ -70,11 +71,6 @@ namespace {
 
 constexpr int MaxLanguageItems = 10;
 constexpr int ItemRole = Qt::UserRole;
-
-QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // The main window's placement as the settings keep it.
 class TMainPlacement final : public TPlacementWindow {

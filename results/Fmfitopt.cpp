@@ -17,15 +17,11 @@
 #include "results/OptionsDialog.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"
+#include "services/qt/QtText.h"
 
 TfFitOpt* TfFitOpt::Instance = nullptr;
 
 namespace {
-
-QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 std::string Text(std::string_view section, std::string_view key)
 {

@@ -24,16 +24,12 @@
 #include "services/LangDef.h"
 #include "services/qt/ChartView.h"
 #include "services/ReportHtml.h"
+#include "services/qt/QtText.h"
 #include "viewer/Fmdistview.h"
 
 TfGraphOpt* TfGraphOpt::Instance = nullptr;
 
 namespace {
-
-QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 std::string Text(std::string_view section, std::string_view key)
 {

@@ -30,6 +30,7 @@
 #include "services/Shell.h"
 #include "services/qt/ChartExport.h"
 #include "services/qt/ChartView.h"
+#include "services/qt/QtText.h"
 #include "viewer/Fmdistgal.h"
 #include "viewer/Fmdistprop.h"
 #include "viewer/Fmdistview.h"
@@ -38,11 +39,6 @@
 namespace {
 
 constexpr int FailedSelectedColor = 4210943;
-
-QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 std::string Text(std::string_view section, std::string_view key)
 {

@@ -34,6 +34,7 @@
 #include "services/Shell.h"
 #include "services/ViewAids.h"
 #include "services/qt/ChartView.h"
+#include "services/qt/QtText.h"
 #include "viewer/Fmdistgal.h"
 #include "viewer/Fmrand.h"
 #include "viewer/Frdistparams.h"
@@ -41,11 +42,6 @@
 
 
 namespace {
-
-QString Q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 std::string T(const char* section, const char* key)
 {
