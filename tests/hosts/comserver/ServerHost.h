@@ -42,6 +42,8 @@ protected:
     DWORD Advise(IUnknown* sink);
 
     TMemorySettingsStore Store;
+    // Outlives the server, which lets its sinks go when it is released.
+    TRecordingSink Sink;
     IQuorvane* Server = nullptr;
 };
 

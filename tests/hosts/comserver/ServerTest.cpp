@@ -204,29 +204,28 @@ TEST_F(TFakeServerTest, FunctionInfoHandsOutTextArraysOfTheArgumentCount)
 
 TEST_F(TFakeServerTest, FitProgressReachesTheSinkWhichMayCancel)
 {
-    TRecordingSink sink;
-    const DWORD cookie = Advise(&sink);
+    const DWORD cookie = Advise(&Sink);
     ASSERT_NE(cookie, 0u);
-    EXPECT_EQ(sink.Refs, 2u);
+    EXPECT_EQ(Sink.Refs, 2u);
     SAFEARRAY* sample = Doubles({1, 2, 3, 4, 5});
     BSTR name = Text("Weibull"), options = Text("gamma=0"), answer = nullptr;
     EXPECT_EQ(Server->DistFit(name, sample, options, &answer), S_OK);
     EXPECT_EQ(TextFromBstr(answer), "Weibull(1,2,3,4,5; gamma=0)");
     SysFreeString(answer);
 
-    ASSERT_EQ(sink.Events.size(), 3u);
-    EXPECT_EQ(sink.Events[0].Id, QuorvaneOnProgressInit);
-    ASSERT_EQ(sink.Events[0].Args.size(), 2u);
-    EXPECT_EQ(sink.Events[0].Args[0].vt, VT_BSTR);
-    EXPECT_EQ(TextFromBstr(sink.Events[0].Args[0].bstrVal), "Fitting");
-    EXPECT_EQ(TextFromBstr(sink.Events[0].Args[1].bstrVal), "Weibull");
-    EXPECT_EQ(sink.Events[1].Id, QuorvaneOnProgressUpdate);
-    EXPECT_EQ(sink.Events[1].Args.at(0).vt, VT_I4);
-    EXPECT_EQ(sink.Events[1].Args.at(0).lVal, 50);
-    EXPECT_EQ(sink.Events[2].Id, QuorvaneOnProgressCanceled);
-    EXPECT_EQ(sink.Events[2].Args.at(0).vt, VT_I4 | VT_BYREF);
+    ASSERT_EQ(Sink.Events.size(), 3u);
+    EXPECT_EQ(Sink.Events[0].Id, QuorvaneOnProgressInit);
+    ASSERT_EQ(Sink.Events[0].Args.size(), 2u);
+    EXPECT_EQ(Sink.Events[0].Args[0].vt, VT_BSTR);
+    EXPECT_EQ(TextFromBstr(Sink.Events[0].Args[0].bstrVal), "Fitting");
+    EXPECT_EQ(TextFromBstr(Sink.Events[0].Args[1].bstrVal), "Weibull");
+    EXPECT_EQ(Sink.Events[1].Id, QuorvaneOnProgressUpdate);
+    EXPECT_EQ(Sink.Events[1].Args.at(0).vt, VT_I4);
+    EXPECT_EQ(Sink.Events[1].Args.at(0).lVal, 50);
+    EXPECT_EQ(Sink.Events[2].Id, QuorvaneOnProgressCanceled);
+    EXPECT_EQ(Sink.Events[2].Args.at(0).vt, VT_I4 | VT_BYREF);
 
-    sink.Answers = {1};
+    Sink.Answers = {1};
     EXPECT_EQ(Server->DistFit(name, sample, options, &answer), S_OK);
     EXPECT_EQ(TextFromBstr(answer), "Weibull: canceled");
     SysFreeString(answer);
@@ -242,22 +241,21 @@ TEST_F(TFakeServerTest, RandomNumbersAskTheSinkAndArriveAsAnArrayOfDoubles)
     Server->Initialize();
     // Without a sink the engine's presets stand.
     EXPECT_EQ(Server->CmdRand(), S_OK);
-    TRecordingSink sink;
-    const DWORD cookie = Advise(&sink);
+    const DWORD cookie = Advise(&Sink);
     ASSERT_NE(cookie, 0u);
-    sink.Answers = {0, 1048576};
+    Sink.Answers = {0, 1048576};
     EXPECT_EQ(Server->CmdRand(), S_OK);
     EXPECT_EQ(EngineLog(), "Initialize\nCmdRand 1 0\nCmdRand 0 1048576\n");
 
     std::vector<DISPID> ids;
-    for (const auto& event : sink.Events)
+    for (const auto& event : Sink.Events)
         ids.push_back(event.Id);
     EXPECT_EQ(ids, (std::vector<DISPID>{QuorvaneOnGetRandomDataInfo, QuorvaneOnSetEnabled, QuorvaneOnSetRandomData,
                                         QuorvaneOnSetEnabled}));
-    EXPECT_EQ(sink.Events[1].Args.at(0).vt, VT_BOOL);
-    EXPECT_EQ(sink.Events[1].Args.at(0).boolVal, 0);
-    EXPECT_NE(sink.Events[3].Args.at(0).boolVal, 0);
-    const auto& data = sink.Events[2].Args;
+    EXPECT_EQ(Sink.Events[1].Args.at(0).vt, VT_BOOL);
+    EXPECT_EQ(Sink.Events[1].Args.at(0).boolVal, 0);
+    EXPECT_NE(Sink.Events[3].Args.at(0).boolVal, 0);
+    const auto& data = Sink.Events[2].Args;
     ASSERT_EQ(data.size(), 2u);
     EXPECT_EQ(data[0].vt, VT_I4);
     EXPECT_EQ(data[0].lVal, 2);
@@ -272,19 +270,18 @@ TEST_F(TFakeServerTest, RandomNumbersAskTheSinkAndArriveAsAnArrayOfDoubles)
     EXPECT_EQ(point->Unadvise(cookie), S_OK);
     point->Release();
     container->Release();
-    EXPECT_EQ(sink.Refs, 1u);
+    EXPECT_EQ(Sink.Refs, 1u);
     Server->CmdRand();
-    EXPECT_EQ(sink.Events.size(), 4u);
+    EXPECT_EQ(Sink.Events.size(), 4u);
 }
 
 TEST_F(TFakeServerTest, ReleasingTheServerLetsItsSinksGo)
 {
-    TRecordingSink sink;
-    ASSERT_NE(Advise(&sink), 0u);
-    EXPECT_EQ(sink.Refs, 2u);
+    ASSERT_NE(Advise(&Sink), 0u);
+    EXPECT_EQ(Sink.Refs, 2u);
     Server->Release();
     Server = nullptr;
-    EXPECT_EQ(sink.Refs, 1u);
+    EXPECT_EQ(Sink.Refs, 1u);
 }
 
 }  // namespace
