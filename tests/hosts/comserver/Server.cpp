@@ -98,6 +98,8 @@ VARIANT IntRefArg(int* variable)
 
 class TQuorvaneServer final : public IQuorvane, public IConnectionPointContainer {
 public:
+    // The engine keeps one set of host callbacks for the process: the newest server has them,
+    // and a server going away leaves none.
     explicit TQuorvaneServer(const Engine::TApi& api) : Api(api)
     {
         ++LockCount;
@@ -317,6 +319,8 @@ private:
 
     static void SetRandomData(void* user, int destination, int count, double* values)
     {
+        if (!values && count > 0)
+            return;
         SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, count > 0 ? static_cast<ULONG>(count) : 0);
         if (!array)
             return;
