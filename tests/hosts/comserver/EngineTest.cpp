@@ -93,8 +93,8 @@ TEST_F(TEngineServerTest, FunctionInfoDescribesTheEnginesWorksheetFunctions)
     SafeArrayDestroy(names);
     SafeArrayDestroy(helps);
 
-    // A discrete family has no quantile function.
-    EXPECT_NE(Server->GetDistFuncInfo(50, 19, &name, &count, &names, &helps, &description, &help), S_OK);
+    // A discrete family (index 32, Poisson) has no quantile function.
+    EXPECT_NE(Server->GetDistFuncInfo(32, 19, &name, &count, &names, &helps, &description, &help), S_OK);
     EXPECT_EQ(names, nullptr);
 }
 
