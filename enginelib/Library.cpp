@@ -1,0 +1,120 @@
+#include "enginelib/Library.h"
+
+#include <cstring>
+#include <memory>
+
+#include "app/Fmdatamodule.h"
+#include "app/FuncHook.h"
+#include "enginelib/Attach.h"
+#include "enginelib/QuorvaneDLL.h"
+#include "fitting/FitTexts.h"
+#include "services/LangDef.h"
+#include "services/Resources.h"
+
+TLibraryTexts LibraryTexts;
+TEventHandler eventHandler;
+TAppProgress AppProgress;
+bool Initialised = false;
+TProgrBar* ProgressWindowProgress = nullptr;
+char LibraryDecimalSeparator = '.';
+
+namespace {
+
+constexpr const char* LanguageKey = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
+constexpr const char* LanguageValue = "Language";
+constexpr const char* LanguageCodes[] = {"en", "de", "fr", "es", "it"};
+
+// Routes the standard captions of message boxes through the language files.
+std::unique_ptr<TFuncHook> ResourceStringPatch;
+
+// Runs the detach work when the library is unloaded. Made at attach, after the engine's globals,
+// so that it is destroyed before them.
+struct TDetachAtUnload {
+    ~TDetachAtUnload() { DetachLibrary(); }
+};
+
+bool Attached = false;
+
+}  // namespace
+
+void AttachLibrary()
+{
+    if (Attached)
+        return;
+    Attached = true;
+    static TDetachAtUnload detachAtUnload;
+    LangDef.LoadFromResources(LanguageCodes, ProgramResources);
+    // The library follows the desktop program's language and never stores one itself.
+    LangDef.RestoreLanguage(LanguageKey, LanguageValue);
+    ResourceStringPatch = std::make_unique<TFuncHook>();
+    applyLang();
+}
+
+void DetachLibrary()
+{
+    if (!Attached)
+        return;
+    Attached = false;
+    ResourceStringPatch.reset();
+    LangDef.Clear();
+    FinalizeLibrary();
+}
+
+void HookResourceStrings()
+{
+    if (ResourceStringPatch)
+        ResourceStringPatch->Hook();
+}
+
+std::string LangText(const char* section, const char* key)
+{
+    return LangDef.GetText(section, key, "");
+}
+
+void applyLang()
+{
+    // Graph names, titles and axis titles, the shared messages and hint formats, and the web
+    // addresses with their built-in defaults.
+    LoadSharedTexts();
+    SharedTexts.ClosesXWin = LangText("Common", "CLOSES_X_WIN");
+    LibraryTexts.CondPint = LangText("Stats", "COND_PINT");
+    LibraryTexts.InvOption = LangText("Common", "INV_OPTION");
+    LibraryTexts.InvOptions = LangText("Common", "INV_OPTIONS");
+    LibraryTexts.InvInputData = LangText("Common", "INV_INPUT_DATA");
+    LibraryTexts.InvDistName = LangText("Common", "INV_DIST_NAME");
+    ReloadFitTexts();
+}
+
+bool CopyText(std::string_view text, char* buffer, int length)
+{
+    if (buffer == nullptr || length < 1 || text.size() + 1 > static_cast<std::size_t>(length))
+        return false;
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    return true;
+}
+
+void CopyTextCut(std::string_view text, char* buffer, int length)
+{
+    if (buffer == nullptr || length < 1)
+        return;
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(length - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+extern "C" int qvGetLangStr(const char* section, const char* key, char* buffer, int bufferLength)
+{
+    try {
+        AttachLibrary();
+        if (section == nullptr || key == nullptr || buffer == nullptr)
+            return -1;
+        if (CopyText(LangText(section, key), buffer, bufferLength))
+            return 0;
+        if (bufferLength > 0)
+            std::memset(buffer, 0, static_cast<std::size_t>(bufferLength));
+        return -1;
+    } catch (...) {
+        return -1;
+    }
+}
