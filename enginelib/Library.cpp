@@ -27,13 +27,31 @@ constexpr const char* LanguageCodes[] = {"en", "de", "fr", "es", "it"};
 // Routes the standard captions of message boxes through the language files.
 std::unique_ptr<TFuncHook> ResourceStringPatch;
 
-// Runs the detach work when the library is unloaded. Made at attach, after the engine's globals,
-// so that it is destroyed before them.
-struct TDetachAtUnload {
-    ~TDetachAtUnload() { DetachLibrary(); }
+bool Attached = false;
+// Set once the objects made after attach begin to be destroyed; the windows are left alone then.
+bool StaticsGone = false;
+
+// Destroyed before every object that existed at attach and after those made later. When the
+// process exits, the unload below comes after all of them: this keeps the language files from
+// staying behind.
+struct TExitMarker {
+    ~TExitMarker()
+    {
+        StaticsGone = true;
+        if (Attached) {
+            Attached = false;
+            LangDef.Clear();
+        }
+    }
 };
 
-bool Attached = false;
+// Runs when the host unloads the library, before any of the library's objects is destroyed
+// (the destructors of a library's objects run after its unload functions).
+__attribute__((destructor)) void UnloadLibrary()
+{
+    if (!StaticsGone)
+        DetachLibrary();
+}
 
 }  // namespace
 
@@ -42,7 +60,7 @@ void AttachLibrary()
     if (Attached)
         return;
     Attached = true;
-    static TDetachAtUnload detachAtUnload;
+    static TExitMarker exitMarker;
     LangDef.LoadFromResources(LanguageCodes, ProgramResources);
     // The library follows the desktop program's language and never stores one itself.
     LangDef.RestoreLanguage(LanguageKey, LanguageValue);
