@@ -3,13 +3,17 @@
 #include <memory>
 
 #include "addin32/DistSpec.h"
+#include "addin32/Fmfitmain.h"
 #include "app/Fmdatamodule.h"
 #include "distributions/Data.h"
 #include "enginelib/Attach.h"
 #include "enginelib/Library.h"
 #include "enginelib/QuorvaneDLL.h"
 #include "enginelib/Windows.h"
+#include "results/Frfit.h"
 #include "services/Shell.h"
+#include "viewer/Fmdistdetails.h"
+#include "viewer/Fmprogr.h"
 
 namespace {
 
@@ -28,16 +32,42 @@ const std::string& SampleMessage(int code)
 
 }  // namespace
 
-void CloseFitWindow() {}
+void CloseFitWindow()
+{
+    delete fFitMain;
+}
 
 bool FitWindowVisible()
 {
-    return false;
+    return fFitMain != nullptr && fFitMain->isVisible();
 }
 
-void EnableFitWindows(bool) {}
+void EnableFitWindows(bool enabled)
+{
+    fFitMain->setEnabled(enabled);
+    if (fDistDetails)
+        fDistDetails->setEnabled(enabled);
+}
 
-void ShowFitResults(std::unique_ptr<TData>) {}
+void ShowFitResults(std::unique_ptr<TData> sample)
+{
+    // The window frees itself when the user closes it, and then clears fFitMain.
+    fFitMain = new TfFitMain(fDistDetails);
+    auto exportChart = [](QWidget*) {
+        eventHandler.ExportChart(fFitMain->frmFit->State.Chart, fFitMain->frmFit->GraphView(true));
+    };
+    fFitMain->OnHelpPage = [](const std::string& page) { eventHandler.ShowHelpPage(page); };
+    fFitMain->OnExportChart = exportChart;
+    fFitMain->OnPrintChart = [](QWidget*) {
+        eventHandler.PrintChart(fFitMain->frmFit->State.Chart, fFitMain->frmFit->GraphView(true));
+    };
+    fFitMain->OnExportReport = [](const std::string& html) { eventHandler.ExportReport(html); };
+    fFitMain->OnPrintReport = [](QTextBrowser* view) { eventHandler.PrintReport(view); };
+    fFitMain->frmFit->OnExportChart = exportChart;
+    fFitMain->frmFit->Progress = ProgressWindowProgress;
+    fFitMain->Modal = true;
+    fFitMain->FitAndShow(std::move(sample));
+}
 
 extern "C" {
 

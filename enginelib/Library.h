@@ -101,5 +101,6 @@ bool CopyText(std::string_view text, char* buffer, int length);
 // Copies as much of text as fits in length - 1 bytes, then a NUL; nothing for length < 1.
 void CopyTextCut(std::string_view text, char* buffer, int length);
 
-// The windows' side of the library (Windows.cpp): finalising at unload.
-int FinalizeLibrary();
+// The windows' side of the unload (Windows.cpp): finalises while the application object lives,
+// then ends the application when the library made it.
+void FinalizeLibrary();

@@ -23,6 +23,7 @@
 #include "services/qt/ChartExport.h"
 #include "services/qt/ChartView.h"
 #include "services/qt/DesktopShell.h"
+#include "services/qt/HostedApplication.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistgal.h"
 #include "viewer/Fmdistprop.h"
@@ -168,19 +169,16 @@ void FreeWindows()
 
 }  // namespace
 
-void EnsureApplication()
+bool EnsureApplication()
 {
-    if (QApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "QuorvaneDLL";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    if (!StartHostedApplication("QuorvaneDLL"))
+        return false;
     if (!Shell) {
         Shell = std::make_unique<TLibraryShell>();
         SetDesktopShell(Shell.get());
     }
     HookResourceStrings();
+    return true;
 }
 
 void TEventHandler::ShowHelpPage(const std::string& page)
@@ -248,17 +246,20 @@ void TEventHandler::PrintReport(QTextBrowser* view)
     }
 }
 
-int FinalizeLibrary()
+void FinalizeLibrary()
 {
-    if (!Initialised)
-        return -3;
-    // Without an application object the host has already torn its windows down; they are left
-    // alone then.
-    if (QApplication::instance() == nullptr) {
-        Initialised = false;
-        return 0;
-    }
-    return qvFinalize();
+    FinishHostedApplication([] {
+        if (Initialised)
+            qvFinalize();
+        OwnWindow.reset();
+        SetDesktopShell(nullptr);
+        Shell.reset();
+    });
+    // What is left belongs to a Qt that the host has already torn down: it is not touched.
+    SetDesktopShell(nullptr);
+    (void)OwnWindow.release();
+    (void)Shell.release();
+    Initialised = false;
 }
 
 extern "C" {
@@ -274,7 +275,8 @@ int qvSetAppHandle(intptr_t handle)
                 AppHandle = handle;
             return 0;
         }
-        EnsureApplication();
+        if (!EnsureApplication())
+            return -1;
         if (!OwnWindow)
             OwnWindow = std::make_unique<QWidget>();
         AppHandle = static_cast<std::intptr_t>(OwnWindow->winId());
@@ -290,9 +292,11 @@ int qvInitialize()
         AttachLibrary();
         if (Initialised)
             return -2;
-        EnsureApplication();
+        if (!EnsureApplication())
+            return -1;
         SeedRandom(0);
         ProgressWindowProgress = new TProgrBar;
+        GlobalProgress = ProgressWindowProgress;
         if (AppHandle == 0)
             qvSetAppHandle(0);
         CreateWindows();
@@ -313,6 +317,7 @@ int qvFinalize()
         if (!Initialised)
             return -3;
         FreeWindows();
+        GlobalProgress = nullptr;
         Free(ProgressWindowProgress);
         if (!OwnWindow)
             AppHandle = 0;
@@ -327,8 +332,8 @@ int qvMessageInfo(const char* text, int helpContext)
 {
     try {
         AttachLibrary();
-        EnsureApplication();
-        ShowInfoMessage(text != nullptr ? text : "", helpContext);
+        if (EnsureApplication())
+            ShowInfoMessage(text != nullptr ? text : "", helpContext);
     } catch (...) {
     }
     return 0;

@@ -9,8 +9,8 @@ class TfDistDetails;
 extern TfDistDetails* fDistDetails;
 
 // Makes sure the process has a Qt application, the library's message boxes and the translated
-// standard captions; the first call that needs a window runs it.
-void EnsureApplication();
+// standard captions; the first call that needs a window runs it. False without an application.
+bool EnsureApplication();
 
 // The fitting results window (Fitting.cpp).
 void CloseFitWindow();
