@@ -1,7 +1,6 @@
 #include "enginelib/Library.h"
 
 #include <cstring>
-#include <memory>
 
 #include "app/Fmdatamodule.h"
 #include "app/FuncHook.h"
@@ -24,8 +23,10 @@ constexpr const char* LanguageKey = "\\Software\\Halcyra\\Quorvane\\Common\\Inte
 constexpr const char* LanguageValue = "Language";
 constexpr const char* LanguageCodes[] = {"en", "de", "fr", "es", "it"};
 
-// Routes the standard captions of message boxes through the language files.
-std::unique_ptr<TFuncHook> ResourceStringPatch;
+// Routes the standard captions of message boxes through the language files. A plain pointer: a
+// process that exits without unloading the library may have torn Qt down before the library's
+// objects, and the patch is then left alone.
+TFuncHook* ResourceStringPatch = nullptr;
 
 bool Attached = false;
 // Set once the objects made after attach begin to be destroyed; the windows are left alone then.
@@ -64,7 +65,7 @@ void AttachLibrary()
     LangDef.LoadFromResources(LanguageCodes, ProgramResources);
     // The library follows the desktop program's language and never stores one itself.
     LangDef.RestoreLanguage(LanguageKey, LanguageValue);
-    ResourceStringPatch = std::make_unique<TFuncHook>();
+    ResourceStringPatch = new TFuncHook;
     applyLang();
 }
 
@@ -73,7 +74,8 @@ void DetachLibrary()
     if (!Attached)
         return;
     Attached = false;
-    ResourceStringPatch.reset();
+    delete ResourceStringPatch;
+    ResourceStringPatch = nullptr;
     LangDef.Clear();
     FinalizeLibrary();
 }

@@ -1,6 +1,5 @@
 // The engine's windows inside the host: qvInitialize and qvFinalize, the commands that show
 // the windows, the information box, and the event handler's help, enabling, export and printing.
-#include <memory>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -43,8 +42,12 @@ TfFitOpt* fFitOpt = nullptr;
 
 namespace {
 
+// The Qt objects below are held by plain pointers: when the process exits without unloading the
+// library, Qt may be gone before the library's objects are destroyed, and they must not be
+// freed then.
+
 // The library's part of fRand: its host link, OK handler and table sample.
-std::unique_ptr<TDllRand> RandHost;
+TDllRand* RandHost = nullptr;
 
 // Message boxes whose Help button opens the distribution help of the box's help context, once
 // qvInitialize has wired the application's help handler; documents and help pages as on the
@@ -70,12 +73,12 @@ private:
     TQtDesktopShell Desktop;
 };
 
-std::unique_ptr<TLibraryShell> Shell;
+TLibraryShell* Shell = nullptr;
 
 // The application's window: the host's, or one of the library's own once it made one; the
 // library never gives its own window up for a host's.
 std::intptr_t AppHandle = 0;
-std::unique_ptr<QWidget> OwnWindow;
+QWidget* OwnWindow = nullptr;
 
 template <class TWindow>
 void Free(TWindow*& window)
@@ -105,7 +108,7 @@ int RunCommand(TBody body)
 void CreateWindows()
 {
     fRand = new TfRand;
-    RandHost = std::make_unique<TDllRand>(*fRand);
+    RandHost = new TDllRand(*fRand);
     fDataModule = new TfDataModule;
     fAbout = new TfAbout;
     fDistGal = new TfDistGal;
@@ -164,7 +167,7 @@ void FreeWindows()
     Free(fFitOpt);
     Free(fProgr);
     Free(fRand);
-    RandHost.reset();
+    Free(RandHost);
 }
 
 }  // namespace
@@ -174,8 +177,8 @@ bool EnsureApplication()
     if (!StartHostedApplication("QuorvaneDLL"))
         return false;
     if (!Shell) {
-        Shell = std::make_unique<TLibraryShell>();
-        SetDesktopShell(Shell.get());
+        Shell = new TLibraryShell;
+        SetDesktopShell(Shell);
     }
     HookResourceStrings();
     return true;
@@ -251,14 +254,14 @@ void FinalizeLibrary()
     FinishHostedApplication([] {
         if (Initialised)
             qvFinalize();
-        OwnWindow.reset();
+        Free(OwnWindow);
         SetDesktopShell(nullptr);
-        Shell.reset();
+        Free(Shell);
     });
     // What is left belongs to a Qt that the host has already torn down: it is not touched.
     SetDesktopShell(nullptr);
-    (void)OwnWindow.release();
-    (void)Shell.release();
+    OwnWindow = nullptr;
+    Shell = nullptr;
     Initialised = false;
 }
 
@@ -278,7 +281,7 @@ int qvSetAppHandle(intptr_t handle)
         if (!EnsureApplication())
             return -1;
         if (!OwnWindow)
-            OwnWindow = std::make_unique<QWidget>();
+            OwnWindow = new QWidget;
         AppHandle = static_cast<std::intptr_t>(OwnWindow->winId());
         return 0;
     } catch (...) {
