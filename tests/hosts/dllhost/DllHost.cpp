@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -172,7 +173,11 @@ TMessageWatch::TMessageWatch() : Timer(std::make_unique<QTimer>())
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             Text = box->text().toStdString();
             ++Boxes;
-            box->done(QMessageBox::Ok);
+            // A question (replace an existing file?) is confirmed.
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->done(QMessageBox::Ok);
         }
     });
     Timer->start(10);
