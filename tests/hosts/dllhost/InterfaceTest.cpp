@@ -4,9 +4,11 @@
 #include <elf.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QWidget>
@@ -165,4 +167,49 @@ TEST(EngineLibrary, CommandsNeedInitialisationAndInitialiseOnce)
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_EQ(std::string(widget->metaObject()->className()).rfind("Tf", 0), std::string::npos)
             << widget->metaObject()->className() << " outlived the library";
+}
+
+TEST(EngineLibrary, RegistrationTextsFitTheirBuffersInEveryLanguage)
+{
+    if (LibraryLoaded())
+        GTEST_SKIP() << "needs a process that has not loaded the library yet";
+    // Which (index, code) pairs are offered must not depend on the language; the longest
+    // translation must still fit the documented buffers.
+    std::vector<int> offered;
+    std::string exponentialLocationHelp;
+    for (const char* language : {"en", "de", "fr", "es", "it"}) {
+        ASSERT_TRUE(RegWriteString(LanguageKey, "Language", language));
+        TDllLibrary library;
+        std::vector<int> results;
+        for (int index = -1; index < 57; ++index) {
+            for (int code = 1; code <= 21; ++code) {
+                char name[QV_INFO_TEXT_SIZE];
+                char description[QV_INFO_TEXT_SIZE];
+                char names[QV_INFO_MAX_ARGS][QV_INFO_TEXT_SIZE];
+                char helps[QV_INFO_MAX_ARGS][QV_INFO_TEXT_SIZE];
+                char* namePointers[QV_INFO_MAX_ARGS];
+                char* helpPointers[QV_INFO_MAX_ARGS];
+                for (int i = 0; i < QV_INFO_MAX_ARGS; ++i) {
+                    namePointers[i] = names[i];
+                    helpPointers[i] = helps[i];
+                }
+                int count = 0;
+                int help = 0;
+                results.push_back(library.Api.qvGetDistFuncInfo(index, code, name, &count, namePointers, helpPointers,
+                                                                description, &help));
+                if (index == 0 && code == 15)
+                    exponentialLocationHelp = helps[2];
+            }
+        }
+        if (offered.empty())
+            offered = results;
+        else
+            EXPECT_EQ(results, offered) << language;
+        // Only English marks the location of a lower-bounded family as optional.
+        if (std::string(language) == "de")
+            EXPECT_EQ(exponentialLocationHelp.find("Optional"), std::string::npos) << exponentialLocationHelp;
+        EXPECT_TRUE(library.Unload());
+    }
+    EXPECT_GT(std::count(offered.begin(), offered.end(), 0), 57 * 8);
+    RegWriteString(LanguageKey, "Language", "en");
 }
