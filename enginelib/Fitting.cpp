@@ -116,6 +116,8 @@ int qvDistFit(const char* shortCode, int count, double* data, const char* option
             AppProgress.Reset();
             message = RunDistFit(job, code);
             AppProgress.Finish();
+            if (job.Dist->Fitted())
+                message = WithDecimalSeparator(message);
         }
     } catch (...) {
         message = LibraryTexts.InvInputData;

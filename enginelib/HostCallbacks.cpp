@@ -45,7 +45,11 @@ namespace {
 template <class TFunc>
 int Register(HostCallback<TFunc>& callback, TFunc func, void* user)
 {
-    AttachLibrary();
+    try {
+        AttachLibrary();
+    } catch (...) {
+        // The texts stay empty; the callback is registered all the same.
+    }
     callback.Func = func;
     callback.User = user;
     return 0;

@@ -105,6 +105,14 @@ void applyLang()
     ReloadFitTexts();
 }
 
+std::string WithDecimalSeparator(std::string text)
+{
+    for (char& c : text)
+        if (c == '.')
+            c = LibraryDecimalSeparator;
+    return text;
+}
+
 bool CopyText(std::string_view text, char* buffer, int length)
 {
     if (buffer == nullptr || length < 1 || text.size() + 1 > static_cast<std::size_t>(length))

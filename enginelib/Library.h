@@ -89,6 +89,8 @@ extern bool Initialised;
 extern TProgrBar* ProgressWindowProgress;
 // Separator of the numbers that the library writes as text.
 extern char LibraryDecimalSeparator;
+// A number text (or a distribution text) with the library's decimal separator in place of '.'.
+std::string WithDecimalSeparator(std::string text);
 
 // A text of the current language; empty when missing.
 std::string LangText(const char* section, const char* key);

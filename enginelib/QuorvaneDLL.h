@@ -63,7 +63,8 @@ typedef void (*qvProgressCanceledFunc)(void* user, int* canceled);
 QV_API int qvSetAppHandle(intptr_t handle);
 /* 2. The help folder, which holds the help pages under html/; null makes it empty. */
 QV_API int qvSetHelpFName(const char* name);
-/* 3. The decimal separator of the library's number texts ('.' or ','). */
+/* 3. The decimal separator of the numbers that the library writes as text: fitted distribution
+ *    texts and random numbers for the clipboard and files ('.' at load; NUL is refused). */
 QV_API int qvSetDecimalSeparator(char separator);
 /* 4. Receives a complete random sample for a table: destination 1 the current table, 2 a new
  *    table; the values belong to the library and are valid during the call. */

@@ -65,11 +65,7 @@ bool TBufferTarget::Put(const std::string& text)
 
 bool TSeparatorTarget::Put(const std::string& text)
 {
-    std::string local = text;
-    for (char& c : local)
-        if (c == '.')
-            c = Separator;
-    return Inner.Put(local);
+    return Inner.Put(WithDecimalSeparator(text));
 }
 
 int RandSizeLimit(int destination, int rowLimit)
@@ -154,7 +150,7 @@ void TDllRand::btnOkClick()
         }
         output = &file;
     }
-    TSeparatorTarget separated(*output, LibraryDecimalSeparator);
+    TSeparatorTarget separated(*output);
     TSampleTarget& target = LibraryDecimalSeparator == '.' || IsTable(destination) ? *output : separated;
 
     // A cancel left over from an earlier run must not end this one.

@@ -32,13 +32,12 @@ private:
 // Writes each value with the library's decimal separator into another target.
 class TSeparatorTarget final : public TSampleTarget {
 public:
-    TSeparatorTarget(TSampleTarget& inner, char separator) : Inner(inner), Separator(separator) {}
+    explicit TSeparatorTarget(TSampleTarget& inner) : Inner(inner) {}
     void Prepare(int size) override { Inner.Prepare(size); }
     bool Put(const std::string& text) override;
 
 private:
     TSampleTarget& Inner;
-    char Separator;
 };
 
 // The largest sample of a destination: the host's row limit for tables (0: none), else the

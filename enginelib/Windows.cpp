@@ -309,6 +309,13 @@ int qvInitialize()
         Initialised = true;
         return 0;
     } catch (...) {
+        // Nothing of a failed start stays behind for the next qvInitialize to trip over.
+        try {
+            FreeWindows();
+            GlobalProgress = nullptr;
+            Free(ProgressWindowProgress);
+        } catch (...) {
+        }
         return -1;
     }
 }

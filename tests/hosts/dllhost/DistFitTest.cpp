@@ -139,3 +139,15 @@ TEST_F(DistFit, HostCancelLeavesTheFamilyUnfitted)
     EXPECT_EQ(Fit("Weibull", Sample(), "").rfind("Weibull(", 0), 0u);
     EXPECT_EQ(recorder.Count("canceled"), 0);
 }
+
+TEST_F(DistFit, FittedTextTakesTheHostsDecimalSeparator)
+{
+    const std::string fitted = Fit("Exp", Sample(), "gamma=0");
+    ASSERT_EQ(fitted, "Exp(0.71531)");
+    EXPECT_EQ(Dll().qvSetDecimalSeparator('\0'), -1);
+    ASSERT_EQ(Dll().qvSetDecimalSeparator(','), 0);
+    EXPECT_EQ(Fit("Exp", Sample(), "gamma=0"), "Exp(0,71531)");
+    // Messages keep their full stops.
+    EXPECT_EQ(Fit("Nope", Sample(), ""), "Incorrect distribution name.");
+    Dll().qvSetDecimalSeparator('.');
+}

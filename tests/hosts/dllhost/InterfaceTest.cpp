@@ -125,10 +125,11 @@ TEST(EngineLibrary, TakesTheStoredLanguageAtLoad)
         ASSERT_TRUE(RegWriteString(LanguageKey, "Language", c.Stored));
         TDllLibrary library;
         const std::string text = LangStr(library.Api, "Common", "INV_DIST_NAME");
-        if (c.Expected != nullptr)
+        if (c.Expected != nullptr) {
             EXPECT_EQ(text, c.Expected) << c.Stored;
-        else
+        } else {
             EXPECT_NE(text, "Incorrect distribution name.") << c.Stored;
+        }
         EXPECT_TRUE(library.Unload()) << "the library stays in the process after unloading";
         std::string stored;
         ASSERT_TRUE(RegReadString(LanguageKey, "Language", stored));
@@ -201,13 +202,15 @@ TEST(EngineLibrary, RegistrationTextsFitTheirBuffersInEveryLanguage)
                     exponentialLocationHelp = helps[2];
             }
         }
-        if (offered.empty())
+        if (offered.empty()) {
             offered = results;
-        else
+        } else {
             EXPECT_EQ(results, offered) << language;
+        }
         // Only English marks the location of a lower-bounded family as optional.
-        if (std::string(language) == "de")
+        if (std::string(language) == "de") {
             EXPECT_EQ(exponentialLocationHelp.find("Optional"), std::string::npos) << exponentialLocationHelp;
+        }
         EXPECT_TRUE(library.Unload());
     }
     EXPECT_GT(std::count(offered.begin(), offered.end(), 0), 57 * 8);
