@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -153,4 +154,24 @@ TEST(EngineWindows, FitCommandChecksTheSampleThenShowsTheResults)
     EXPECT_EQ(enabled.back(), "enabled:1");
     EXPECT_EQ(recorder.Count("wrong user"), 0);
     TRecorder::Unregister(api);
+}
+
+TEST(EngineWindows, InformationBoxHelpOpensTheDistributionHelp)
+{
+    // Initialised, a box's Help button asks for the help page of the catalogue id; without a
+    // help folder that ends in the missing-help warning, and the box stays until OK.
+    TQvApi& api = InitialisedDll();
+    api.qvSetHelpFName("/nonexistent");
+    std::string warning;
+    OnModal("QMessageBox", [&](QWidget* box) {
+        OnModal("QMessageBox", [&](QWidget* inner) {
+            warning = static_cast<QMessageBox*>(inner)->text().toStdString();
+            static_cast<QMessageBox*>(inner)->done(QMessageBox::Ok);
+            OnModal("QMessageBox", [](QWidget* again) { static_cast<QMessageBox*>(again)->done(QMessageBox::Ok); });
+        });
+        static_cast<QMessageBox*>(box)->button(QMessageBox::Help)->click();
+    });
+    EXPECT_EQ(api.qvMessageInfo("See the Weibull page", 5), 0);
+    EXPECT_EQ(warning.rfind("The help file could not be opened.", 0), 0u) << warning;
+    api.qvSetHelpFName(nullptr);
 }
