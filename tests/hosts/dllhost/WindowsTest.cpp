@@ -1,5 +1,6 @@
 // The engine's windows inside a host: the information box, the commands that show windows
 // modally, the general options, help without a help file, and the fitting command.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,12 @@ TEST(EngineWindows, FitCommandChecksTheSampleThenShowsTheResults)
         EXPECT_EQ(watch.Text, "DENSITY values cannot be negative.");
         EXPECT_EQ(api.qvCmdFit(2, 1, 20, values.data(), nullptr), -1);
         EXPECT_EQ(watch.Text, "The input data values must be integers.");
-        EXPECT_EQ(watch.Boxes, 3);
+        // A value that is not a number is refused rather than fitted.
+        std::vector<double> withNan = values;
+        withNan[7] = std::nan("");
+        EXPECT_EQ(api.qvCmdFit(1, 1, 20, withNan.data(), nullptr), -1);
+        EXPECT_EQ(watch.Text, "Invalid input data.");
+        EXPECT_EQ(watch.Boxes, 4);
         EXPECT_EQ(api.qvCmdFit(1, 1, 20, nullptr, nullptr), -1);
         EXPECT_EQ(api.qvCmdFit(1, 2, 20, values.data(), nullptr), -1);
     }
