@@ -18,9 +18,33 @@
 #include <gtest/gtest.h>
 
 #include "DllHost.h"
-#include "viewer/Fmrand.h"
 
 namespace {
+
+// The random-number window's controls, found as a host's test finds them: by their English
+// captions and their order.
+struct TRandWindow {
+    explicit TRandWindow(QWidget* window) : Window(window)
+    {
+        for (QRadioButton* radio : window->findChildren<QRadioButton*>()) {
+            const QString text = radio->text();
+            (text == "Current data table" ? radioCurrTable
+             : text == "New data table"   ? radioNewTable
+             : text == "Clipboard"        ? radioClipboard
+                                          : radioFile) = radio;
+        }
+        // The size and seed fields share their panel with the destinations, size first.
+        const QList<QLineEdit*> edits =
+            radioFile->parentWidget()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        editPoints = edits.value(0);
+        editSeed = edits.value(1);
+    }
+    bool isVisible() const { return Window->isVisible(); }
+
+    QWidget* Window;
+    QRadioButton *radioCurrTable = nullptr, *radioNewTable = nullptr, *radioClipboard = nullptr, *radioFile = nullptr;
+    QLineEdit *editPoints = nullptr, *editSeed = nullptr;
+};
 
 void ClickOk(QWidget* window)
 {
@@ -46,33 +70,35 @@ protected:
         Api->qvSetDecimalSeparator('.');
     }
 
-    // Runs the window; act fills it in and clicks OK as often as it likes. Answers the window.
-    TfRand* Run(const std::function<void(TfRand&)>& act)
+    // Runs the window; act fills it in and clicks OK as often as it likes. Answers the window's
+    // seed field.
+    QLineEdit* Run(const std::function<void(TRandWindow&)>& act)
     {
-        TfRand* shown = nullptr;
+        QLineEdit* seed = nullptr;
         OnModal("TfRand", [&](QWidget* window) {
-            shown = static_cast<TfRand*>(window);
-            act(*shown);
-            if (shown->isVisible())
-                shown->reject();
+            TRandWindow controls(window);
+            seed = controls.editSeed;
+            act(controls);
+            if (window->isVisible())
+                window->close();
         });
         EXPECT_EQ(Api->qvCmdRand(), 0);
-        return shown;
+        return seed;
     }
 
-    static void Request(TfRand& window, QRadioButton* destination, const char* size, const char* seed)
+    static void Request(TRandWindow& window, QRadioButton* destination, const char* size, const char* seed)
     {
         destination->setChecked(true);
         window.editPoints->setText(size);
         window.editSeed->setText(seed);
-        ClickOk(&window);
+        ClickOk(window.Window);
     }
 
     std::vector<double> TableSample(const char* seed, int size = 1000)
     {
         Recorder.LastSample.clear();
         const std::string count = std::to_string(size);
-        Run([&](TfRand& w) { Request(w, w.radioNewTable, count.c_str(), seed); });
+        Run([&](TRandWindow& w) { Request(w, w.radioNewTable, count.c_str(), seed); });
         return Recorder.LastSample;
     }
 
@@ -97,7 +123,7 @@ TEST_F(RandomNumbers, TableSizesFollowTheHostsRowLimit)
 {
     Recorder.RowLimit = 1000;
     bool stayedOpen = false;
-    Run([&](TfRand& w) {
+    Run([&](TRandWindow& w) {
         Request(w, w.radioCurrTable, "1001", "123");
         stayedOpen = w.isVisible();
         Request(w, w.radioCurrTable, "1000", "123");
@@ -113,7 +139,7 @@ TEST_F(RandomNumbers, TableSizesFollowTheHostsRowLimit)
 
     // Without a limit a table takes any size from 5 on.
     Recorder.RowLimit = 0;
-    Run([&](TfRand& w) { Request(w, w.radioNewTable, "4", ""); });
+    Run([&](TRandWindow& w) { Request(w, w.radioNewTable, "4", ""); });
     EXPECT_EQ(Messages().Text, "The sample size must be between 5 and 0 for this destination type.");
     EXPECT_EQ(TableSample("", 300000).size(), 300000u);
 }
@@ -123,7 +149,7 @@ TEST_F(RandomNumbers, HostWithoutCurrentTable)
     Recorder.TableAvailable = 0;
     bool currentEnabled = true;
     bool newChecked = false;
-    Run([&](TfRand& w) {
+    Run([&](TRandWindow& w) {
         currentEnabled = w.radioCurrTable->isEnabled();
         newChecked = w.radioNewTable->isChecked();
     });
@@ -131,7 +157,7 @@ TEST_F(RandomNumbers, HostWithoutCurrentTable)
     EXPECT_TRUE(newChecked);
     // Asked again at the next opening.
     Recorder.TableAvailable = 1;
-    Run([&](TfRand& w) { currentEnabled = w.radioCurrTable->isEnabled(); });
+    Run([&](TRandWindow& w) { currentEnabled = w.radioCurrTable->isEnabled(); });
     EXPECT_TRUE(currentEnabled);
     EXPECT_EQ(Recorder.Count("info"), 2);
 }
@@ -142,14 +168,14 @@ TEST_F(RandomNumbers, SeedRepeatsASampleAndAnEmptySeedStaysEmpty)
     ASSERT_EQ(first.size(), 1000u);
     EXPECT_EQ(TableSample("123"), first);
     EXPECT_NE(TableSample(""), first);
-    TfRand* window = Run([&](TfRand& w) { Request(w, w.radioNewTable, "1000", "abc"); });
-    EXPECT_TRUE(window->editSeed->text().isEmpty());
+    QLineEdit* seed = Run([&](TRandWindow& w) { Request(w, w.radioNewTable, "1000", "abc"); });
+    EXPECT_TRUE(seed->text().isEmpty());
     EXPECT_NE(Recorder.LastSample, first);
 
     // Without a host function the run completes and the sample is dropped.
     Api->qvSetOnSetRandomData(nullptr, nullptr);
     bool closed = false;
-    Run([&](TfRand& w) {
+    Run([&](TRandWindow& w) {
         Request(w, w.radioNewTable, "1000", "123");
         closed = !w.isVisible();
     });
@@ -160,12 +186,12 @@ TEST_F(RandomNumbers, SeedRepeatsASampleAndAnEmptySeedStaysEmpty)
 TEST_F(RandomNumbers, ClipboardTakesAtMost250000Values)
 {
     QApplication::clipboard()->setText("before");
-    Run([&](TfRand& w) { Request(w, w.radioClipboard, "250001", "7"); });
+    Run([&](TRandWindow& w) { Request(w, w.radioClipboard, "250001", "7"); });
     EXPECT_EQ(Messages().Text, "The sample size must be between 5 and 250000 for this destination type.");
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
 
     Api->qvSetDecimalSeparator(',');
-    Run([&](TfRand& w) { Request(w, w.radioClipboard, "250000", "7"); });
+    Run([&](TRandWindow& w) { Request(w, w.radioClipboard, "250000", "7"); });
     const QString text = QApplication::clipboard()->text();
     EXPECT_EQ(text.count("\r\n"), 250000);
     EXPECT_FALSE(text.contains('.'));
@@ -180,7 +206,7 @@ TEST_F(RandomNumbers, FileGetsOneValuePerLine)
         static_cast<QFileDialog*>(dialog)->selectFile(QString::fromStdString(file.string()));
         static_cast<QDialog*>(dialog)->accept();
     });
-    Run([&](TfRand& w) { Request(w, w.radioFile, "100", "5"); });
+    Run([&](TRandWindow& w) { Request(w, w.radioFile, "100", "5"); });
     const std::string text = ReadFile(file);
     std::istringstream lines(text);
     int count = 0;
@@ -233,7 +259,7 @@ TEST_F(RandomNumbers, ProgressFromTwentyFiveThousandAndCancel)
         static_cast<QDialog*>(dialog)->accept();
     });
     bool closed = false;
-    Run([&](TfRand& w) {
+    Run([&](TRandWindow& w) {
         Request(w, w.radioFile, "1000000", "3");
         closed = !w.isVisible();
     });
