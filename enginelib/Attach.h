@@ -7,5 +7,5 @@
 void AttachLibrary();
 // Removes the caption translation, deletes the temporary language files and finalises.
 void DetachLibrary();
-// Installs the caption translation on the application object once one exists.
+// Installs the caption translation on the application object, which must exist.
 void HookResourceStrings();

@@ -23,9 +23,9 @@ constexpr const char* LanguageKey = "\\Software\\Halcyra\\Quorvane\\Common\\Inte
 constexpr const char* LanguageValue = "Language";
 constexpr const char* LanguageCodes[] = {"en", "de", "fr", "es", "it"};
 
-// Routes the standard captions of message boxes through the language files. A plain pointer: a
-// process that exits without unloading the library may have torn Qt down before the library's
-// objects, and the patch is then left alone.
+// Routes the standard captions of message boxes through the language files; made when Qt starts.
+// A plain pointer: a process that exits without unloading the library may have torn Qt down
+// before the library's objects, and the patch is then left alone.
 TFuncHook* ResourceStringPatch = nullptr;
 
 bool Attached = false;
@@ -65,7 +65,6 @@ void AttachLibrary()
     LangDef.LoadFromResources(LanguageCodes, ProgramResources);
     // The library follows the desktop program's language and never stores one itself.
     LangDef.RestoreLanguage(LanguageKey, LanguageValue);
-    ResourceStringPatch = new TFuncHook;
     applyLang();
 }
 
@@ -82,8 +81,9 @@ void DetachLibrary()
 
 void HookResourceStrings()
 {
-    if (ResourceStringPatch)
-        ResourceStringPatch->Hook();
+    if (!ResourceStringPatch)
+        ResourceStringPatch = new TFuncHook;
+    ResourceStringPatch->Hook();
 }
 
 std::string LangText(const char* section, const char* key)

@@ -65,17 +65,33 @@ bool TDllLibrary::Unload()
     return false;
 }
 
+namespace {
+
+std::unique_ptr<TDllLibrary> Shared;
+
+// The host unloads the library after the last test, as a host program does before it ends.
+class TUnloadAtEnd final : public ::testing::Environment {
+public:
+    void TearDown() override { Shared.reset(); }
+};
+
+const auto* const UnloadAtEnd = ::testing::AddGlobalTestEnvironment(new TUnloadAtEnd);
+
+}  // namespace
+
 TQvApi& Dll()
 {
-    static TDllLibrary library;
-    return library.Api;
+    if (!Shared)
+        Shared = std::make_unique<TDllLibrary>();
+    return Shared->Api;
 }
 
 TQvApi& InitialisedDll()
 {
     TQvApi& api = Dll();
-    static const int initialised = api.qvInitialize();
-    (void)initialised;
+    // -2 when a test before has initialised it.
+    const int initialised = api.qvInitialize();
+    EXPECT_TRUE(initialised == 0 || initialised == -2) << initialised;
     return api;
 }
 
