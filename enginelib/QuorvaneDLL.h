@@ -14,17 +14,17 @@
  *   -3  a command (qvFinalize, qvCmdFit ... qvCmdHelpAbout) before qvInitialize
  *   -7  qvCmdFit with fewer than five values
  *
- * Calling order: load the library (it reads the user's language from the settings store once,
- * never writes it back), optionally call the setters (any time, any order), qvInitialize, any
- * number of commands, fits, evaluations and text requests, qvFinalize (the library finalises
- * itself when it is unloaded). The setters, qvGetLangStr, qvMessageInfo, qvDistFit, qvDistFunc
+ * Calling order: load the library (at its first call it reads the user's language from the
+ * settings store, once, and never writes it back), optionally call the setters (any time, any
+ * order), qvInitialize, any number of commands, fits, evaluations and text requests, qvFinalize
+ * (the library finalises itself when it is unloaded). The setters, qvGetLangStr, qvMessageInfo, qvDistFit, qvDistFunc
  * and qvGetDistFuncInfo work without qvInitialize.
  *
  * Threads: call everything from the host's user-interface thread; the library creates no thread.
  * Windows are shown modally inside the calls that show them; a process without a Qt application
  * gets one from the library at the first call that needs it.
  *
- * Texts are 8-bit strings ended by NUL; the library only writes into the host's buffers.
+ * Texts are UTF-8 strings ended by NUL; the library only writes into the host's buffers.
  * The ordinals of the Windows build become the order of the declarations below.
  */
 #ifndef QUORVANE_DLL_H

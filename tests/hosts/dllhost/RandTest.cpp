@@ -137,8 +137,8 @@ TEST_F(RandomNumbers, TableSizesFollowTheHostsRowLimit)
     EXPECT_EQ(Recorder.LastSample.size(), 1000u);
     EXPECT_EQ(Recorder.Count("wrong user"), 0);
 
-    // Without a limit a table takes any size from 5 on.
-    Recorder.RowLimit = 0;
+    // A host that answers nothing leaves the preset: no limit, any size from 5 on.
+    Recorder.RowLimit = -1;
     Run([&](TRandWindow& w) { Request(w, w.radioNewTable, "4", ""); });
     EXPECT_EQ(Messages().Text, "The sample size must be between 5 and 0 for this destination type.");
     EXPECT_EQ(TableSample("", 300000).size(), 300000u);
@@ -155,8 +155,8 @@ TEST_F(RandomNumbers, HostWithoutCurrentTable)
     });
     EXPECT_FALSE(currentEnabled);
     EXPECT_TRUE(newChecked);
-    // Asked again at the next opening.
-    Recorder.TableAvailable = 1;
+    // Asked again at the next opening; an answer that writes nothing leaves the table available.
+    Recorder.TableAvailable = -1;
     Run([&](TRandWindow& w) { currentEnabled = w.radioCurrTable->isEnabled(); });
     EXPECT_TRUE(currentEnabled);
     EXPECT_EQ(Recorder.Count("info"), 2);
