@@ -17,8 +17,8 @@
  * Calling order: load the library (at its first call it reads the user's language from the
  * settings store, once, and never writes it back), optionally call the setters (any time, any
  * order), qvInitialize, any number of commands, fits, evaluations and text requests, qvFinalize
- * (the library finalises itself when it is unloaded). The setters, qvGetLangStr, qvMessageInfo, qvDistFit, qvDistFunc
- * and qvGetDistFuncInfo work without qvInitialize.
+ * (the library finalises itself when it is unloaded). The setters, qvGetLangStr, qvMessageInfo,
+ * qvDistFit, qvDistFunc and qvGetDistFuncInfo work without qvInitialize.
  *
  * Threads: call everything from the host's user-interface thread; the library creates no thread.
  * Windows are shown modally inside the calls that show them; a process without a Qt application
