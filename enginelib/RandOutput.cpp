@@ -37,8 +37,8 @@ std::string AskSaveFile(QWidget* owner)
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
-    const std::string filter =
-        MakeFilterEntry(Text("Dialogs", "FTYPE_TXT"), "*.txt") + "|" + MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
+    const std::string filter = MakeFilterEntry(Text("Dialogs", "FTYPE_TXT"), "*.txt") + "|" +
+                               MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
     dialog.setNameFilters(DialogNameFilters(filter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -158,8 +158,10 @@ void TDllRand::btnOkClick()
         fProgr->CancelPressed = false;
     TProgress* progress = Window.Progress;
     const bool showProgress = size >= ProgressSampleSize && progress != nullptr;
-    if (showProgress)
-        progress->Start(size, Text("fRand", "GEN_PROGR").c_str(), Window.comboDist->currentText().toStdString().c_str());
+    if (showProgress) {
+        const std::string name = Window.comboDist->currentText().toStdString();
+        progress->Start(size, Text("fRand", "GEN_PROGR").c_str(), name.c_str());
+    }
     TSampleResult result = TSampleResult::Failed;
     try {
         result = GenerateSample(dist, size, target, showProgress ? progress : nullptr);

@@ -58,8 +58,7 @@ std::set<std::string> ExportedNames()
     std::set<std::string> result;
     // Without a classic hash table the symbols run up to the string table, which follows them.
     if (count == 0)
-        count = static_cast<std::size_t>(reinterpret_cast<const char*>(names) - reinterpret_cast<const char*>(symbols)) /
-                sizeof(ElfW(Sym));
+        count = static_cast<std::size_t>(names - reinterpret_cast<const char*>(symbols)) / sizeof(ElfW(Sym));
     for (std::size_t i = 0; i < count; ++i) {
         const int type = ELF64_ST_TYPE(symbols[i].st_info);
         if (symbols[i].st_shndx != SHN_UNDEF && (type == STT_FUNC || type == STT_OBJECT))
