@@ -179,5 +179,17 @@ TEST(EngineWindows, InformationBoxHelpOpensTheDistributionHelp)
     });
     EXPECT_EQ(api.qvMessageInfo("See the Weibull page", 5), 0);
     EXPECT_EQ(warning.rfind("The help file could not be opened.", 0), 0u) << warning;
+
+    // A help context that names no family opens nothing: the box comes back unchanged.
+    warning.clear();
+    OnModal("QMessageBox", [&](QWidget* box) {
+        OnModal("QMessageBox", [&](QWidget* again) {
+            warning = static_cast<QMessageBox*>(again)->text().toStdString();
+            static_cast<QMessageBox*>(again)->done(QMessageBox::Ok);
+        });
+        static_cast<QMessageBox*>(box)->button(QMessageBox::Help)->click();
+    });
+    EXPECT_EQ(api.qvMessageInfo("No such family", 999), 0);
+    EXPECT_EQ(warning, "No such family");
     api.qvSetHelpFName(nullptr);
 }
