@@ -132,40 +132,6 @@ int BuildGeneric(int code, bool english, TDistFuncInfo& info)
 
 }  // namespace
 
-bool SupportsFunction(const TDistBase& dist, int code)
-{
-    switch (code) {
-    case scMin:
-    case scMax:
-    case scMean:
-    case scVar:
-    case scStdev:
-    case scSkew:
-    case scKurt:
-    case scCVar:
-    case scMode:
-        try {
-            dist.GetStat(code);
-            return true;
-        } catch (TNumError error) {
-            return error != neNotAvailable;
-        } catch (...) {
-            return true;
-        }
-    case fkPdf:
-    case fkCdf:
-    case fkSurv:
-    case fkRand:
-        return true;
-    case fkHaz:
-    case fkCumHaz:
-    case fkInv:
-        return dist.DistType == dtContinuous;
-    default:
-        return false;
-    }
-}
-
 int BuildDistFuncInfo(int distIndex, int code, TDistFuncInfo& info)
 {
     info = TDistFuncInfo{};

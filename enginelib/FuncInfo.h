@@ -25,5 +25,3 @@ struct TDistFuncInfo {
 // offered, with the fields made so far marked.
 int BuildDistFuncInfo(int distIndex, int code, TDistFuncInfo& info);
 
-// Whether the distribution, at its current parameters, offers the statistic or function code.
-bool SupportsFunction(const TDistBase& dist, int code);
