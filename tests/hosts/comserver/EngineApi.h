@@ -2,47 +2,38 @@
 // name in the library loaded at run time.
 #pragma once
 
-#include <cstdint>
+#include "enginelib/QuorvaneDLL.h"
 
 namespace Engine {
 
-using TSetRandomData = void (*)(void* user, int destination, int count, double* values);
-using TGetRandomDataInfo = void (*)(void* user, int* tableAvailable, int* rowLimit);
-using TSetEnabled = void (*)(void* user, int enabled);
-using TProgressPlain = void (*)(void* user);
-using TProgressInit = void (*)(void* user, const char* stage, const char* detail);
-using TProgressUpdate = void (*)(void* user, int percent);
-using TProgressCanceled = void (*)(void* user, int* canceled);
-
 struct TApi {
-    int (*qvSetAppHandle)(std::intptr_t handle);
-    int (*qvSetHelpFName)(const char* name);
-    int (*qvSetDecimalSeparator)(char separator);
-    int (*qvSetOnSetRandomData)(TSetRandomData func, void* user);
-    int (*qvSetOnGetRandomDataInfo)(TGetRandomDataInfo func, void* user);
-    int (*qvSetOnSetEnabled)(TSetEnabled func, void* user);
-    int (*qvSetOnProgressReset)(TProgressPlain func, void* user);
-    int (*qvSetOnProgressInit)(TProgressInit func, void* user);
-    int (*qvSetOnProgressDone)(TProgressPlain func, void* user);
-    int (*qvSetOnProgressUpdate)(TProgressUpdate func, void* user);
-    int (*qvSetOnProgressCanceled)(TProgressCanceled func, void* user);
-    int (*qvGetLangStr)(const char* section, const char* key, char* buffer, int bufferLength);
-    int (*qvInitialize)();
-    int (*qvFinalize)();
-    int (*qvMessageInfo)(const char* text, int helpContext);
-    int (*qvCmdFit)(int dataType, int weightMode, int count, double* values, double* weights);
-    int (*qvCmdAssist)();
-    int (*qvCmdRand)();
-    int (*qvCmdOptionsFitting)();
-    int (*qvCmdOptionsGeneral)();
-    int (*qvCmdHelpContents)();
-    int (*qvCmdHelpSupport)();
-    int (*qvCmdHelpVisitSite)();
-    int (*qvCmdHelpAbout)();
-    int (*qvDistFit)(const char* shortCode, int count, double* data, const char* options, char* out, int outLength);
-    int (*qvDistFunc)(int functionCode, const char* distText, double x, double* result);
-    int (*qvGetDistFuncInfo)(int distIndex, int functionCode, char* name, int* argCount, char** argNames,
-                             char** argHelps, char* description, int* helpId);
+    decltype(&::qvSetAppHandle) qvSetAppHandle;
+    decltype(&::qvSetHelpFName) qvSetHelpFName;
+    decltype(&::qvSetDecimalSeparator) qvSetDecimalSeparator;
+    decltype(&::qvSetOnSetRandomData) qvSetOnSetRandomData;
+    decltype(&::qvSetOnGetRandomDataInfo) qvSetOnGetRandomDataInfo;
+    decltype(&::qvSetOnSetEnabled) qvSetOnSetEnabled;
+    decltype(&::qvSetOnProgressReset) qvSetOnProgressReset;
+    decltype(&::qvSetOnProgressInit) qvSetOnProgressInit;
+    decltype(&::qvSetOnProgressDone) qvSetOnProgressDone;
+    decltype(&::qvSetOnProgressUpdate) qvSetOnProgressUpdate;
+    decltype(&::qvSetOnProgressCanceled) qvSetOnProgressCanceled;
+    decltype(&::qvGetLangStr) qvGetLangStr;
+    decltype(&::qvInitialize) qvInitialize;
+    decltype(&::qvFinalize) qvFinalize;
+    decltype(&::qvMessageInfo) qvMessageInfo;
+    decltype(&::qvCmdFit) qvCmdFit;
+    decltype(&::qvCmdAssist) qvCmdAssist;
+    decltype(&::qvCmdRand) qvCmdRand;
+    decltype(&::qvCmdOptionsFitting) qvCmdOptionsFitting;
+    decltype(&::qvCmdOptionsGeneral) qvCmdOptionsGeneral;
+    decltype(&::qvCmdHelpContents) qvCmdHelpContents;
+    decltype(&::qvCmdHelpSupport) qvCmdHelpSupport;
+    decltype(&::qvCmdHelpVisitSite) qvCmdHelpVisitSite;
+    decltype(&::qvCmdHelpAbout) qvCmdHelpAbout;
+    decltype(&::qvDistFit) qvDistFit;
+    decltype(&::qvDistFunc) qvDistFunc;
+    decltype(&::qvGetDistFuncInfo) qvGetDistFuncInfo;
 };
 
 // The library at path, loaded once for the process and never unloaded; null when it cannot be

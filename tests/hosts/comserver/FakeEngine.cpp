@@ -2,18 +2,13 @@
 // raises the host callbacks the way the engine's random-number window and fits do, so that the
 // stand-in server's forwarding and events can be checked without windows.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#define QV_EXPORT extern "C" __attribute__((visibility("default")))
+#include "enginelib/QuorvaneDLL.h"
 
-using TSetRandomData = void (*)(void*, int, int, double*);
-using TGetRandomDataInfo = void (*)(void*, int*, int*);
-using TSetEnabled = void (*)(void*, int);
-using TProgressPlain = void (*)(void*);
-using TProgressInit = void (*)(void*, const char*, const char*);
-using TProgressUpdate = void (*)(void*, int);
-using TProgressCanceled = void (*)(void*, int*);
+#define QV_EXPORT extern "C" QV_API
 
 namespace {
 
@@ -25,12 +20,12 @@ struct TCallback {
     TFunction Function = nullptr;
     void* User = nullptr;
 };
-TCallback<TSetRandomData> OnSetRandomData;
-TCallback<TGetRandomDataInfo> OnGetRandomDataInfo;
-TCallback<TSetEnabled> OnSetEnabled;
-TCallback<TProgressInit> OnProgressInit;
-TCallback<TProgressUpdate> OnProgressUpdate;
-TCallback<TProgressCanceled> OnProgressCanceled;
+TCallback<qvSetRandomDataFunc> OnSetRandomData;
+TCallback<qvGetRandomDataInfoFunc> OnGetRandomDataInfo;
+TCallback<qvSetEnabledFunc> OnSetEnabled;
+TCallback<qvProgressInitFunc> OnProgressInit;
+TCallback<qvProgressUpdateFunc> OnProgressUpdate;
+TCallback<qvProgressCanceledFunc> OnProgressCanceled;
 
 void Note(const std::string& line)
 {
@@ -87,7 +82,7 @@ QV_EXPORT void fakeEngineReset()
     Initialized = false;
 }
 
-QV_EXPORT int qvSetAppHandle(std::intptr_t handle)
+QV_EXPORT int qvSetAppHandle(intptr_t handle)
 {
     Note("SetAppHandle " + std::to_string(handle));
     return 0;
@@ -105,40 +100,40 @@ QV_EXPORT int qvSetDecimalSeparator(char separator)
     return 0;
 }
 
-QV_EXPORT int qvSetOnSetRandomData(TSetRandomData f, void* user)
+QV_EXPORT int qvSetOnSetRandomData(qvSetRandomDataFunc f, void* user)
 {
     OnSetRandomData = {f, user};
     return 0;
 }
-QV_EXPORT int qvSetOnGetRandomDataInfo(TGetRandomDataInfo f, void* user)
+QV_EXPORT int qvSetOnGetRandomDataInfo(qvGetRandomDataInfoFunc f, void* user)
 {
     OnGetRandomDataInfo = {f, user};
     return 0;
 }
-QV_EXPORT int qvSetOnSetEnabled(TSetEnabled f, void* user)
+QV_EXPORT int qvSetOnSetEnabled(qvSetEnabledFunc f, void* user)
 {
     OnSetEnabled = {f, user};
     return 0;
 }
-QV_EXPORT int qvSetOnProgressReset(TProgressPlain, void*)
+QV_EXPORT int qvSetOnProgressReset(qvProgressResetFunc, void*)
 {
     return 0;
 }
-QV_EXPORT int qvSetOnProgressInit(TProgressInit f, void* user)
+QV_EXPORT int qvSetOnProgressInit(qvProgressInitFunc f, void* user)
 {
     OnProgressInit = {f, user};
     return 0;
 }
-QV_EXPORT int qvSetOnProgressDone(TProgressPlain, void*)
+QV_EXPORT int qvSetOnProgressDone(qvProgressDoneFunc, void*)
 {
     return 0;
 }
-QV_EXPORT int qvSetOnProgressUpdate(TProgressUpdate f, void* user)
+QV_EXPORT int qvSetOnProgressUpdate(qvProgressUpdateFunc f, void* user)
 {
     OnProgressUpdate = {f, user};
     return 0;
 }
-QV_EXPORT int qvSetOnProgressCanceled(TProgressCanceled f, void* user)
+QV_EXPORT int qvSetOnProgressCanceled(qvProgressCanceledFunc f, void* user)
 {
     OnProgressCanceled = {f, user};
     return 0;

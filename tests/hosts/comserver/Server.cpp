@@ -27,10 +27,8 @@ namespace {
 // A local server whose process cannot start answers this to its client.
 constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = MakeHResult(0x80080005u);
 
-// Texts that the engine writes whole: buffers large enough for any of its names and messages.
-constexpr int TextBufferSize = 4096;
-// Arguments of a worksheet function: x or P and at most six parameters.
-constexpr int MaxFunctionArgs = 8;
+// The fit's answer: a distribution text or a message, cut by the engine to the buffer.
+constexpr int AnswerBufferSize = 4096;
 
 std::atomic<long> LockCount = 0;
 
@@ -240,9 +238,9 @@ public:
         std::vector<double> values;
         if (!ReadVector(sample, values))
             return E_INVALIDARG;
-        std::string out(TextBufferSize, '\0');
+        std::string out(AnswerBufferSize, '\0');
         Api.qvDistFit(TextFromBstr(name).c_str(), static_cast<int>(values.size()), values.data(),
-                      TextFromBstr(options).c_str(), out.data(), TextBufferSize);
+                      TextFromBstr(options).c_str(), out.data(), AnswerBufferSize);
         *answer = BstrFromText(out.c_str());
         return *answer ? S_OK : E_OUTOFMEMORY;
     }
@@ -265,18 +263,18 @@ public:
         *description = nullptr;
         *argCount = *helpContext = 0;
 
-        std::vector<std::string> nameBuffers(MaxFunctionArgs, std::string(TextBufferSize, '\0'));
-        std::vector<std::string> helpBuffers(MaxFunctionArgs, std::string(TextBufferSize, '\0'));
+        std::vector<std::string> nameBuffers(QV_INFO_MAX_ARGS, std::string(QV_INFO_TEXT_SIZE, '\0'));
+        std::vector<std::string> helpBuffers(QV_INFO_MAX_ARGS, std::string(QV_INFO_TEXT_SIZE, '\0'));
         std::vector<char*> names, helps;
-        for (int i = 0; i < MaxFunctionArgs; ++i) {
+        for (int i = 0; i < QV_INFO_MAX_ARGS; ++i) {
             names.push_back(nameBuffers[static_cast<std::size_t>(i)].data());
             helps.push_back(helpBuffers[static_cast<std::size_t>(i)].data());
         }
-        std::string functionName(TextBufferSize, '\0'), text(TextBufferSize, '\0');
+        std::string functionName(QV_INFO_TEXT_SIZE, '\0'), text(QV_INFO_TEXT_SIZE, '\0');
         int count = 0, help = 0;
         if (Api.qvGetDistFuncInfo(index, code, functionName.data(), &count, names.data(), helps.data(), text.data(),
                                   &help) != 0 ||
-            count < 0 || count > MaxFunctionArgs)
+            count < 0 || count > QV_INFO_MAX_ARGS)
             return E_FAIL;
 
         std::vector<std::string> argumentNames, argumentHelps;
