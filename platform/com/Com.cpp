@@ -200,10 +200,14 @@ HRESULT VariantClear(VARIANT* value)
 {
     if (!value)
         return E_INVALIDARG;
-    if (value->vt == VT_BSTR)
+    if (value->vt == VT_BSTR) {
         SysFreeString(value->bstrVal);
-    else if ((value->vt & (VT_ARRAY | VT_BYREF)) == VT_ARRAY)
-        SafeArrayDestroy(value->parray);
+    } else if ((value->vt & (VT_ARRAY | VT_BYREF)) == VT_ARRAY) {
+        // An array still being read stays with the variant.
+        const HRESULT hr = SafeArrayDestroy(value->parray);
+        if (!Succeeded(hr))
+            return hr;
+    }
     VariantInit(value);
     return S_OK;
 }
