@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Utf16.h"
+
 using HRESULT = std::int32_t;
 using ULONG = std::uint32_t;
 using DWORD = std::uint32_t;
@@ -107,9 +109,6 @@ BSTR SysAllocString(const OLECHAR* text);
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
 void SysFreeString(BSTR text);
 UINT SysStringLen(BSTR text);
-// UTF-16 to UTF-8 and back; unpaired surrogates become U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view text);
-std::u16string Utf8ToUtf16(std::string_view text);
 // The 8-bit texts of the system code page (UTF-8 here) as BSTRs and back: a null BSTR reads as
 // the empty text; the BSTR made belongs to the caller (null only when memory runs out).
 BSTR BstrFromText(std::string_view text);
