@@ -20,12 +20,23 @@
 #include "fitting/DistProxy.h"
 #include "numerics/MersenneTwister.h"
 #include "services/Settings.h"
+#include "services/Shell.h"
 #include "tests/common/Fixture.h"
 #include "tests/hosts/xlhost/XlHost.h"
 
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Messages, help and web pages go nowhere: the add-in's own shell would show boxes and browsers.
+class TQuietShell final : public TDesktopShell {
+public:
+    void ShowMessage(const std::string&, TMessageType, int) override {}
+    void OpenDocument(const std::string&) override {}
+    bool ShowHelpPage(const std::string&, const std::string&) override { return false; }
+};
+
+TQuietShell QuietShell;
 
 TXlHost& OpenHost(int version, const std::string& path = QV_ADDIN_PATH)
 {
@@ -34,6 +45,8 @@ TXlHost& OpenHost(int version, const std::string& path = QV_ADDIN_PATH)
     host.Reset(version);
     EXPECT_TRUE(host.Load(path));
     EXPECT_EQ(host.AutoOpen(), 1);
+    if (void* install = host.Symbol("qvSetDesktopShell"))
+        reinterpret_cast<void (*)(TDesktopShell*)>(install)(&QuietShell);
     return host;
 }
 
