@@ -90,6 +90,14 @@ TfRand::TfRand(QWidget* owner) : QDialog(owner)
     btnOk->setDefault(true);
     btnCancel = new QPushButton(this);
     btnHelp = new QPushButton(this);
+    // Named for hosts that drive the dialog from outside the module that made it.
+    editPoints->setObjectName("editPoints");
+    editSeed->setObjectName("editSeed");
+    radioCurrTable->setObjectName("radioCurrTable");
+    radioNewTable->setObjectName("radioNewTable");
+    radioClipboard->setObjectName("radioClipboard");
+    radioFile->setObjectName("radioFile");
+    btnOk->setObjectName("btnOk");
 
     // Labels above their boxes, so that long captions of other languages keep their room.
     auto* options = new QVBoxLayout;

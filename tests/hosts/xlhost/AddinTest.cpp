@@ -31,7 +31,8 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // Messages, help and web pages go nowhere: the add-in's own shell would show boxes and browsers.
 class TQuietShell final : public TDesktopShell {
 public:
-    void ShowMessage(const std::string&, TMessageType, int) override {}
+    std::vector<std::string> Messages;
+    void ShowMessage(const std::string& text, TMessageType, int) override { Messages.push_back(text); }
     void OpenDocument(const std::string&) override {}
     bool ShowHelpPage(const std::string&, const std::string&) override { return false; }
 };
@@ -430,6 +431,34 @@ TEST_F(AddinHost, LoadsAndUnloadsTwiceInOneProcess)
         EXPECT_EQ(dlopen(QV_ADDIN_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
         EXPECT_EQ(windows.Calls, (std::vector<std::string>{"create", "destroy"}));
         EXPECT_EQ(host.OutstandingAllocations(), 0u);
+    }
+}
+
+TEST_F(AddinHost, LoadsAndUnloadsTwiceWithItsWindowsOpen)
+{
+    // This host is no Qt program: the add-in makes Qt's application, its forms and a results
+    // window, and must leave no trace of them when the host unloads it without closing it.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QuietShell.Messages.clear();
+        TXlHost& host = OpenHost(15);
+        for (int i = 0; i < 20; ++i)
+            host.ActiveSheet().Cells[{i, 0}] = THostValue::Number(1.0 + i * (i % 3 + 1));
+        host.Udf = [](const std::vector<THostValue>&) -> std::optional<THostValue> {
+            return THostValue::String("1<*/>1<*/>1<*/>A1:A20<*/>");
+        };
+        EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+        // The window is there: a second fit in English asks for it to be closed first.
+        EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+        EXPECT_EQ(QuietShell.Messages, (std::vector<std::string>{"Please close the Fitting Results window."}));
+        host.Unload();
+        EXPECT_EQ(dlopen(QV_ADDIN_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
+        EXPECT_EQ(host.OutstandingAllocations(), 0u);
+        // Qt stays in the process for the next load: its state does not survive a reload.
+        void* widgets = dlopen("libQt6Widgets.so.6", RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_NE(widgets, nullptr);
+        if (widgets != nullptr)
+            dlclose(widgets);
     }
 }
 
