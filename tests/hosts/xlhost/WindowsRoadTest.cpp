@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 
 #include "services/Settings.h"
@@ -249,6 +250,20 @@ TEST_F(AddinWindows, CommandsOpenTheirWindows)
         EXPECT_FALSE(title.isEmpty());
     }
     EXPECT_TRUE(shell.Messages.empty());
+}
+
+TEST_F(AddinWindows, OptionsAreReadFromTheAddinsOwnKeyNotThePrograms)
+{
+    ASSERT_TRUE(RegWriteInteger("\\Software\\Halcyra\\Quorvane\\Common\\General", "precision", 3));
+    ASSERT_TRUE(RegWriteInteger("\\Software\\Halcyra\\QuorvaneXL\\Common\\General", "precision", 8));
+    TXlHost& host = Open(12);
+    int shown = 0;
+    WhenModal([&shown](QWidget* dialog) {
+        shown = dialog->findChild<QSpinBox*>()->value();
+        dialog->close();
+    });
+    EXPECT_EQ(host.RunCommand("qvCmdOptionsGeneral"), 0);
+    EXPECT_EQ(shown, 8);
 }
 
 }  // namespace
