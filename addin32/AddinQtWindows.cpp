@@ -268,7 +268,13 @@ void TQtAddinWindows::FitAndShow(std::unique_ptr<TData> sample)
     frame->OnExportChart = [](QWidget* panel) { eventHandler.ExportChart(panel); };
     frame->OnRunRand = [] { qvCmdRand(); };
     frame->OnRunAssist = [] { qvCmdAssist(); };
-    fFitMain->FitAndShow(std::move(sample));
+    try {
+        fFitMain->FitAndShow(std::move(sample));
+    } catch (...) {
+        // A window that never showed must not stand in the way of the next fit.
+        CloseFitWindow();
+        throw;
+    }
 }
 
 void TQtAddinWindows::EnableRandomNumbers(bool enable)

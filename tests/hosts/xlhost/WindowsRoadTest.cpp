@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "services/Settings.h"
@@ -118,6 +119,25 @@ TEST_F(AddinWindows, FitShowsTheResultsWindowWhichClosesAndReopensWhereItWas)
     ASSERT_NE(list, nullptr);
     EXPECT_GT(list->count(), 10);
     EXPECT_TRUE(shell.Messages.empty());
+
+    // The actions follow the page: a result page exports the results and has no graph options.
+    auto* pages = window->findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    auto action = [window](const char* name) { return window->findChild<QAction*>(name); };
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(action("FileExport")->statusTip(), action("FileExportGraph")->statusTip());
+    EXPECT_TRUE(action("GraphOptions")->isEnabled());
+    EXPECT_FALSE(action("EditSelectAll")->isEnabled());
+    pages->setCurrentIndex(2);
+    EXPECT_EQ(action("FileExport")->statusTip(), action("FileExportResults")->statusTip());
+    EXPECT_FALSE(action("GraphOptions")->isEnabled());
+    EXPECT_FALSE(action("ViewZoomIn")->isEnabled());
+    EXPECT_TRUE(action("EditSelectAll")->isEnabled());
+    // F1 asks the add-in for the window's help page, which this build does not hold.
+    action("HelpShow")->trigger();
+    ASSERT_EQ(shell.Messages.size(), 1u);
+    EXPECT_EQ(shell.Messages[0].rfind("The help file could not be opened.", 0), 0u);
+    shell.Messages.clear();
 
     // Esc closes the window, which frees itself; the next fit opens where the user left it.
     window->move(40, 30);
