@@ -272,6 +272,38 @@ TEST_F(AddinWindows, CommandsOpenTheirWindows)
     EXPECT_TRUE(shell.Messages.empty());
 }
 
+TEST_F(AddinWindows, AHostsOwnApplicationIsUsedAndLeftToTheHost)
+{
+    int argc = 1;
+    char name[] = "host";
+    char* argv[] = {name, nullptr};
+    auto application = std::make_unique<QApplication>(argc, argv);
+    TXlHost& host = Open(15);
+    SelectSample(host);
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    EXPECT_NE(FindWindow("TfFitMain"), nullptr);
+    EXPECT_NE(FindWindow("TfRand"), nullptr);
+    host.Unload();
+    // The add-in's windows are gone; the application is still the host's.
+    EXPECT_EQ(QCoreApplication::instance(), application.get());
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+TEST_F(AddinWindows, AnUnloadAfterTheHostsApplicationWentLeavesQtAlone)
+{
+    int argc = 1;
+    char name[] = "host";
+    char* argv[] = {name, nullptr};
+    auto application = std::make_unique<QApplication>(argc, argv);
+    TXlHost& host = Open(15);
+    SelectSample(host);
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    application.reset();
+    host.Unload();
+    EXPECT_FALSE(host.Loaded());
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+}
+
 TEST_F(AddinWindows, OptionsAreReadFromTheAddinsOwnKeyNotThePrograms)
 {
     ASSERT_TRUE(RegWriteInteger("\\Software\\Halcyra\\Quorvane\\Common\\General", "precision", 3));
