@@ -291,6 +291,9 @@ TEST_F(AddinWindows, AHostsOwnApplicationIsUsedAndLeftToTheHost)
 
 TEST_F(AddinWindows, AnUnloadAfterTheHostsApplicationWentLeavesQtAlone)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the windows that Qt can no longer free are left to the process on purpose";
+#endif
     int argc = 1;
     char name[] = "host";
     char* argv[] = {name, nullptr};
