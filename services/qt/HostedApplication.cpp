@@ -36,9 +36,16 @@ int KeepLoaded(dl_phdr_info* info, std::size_t, void*)
     return 0;
 }
 
+// Qt itself, and the library that runs it: Qt keeps pointers into that library (the type
+// registrations of Qt's own templates instantiated there, which Qt never drops), so unloading
+// it while Qt stays would leave them dangling for the next load.
 void KeepQtLoaded()
 {
     dl_iterate_phdr(KeepLoaded, nullptr);
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<const void*>(&StartHostedApplication), &self) != 0 && self.dli_fname != nullptr)
+        if (void* handle = dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(handle);
 }
 
 }  // namespace

@@ -261,6 +261,7 @@ TEST_F(AddinHost, GenericFunctionsCarryExamplesAndOneSpareArgumentHelp)
 
 TEST_F(AddinHost, OtherLanguagesDescribeFunctionsFromTheLanguageFile)
 {
+    QV_SKIP_UNLESS_FIRST_LOAD();
     const std::string key = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
     ASSERT_TRUE(RegWriteString(key, "Language", "de"));
     TXlHost& host = OpenHost(12);
@@ -413,6 +414,7 @@ public:
 
 TEST_F(AddinHost, LoadsAndUnloadsTwiceInOneProcess)
 {
+    QV_SKIP_UNLESS_FIRST_LOAD();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         TXlHost& host = TXlHost::Current();
@@ -436,30 +438,41 @@ TEST_F(AddinHost, LoadsAndUnloadsTwiceInOneProcess)
 
 TEST_F(AddinHost, LoadsAndUnloadsTwiceWithItsWindowsOpen)
 {
-    // This host is no Qt program: the add-in makes Qt's application, its forms and a results
-    // window, and must leave no trace of them when the host unloads it without closing it.
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        QuietShell.Messages.clear();
-        TXlHost& host = OpenHost(15);
-        for (int i = 0; i < 20; ++i)
-            host.ActiveSheet().Cells[{i, 0}] = THostValue::Number(1.0 + i * (i % 3 + 1));
+    QV_SKIP_UNLESS_FIRST_LOAD();
+    // This host is no Qt program: the add-in starts Qt for its windows. Qt cannot leave the
+    // process again and keeps pointers into the add-in, so from then on an unload leaves both
+    // in place, and the next load finds the add-in with its windows as it was.
+    auto fit = [](TXlHost& host) {
         host.Udf = [](const std::vector<THostValue>&) -> std::optional<THostValue> {
             return THostValue::String("1<*/>1<*/>1<*/>A1:A20<*/>");
         };
-        EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
-        // The window is there: a second fit in English asks for it to be closed first.
-        EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
-        EXPECT_EQ(QuietShell.Messages, (std::vector<std::string>{"Please close the Fitting Results window."}));
-        host.Unload();
-        EXPECT_EQ(dlopen(QV_ADDIN_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
-        EXPECT_EQ(host.OutstandingAllocations(), 0u);
-        // Qt stays in the process for the next load: its state does not survive a reload.
-        void* widgets = dlopen("libQt6Widgets.so.6", RTLD_NOW | RTLD_NOLOAD);
-        EXPECT_NE(widgets, nullptr);
-        if (widgets != nullptr)
-            dlclose(widgets);
+        for (int i = 0; i < 20; ++i)
+            host.ActiveSheet().Cells[{i, 0}] = THostValue::Number(1.0 + i * (i % 3 + 1));
+        return host.RunCommand("qvCmdFit");
+    };
+    const std::vector<std::string> closeFirst{"Please close the Fitting Results window."};
+    QuietShell.Messages.clear();
+    TXlHost& host = OpenHost(15);
+    EXPECT_EQ(fit(host), 0);
+    EXPECT_TRUE(QuietShell.Messages.empty());
+    host.Unload();
+    for (const char* library : {QV_ADDIN_PATH, "libQt6Widgets.so.6"}) {
+        void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_NE(handle, nullptr) << library;
+        if (handle != nullptr)
+            dlclose(handle);
     }
+
+    TXlHost& again = OpenHost(15);
+    // The results window of the first load is still open.
+    EXPECT_EQ(fit(again), 0);
+    EXPECT_EQ(QuietShell.Messages, closeFirst);
+    EXPECT_EQ(again.AutoClose(), 1);
+    QuietShell.Messages.clear();
+    EXPECT_EQ(fit(again), 0);
+    EXPECT_TRUE(QuietShell.Messages.empty());
+    again.Unload();
+    EXPECT_EQ(again.OutstandingAllocations(), 0u);
 }
 
 // ----------------------------------------------------------------------------------------------

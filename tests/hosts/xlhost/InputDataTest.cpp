@@ -345,6 +345,7 @@ TEST_F(InputData, AnOpenResultsWindowIsClosedFirst)
 
 TEST_F(InputData, AnOpenResultsWindowIsReplacedInOtherLanguages)
 {
+    QV_SKIP_UNLESS_FIRST_LOAD();
     const char* key = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
     ASSERT_TRUE(RegWriteString(key, "Language", "de"));
     TXlHost& host = Open(15);
