@@ -391,6 +391,15 @@ void TfFitMain::FitAndShow(std::unique_ptr<TData> sample)
     loop.exec();
 }
 
+void TfFitMain::FollowDetailsSetting()
+{
+    const bool follow = Details && Details->VisibleSetting;
+    if (frmFit->DistDetails->isChecked() == follow)
+        return;
+    frmFit->DistDetails->setChecked(follow);
+    frmFit->UpdateDistDetails();
+}
+
 void TfFitMain::DisplayHint(const QString& hint)
 {
     const qsizetype bar = hint.indexOf('|');
@@ -420,6 +429,7 @@ bool TfFitMain::event(QEvent* event)
         DisplayHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     case QEvent::WindowActivate:
+        FollowDetailsSetting();
         GraphTypePDFUpdate();
         ActionListUpdate();
         break;
@@ -433,6 +443,7 @@ void TfFitMain::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         LoadPlacement();
+        FollowDetailsSetting();
         frmFit->SelectFirstDist();
         ActionListUpdate();
         GraphTypePDFUpdate();

@@ -71,6 +71,8 @@ private:
     void ActionListExecute(QAction* action);
     void FileExportExecute();
     void FilePrintExecute();
+    // The frame's details switch follows the one that all fit windows share.
+    void FollowDetailsSetting();
 
     TfDistDetails* Details;
     TFitMainTexts Texts;

@@ -161,6 +161,27 @@ TEST_F(AddinWindows, FitShowsTheResultsWindowWhichClosesAndReopensWhereItWas)
     EXPECT_EQ(FindWindow("TfFitMain"), nullptr);
 }
 
+TEST_F(AddinWindows, MinimizingTheResultsWindowHidesTheDetailsWindowAndRestoringShowsIt)
+{
+    TXlHost& host = Open(15);
+    SelectSample(host);
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    QWidget* window = FindWindow("TfFitMain");
+    QWidget* details = FindWindow("TfDistDetails");
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(details, nullptr);
+    // One distribution is selected after the fit: the details window follows it.
+    EXPECT_TRUE(details->isVisible());
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(details->isVisible());
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(details->isVisible());
+    // Closing the results window hides it as well.
+    window->close();
+    FlushDeletes();
+    EXPECT_FALSE(details->isVisible());
+}
+
 TEST_F(AddinWindows, ResultsWindowSpeaksTheProgramsLanguage)
 {
     TXlHost& host = Open(15, "de");
