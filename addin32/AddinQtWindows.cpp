@@ -117,6 +117,7 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
 {
     if (Created || !StartHostedApplication("QuorvaneXL"))
         return false;
+    KeepLibraryLoaded(reinterpret_cast<const void*>(&SetDefaultAddinWindows));
     Created = true;
     Hook = std::make_unique<TFuncHook>();
     Hook->Hook();

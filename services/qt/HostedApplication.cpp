@@ -36,16 +36,9 @@ int KeepLoaded(dl_phdr_info* info, std::size_t, void*)
     return 0;
 }
 
-// Qt itself, and the library that runs it: Qt keeps pointers into that library (the type
-// registrations of Qt's own templates instantiated there, which Qt never drops), so unloading
-// it while Qt stays would leave them dangling for the next load.
 void KeepQtLoaded()
 {
     dl_iterate_phdr(KeepLoaded, nullptr);
-    Dl_info self{};
-    if (dladdr(reinterpret_cast<const void*>(&StartHostedApplication), &self) != 0 && self.dli_fname != nullptr)
-        if (void* handle = dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-            dlclose(handle);
 }
 
 }  // namespace
@@ -65,6 +58,14 @@ bool StartHostedApplication(const char* name)
     // The host decides when the process ends, never the last closed window.
     QApplication::setQuitOnLastWindowClosed(false);
     return true;
+}
+
+void KeepLibraryLoaded(const void* address)
+{
+    Dl_info library{};
+    if (dladdr(address, &library) != 0 && library.dli_fname != nullptr)
+        if (void* handle = dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(handle);
 }
 
 bool HostedApplicationAlive()
