@@ -13,7 +13,6 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
-#include <QToolButton>
 #include <qcustomplot.h>
 
 #include "distributions/Data.h"
@@ -237,9 +236,8 @@ void TfFitMain::BuildMenus()
     for (int t = 0; t < FitMainGraphTypes; ++t) {
         if (t == 5)
             tools->addSeparator();
+        // A graph type the sample allows is a check button; the others are plain and disabled.
         tools->addAction(GraphTypes[static_cast<std::size_t>(t)]);
-        GraphButtons[static_cast<std::size_t>(t)] =
-            qobject_cast<QToolButton*>(tools->widgetForAction(GraphTypes[static_cast<std::size_t>(t)]));
     }
     tools->addSeparator();
     tools->addActions({ViewZoomIn, ViewZoomOut, ViewZoomActual});
