@@ -1,6 +1,7 @@
 #include "addin32/Addin.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 
@@ -32,6 +33,9 @@ constexpr const char* LanguageKey = "\\Software\\Halcyra\\Quorvane\\Common\\Inte
 constexpr const char* LanguageCodes[] = {"en", "de", "fr", "es", "it"};
 
 bool Attached = false;
+
+// The help file's name, joined to the add-in's folder.
+constexpr const char* STR_HELP_FNAME = "Quorvane.chm";
 
 // Takes the host's main window for the add-in's windows; with none they get an owner of their
 // own.
@@ -98,11 +102,23 @@ int RunCommand(TBody body)
     return 0;
 }
 
-// Detaches when the host unloads the library. Created at attach, after the engine's globals, so
-// that it is destroyed before them.
-struct TDetachAtUnload {
-    ~TDetachAtUnload() { DetachAddin(); }
-};
+// Set once the process runs its exit handlers: the add-in's statics are gone by the time the
+// unload work below would run, so it leaves everything to the ending process.
+bool ProcessExiting = false;
+
+void MarkProcessExiting()
+{
+    ProcessExiting = true;
+}
+
+// Detaches when the host unloads the library: a finaliser of the library runs before any of its
+// static objects is destroyed, the windows' own among them. When the host unloads the library,
+// the exit mark registered at attach runs after this; at the end of the process it runs before.
+__attribute__((destructor)) void DetachAtUnload()
+{
+    if (!ProcessExiting)
+        DetachAddin();
+}
 
 }  // namespace
 
@@ -151,6 +167,9 @@ void applyLang()
     t.SpecSingleCol = LangText("fInputData", "SPEC_SINGLE_COL");
     t.SampleData = LangText("fInputData", "SAMPLE_DATA");
     t.DiffField = LangText("fInputData", "DIFF_FIELD");
+    t.RowsSkipped = LangText("fInputData", "ROWS_SKIPPED");
+    t.ContactSupport = LangText("fInputData", "CONTACT_SUPPORT");
+    t.ValuesLeftOut = LangText("fRand", "VALUES_LEFT_OUT");
     t.UrlHome = LangDef.GetText("Web", "URL_HOME", t.UrlHome);
     t.UrlSupport = LangDef.GetText("Web", "URL_SUPPORT", t.UrlSupport);
     t.InvOption = LangText("Common", "INV_OPTION");
@@ -164,7 +183,7 @@ bool AttachAddin()
 {
     if (Attached)
         return false;
-    static TDetachAtUnload detachAtUnload;
+    std::atexit(MarkProcessExiting);
     Attached = true;
     LangDef.LoadFromResources(LanguageCodes, ProgramResources);
     LangDef.RestoreLanguage(LanguageKey, "Language");

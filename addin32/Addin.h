@@ -8,6 +8,9 @@
 
 #include "addin32/DistSpec.h"
 
+class QTextBrowser;
+class QWidget;
+
 // Texts that the add-in reads from the language file itself.
 struct TAddinTexts {
     std::string GraphTypeNames[8];
@@ -20,6 +23,9 @@ struct TAddinTexts {
     std::string XValuesLabel, CountValuesLabel, DensityValuesLabel;
     std::string CondPint, Cancel;
     std::string SpecSingleCol, SampleData, DiffField;
+    // Patterns with one %s: the rows whose value or weight alone is a number, and the values cut
+    // at the sheet's last row; and the sentence that sends the user to the maker's support.
+    std::string RowsSkipped, ValuesLeftOut, ContactSupport;
     std::string UrlHome, UrlSupport;
     std::string InvOption, InvOptions, InvInputData, InvDistName;
 };
@@ -34,8 +40,6 @@ extern std::string rowLetter;
 extern char AddinDecimalSeparator;
 // The add-in's name for the host's add-in manager, byte-counted.
 extern const std::string addinName;
-// The help file's name, joined to the add-in's folder.
-inline constexpr const char* STR_HELP_FNAME = "Quorvane.chm";
 
 // The object whose methods the engine's windows call for help and enabling.
 class TEventHandler {
@@ -52,6 +56,12 @@ public:
     // Enables or disables the random-number dialog when it shows, else the fit windows when they
     // show, else the host's input.
     void SetEnabled(bool enable);
+    // The windows' export and print requests, for the viewer's chart or the fit window's graph
+    // (the chart widget names which) and the fit window's result pages; a failed export says so.
+    void ExportChart(QWidget* panel);
+    void PrintChart(QWidget* chart);
+    void ExportReport(const std::string& html);
+    void PrintReport(QTextBrowser* viewer);
 };
 
 extern TEventHandler eventHandler;

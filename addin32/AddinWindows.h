@@ -51,3 +51,5 @@ public:
 TAddinWindows& AddinWindows();
 // Installs windows (the caller keeps them alive); null returns to the default.
 void SetAddinWindows(TAddinWindows* windows);
+// Makes windows the default: the add-in's window layer does, when it is linked in.
+void SetDefaultAddinWindows(TAddinWindows* windows);

@@ -13,7 +13,6 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
-#include <QToolButton>
 #include <qcustomplot.h>
 
 #include "distributions/Data.h"
@@ -237,9 +236,8 @@ void TfFitMain::BuildMenus()
     for (int t = 0; t < FitMainGraphTypes; ++t) {
         if (t == 5)
             tools->addSeparator();
+        // A graph type the sample allows is a check button; the others are plain and disabled.
         tools->addAction(GraphTypes[static_cast<std::size_t>(t)]);
-        GraphButtons[static_cast<std::size_t>(t)] =
-            qobject_cast<QToolButton*>(tools->widgetForAction(GraphTypes[static_cast<std::size_t>(t)]));
     }
     tools->addSeparator();
     tools->addActions({ViewZoomIn, ViewZoomOut, ViewZoomActual});
@@ -391,6 +389,15 @@ void TfFitMain::FitAndShow(std::unique_ptr<TData> sample)
     loop.exec();
 }
 
+void TfFitMain::FollowDetailsSetting()
+{
+    const bool follow = Details && Details->VisibleSetting;
+    if (frmFit->DistDetails->isChecked() == follow)
+        return;
+    frmFit->DistDetails->setChecked(follow);
+    frmFit->UpdateDistDetails();
+}
+
 void TfFitMain::DisplayHint(const QString& hint)
 {
     const qsizetype bar = hint.indexOf('|');
@@ -420,6 +427,7 @@ bool TfFitMain::event(QEvent* event)
         DisplayHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     case QEvent::WindowActivate:
+        FollowDetailsSetting();
         GraphTypePDFUpdate();
         ActionListUpdate();
         break;
@@ -433,6 +441,7 @@ void TfFitMain::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         LoadPlacement();
+        FollowDetailsSetting();
         frmFit->SelectFirstDist();
         ActionListUpdate();
         GraphTypePDFUpdate();

@@ -14,7 +14,6 @@
 class QAction;
 class QLabel;
 class QTextBrowser;
-class QToolButton;
 class TData;
 class TfDistDetails;
 class TfrmFit;
@@ -53,7 +52,6 @@ public:
         *FileClose, *EditCopy, *EditSelectAll, *GraphOptions, *ViewZoomIn, *ViewZoomOut, *ViewZoomActual, *HelpShow;
     // PDF, CDF, Surv, Haz, CHaz, PP, QQ, Dif.
     std::array<QAction*, FitMainGraphTypes> GraphTypes{};
-    std::array<QToolButton*, FitMainGraphTypes> GraphButtons{};
 
     // Runs the update handlers of the actions, as the window does before its menus open.
     void ActionListUpdate();
@@ -71,6 +69,8 @@ private:
     void ActionListExecute(QAction* action);
     void FileExportExecute();
     void FilePrintExecute();
+    // The frame's details switch follows the one that all fit windows share.
+    void FollowDetailsSetting();
 
     TfDistDetails* Details;
     TFitMainTexts Texts;

@@ -27,9 +27,7 @@ constexpr int ChunkFrom12 = 250000;
 constexpr int ChunkBefore12 = 50000;
 constexpr std::size_t MaxGetValueAnswer = 254;
 
-const char* const UnpairedRowsText = "Rows left out because only one of their value and weight is a number: ";
-const char* const MacroFailedText =
-    "Error displaying the Input Data dialog box. Please contact Halcyra technical support for help.";
+const char* const MacroFailedText = "Error displaying the Input Data dialog box.";
 
 // A one-area reference: on the current sheet when Sheet is 0, else on that sheet.
 struct TArea {
@@ -287,7 +285,7 @@ bool RunCompanionForm(TDataRequest& request, TData& sample)
         if (rc != xlretSuccess || (answer.xltype & xltypeBasicMask) != xltypeStr) {
             if (rc == xlretSuccess)
                 excelFree(&answer);
-            ShowInfoMessage(MacroFailedText, 0);
+            ShowInfoMessage(std::string(MacroFailedText) + " " + AddinTexts.ContactSupport, 0);
             return false;
         }
         const std::string text = TextOf(answer);
@@ -469,7 +467,7 @@ bool extractData(const TDataRequest& request, TData& sample)
         return false;
     }
     if (code == sdAccepted && unpaired > 0)
-        ShowInfoMessage(UnpairedRowsText + std::to_string(unpaired), 0);
+        ShowInfoMessage(FormatPattern(t.RowsSkipped, std::to_string(unpaired)), 0);
     return code == sdAccepted;
 }
 

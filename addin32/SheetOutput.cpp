@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "addin32/Addin.h"
 #include "addin32/ExcelCall.h"
 #include "platform/xll/XlFramework.h"
 #include "services/Shell.h"
@@ -127,9 +128,6 @@ bool TExcelSheetOutput::WriteValues(const double* values, int count, int request
         return false;
     }
     if (requested > count)
-        ShowInfoMessage(std::to_string(requested - count) +
-                            " values did not fit between the start cell and the last row of the sheet and were "
-                            "left out.",
-                        0);
+        ShowInfoMessage(FormatPattern(AddinTexts.ValuesLeftOut, std::to_string(requested - count)), 0);
     return true;
 }

@@ -580,7 +580,10 @@ void TfrmFit::RandExecute()
     if (!dist || !dist->Fitted() || !TfRand::Instance)
         return;
     TfRand::Instance->AssignDist(dist);
-    TfRand::Instance->ShowModal();
+    if (OnRunRand)
+        OnRunRand();
+    else
+        TfRand::Instance->ShowModal();
 }
 
 void TfrmFit::AssistExecute()
@@ -595,6 +598,11 @@ void TfrmFit::AssistExecute()
     TfDistView* view = TfDistView::Instance;
     if (!view)
         return;
+    if (OnRunAssist) {
+        view->SetDist(dist);
+        OnRunAssist();
+        return;
+    }
     if (TfGraphOpt* options = TfGraphOpt::Instance) {
         options->LoadFromFit(*this);
         options->ApplyToDistView(*view);

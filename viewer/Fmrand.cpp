@@ -1,5 +1,8 @@
 #include "viewer/Fmrand.h"
 
+#include <cmath>
+#include <vector>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "addin32/SheetOutput.h"
 #include "app/Fmdatamodule.h"
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
@@ -86,6 +90,14 @@ TfRand::TfRand(QWidget* owner) : QDialog(owner)
     btnOk->setDefault(true);
     btnCancel = new QPushButton(this);
     btnHelp = new QPushButton(this);
+    // Named for hosts that drive the dialog from outside the module that made it.
+    editPoints->setObjectName("editPoints");
+    editSeed->setObjectName("editSeed");
+    radioCurrTable->setObjectName("radioCurrTable");
+    radioNewTable->setObjectName("radioNewTable");
+    radioClipboard->setObjectName("radioClipboard");
+    radioFile->setObjectName("radioFile");
+    btnOk->setObjectName("btnOk");
 
     // Labels above their boxes, so that long captions of other languages keep their room.
     auto* options = new QVBoxLayout;
@@ -185,8 +197,8 @@ void TfRand::ApplyLanguage()
     pDestTitle->setText(Q(T("Common", "DESTINATION")));
     btnHelp->setText(Q(T("Buttons", "HELP")));
     btnCancel->setText(Q(T("Buttons", "CANCEL")));
-    radioCurrTable->setText(Q(T("fRand", "CURR_TABLE")));
-    radioNewTable->setText(Q(T("fRand", "NEW_TABLE")));
+    radioCurrTable->setText(Q(T("fRand", Worksheets ? "CURR_SHEET" : "CURR_TABLE")));
+    radioNewTable->setText(Q(T("fRand", Worksheets ? "NEW_SHEET" : "NEW_TABLE")));
     radioClipboard->setText(Q(T("Common", "CLIPBRD")));
     radioFile->setText(Q(T("Common", "FILE")));
     lSize->setText(Q(T("fRand", "SAMPLE_SIZE") + ":"));
@@ -242,6 +254,13 @@ void TfRand::showEvent(QShowEvent* event)
 
 void TfRand::FormActivate()
 {
+    if (Worksheets) {
+        radioCurrTable->setEnabled(Worksheets->CurrentSheetAvailable());
+        radioNewTable->setEnabled(true);
+        if (!radioCurrTable->isEnabled() && radioCurrTable->isChecked())
+            radioNewTable->setChecked(true);
+        return;
+    }
     const bool mainVisible = Tables && Tables->MainVisible();
     radioCurrTable->setEnabled(mainVisible && Tables->CurrentIsTable());
     if (!mainVisible)
@@ -275,6 +294,10 @@ void TfRand::btnOkClick()
     }
     Params->SetDist(Dist.get());
     const int destination = Destination();
+    if (Worksheets && (destination == rdCurrentSheet || destination == rdNewSheet)) {
+        GenerateToWorksheet(destination);
+        return;
+    }
     int size = 0;
     if (!ReadSampleSize(editPoints->text().trimmed().toStdString(), destination, size)) {
         ShowWarningMessage(SizeRangeMessage(SizeRangeText, MinSampleSize, MaxSampleSize(destination)), 0);
@@ -341,6 +364,69 @@ void TfRand::btnOkClick()
     }
     if (Progress)
         Progress->Finish();
+    if (result == TSampleResult::Failed) {
+        ShowErrorMessage(GenErrorText, 0);
+        return;
+    }
+    accept();
+}
+
+namespace {
+
+// The drawn values as numbers, set into the sheet in one go once all are drawn.
+class TNumberTarget final : public TSampleTarget {
+public:
+    void Prepare(int size) override { Values.reserve(static_cast<std::size_t>(size)); }
+    bool Put(const std::string&) override { return false; }
+    bool PutValue(double value, bool discrete) override
+    {
+        Values.push_back(discrete ? std::trunc(value) : value);
+        return true;
+    }
+    std::vector<double> Values;
+};
+
+}  // namespace
+
+void TfRand::GenerateToWorksheet(int destination)
+{
+    const int rows = Worksheets->MaxRows();
+    int size = 0;
+    if (!ReadSampleSize(editPoints->text().trimmed().toStdString(), rdFile, size) || size > rows) {
+        ShowWarningMessage(SizeRangeMessage(SizeRangeText, MinSampleSize, rows), 0);
+        return;
+    }
+    std::uint32_t seed = 0;
+    if (!ReadSeed(editSeed->text().trimmed().toStdString(), seed)) {
+        seed = 0;
+        editSeed->clear();
+    }
+    SeedRandom(seed);
+    if (!Worksheets->BeginTarget(destination)) {
+        ShowErrorMessage(GenErrorText, 0);
+        return;
+    }
+    const int requested = size;
+    size = Worksheets->FitToRows(size);
+    const bool showProgress = size >= ProgressSampleSize && Progress;
+    if (showProgress)
+        Progress->Start(size, GenProgrText.c_str(), comboDist->currentText().toStdString().c_str());
+    TNumberTarget numbers;
+    TSampleResult result = TSampleResult::Failed;
+    try {
+        result = GenerateSample(*Dist, size, numbers, showProgress ? Progress : nullptr);
+    } catch (...) {
+        result = TSampleResult::Failed;
+    }
+    if (Progress)
+        Progress->Finish();
+    // A cancel writes nothing; a generation that ended early sets nothing either.
+    if (result == TSampleResult::Complete) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!Worksheets->WriteValues(numbers.Values.data(), size, requested))
+            result = TSampleResult::Failed;
+        QApplication::restoreOverrideCursor();
+    }
     if (result == TSampleResult::Failed) {
         ShowErrorMessage(GenErrorText, 0);
         return;

@@ -16,6 +16,7 @@ class TDist;
 class TfrmDistParams;
 class TProgress;
 class TSheet;
+class TWorksheetOutput;
 
 // What the dialog needs of the main window's data tables.
 class TRandTableHost {
@@ -53,6 +54,9 @@ public:
     std::function<void(const std::string&)> OnHelpPage;
     TProgress* Progress = nullptr;
     TRandTableHost* Tables = nullptr;
+    // In a spreadsheet host the first two destinations are its current and a new worksheet,
+    // written through this output in place of the data tables; null in the program.
+    TWorksheetOutput* Worksheets = nullptr;
     std::unique_ptr<TDist> Dist;
     TfrmDistParams* Params;
     QComboBox* comboDist;
@@ -68,6 +72,8 @@ private:
     void FormActivate();
     void ShowDist();
     int Destination() const;
+    // The worksheet destinations: the sample as numbers into the host's sheet.
+    void GenerateToWorksheet(int destination);
     std::string RunSaveDialog();
 
     QLabel *pOptTitle, *pDistTitle, *pParamTitle, *pDestTitle, *lSize, *lSeed;

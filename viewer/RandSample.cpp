@@ -161,14 +161,14 @@ TSampleResult GenerateSample(TDistProxy& dist, int size, TSampleTarget& target, 
     int lastPercent = -1;
     target.Prepare(size);
     while (written < size && failed < limit) {
-        std::string text;
+        double value = 0.0;
         try {
-            text = RandValueText(dist.Rand(), discrete);
+            value = dist.Rand();
         } catch (...) {
             ++failed;
             continue;
         }
-        if (!target.Put(text))
+        if (!target.PutValue(value, discrete))
             return TSampleResult::Failed;
         ++written;
         if (progress) {

@@ -39,6 +39,8 @@ public:
     virtual void Prepare(int size) { (void)size; }
     // False: the value could not be written and the generation fails.
     virtual bool Put(const std::string& text) = 0;
+    // One drawn value; a target that keeps numbers takes it as it is, the others its text.
+    virtual bool PutValue(double value, bool discrete) { return Put(RandValueText(value, discrete)); }
 };
 
 // Down the column of the sheet's active cell, starting there.

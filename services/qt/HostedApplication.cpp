@@ -60,6 +60,14 @@ bool StartHostedApplication(const char* name)
     return true;
 }
 
+void KeepLibraryLoaded(const void* address)
+{
+    Dl_info library{};
+    if (dladdr(address, &library) != 0 && library.dli_fname != nullptr)
+        if (void* handle = dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(handle);
+}
+
 bool HostedApplicationAlive()
 {
     return !Application.isNull();

@@ -9,6 +9,11 @@
 // reload Qt, whose process-wide state does not survive that. True when an application object
 // exists afterwards.
 bool StartHostedApplication(const char* name);
+// Keeps the library that holds address in the process to its end. Qt keeps pointers into a
+// library that ran its widgets (the type registrations of Qt's own templates instantiated
+// there, which Qt never drops), so a reload of that library after an unload would meet them
+// dangling; kept, a later load finds it as it was.
+void KeepLibraryLoaded(const void* address);
 // True while the application object that StartHostedApplication found or made still exists.
 bool HostedApplicationAlive();
 // Runs freeWindows while that application object exists, then deletes it when it is ours. When

@@ -20,12 +20,24 @@
 #include "fitting/DistProxy.h"
 #include "numerics/MersenneTwister.h"
 #include "services/Settings.h"
+#include "services/Shell.h"
 #include "tests/common/Fixture.h"
 #include "tests/hosts/xlhost/XlHost.h"
 
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Messages, help and web pages go nowhere: the add-in's own shell would show boxes and browsers.
+class TQuietShell final : public TDesktopShell {
+public:
+    std::vector<std::string> Messages;
+    void ShowMessage(const std::string& text, TMessageType, int) override { Messages.push_back(text); }
+    void OpenDocument(const std::string&) override {}
+    bool ShowHelpPage(const std::string&, const std::string&) override { return false; }
+};
+
+TQuietShell QuietShell;
 
 TXlHost& OpenHost(int version, const std::string& path = QV_ADDIN_PATH)
 {
@@ -34,6 +46,8 @@ TXlHost& OpenHost(int version, const std::string& path = QV_ADDIN_PATH)
     host.Reset(version);
     EXPECT_TRUE(host.Load(path));
     EXPECT_EQ(host.AutoOpen(), 1);
+    if (void* install = host.Symbol("qvSetDesktopShell"))
+        reinterpret_cast<void (*)(TDesktopShell*)>(install)(&QuietShell);
     return host;
 }
 
@@ -247,6 +261,7 @@ TEST_F(AddinHost, GenericFunctionsCarryExamplesAndOneSpareArgumentHelp)
 
 TEST_F(AddinHost, OtherLanguagesDescribeFunctionsFromTheLanguageFile)
 {
+    QV_SKIP_UNLESS_FIRST_LOAD();
     const std::string key = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
     ASSERT_TRUE(RegWriteString(key, "Language", "de"));
     TXlHost& host = OpenHost(12);
@@ -399,6 +414,7 @@ public:
 
 TEST_F(AddinHost, LoadsAndUnloadsTwiceInOneProcess)
 {
+    QV_SKIP_UNLESS_FIRST_LOAD();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         TXlHost& host = TXlHost::Current();
@@ -418,6 +434,45 @@ TEST_F(AddinHost, LoadsAndUnloadsTwiceInOneProcess)
         EXPECT_EQ(windows.Calls, (std::vector<std::string>{"create", "destroy"}));
         EXPECT_EQ(host.OutstandingAllocations(), 0u);
     }
+}
+
+TEST_F(AddinHost, LoadsAndUnloadsTwiceWithItsWindowsOpen)
+{
+    QV_SKIP_UNLESS_FIRST_LOAD();
+    // This host is no Qt program: the add-in starts Qt for its windows. Qt cannot leave the
+    // process again and keeps pointers into the add-in, so from then on an unload leaves both
+    // in place, and the next load finds the add-in with its windows as it was.
+    auto fit = [](TXlHost& host) {
+        host.Udf = [](const std::vector<THostValue>&) -> std::optional<THostValue> {
+            return THostValue::String("1<*/>1<*/>1<*/>A1:A20<*/>");
+        };
+        for (int i = 0; i < 20; ++i)
+            host.ActiveSheet().Cells[{i, 0}] = THostValue::Number(1.0 + i * (i % 3 + 1));
+        return host.RunCommand("qvCmdFit");
+    };
+    const std::vector<std::string> closeFirst{"Please close the Fitting Results window."};
+    QuietShell.Messages.clear();
+    TXlHost& host = OpenHost(15);
+    EXPECT_EQ(fit(host), 0);
+    EXPECT_TRUE(QuietShell.Messages.empty());
+    host.Unload();
+    for (const char* library : {QV_ADDIN_PATH, "libQt6Widgets.so.6"}) {
+        void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_NE(handle, nullptr) << library;
+        if (handle != nullptr)
+            dlclose(handle);
+    }
+
+    TXlHost& again = OpenHost(15);
+    // The results window of the first load is still open.
+    EXPECT_EQ(fit(again), 0);
+    EXPECT_EQ(QuietShell.Messages, closeFirst);
+    EXPECT_EQ(again.AutoClose(), 1);
+    QuietShell.Messages.clear();
+    EXPECT_EQ(fit(again), 0);
+    EXPECT_TRUE(QuietShell.Messages.empty());
+    again.Unload();
+    EXPECT_EQ(again.OutstandingAllocations(), 0u);
 }
 
 // ----------------------------------------------------------------------------------------------

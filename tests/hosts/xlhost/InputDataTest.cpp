@@ -271,7 +271,7 @@ TEST_F(InputData, WeightsPairWithValuesOnlyWhereBothAreNumbers)
     EXPECT_EQ(windows.Samples[0].Values, (std::vector<double>{1, 2, 5, 6, 7, 8}));
     EXPECT_EQ(windows.Samples[0].Weights, (std::vector<double>{1, 2, 5, 6, 7, 8}));
     EXPECT_EQ(windows.Messages,
-              (std::vector<std::string>{"Rows left out because only one of their value and weight is a number: 2"}));
+              (std::vector<std::string>{"2 rows were skipped because only one of their value and weight cells held a number."}));
 }
 
 TEST_F(InputData, LongRangesAreReadInChunks)
@@ -345,6 +345,7 @@ TEST_F(InputData, AnOpenResultsWindowIsClosedFirst)
 
 TEST_F(InputData, AnOpenResultsWindowIsReplacedInOtherLanguages)
 {
+    QV_SKIP_UNLESS_FIRST_LOAD();
     const char* key = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
     ASSERT_TRUE(RegWriteString(key, "Language", "de"));
     TXlHost& host = Open(15);

@@ -2,6 +2,8 @@
 // menus and registrations, and calls its registered functions by their type texts.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -163,3 +165,15 @@ THostValue FromXLOPER12(const XLOPER12* value);
 // Frees host memory of an operand that the host filled.
 void FreeHostXLOPER(XLOPER& value);
 void FreeHostXLOPER12(XLOPER12& value);
+
+// Once the add-in has started its windows it stays in the process (Qt keeps pointers into it),
+// so a test of what a fresh load does skips when an earlier test of its process did that; under
+// CTest every test runs in a process of its own. The host unloads first.
+#define QV_SKIP_UNLESS_FIRST_LOAD()                                                              \
+    do {                                                                                         \
+        TXlHost::Current().Unload();                                                             \
+        if (void* resident = dlopen(QV_ADDIN_PATH, RTLD_NOW | RTLD_NOLOAD)) {                    \
+            dlclose(resident);                                                                   \
+            GTEST_SKIP() << "an earlier test of this process started the add-in's windows";     \
+        }                                                                                        \
+    } while (false)

@@ -1,0 +1,345 @@
+// The add-in's windows in Qt: the program's forms, created at the host's first open in the
+// program's order, wired to the add-in's event handler, and freed before the host unloads it.
+
+#include <memory>
+
+#include <QApplication>
+#include <QPrinter>
+#include <QTextBrowser>
+#include <qcustomplot.h>
+
+#include "addin32/Addin.h"
+#include "addin32/AddinWindows.h"
+#include "addin32/Fmfitmain.h"
+#include "app/Fmabout.h"
+#include "app/Fmdatamodule.h"
+#include "app/FuncHook.h"
+#include "results/Fmfitopt.h"
+#include "results/Fmgraphopt.h"
+#include "results/Frfit.h"
+#include "services/Shell.h"
+#include "services/qt/ChartExport.h"
+#include "services/qt/ChartView.h"
+#include "services/qt/DesktopShell.h"
+#include "services/qt/HostedApplication.h"
+#include "viewer/Fmdistdetails.h"
+#include "viewer/Fmdistgal.h"
+#include "viewer/Fmdistprop.h"
+#include "viewer/Fmdistview.h"
+#include "viewer/Fmgeneralopt.h"
+#include "viewer/Fmprogr.h"
+#include "viewer/Fmrand.h"
+
+// The host's commands, which the fit window has the host run.
+extern "C" int qvCmdRand();
+extern "C" int qvCmdAssist();
+
+TfDistGal* fDistGal = nullptr;
+TfDistProp* fDistProp = nullptr;
+TfDistView* fDistView = nullptr;
+TfDistDetails* fDistDetails = nullptr;
+TfGeneralOpt* fGeneralOpt = nullptr;
+TfGraphOpt* fGraphOpt = nullptr;
+TfFitOpt* fFitOpt = nullptr;
+TfRand* fRand = nullptr;
+
+namespace {
+
+// The add-in keeps its options under a root of its own; only the language is read from the
+// program's key.
+void UseAddinSettingsRoot()
+{
+    KeyCommon = "\\Software\\Halcyra\\QuorvaneXL\\Common";
+    KeyDistributions = KeyCommon + "\\Distributions";
+    KeyBounds = KeyCommon + "\\Bounds";
+    KeyGeneral = KeyCommon + "\\General";
+    KeyGraphOptions = KeyCommon + "\\GraphOptions";
+    KeyInterface = KeyCommon + "\\Interface";
+    KeyDistDetails = KeyInterface + "\\fDistDetails";
+    KeyMainWindow = KeyInterface + "\\fMain";
+    KeyDistView = KeyInterface + "\\fDistView";
+}
+
+// The random-number dialog's worksheet destinations reach the output of the command that shows
+// it; outside a command they take nothing.
+class TCommandSheetOutput final : public TWorksheetOutput {
+public:
+    TWorksheetOutput* Current = nullptr;
+
+    bool CurrentSheetAvailable() override { return Current && Current->CurrentSheetAvailable(); }
+    int MaxRows() override { return Current ? Current->MaxRows() : 0; }
+    bool BeginTarget(int destination) override { return Current && Current->BeginTarget(destination); }
+    int FitToRows(int size) override { return Current ? Current->FitToRows(size) : 0; }
+    bool WriteValues(const double* values, int count, int requested) override
+    {
+        return Current && Current->WriteValues(values, count, requested);
+    }
+};
+
+template <class TForm>
+void FreeForm(TForm*& form)
+{
+    delete form;
+    form = nullptr;
+}
+
+class TQtAddinWindows final : public TAddinWindows {
+public:
+    bool Create(TGeneralOptionValues& values) override;
+    void Destroy() override;
+    void SetOwner(std::intptr_t hostWindow) override { HostWindow = hostWindow; }
+    void ShowViewer() override;
+    void ShowRandomNumbers(TWorksheetOutput& output) override;
+    void ShowFittingOptions() override;
+    bool ShowGeneralOptions(TGeneralOptionValues& values) override;
+    void ShowAbout() override;
+    void CloseFitWindow() override;
+    bool FitWindowExists() override { return fFitMain != nullptr; }
+    void FitAndShow(std::unique_ptr<TData> sample) override;
+    bool RandomNumbersVisible() override { return fRand && fRand->isVisible(); }
+    void EnableRandomNumbers(bool enable) override;
+    bool FitWindowVisible() override { return fFitMain && fFitMain->isVisible(); }
+    void EnableFitWindows(bool enable) override;
+
+private:
+    void FreeForms();
+
+    bool Created = false;
+    // The host's main window; Qt cannot own its windows by a foreign handle, so the add-in's
+    // windows stay top-level and it is kept for the host's sake only.
+    std::intptr_t HostWindow = 0;
+    std::unique_ptr<TFuncHook> Hook;
+    std::unique_ptr<TQtDesktopShell> Shell;
+    TCommandSheetOutput SheetOutput;
+};
+
+bool TQtAddinWindows::Create(TGeneralOptionValues& values)
+{
+    if (Created || !StartHostedApplication("QuorvaneXL"))
+        return false;
+    KeepLibraryLoaded(reinterpret_cast<const void*>(&SetDefaultAddinWindows));
+    Created = true;
+    Hook = std::make_unique<TFuncHook>();
+    Hook->Hook();
+    LoadSharedTexts();
+    GlobalProgress = new TProgrBar;
+    fDataModule = new TfDataModule;
+    UseAddinSettingsRoot();
+    Shell = std::make_unique<TQtDesktopShell>(HelpFileName);
+    SetDesktopShell(Shell.get());
+    fAbout = new TfAbout;
+    fDistGal = new TfDistGal;
+    fDistProp = new TfDistProp;
+    fDistView = new TfDistView;
+    fDistDetails = new TfDistDetails;
+    fGeneralOpt = new TfGeneralOpt;
+    fGraphOpt = new TfGraphOpt;
+    fFitOpt = new TfFitOpt;
+    fProgr = new TfProgr;
+    fRand = new TfRand;
+
+    auto help = [](const std::string& page) { eventHandler.ShowHelpPage(page); };
+    auto distHelp = [](int id) { eventHandler.ShowDistHelp(id); };
+    fDistProp->OnHelpPage = help;
+    fDistDetails->OnHelpPage = help;
+    fDistDetails->OnDistHelp = distHelp;
+    fDistDetails->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    fGeneralOpt->OnHelpPage = help;
+    fGraphOpt->OnHelpPage = help;
+    fFitOpt->OnHelpPage = help;
+    fDistGal->OnHelpPage = help;
+    fProgr->OnSetEnabled = [](bool enable) { eventHandler.SetEnabled(enable); };
+    fDistView->OnHelpPage = help;
+    fDistView->OnDistHelp = distHelp;
+    fDistView->OnExportChart = [](QWidget* panel) { eventHandler.ExportChart(panel); };
+    fDistView->OnPrintChart = [](QWidget* chart) { eventHandler.PrintChart(chart); };
+    fRand->OnHelpPage = help;
+    fRand->Progress = GlobalProgress;
+    fRand->Worksheets = &SheetOutput;
+    fRand->ApplyLanguage();
+
+    values.Delimiter = fGeneralOpt->GetDelimiter();
+    values.Precision = fGeneralOpt->GetPrecision();
+    return true;
+}
+
+void TQtAddinWindows::FreeForms()
+{
+    CloseFitWindow();
+    FreeForm(fAbout);
+    FreeForm(fDistGal);
+    FreeForm(fDistProp);
+    FreeForm(fDistView);
+    FreeForm(fDistDetails);
+    FreeForm(fDataModule);
+    FreeForm(fGeneralOpt);
+    FreeForm(fGraphOpt);
+    FreeForm(fFitOpt);
+    FreeForm(fProgr);
+    FreeForm(fRand);
+    FreeForm(GlobalProgress);
+    SetDesktopShell(nullptr);
+    Shell.reset();
+    Hook.reset();
+}
+
+void TQtAddinWindows::Destroy()
+{
+    if (!Created)
+        return;
+    Created = false;
+    FinishHostedApplication([this] { FreeForms(); });
+    // Without an application object the windows were left alone: forget them all the same.
+    fFitMain = nullptr;
+    fAbout = nullptr;
+    fDistGal = nullptr;
+    fDistProp = nullptr;
+    fDistView = nullptr;
+    fDistDetails = nullptr;
+    fDataModule = nullptr;
+    fGeneralOpt = nullptr;
+    fGraphOpt = nullptr;
+    fFitOpt = nullptr;
+    fProgr = nullptr;
+    fRand = nullptr;
+    GlobalProgress = nullptr;
+    SetDesktopShell(nullptr);
+    (void)Shell.release();
+    (void)Hook.release();
+}
+
+void TQtAddinWindows::ShowViewer()
+{
+    if (!fDistView)
+        return;
+    if (fGraphOpt) {
+        fGraphOpt->LoadSettings();
+        fGraphOpt->ApplyToDistView(*fDistView);
+    }
+    fDistView->ShowModal();
+}
+
+void TQtAddinWindows::ShowRandomNumbers(TWorksheetOutput& output)
+{
+    if (!fRand)
+        return;
+    SheetOutput.Current = &output;
+    fRand->ShowModal();
+    SheetOutput.Current = nullptr;
+}
+
+void TQtAddinWindows::ShowFittingOptions()
+{
+    if (fFitOpt)
+        fFitOpt->ShowDialog();
+}
+
+bool TQtAddinWindows::ShowGeneralOptions(TGeneralOptionValues& values)
+{
+    if (!fGeneralOpt || fGeneralOpt->ShowModal() != QDialog::Accepted)
+        return false;
+    values.Delimiter = fGeneralOpt->GetDelimiter();
+    values.Precision = fGeneralOpt->GetPrecision();
+    return true;
+}
+
+void TQtAddinWindows::ShowAbout()
+{
+    if (fAbout)
+        fAbout->exec();
+}
+
+void TQtAddinWindows::CloseFitWindow()
+{
+    // The destructor clears the variable.
+    delete fFitMain;
+}
+
+void TQtAddinWindows::FitAndShow(std::unique_ptr<TData> sample)
+{
+    if (!Created)
+        return;
+    fFitMain = new TfFitMain(fDistDetails);
+    fFitMain->OnHelpPage = [](const std::string& page) { eventHandler.ShowHelpPage(page); };
+    fFitMain->OnExportChart = [](QWidget* panel) { eventHandler.ExportChart(panel); };
+    fFitMain->OnPrintChart = [](QWidget* chart) { eventHandler.PrintChart(chart); };
+    fFitMain->OnExportReport = [](const std::string& html) { eventHandler.ExportReport(html); };
+    fFitMain->OnPrintReport = [](QTextBrowser* viewer) { eventHandler.PrintReport(viewer); };
+    TfrmFit* frame = fFitMain->frmFit;
+    frame->OnExportChart = [](QWidget* panel) { eventHandler.ExportChart(panel); };
+    frame->OnRunRand = [] { qvCmdRand(); };
+    frame->OnRunAssist = [] { qvCmdAssist(); };
+    try {
+        fFitMain->FitAndShow(std::move(sample));
+    } catch (...) {
+        // A window that never showed must not stand in the way of the next fit.
+        CloseFitWindow();
+        throw;
+    }
+}
+
+void TQtAddinWindows::EnableRandomNumbers(bool enable)
+{
+    if (fRand)
+        fRand->setEnabled(enable);
+}
+
+void TQtAddinWindows::EnableFitWindows(bool enable)
+{
+    if (fFitMain)
+        fFitMain->setEnabled(enable);
+    if (fDistDetails)
+        fDistDetails->setEnabled(enable);
+}
+
+TQtAddinWindows QtWindows;
+// Only a pointer is set while the library loads; the windows come at the host's first open.
+const bool QtWindowsInstalled = (SetDefaultAddinWindows(&QtWindows), true);
+
+}  // namespace
+
+void TEventHandler::ExportChart(QWidget* panel)
+{
+    if (!fDataModule || panel == nullptr)
+        return;
+    bool ok = true;
+    if (fDistView && panel == fDistView->Chart)
+        ok = fDataModule->ExportChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData));
+    else if (fFitMain && panel == fFitMain->frmFit->Chart)
+        ok = fDataModule->ExportChart(fFitMain->frmFit->State.Chart, fFitMain->frmFit->GraphView(true));
+    if (!ok)
+        ShowErrorMessage(AddinTexts.ErrSaveFile, 0);
+}
+
+void TEventHandler::PrintChart(QWidget* chart)
+{
+    try {
+        if (chart == nullptr || !ShowPrinterSetup())
+            return;
+        if (fDistView && chart == fDistView->Chart)
+            ::PrintChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData), "");
+        else if (fFitMain && chart == fFitMain->frmFit->Chart)
+            ::PrintChart(fFitMain->frmFit->State.Chart, fFitMain->frmFit->GraphView(true), "");
+    } catch (...) {
+    }
+}
+
+void TEventHandler::ExportReport(const std::string& html)
+{
+    if (fDataModule && !fDataModule->ExportHtml(html))
+        ShowErrorMessage(AddinTexts.ErrSaveFile, 0);
+}
+
+void TEventHandler::PrintReport(QTextBrowser* viewer)
+{
+    if (viewer == nullptr)
+        return;
+    try {
+        if (!ShowPrinterSetup())
+            return;
+        QPrinter& printer = ChartPrinter();
+        printer.setFromTo(0, 0);
+        viewer->print(&printer);
+    } catch (...) {
+    }
+}

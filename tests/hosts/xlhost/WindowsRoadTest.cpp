@@ -1,0 +1,347 @@
+// The add-in's own windows in the stand-in host: from a selected range to the fitting results
+// window and back, random numbers into the host's sheets, and the windows of the commands.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "services/Settings.h"
+#include "services/Shell.h"
+#include "tests/hosts/xlhost/XlHost.h"
+
+namespace {
+
+const char* const LanguageKey = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
+
+class TRecordingShell final : public TDesktopShell {
+public:
+    std::vector<std::string> Messages;
+    void ShowMessage(const std::string& text, TMessageType, int) override { Messages.push_back(text); }
+    void OpenDocument(const std::string&) override {}
+    bool ShowHelpPage(const std::string&, const std::string&) override { return false; }
+};
+
+// The add-in's top-level window of a class; null when none exists.
+QWidget* FindWindow(const char* className)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (std::strcmp(window->metaObject()->className(), className) == 0)
+            return window;
+    return nullptr;
+}
+
+// Deletes what was closed with "delete on close".
+void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs act on the modal window that the next command shows, from inside its event loop.
+void WhenModal(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start();
+}
+
+class AddinWindows : public testing::Test {
+protected:
+    TRecordingShell shell;
+
+    // Each test wants a fresh load.
+    void SetUp() override { QV_SKIP_UNLESS_FIRST_LOAD(); }
+
+    // The add-in loaded fresh, in the language the program chose last, with the test's shell.
+    TXlHost& Open(int version, const std::string& language = "en")
+    {
+        EXPECT_TRUE(RegWriteString(LanguageKey, "Language", language));
+        TXlHost& host = TXlHost::Current();
+        host.Unload();
+        host.Reset(version);
+        EXPECT_TRUE(host.Load(QV_ADDIN_PATH));
+        EXPECT_EQ(host.AutoOpen(), 1);
+        reinterpret_cast<void (*)(TDesktopShell*)>(host.Symbol("qvSetDesktopShell"))(&shell);
+        return host;
+    }
+
+    // A sample in A1:A40 that the companion form names.
+    static void SelectSample(TXlHost& host)
+    {
+        for (int i = 0; i < 40; ++i)
+            host.ActiveSheet().Cells[{i, 0}] = THostValue::Number(1.0 + 0.37 * i + 0.05 * (i % 7) * (i % 7));
+        host.Udf = [](const std::vector<THostValue>&) -> std::optional<THostValue> {
+            return THostValue::String("1<*/>1<*/>1<*/>A1:A40<*/>");
+        };
+    }
+
+    void TearDown() override
+    {
+        TXlHost& host = TXlHost::Current();
+        if (host.Loaded())
+            reinterpret_cast<void (*)(TDesktopShell*)>(host.Symbol("qvSetDesktopShell"))(nullptr);
+        host.AutoClose();
+        host.Unload();
+    }
+};
+
+TEST_F(AddinWindows, FitShowsTheResultsWindowWhichClosesAndReopensWhereItWas)
+{
+    TXlHost& host = Open(15);
+    SelectSample(host);
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    QWidget* window = FindWindow("TfFitMain");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->windowTitle(), "Fitting Results");
+    // No placement stored yet: the design size, centred on the desktop.
+    const QRect desktop = window->screen()->geometry();
+    EXPECT_EQ(window->geometry(), QRect((desktop.width() - 600) / 2, (desktop.height() - 450) / 2, 600, 450));
+    auto* list = window->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->count(), 10);
+    EXPECT_TRUE(shell.Messages.empty());
+
+    // The actions follow the page: a result page exports the results and has no graph options.
+    auto* pages = window->findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    auto action = [window](const char* name) { return window->findChild<QAction*>(name); };
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(action("FileExport")->statusTip(), action("FileExportGraph")->statusTip());
+    EXPECT_TRUE(action("GraphOptions")->isEnabled());
+    EXPECT_FALSE(action("EditSelectAll")->isEnabled());
+    pages->setCurrentIndex(2);
+    EXPECT_EQ(action("FileExport")->statusTip(), action("FileExportResults")->statusTip());
+    EXPECT_FALSE(action("GraphOptions")->isEnabled());
+    EXPECT_FALSE(action("ViewZoomIn")->isEnabled());
+    EXPECT_TRUE(action("EditSelectAll")->isEnabled());
+    // F1 asks the add-in for the window's help page, which this build does not hold.
+    action("HelpShow")->trigger();
+    ASSERT_EQ(shell.Messages.size(), 1u);
+    EXPECT_EQ(shell.Messages[0].rfind("The help file could not be opened.", 0), 0u);
+    shell.Messages.clear();
+
+    // Esc closes the window, which frees itself; the next fit opens where the user left it.
+    window->move(40, 30);
+    QAction* close = window->findChild<QAction*>("FileClose");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->shortcut(), QKeySequence(Qt::Key_Escape));
+    close->trigger();
+    FlushDeletes();
+    EXPECT_EQ(FindWindow("TfFitMain"), nullptr);
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    window = FindWindow("TfFitMain");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->pos(), QPoint(40, 30));
+    EXPECT_EQ(window->size(), QSize(600, 450));
+
+    // Closing the add-in frees the window.
+    EXPECT_EQ(host.AutoClose(), 1);
+    EXPECT_EQ(FindWindow("TfFitMain"), nullptr);
+}
+
+TEST_F(AddinWindows, MinimizingTheResultsWindowHidesTheDetailsWindowAndRestoringShowsIt)
+{
+    TXlHost& host = Open(15);
+    SelectSample(host);
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    QWidget* window = FindWindow("TfFitMain");
+    QWidget* details = FindWindow("TfDistDetails");
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(details, nullptr);
+    // One distribution is selected after the fit: the details window follows it.
+    EXPECT_TRUE(details->isVisible());
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(details->isVisible());
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(details->isVisible());
+    // Closing the results window hides it as well.
+    window->close();
+    FlushDeletes();
+    EXPECT_FALSE(details->isVisible());
+}
+
+TEST_F(AddinWindows, ResultsWindowSpeaksTheProgramsLanguage)
+{
+    TXlHost& host = Open(15, "de");
+    SelectSample(host);
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    QWidget* window = FindWindow("TfFitMain");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Anpassungsergebnisse");
+    QStringList menus;
+    for (QAction* menu : window->findChild<QMenuBar*>()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{"Datei", "Bearbeiten", "Diagramm", "Hilfe"}));
+}
+
+TEST_F(AddinWindows, FitWindowsRandomNumbersCommandRunsThroughTheHostWithTheSelectedDistribution)
+{
+    TXlHost& host = Open(15);
+    SelectSample(host);
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    QWidget* window = FindWindow("TfFitMain");
+    ASSERT_NE(window, nullptr);
+    auto* list = window->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    list->setCurrentRow(0);
+    const QString chosen = list->currentItem()->text();
+    QAction* rand = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == "Random Numbers...")
+            rand = action;
+    ASSERT_NE(rand, nullptr);
+    QString shown;
+    WhenModal([&shown](QWidget* dialog) {
+        shown = dialog->findChild<QComboBox*>()->currentText();
+        dialog->close();
+    });
+    rand->trigger();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(chosen.startsWith(shown)) << chosen.toStdString() << " / " << shown.toStdString();
+}
+
+struct TRandCase {
+    const char* Radio;
+    const char* Caption;
+    bool NewSheet;
+    int Row, Column;
+};
+
+TEST_F(AddinWindows, RandomNumbersGoIntoTheHostsSheetAsNumbers)
+{
+    const TRandCase cases[] = {
+        {"radioNewTable", "New worksheet", true, 0, 0},
+        {"radioCurrTable", "Current worksheet", false, 2, 1},
+    };
+    for (const TRandCase& c : cases) {
+        SCOPED_TRACE(c.Radio);
+        std::vector<std::vector<double>> runs;
+        for (int run = 0; run < 2; ++run) {
+            TXlHost& host = Open(12);
+            const std::uintptr_t users = host.ActiveSheet().Id;
+            host.Selection = THostValue::Reference(0, XLREF12{c.Row, c.Row, c.Column, c.Column});
+            QString caption;
+            WhenModal([&c, &caption](QWidget* dialog) {
+                auto* radio = dialog->findChild<QRadioButton*>(c.Radio);
+                caption = radio->text();
+                radio->setChecked(true);
+                dialog->findChild<QLineEdit*>("editPoints")->setText("100");
+                dialog->findChild<QLineEdit*>("editSeed")->setText("2024");
+                dialog->findChild<QPushButton*>("btnOk")->click();
+                // A dialog that refused its input stays: end it so the test goes on.
+                if (dialog->isVisible())
+                    dialog->close();
+            });
+            EXPECT_EQ(host.RunCommand("qvCmdRand"), 0);
+            EXPECT_EQ(caption, c.Caption);
+            EXPECT_EQ(host.ActiveSheet().Id != users, c.NewSheet);
+            std::vector<double> values;
+            for (const auto& [cell, value] : host.ActiveSheet().Cells) {
+                EXPECT_EQ(cell.second, c.Column);
+                EXPECT_EQ(value.Type, xltypeNum);
+                values.push_back(value.Num);
+            }
+            ASSERT_EQ(values.size(), 100u);
+            EXPECT_EQ(host.ActiveSheet().Cells.begin()->first.first, c.Row);
+            EXPECT_TRUE(shell.Messages.empty());
+            runs.push_back(values);
+        }
+        // The seed makes the sample repeat.
+        EXPECT_EQ(runs[0], runs[1]);
+    }
+}
+
+TEST_F(AddinWindows, CommandsOpenTheirWindows)
+{
+    const std::pair<const char*, const char*> commands[] = {
+        {"qvCmdAssist", "TfDistView"},          {"qvCmdRand", "TfRand"},   {"qvCmdOptionsFitting", "TfFitOpt"},
+        {"qvCmdOptionsGeneral", "TfGeneralOpt"}, {"qvCmdHelpAbout", "TfAbout"},
+    };
+    TXlHost& host = Open(12);
+    for (const auto& [command, form] : commands) {
+        SCOPED_TRACE(command);
+        std::string shown;
+        QString title;
+        WhenModal([&shown, &title](QWidget* dialog) {
+            shown = dialog->metaObject()->className();
+            title = dialog->windowTitle();
+            dialog->close();
+        });
+        EXPECT_EQ(host.RunCommand(command), 0);
+        EXPECT_EQ(shown, form);
+        EXPECT_FALSE(title.isEmpty());
+    }
+    EXPECT_TRUE(shell.Messages.empty());
+}
+
+TEST_F(AddinWindows, AHostsOwnApplicationIsUsedAndLeftToTheHostWithNoWindowShowing)
+{
+    int argc = 1;
+    char name[] = "host";
+    char* argv[] = {name, nullptr};
+    auto application = std::make_unique<QApplication>(argc, argv);
+    TXlHost& host = Open(15);
+    SelectSample(host);
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    EXPECT_NE(FindWindow("TfFitMain"), nullptr);
+    EXPECT_NE(FindWindow("TfRand"), nullptr);
+    // The host closes the add-in before it unloads it.
+    EXPECT_EQ(host.AutoClose(), 1);
+    host.Unload();
+    EXPECT_EQ(QCoreApplication::instance(), application.get());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible()) << window->metaObject()->className();
+}
+
+TEST_F(AddinWindows, AnUnloadAfterTheHostsApplicationWentLeavesQtAlone)
+{
+    int argc = 1;
+    char name[] = "host";
+    char* argv[] = {name, nullptr};
+    auto application = std::make_unique<QApplication>(argc, argv);
+    TXlHost& host = Open(15);
+    SelectSample(host);
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    application.reset();
+    host.Unload();
+    EXPECT_FALSE(host.Loaded());
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+}
+
+TEST_F(AddinWindows, OptionsAreReadFromTheAddinsOwnKeyNotThePrograms)
+{
+    ASSERT_TRUE(RegWriteInteger("\\Software\\Halcyra\\Quorvane\\Common\\General", "precision", 3));
+    ASSERT_TRUE(RegWriteInteger("\\Software\\Halcyra\\QuorvaneXL\\Common\\General", "precision", 8));
+    TXlHost& host = Open(12);
+    int shown = 0;
+    WhenModal([&shown](QWidget* dialog) {
+        shown = dialog->findChild<QSpinBox*>()->value();
+        dialog->close();
+    });
+    EXPECT_EQ(host.RunCommand("qvCmdOptionsGeneral"), 0);
+    EXPECT_EQ(shown, 8);
+}
+
+}  // namespace
