@@ -45,21 +45,6 @@ TfRand* fRand = nullptr;
 
 namespace {
 
-// The add-in keeps its options under a root of its own; only the language is read from the
-// program's key.
-void UseAddinSettingsRoot()
-{
-    KeyCommon = "\\Software\\Halcyra\\QuorvaneXL\\Common";
-    KeyDistributions = KeyCommon + "\\Distributions";
-    KeyBounds = KeyCommon + "\\Bounds";
-    KeyGeneral = KeyCommon + "\\General";
-    KeyGraphOptions = KeyCommon + "\\GraphOptions";
-    KeyInterface = KeyCommon + "\\Interface";
-    KeyDistDetails = KeyInterface + "\\fDistDetails";
-    KeyMainWindow = KeyInterface + "\\fMain";
-    KeyDistView = KeyInterface + "\\fDistView";
-}
-
 // The random-number dialog's worksheet destinations reach the output of the command that shows
 // it; outside a command they take nothing.
 class TCommandSheetOutput final : public TWorksheetOutput {
@@ -124,7 +109,9 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
     LoadSharedTexts();
     GlobalProgress = new TProgrBar;
     fDataModule = new TfDataModule;
-    UseAddinSettingsRoot();
+    // The add-in keeps its options under a key of its own; only the language is read from the
+    // program's key.
+    SetSettingsKeys("\\Software\\Halcyra\\QuorvaneXL");
     Shell = std::make_unique<TQtDesktopShell>(HelpFileName);
     SetDesktopShell(Shell.get());
     fAbout = new TfAbout;

@@ -183,9 +183,9 @@ TfDataModule::TfDataModule(QObject* owner)
         MenuImagesDis << QIcon(icon.pixmap(IconSize, IconSize, QIcon::Disabled));
 }
 
-void TfDataModule::InitSettingsPaths()
+void SetSettingsKeys(const std::string& productKey)
 {
-    KeyCommon = "\\Software\\Halcyra\\Quorvane\\Common";
+    KeyCommon = productKey + "\\Common";
     KeyDistributions = KeyCommon + "\\Distributions";
     KeyBounds = KeyCommon + "\\Bounds";
     KeyGeneral = KeyCommon + "\\General";
@@ -194,6 +194,11 @@ void TfDataModule::InitSettingsPaths()
     KeyDistDetails = KeyInterface + "\\fDistDetails";
     KeyMainWindow = KeyInterface + "\\fMain";
     KeyDistView = KeyInterface + "\\fDistView";
+}
+
+void TfDataModule::InitSettingsPaths()
+{
+    SetSettingsKeys("\\Software\\Halcyra\\Quorvane");
     HelpFileName = LocateHelpFolder();
     ChartExportFilter = MakeFilterEntry("JPEG", "*.jpeg; *.jpg") + "|" + MakeFilterEntry("BMP", "*.bmp") + "|" +
                         MakeFilterEntry("WMF", "*.wmf") + "|" + MakeFilterEntry("EMF", "*.emf");

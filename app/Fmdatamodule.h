@@ -29,6 +29,9 @@ extern std::string KeyInterface;
 extern std::string KeyDistDetails;
 extern std::string KeyMainWindow;
 extern std::string KeyDistView;
+// Builds the key paths above under a product's key; the program's own is
+// "\\Software\\Halcyra\\Quorvane".
+void SetSettingsKeys(const std::string& productKey);
 
 // The help is a folder holding the pages under html/; its name beside the program.
 inline constexpr char STR_HELP_FNAME[] = "help";
