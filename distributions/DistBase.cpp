@@ -240,9 +240,43 @@ bool TDistBase::CoversSample(const TData& sample)
 {
     if (sample.Values.empty())
         return true;
-    LowerOk = InDomain(sample.Min());
-    UpperOk = InDomain(sample.Max());
+    LowerOk = InDomain(sample.Min()) && !LostAtEnd(sample, true);
+    UpperOk = InDomain(sample.Max()) && !LostAtEnd(sample, false);
     return LowerOk && UpperOk;
+}
+
+bool TDistBase::LostAtEnd(const TData& sample, bool lower) const
+{
+    const std::size_t n = sample.Values.size();
+    const double x = lower ? sample.Values.front() : sample.Values.back();
+    bool fixedEnd = false;
+    double end = std::numeric_limits<double>::quiet_NaN();
+    if (lower && (Support == dsBounded || Support == dsLowerBounded || Support == dsLowerUnclipped)) {
+        end = Lower;
+        fixedEnd = LowerState == bsFixed;
+    } else if (!lower && Support == dsBounded) {
+        end = Upper;
+        fixedEnd = UpperState == bsFixed;
+    } else if (Support == dsFamily) {
+        try {
+            end = GetStat(lower ? scMin : scMax);
+        } catch (TNumError) {
+        }
+    }
+    if (x != end)
+        return false;
+    // A single value on a fixed bound is the sample minimum or maximum that the bound was put on,
+    // and the fit describes the values beside it; ties there are a probability the family cannot
+    // give, and the family's own end holds no value at all.
+    const bool tied = n > 1 && sample.Values[lower ? 1 : n - 2] == x;
+    if (fixedEnd && !tied)
+        return false;
+    try {
+        return Pdf(x) == 0.0;
+    } catch (TNumError) {
+        // A density that cannot be evaluated there is taken for an infinite one, not a lost value.
+        return false;
+    }
 }
 
 bool TDistBase::InDomain(double x) const

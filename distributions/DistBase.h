@@ -232,8 +232,12 @@ protected:
     void AddParam(const TDistParamDef& def, double& value, bool mayBeFixed = false);
 
 private:
-    // Whether the support holds the sample's minimum and maximum; sets LowerOk and UpperOk.
+    // Whether the support holds the sample's minimum and maximum with a density above 0; sets
+    // LowerOk and UpperOk.
     bool CoversSample(const TData& sample);
+    // Whether the sample's value at one end (lower or upper) lies on the support's end where the
+    // density is exactly 0, other than as a single value on a fixed bound.
+    bool LostAtEnd(const TData& sample, bool lower) const;
     // Whether the running search has met a point outside the admissible region since it started.
     bool MetEdge = false;
     // The search of FitMLESubset without the second look at the ends.

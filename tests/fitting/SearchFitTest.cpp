@@ -28,7 +28,9 @@ constexpr int BurrId = 43;
 constexpr int DagumId = 44;
 constexpr int GenGammaId = 46;
 constexpr int KumaraswamyId = 48;
+constexpr int Pearson5Id = 54;
 constexpr int Pearson6Id = 55;
+constexpr int RiceId = 57;
 
 std::vector<double> SampleValues(const std::string& name)
 {
@@ -100,8 +102,9 @@ TEST(SearchFit, FittedSupportHoldsEverySampleValue)
 }
 
 // Estimates that do not look at the support fail where they leave a sample value outside it, and
-// say at which end.
-TEST(SearchFit, MomentEstimatesThatLeaveASampleValueOutFail)
+// say at which end; so do fits whose density is 0 on the end where tied values sit (the Pearson 5
+// with its location fixed at 0 and the Rice at the zeros), which no search can avoid.
+TEST(SearchFit, FitsThatLeaveASampleValueOutFail)
 {
     struct TCase {
         const char* Sample;
@@ -113,13 +116,39 @@ TEST(SearchFit, MomentEstimatesThatLeaveASampleValueOutFail)
         {"zeros", GenParetoId, false, true},
         {"zeros", WakebyId, false, true},
         {"heavy_tail", GenExtremeId, true, false},
+        {"zeros", Pearson5Id, false, true},
+        {"zeros", RiceId, false, true},
     };
     for (const TCase& c : cases) {
         TDist dist(c.Id);
+        if (dist.GetSupport() == dsLowerBounded) {
+            dist.Distribution().LowerState = bsFixed;
+            dist.LowerBound() = 0.0;
+        }
         FitOne(dist, SampleValues(c.Sample));
         EXPECT_FALSE(dist.Fitted()) << c.Sample << " " << c.Id;
         EXPECT_EQ(dist.Distribution().LowerOk, c.LowerOk) << c.Sample << " " << c.Id;
         EXPECT_EQ(dist.Distribution().UpperOk, c.UpperOk) << c.Sample << " " << c.Id;
+    }
+}
+
+// A location fixed on the minimum of a sample without ties leaves that one value at density 0
+// and fits the others: the fit stands. Ties on the location fail it.
+TEST(SearchFit, LocationOnTheMinimumFitsUnlessValuesTieThere)
+{
+    std::vector<double> values = SampleValues("tiny");
+    const double minimum = *std::min_element(values.begin(), values.end());
+    for (double& x : values)
+        x -= minimum;
+    for (const bool tied : {false, true}) {
+        if (tied)
+            values.push_back(0.0);
+        TDist dist(Pearson5Id);
+        dist.Distribution().LowerState = bsFixed;
+        dist.LowerBound() = 0.0;
+        FitOne(dist, values);
+        EXPECT_EQ(dist.Fitted(), !tied) << tied;
+        EXPECT_EQ(dist.Distribution().LowerOk, !tied) << tied;
     }
 }
 
