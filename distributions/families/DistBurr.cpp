@@ -237,6 +237,13 @@ void TDistBurr::EstimateFreeLoc(TData& sample)
     FitMLE(sample, steps);
 }
 
+// k and the scale run out together by orders of magnitude where the fit nears the family's Weibull
+// limit.
+bool TDistBurr::SearchesLogOf(int i) const
+{
+    return i == 0 || i == 2;
+}
+
 double TDistBurr::Penalty(const TData& sample) const
 {
     double sum = PositivityPenalty(K) + PositivityPenalty(Alpha) + PositivityPenalty(Beta);
