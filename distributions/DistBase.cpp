@@ -36,6 +36,12 @@ constexpr double EndReach = 1e-9;
 // next to their optimum.
 constexpr double HeldEndsStep = 0.02;
 
+// How a likelihood search moves a parameter: by its value, its logarithm, or the logarithm of its
+// distance below the sample minimum (a location).
+constexpr char slLinear = 0;
+constexpr char slLog = 1;
+constexpr char slLogGap = 2;
+
 // Objective value of a trial point outside the admissible region.
 constexpr double Inadmissible = std::numeric_limits<double>::infinity();
 
@@ -597,10 +603,24 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
     for (int k = 0; k < count; ++k) {
         const double value = *Params[indexes[k]].Value;
         const double step = NonZeroStep(indexes[k], steps[k], sample);
-        logScaled[k] = SearchesLogOf(indexes[k]) && value > 0.0;
-        point[k] = logScaled[k] ? std::log(value) : value;
-        // The same relative move, as a step of the logarithm.
-        firstSteps[k] = logScaled[k] ? std::copysign(std::log1p(std::fabs(step / value)), step) : step;
+        const double gap = sample.Min() - value;
+        logScaled[k] = slLinear;
+        if (SearchesLogOf(indexes[k]) && IsLocation(indexes[k]) && gap > 0.0 && std::isfinite(gap))
+            logScaled[k] = slLogGap;
+        else if (SearchesLogOf(indexes[k]) && !IsLocation(indexes[k]) && value > 0.0)
+            logScaled[k] = slLog;
+        // The same relative move, as a step of the logarithm; a step down of the location widens
+        // its gap.
+        if (logScaled[k] == slLog) {
+            point[k] = std::log(value);
+            firstSteps[k] = std::copysign(std::log1p(std::fabs(step / value)), step);
+        } else if (logScaled[k] == slLogGap) {
+            point[k] = std::log(gap);
+            firstSteps[k] = -std::copysign(std::log1p(std::fabs(step / gap)), step);
+        } else {
+            point[k] = value;
+            firstSteps[k] = step;
+        }
     }
 
     TNelderMead minimiser;
@@ -633,9 +653,12 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
         MetEdge = false;
         for (int k = 0; k < count; ++k) {
             const double value = *Params[indexes[k]].Value;
-            point[k] = logScaled[k] ? std::log(value) : value;
-            freshSteps[k] = value != 0.0 && !logScaled[k] ? std::copysign(RelativeStartStep * value, firstSteps[k])
-                                                          : firstSteps[k];
+            point[k] = logScaled[k] == slLog      ? std::log(value)
+                       : logScaled[k] == slLogGap ? std::log(sample.Min() - value)
+                                                  : value;
+            freshSteps[k] = value != 0.0 && logScaled[k] == slLinear
+                                ? std::copysign(RelativeStartStep * value, firstSteps[k])
+                                : firstSteps[k];
         }
         minimiser.IterationLimit = budget - used;
         minimiser.Minimize(count, point.data(), freshSteps.data());
@@ -689,7 +712,9 @@ double TDistBase::MLEObjective(void* self, const double* point)
 {
     TDistBase& dist = *static_cast<TDistBase*>(self);
     for (int k = 0; k < dist.FreeCount; ++k)
-        *dist.Params[dist.FreeIndex[k]].Value = dist.FreeLog[k] ? std::exp(point[k]) : point[k];
+        *dist.Params[dist.FreeIndex[k]].Value = dist.FreeLog[k] == slLog      ? std::exp(point[k])
+                                                : dist.FreeLog[k] == slLogGap ? dist.FitData->Min() - std::exp(point[k])
+                                                                              : point[k];
     // A point the family does not admit, or that leaves a sample value outside the support, is
     // undefined to the search, never merely expensive: a finite charge that shrinks with the
     // distance lets the search end a rounding error past the bound.

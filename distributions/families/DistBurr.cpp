@@ -237,11 +237,11 @@ void TDistBurr::EstimateFreeLoc(TData& sample)
     FitMLE(sample, steps);
 }
 
-// k and the scale run out together by orders of magnitude where the fit nears the family's Weibull
-// limit.
+// Towards the family's Weibull limit k and the scale run out together by orders of magnitude; on
+// heavy tails alpha, the scale and the location's distance below the sample grow together.
 bool TDistBurr::SearchesLogOf(int i) const
 {
-    return i == 0 || i == 2;
+    return i <= 3;
 }
 
 double TDistBurr::Penalty(const TData& sample) const

@@ -192,7 +192,7 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // maximum on the near-normal sample lies far out towards its gamma limit. On the tiny sample the
 // power function's lower end and the Dagum location end on the number next to the minimum, the
 // Dagum shapes towards their power-function limit. A Burr with free location nears its Weibull limit
-// on the tiny and scaled beta samples. Tolerances are relative; the edge cases end
+// on the scaled beta sample and another limit on the heavy tail. Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
@@ -205,7 +205,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
     };
     const TCase cases[] = {
         {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7},  {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
-        {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7}, {BurrId, 1e-7},      {BurrId, 1e-7},
+        {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7}, {BurrId, 1e-7},      {BurrId, 1e-3},
         {BurrId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
