@@ -97,6 +97,15 @@ TEST(SearchFit, FittedSupportHoldsEverySampleValue)
             EXPECT_TRUE(fitted.InDomain(sample.Min())) << label;
             EXPECT_TRUE(fitted.InDomain(sample.Max())) << label;
             EXPECT_TRUE(fitted.LowerOk && fitted.UpperOk) << label;
+            // The zeros sample ties its minimum: on a fitted end the density there is not 0.
+            if (sample.Min() == fitted.Lower && std::string(name) == "zeros") {
+                double pdf = INFINITY;
+                try {
+                    pdf = fitted.Pdf(sample.Min());
+                } catch (TNumError) {
+                }
+                EXPECT_NE(pdf, 0.0) << label;
+            }
         }
     }
 }
