@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "distributions/DistBase.h"
 #include "fitting/Dist.h"
 #include "fitting/FitDriver.h"
+#include "numerics/NelderMead.h"
 #include "numerics/NumError.h"
 
 namespace {
@@ -168,13 +170,23 @@ void FitAll(const char* sampleName, const std::vector<double>& values)
 
 }  // namespace
 
-// Usage: qv_bench_search DIR. Writes the samples to DIR/<sample>.csv and prints one line per fit:
-// sample, id, family, variant, fitted, log-likelihood, seconds, parameters in the family's order.
+// Usage: qv_bench_search DIR [ITERATION_FACTOR]. Writes the samples to DIR/<sample>.csv and prints
+// one line per fit: sample, id, family, variant, fitted, log-likelihood, seconds, parameters in the
+// family's order. The iteration factor of the searches is the options' default unless given.
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s SAMPLE_DIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s SAMPLE_DIR [ITERATION_FACTOR]\n", argv[0]);
         return 1;
+    }
+    if (argc == 3) {
+        TMleSettings settings = MleSettings.Get();
+        settings.IterationFactor = std::atoi(argv[2]);
+        if (settings.IterationFactor < 1) {
+            std::fprintf(stderr, "iteration factor must be a positive whole number\n");
+            return 1;
+        }
+        MleSettings.Set(settings);
     }
     const std::string dir = argv[1];
     struct TNamed {

@@ -36,6 +36,12 @@ constexpr double EndReach = 1e-9;
 // next to their optimum.
 constexpr double HeldEndsStep = 0.02;
 
+// How a likelihood search moves a parameter: by its value, its logarithm, or the logarithm of its
+// distance below the sample minimum (a location).
+constexpr char slLinear = 0;
+constexpr char slLog = 1;
+constexpr char slLogGap = 2;
+
 // Objective value of a trial point outside the admissible region.
 constexpr double Inadmissible = std::numeric_limits<double>::infinity();
 
@@ -240,9 +246,43 @@ bool TDistBase::CoversSample(const TData& sample)
 {
     if (sample.Values.empty())
         return true;
-    LowerOk = InDomain(sample.Min());
-    UpperOk = InDomain(sample.Max());
+    LowerOk = InDomain(sample.Min()) && !LostAtEnd(sample, true);
+    UpperOk = InDomain(sample.Max()) && !LostAtEnd(sample, false);
     return LowerOk && UpperOk;
+}
+
+bool TDistBase::LostAtEnd(const TData& sample, bool lower) const
+{
+    const std::size_t n = sample.Values.size();
+    const double x = lower ? sample.Values.front() : sample.Values.back();
+    bool fixedEnd = false;
+    double end = std::numeric_limits<double>::quiet_NaN();
+    if (lower && (Support == dsBounded || Support == dsLowerBounded || Support == dsLowerUnclipped)) {
+        end = Lower;
+        fixedEnd = LowerState == bsFixed;
+    } else if (!lower && Support == dsBounded) {
+        end = Upper;
+        fixedEnd = UpperState == bsFixed;
+    } else if (Support == dsFamily) {
+        try {
+            end = GetStat(lower ? scMin : scMax);
+        } catch (TNumError) {
+        }
+    }
+    if (x != end)
+        return false;
+    // A single value on a fixed bound is the sample minimum or maximum that the bound was put on,
+    // and the fit describes the values beside it; ties there are a probability the family cannot
+    // give, and the family's own end holds no value at all.
+    const bool tied = n > 1 && sample.Values[lower ? 1 : n - 2] == x;
+    if (fixedEnd && !tied)
+        return false;
+    try {
+        return Pdf(x) == 0.0;
+    } catch (TNumError) {
+        // A density that cannot be evaluated there is taken for an infinite one, not a lost value.
+        return false;
+    }
 }
 
 bool TDistBase::InDomain(double x) const
@@ -563,10 +603,24 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
     for (int k = 0; k < count; ++k) {
         const double value = *Params[indexes[k]].Value;
         const double step = NonZeroStep(indexes[k], steps[k], sample);
-        logScaled[k] = SearchesLogOf(indexes[k]) && value > 0.0;
-        point[k] = logScaled[k] ? std::log(value) : value;
-        // The same relative move, as a step of the logarithm.
-        firstSteps[k] = logScaled[k] ? std::copysign(std::log1p(std::fabs(step / value)), step) : step;
+        const double gap = sample.Min() - value;
+        logScaled[k] = slLinear;
+        if (SearchesLogOf(indexes[k]) && IsLocation(indexes[k]) && gap > 0.0 && std::isfinite(gap))
+            logScaled[k] = slLogGap;
+        else if (SearchesLogOf(indexes[k]) && !IsLocation(indexes[k]) && value > 0.0)
+            logScaled[k] = slLog;
+        // The same relative move, as a step of the logarithm; a step down of the location widens
+        // its gap.
+        if (logScaled[k] == slLog) {
+            point[k] = std::log(value);
+            firstSteps[k] = std::copysign(std::log1p(std::fabs(step / value)), step);
+        } else if (logScaled[k] == slLogGap) {
+            point[k] = std::log(gap);
+            firstSteps[k] = -std::copysign(std::log1p(std::fabs(step / gap)), step);
+        } else {
+            point[k] = value;
+            firstSteps[k] = step;
+        }
     }
 
     TNelderMead minimiser;
@@ -599,9 +653,12 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
         MetEdge = false;
         for (int k = 0; k < count; ++k) {
             const double value = *Params[indexes[k]].Value;
-            point[k] = logScaled[k] ? std::log(value) : value;
-            freshSteps[k] = value != 0.0 && !logScaled[k] ? std::copysign(RelativeStartStep * value, firstSteps[k])
-                                                          : firstSteps[k];
+            point[k] = logScaled[k] == slLog      ? std::log(value)
+                       : logScaled[k] == slLogGap ? std::log(sample.Min() - value)
+                                                  : value;
+            freshSteps[k] = value != 0.0 && logScaled[k] == slLinear
+                                ? std::copysign(RelativeStartStep * value, firstSteps[k])
+                                : firstSteps[k];
         }
         minimiser.IterationLimit = budget - used;
         minimiser.Minimize(count, point.data(), freshSteps.data());
@@ -655,7 +712,9 @@ double TDistBase::MLEObjective(void* self, const double* point)
 {
     TDistBase& dist = *static_cast<TDistBase*>(self);
     for (int k = 0; k < dist.FreeCount; ++k)
-        *dist.Params[dist.FreeIndex[k]].Value = dist.FreeLog[k] ? std::exp(point[k]) : point[k];
+        *dist.Params[dist.FreeIndex[k]].Value = dist.FreeLog[k] == slLog      ? std::exp(point[k])
+                                                : dist.FreeLog[k] == slLogGap ? dist.FitData->Min() - std::exp(point[k])
+                                                                              : point[k];
     // A point the family does not admit, or that leaves a sample value outside the support, is
     // undefined to the search, never merely expensive: a finite charge that shrinks with the
     // distance lets the search end a rounding error past the bound.

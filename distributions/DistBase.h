@@ -102,7 +102,8 @@ public:
     // The running maximum-likelihood search (FitMLESubset); meaningful only while it runs.
     int FreeCount = 0;
     const int* FreeIndex = nullptr;
-    // Whether the search moves free parameter k by its logarithm (SearchesLogOf).
+    // How the search moves free parameter k: by its value, its logarithm, or the logarithm of its
+    // distance below the sample minimum (SearchesLogOf).
     std::vector<char> FreeLog;
     const TData* FitData = nullptr;
     // Negative log-likelihood of the last admissible trial point.
@@ -191,7 +192,8 @@ public:
     virtual double Penalty(const TData& sample) const;
     // Whether the likelihood searches move parameter i by its logarithm while it is positive: for
     // shapes, scales and ends whose likelihood ridge runs along their ratios over orders of
-    // magnitude, where equal steps of the values would crawl. By default none.
+    // magnitude, where equal steps of the values would crawl. A location moves by the logarithm of
+    // its distance below the sample minimum instead. By default none.
     virtual bool SearchesLogOf(int i) const;
 
     // Survival is evaluated before the density.
@@ -232,8 +234,12 @@ protected:
     void AddParam(const TDistParamDef& def, double& value, bool mayBeFixed = false);
 
 private:
-    // Whether the support holds the sample's minimum and maximum; sets LowerOk and UpperOk.
+    // Whether the support holds the sample's minimum and maximum with a density above 0; sets
+    // LowerOk and UpperOk.
     bool CoversSample(const TData& sample);
+    // Whether the sample's value at one end (lower or upper) lies on the support's end where the
+    // density is exactly 0, other than as a single value on a fixed bound.
+    bool LostAtEnd(const TData& sample, bool lower) const;
     // Whether the running search has met a point outside the admissible region since it started.
     bool MetEdge = false;
     // The search of FitMLESubset without the second look at the ends.

@@ -237,6 +237,13 @@ void TDistBurr::EstimateFreeLoc(TData& sample)
     FitMLE(sample, steps);
 }
 
+// Towards the family's Weibull limit k and the scale run out together by orders of magnitude; on
+// heavy tails alpha, the scale and the location's distance below the sample grow together.
+bool TDistBurr::SearchesLogOf(int i) const
+{
+    return i <= 3;
+}
+
 double TDistBurr::Penalty(const TData& sample) const
 {
     double sum = PositivityPenalty(K) + PositivityPenalty(Alpha) + PositivityPenalty(Beta);

@@ -30,6 +30,7 @@ public:
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
+    bool SearchesLogOf(int i) const override;
     double Penalty(const TData& sample) const override;
     double NegLogLik(const TData& sample) const override;
 

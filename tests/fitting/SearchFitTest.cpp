@@ -28,7 +28,9 @@ constexpr int BurrId = 43;
 constexpr int DagumId = 44;
 constexpr int GenGammaId = 46;
 constexpr int KumaraswamyId = 48;
+constexpr int Pearson5Id = 54;
 constexpr int Pearson6Id = 55;
+constexpr int RiceId = 57;
 
 std::vector<double> SampleValues(const std::string& name)
 {
@@ -95,13 +97,23 @@ TEST(SearchFit, FittedSupportHoldsEverySampleValue)
             EXPECT_TRUE(fitted.InDomain(sample.Min())) << label;
             EXPECT_TRUE(fitted.InDomain(sample.Max())) << label;
             EXPECT_TRUE(fitted.LowerOk && fitted.UpperOk) << label;
+            // The zeros sample ties its minimum: on a fitted end the density there is not 0.
+            if (sample.Min() == fitted.Lower && std::string(name) == "zeros") {
+                double pdf = INFINITY;
+                try {
+                    pdf = fitted.Pdf(sample.Min());
+                } catch (TNumError) {
+                }
+                EXPECT_NE(pdf, 0.0) << label;
+            }
         }
     }
 }
 
 // Estimates that do not look at the support fail where they leave a sample value outside it, and
-// say at which end.
-TEST(SearchFit, MomentEstimatesThatLeaveASampleValueOutFail)
+// say at which end; so do fits whose density is 0 on the end where tied values sit (the Pearson 5
+// with its location fixed at 0 and the Rice at the zeros), which no search can avoid.
+TEST(SearchFit, FitsThatLeaveASampleValueOutFail)
 {
     struct TCase {
         const char* Sample;
@@ -113,13 +125,39 @@ TEST(SearchFit, MomentEstimatesThatLeaveASampleValueOutFail)
         {"zeros", GenParetoId, false, true},
         {"zeros", WakebyId, false, true},
         {"heavy_tail", GenExtremeId, true, false},
+        {"zeros", Pearson5Id, false, true},
+        {"zeros", RiceId, false, true},
     };
     for (const TCase& c : cases) {
         TDist dist(c.Id);
+        if (dist.GetSupport() == dsLowerBounded) {
+            dist.Distribution().LowerState = bsFixed;
+            dist.LowerBound() = 0.0;
+        }
         FitOne(dist, SampleValues(c.Sample));
         EXPECT_FALSE(dist.Fitted()) << c.Sample << " " << c.Id;
         EXPECT_EQ(dist.Distribution().LowerOk, c.LowerOk) << c.Sample << " " << c.Id;
         EXPECT_EQ(dist.Distribution().UpperOk, c.UpperOk) << c.Sample << " " << c.Id;
+    }
+}
+
+// A location fixed on the minimum of a sample without ties leaves that one value at density 0
+// and fits the others: the fit stands. Ties on the location fail it.
+TEST(SearchFit, LocationOnTheMinimumFitsUnlessValuesTieThere)
+{
+    std::vector<double> values = SampleValues("tiny");
+    const double minimum = *std::min_element(values.begin(), values.end());
+    for (double& x : values)
+        x -= minimum;
+    for (const bool tied : {false, true}) {
+        if (tied)
+            values.push_back(0.0);
+        TDist dist(Pearson5Id);
+        dist.Distribution().LowerState = bsFixed;
+        dist.LowerBound() = 0.0;
+        FitOne(dist, values);
+        EXPECT_EQ(dist.Fitted(), !tied) << tied;
+        EXPECT_EQ(dist.Distribution().LowerOk, !tied) << tied;
     }
 }
 
@@ -162,7 +200,8 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // for a Burr or Pearson 6 first shape of 1, or a generalized gamma k alpha of 1, and the Pearson 6
 // maximum on the near-normal sample lies far out towards its gamma limit. On the tiny sample the
 // power function's lower end and the Dagum location end on the number next to the minimum, the
-// Dagum shapes towards their power-function limit. Tolerances are relative; the edge cases end
+// Dagum shapes towards their power-function limit. A Burr with free location nears its Weibull limit
+// on the scaled beta sample and another limit on the heavy tail. Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
@@ -175,7 +214,8 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
     };
     const TCase cases[] = {
         {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7},  {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
-        {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7},
+        {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7}, {BurrId, 1e-7},      {BurrId, 1e-3},
+        {BurrId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
