@@ -322,11 +322,8 @@ void TEventHandler::PrintReport(QTextBrowser* viewer)
     if (viewer == nullptr)
         return;
     try {
-        if (!ShowPrinterSetup())
-            return;
-        QPrinter& printer = ChartPrinter();
-        printer.setFromTo(0, 0);
-        viewer->print(&printer);
+        if (ShowPrinterSetup())
+            PrintReportDocument(*viewer);
     } catch (...) {
     }
 }

@@ -1362,11 +1362,8 @@ void TfMain::PrintChart(const TChart& chart, const TChartView& view)
 void TfMain::FilePrintResultsExecute()
 {
     QTextBrowser* viewer = GetActiveViewer();
-    if (!viewer || !ShowPrinterSetup())
-        return;
-    QPrinter& printer = ChartPrinter();
-    printer.setFromTo(0, 0);
-    viewer->print(&printer);
+    if (viewer && ShowPrinterSetup())
+        PrintReportDocument(*viewer);
 }
 
 void TfMain::OpenWebAddress(const std::string& address)

@@ -240,11 +240,8 @@ void TEventHandler::PrintReport(QTextBrowser* view)
     if (view == nullptr)
         return;
     try {
-        if (!ShowPrinterSetup())
-            return;
-        QPrinter& printer = ChartPrinter();
-        printer.setFromTo(1, 9999);
-        view->print(&printer);
+        if (ShowPrinterSetup())
+            PrintReportDocument(*view);
     } catch (...) {
     }
 }

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextBrowser>
 
 #include <qcustomplot.h>
 
@@ -212,6 +213,14 @@ bool ShowPrinterSetup()
 {
     QPageSetupDialog dialog(&ChartPrinter());
     return dialog.exec() == QDialog::Accepted;
+}
+
+void PrintReportDocument(QTextBrowser& view)
+{
+    QPrinter& printer = ChartPrinter();
+    // No page range: the whole document.
+    printer.setFromTo(0, 0);
+    view.print(&printer);
 }
 
 void DrawRectOutline(QPainter& painter, const QRect& rect)

@@ -15,6 +15,7 @@
 class QPainter;
 class QPrinter;
 class QRect;
+class QTextBrowser;
 
 // Export formats, in the order of the save dialog's chart filter.
 enum TChartExportFormat { cfJpeg = 0, cfBmp = 1, cfWmf = 2, cfEmf = 3 };
@@ -58,6 +59,9 @@ QPrinter& ChartPrinter();
 bool IsPrinterInstalled();
 // The printer set-up dialog for ChartPrinter; true when confirmed.
 bool ShowPrinterSetup();
+// Prints every page of a result page's document on the program's printer, as the printer set-up
+// left it.
+void PrintReportDocument(QTextBrowser& view);
 
 // The rectangle's outline as one closed line with the painter's pen.
 void DrawRectOutline(QPainter& painter, const QRect& rect);
