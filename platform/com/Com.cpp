@@ -1,9 +1,13 @@
 #include "platform/com/Com.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
+
+#include "platform/com/SafeArray.h"
 
 std::string GuidToString(const GUID& guid)
 {
@@ -175,6 +179,17 @@ std::u16string Utf8ToUtf16(std::string_view text)
     return out;
 }
 
+BSTR BstrFromText(std::string_view text)
+{
+    const std::u16string wide = Utf8ToUtf16(text);
+    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+}
+
+std::string TextFromBstr(BSTR text)
+{
+    return text ? Utf16ToUtf8(std::u16string_view(text, SysStringLen(text))) : std::string();
+}
+
 void VariantInit(VARIANT* value)
 {
     std::memset(value, 0, sizeof *value);
@@ -187,6 +202,71 @@ HRESULT VariantClear(VARIANT* value)
         return E_INVALIDARG;
     if (value->vt == VT_BSTR)
         SysFreeString(value->bstrVal);
+    else if ((value->vt & (VT_ARRAY | VT_BYREF)) == VT_ARRAY)
+        SafeArrayDestroy(value->parray);
     VariantInit(value);
     return S_OK;
+}
+
+HRESULT VariantCopy(VARIANT* target, const VARIANT* source)
+{
+    if (!target || !source)
+        return E_INVALIDARG;
+    if (target == source)
+        return S_OK;
+    VariantClear(target);
+    VARIANT copy = *source;
+    if (source->vt == VT_BSTR && source->bstrVal) {
+        copy.bstrVal = SysAllocStringLen(source->bstrVal, SysStringLen(source->bstrVal));
+        if (!copy.bstrVal)
+            return E_OUTOFMEMORY;
+    } else if ((source->vt & (VT_ARRAY | VT_BYREF)) == VT_ARRAY && source->parray) {
+        const HRESULT hr = SafeArrayCopy(source->parray, &copy.parray);
+        if (!Succeeded(hr))
+            return hr;
+    }
+    *target = copy;
+    return S_OK;
+}
+
+bool VariantToDouble(const VARIANT& value, double& number)
+{
+    if (value.vt & VT_BYREF) {
+        if (!value.pdblVal)
+            return false;
+        switch (value.vt & ~VT_BYREF) {
+        case VT_R8: number = *value.pdblVal; return true;
+        case VT_R4: number = *value.pfltVal; return true;
+        case VT_I2: number = *value.piVal; return true;
+        case VT_I4: number = *value.plVal; return true;
+        case VT_INT: number = *value.pintVal; return true;
+        case VT_UI1: number = *value.pbVal; return true;
+        case VT_BOOL: number = *value.pboolVal ? -1.0 : 0.0; return true;
+        case VT_VARIANT:
+            return value.pvarVal->vt != (VT_VARIANT | VT_BYREF) && VariantToDouble(*value.pvarVal, number);
+        default: return false;
+        }
+    }
+    switch (value.vt) {
+    case VT_R8: number = value.dblVal; return true;
+    case VT_R4: number = value.fltVal; return true;
+    case VT_I2: number = value.iVal; return true;
+    case VT_I4: number = value.lVal; return true;
+    case VT_INT: number = value.intVal; return true;
+    case VT_UI1: number = value.bVal; return true;
+    case VT_BOOL: number = value.boolVal ? -1.0 : 0.0; return true;
+    default: return false;
+    }
+}
+
+bool VariantToInt(const VARIANT& value, int& number)
+{
+    double real = 0.0;
+    if (!VariantToDouble(value, real))
+        return false;
+    real = std::nearbyint(real);
+    if (!(real >= std::numeric_limits<int>::min() && real <= std::numeric_limits<int>::max()))
+        return false;
+    number = static_cast<int>(real);
+    return true;
 }

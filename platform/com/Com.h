@@ -108,6 +108,10 @@ UINT SysStringLen(BSTR text);
 // UTF-16 to UTF-8 and back; unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
+// The 8-bit texts of the system code page (UTF-8 here) as BSTRs and back: a null BSTR reads as
+// the empty text; the BSTR made belongs to the caller (null only when memory runs out).
+BSTR BstrFromText(std::string_view text);
+std::string TextFromBstr(BSTR text);
 
 // Variant types that the automation interfaces exchange.
 using VARTYPE = std::uint16_t;
@@ -122,9 +126,13 @@ constexpr VARTYPE VT_BOOL = 11;
 constexpr VARTYPE VT_VARIANT = 12;
 constexpr VARTYPE VT_UI1 = 17;
 constexpr VARTYPE VT_INT = 22;
+// Combined with an element type: the variant holds a SAFEARRAY of that type, which it owns.
+constexpr VARTYPE VT_ARRAY = 0x2000;
 // Combined with a type: the variant holds a pointer to a value of that type, as clients pass
 // their variables.
 constexpr VARTYPE VT_BYREF = 0x4000;
+
+struct SAFEARRAY;
 
 struct VARIANT {
     VARTYPE vt;
@@ -147,12 +155,23 @@ struct VARIANT {
         std::uint8_t* pbVal;
         int* pintVal;
         VARIANT* pvarVal;
+        BSTR* pbstrVal;
+        SAFEARRAY* parray;
+        SAFEARRAY** pparray;
     };
 };
 
 void VariantInit(VARIANT* value);
-// Frees what the variant owns (a BSTR) and leaves it empty.
+// Frees what the variant owns (a BSTR, an array) and leaves it empty.
 HRESULT VariantClear(VARIANT* value);
+// Clears target, then copies source into it: texts and arrays are copied, a reference stays a
+// reference to the same variable. target is left empty on failure.
+HRESULT VariantCopy(VARIANT* target, const VARIANT* source);
+// A numeric value (integer, real or logical, held or referenced, through one referenced variant
+// at most) as a double; false for any other kind or a null reference.
+bool VariantToDouble(const VARIANT& value, double& number);
+// The same rounded to the nearest integer, halves to even; false out of the int range.
+bool VariantToInt(const VARIANT& value, int& number);
 
 struct DISPPARAMS {
     // Arguments in reverse order: the last argument first.

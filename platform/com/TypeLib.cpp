@@ -1,7 +1,6 @@
 #include "platform/com/TypeLib.h"
 
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -185,58 +184,6 @@ bool SameNameIgnoringCase(std::u16string_view a, std::string_view b)
     return true;
 }
 
-BSTR NewBstr(const std::string& text)
-{
-    const std::u16string wide = Utf8ToUtf16(text);
-    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-}
-
-// The value of an argument as a double; false when its type cannot be taken as a number. A
-// reference is followed, through one variant at most.
-bool ArgumentAsDouble(const VARIANT& arg, double& value)
-{
-    if (arg.vt & VT_BYREF) {
-        if (!arg.pdblVal)
-            return false;
-        switch (arg.vt & ~VT_BYREF) {
-        case VT_R8: value = *arg.pdblVal; return true;
-        case VT_R4: value = *arg.pfltVal; return true;
-        case VT_I2: value = *arg.piVal; return true;
-        case VT_I4: value = *arg.plVal; return true;
-        case VT_INT: value = *arg.pintVal; return true;
-        case VT_UI1: value = *arg.pbVal; return true;
-        case VT_BOOL: value = *arg.pboolVal ? -1.0 : 0.0; return true;
-        case VT_VARIANT:
-            return arg.pvarVal->vt != (VT_VARIANT | VT_BYREF) && ArgumentAsDouble(*arg.pvarVal, value);
-        default: return false;
-        }
-    }
-    switch (arg.vt) {
-    case VT_R8: value = arg.dblVal; return true;
-    case VT_R4: value = arg.fltVal; return true;
-    case VT_I2: value = arg.iVal; return true;
-    case VT_I4: value = arg.lVal; return true;
-    case VT_INT: value = arg.intVal; return true;
-    case VT_UI1: value = arg.bVal; return true;
-    case VT_BOOL: value = arg.boolVal ? -1.0 : 0.0; return true;
-    default: return false;
-    }
-}
-
-// An argument converted to an int: integer types as they are, real types rounded to the
-// nearest whole number (halves to even); false when it is out of range or not a number.
-bool ArgumentAsInt(const VARIANT& arg, int& value)
-{
-    double number = 0.0;
-    if (!ArgumentAsDouble(arg, number))
-        return false;
-    number = std::nearbyint(number);
-    if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()))
-        return false;
-    value = static_cast<int>(number);
-    return true;
-}
-
 bool IsMissing(const VARIANT& arg)
 {
     return arg.vt == VT_ERROR && arg.scode == DISP_E_PARAMNOTFOUND;
@@ -333,10 +280,10 @@ public:
             return TYPE_E_ELEMENTNOTFOUND;
         *count = 0;
         if (*count < maxNames)
-            names[(*count)++] = NewBstr(func->Name);
+            names[(*count)++] = BstrFromText(func->Name);
         for (const auto& param : func->Params)
             if (*count < maxNames)
-                names[(*count)++] = NewBstr(param.Name);
+                names[(*count)++] = BstrFromText(param.Name);
         return S_OK;
     }
 
@@ -403,8 +350,8 @@ public:
                 integer = static_cast<int>(param.Default);
                 continue;
             }
-            const bool converted = param.Type == VT_INT ? ArgumentAsInt(*arg, integer)
-                                 : param.Type == VT_R8  ? ArgumentAsDouble(*arg, doubles[i])
+            const bool converted = param.Type == VT_INT ? VariantToInt(*arg, integer)
+                                 : param.Type == VT_R8  ? VariantToDouble(*arg, doubles[i])
                                                         : false;
             if (!converted) {
                 if (argError)
@@ -449,13 +396,13 @@ public:
             context = func->HelpContext;
         }
         if (name)
-            *name = NewBstr(nameText);
+            *name = BstrFromText(nameText);
         if (helpString)
-            *helpString = NewBstr(help);
+            *helpString = BstrFromText(help);
         if (helpContext)
             *helpContext = context;
         if (helpFile)
-            *helpFile = NewBstr(library.HelpFile);
+            *helpFile = BstrFromText(library.HelpFile);
         return S_OK;
     }
 
