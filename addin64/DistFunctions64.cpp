@@ -41,10 +41,10 @@ XLOPER* CallPerDist(TArgs... args)
 #define QV_XL64_PASS6 QV_XL64_PASS5, a6
 #define QV_XL64_PASS7 QV_XL64_PASS6, a7
 
-#define QV_XL64_DEFINE(name, method, n)                                                \
-    QV_XL64_EXPORT XLOPER* name(QV_XL64_DECL##n)                                       \
-    {                                                                                  \
-        return CallPerDist<QuorvaneXL::MethodIndex(#method)>(QV_XL64_PASS##n);        \
+#define QV_XL64_DEFINE(code, name, kind, n)                                                       \
+    QV_XL64_EXPORT XLOPER* name(QV_XL64_DECL##n)                                                  \
+    {                                                                                             \
+        return CallPerDist<QuorvaneXL64::MethodFor(#code, QuorvaneXL::kind)>(QV_XL64_PASS##n);   \
     }
 #define QV_XL64_DEFINE_FAMILY(code, n, n1, kinds) QV_XL64_KINDS_##kinds(QV_XL64_DEFINE, code, n, n1)
 

@@ -68,20 +68,36 @@
     X(Wakeby, 5, 6, Seven)           \
     X(Weibull, 3, 4, Ten)
 
-// F(export name, method name, argument count) for each kind of a family, in export order. The
-// worksheet suffix CHaz calls the method ending in CumHaz.
+// F(family code, export name, method kind, argument count) for each kind of a family, in export
+// order. The worksheet suffix CHaz calls the method of kind CumHaz.
 #define QV_XL64_KINDS_Ten(F, c, n, n1)                                                                   \
-    F(c##Pdf, c##Pdf, n1) F(c##Cdf, c##Cdf, n1) F(c##Surv, c##Surv, n1) F(c##Haz, c##Haz, n1)              \
-    F(c##CHaz, c##CumHaz, n1) F(c##Inv, c##Inv, n1) F(c##Rand, c##Rand, n) F(c##Mean, c##Mean, n)          \
-    F(c##Var, c##Var, n) F(c##Stdev, c##Stdev, n)
+    F(c, c##Pdf, kPdf, n1) F(c, c##Cdf, kCdf, n1) F(c, c##Surv, kSurv, n1) F(c, c##Haz, kHaz, n1)          \
+    F(c, c##CHaz, kCumHaz, n1) F(c, c##Inv, kInv, n1) F(c, c##Rand, kRand, n) F(c, c##Mean, kMean, n)      \
+    F(c, c##Var, kVar, n) F(c, c##Stdev, kStdev, n)
 #define QV_XL64_KINDS_Seven(F, c, n, n1)                                                                 \
-    F(c##Pdf, c##Pdf, n1) F(c##Cdf, c##Cdf, n1) F(c##Surv, c##Surv, n1) F(c##Haz, c##Haz, n1)              \
-    F(c##CHaz, c##CumHaz, n1) F(c##Inv, c##Inv, n1) F(c##Rand, c##Rand, n)
+    F(c, c##Pdf, kPdf, n1) F(c, c##Cdf, kCdf, n1) F(c, c##Surv, kSurv, n1) F(c, c##Haz, kHaz, n1)          \
+    F(c, c##CHaz, kCumHaz, n1) F(c, c##Inv, kInv, n1) F(c, c##Rand, kRand, n)
 #define QV_XL64_KINDS_Disc(F, c, n, n1)                                                                  \
-    F(c##Pdf, c##Pdf, n1) F(c##Cdf, c##Cdf, n1) F(c##Mean, c##Mean, n) F(c##Var, c##Var, n)                \
-    F(c##Stdev, c##Stdev, n) F(c##Rand, c##Rand, n)
+    F(c, c##Pdf, kPdf, n1) F(c, c##Cdf, kCdf, n1) F(c, c##Mean, kMean, n) F(c, c##Var, kVar, n)            \
+    F(c, c##Stdev, kStdev, n) F(c, c##Rand, kRand, n)
 
 namespace QuorvaneXL64 {
+
+// Index of the automation method of a family's kind; -1 when the family has no such method.
+constexpr int MethodFor(std::string_view family, QuorvaneXL::TKind kind)
+{
+    for (const QuorvaneXL::TFamily& f : QuorvaneXL::Families) {
+        if (f.Code != family)
+            continue;
+        if (((f.Kinds >> kind) & 1u) == 0)
+            return -1;
+        int index = f.FirstIndex;
+        for (int k = 0; k < kind; ++k)
+            index += static_cast<int>((f.Kinds >> k) & 1u);
+        return index;
+    }
+    return -1;
+}
 
 struct TPerDistExport {
     std::string_view Name;
@@ -90,7 +106,7 @@ struct TPerDistExport {
     int Arguments;
 };
 
-#define QV_XL64_EXPORT_ROW(name, method, n) TPerDistExport{#name, QuorvaneXL::MethodIndex(#method), n},
+#define QV_XL64_EXPORT_ROW(code, name, kind, n) TPerDistExport{#name, MethodFor(#code, QuorvaneXL::kind), n},
 #define QV_XL64_FAMILY_ROWS(code, n, n1, kinds) QV_XL64_KINDS_##kinds(QV_XL64_EXPORT_ROW, code, n, n1)
 inline constexpr TPerDistExport PerDistExportRows[] = {QV_XL64_FAMILIES(QV_XL64_FAMILY_ROWS)};
 #undef QV_XL64_FAMILY_ROWS
@@ -113,6 +129,8 @@ constexpr bool RowsAgreeWithMethods()
 }
 
 static_assert(PerDistExportCount == 517);
+static_assert(MethodFor("Beta", QuorvaneXL::kCumHaz) == QuorvaneXL::MethodIndex("BetaCumHaz"));
+static_assert(MethodFor("Weibull", QuorvaneXL::kStdev) == QuorvaneXL::MethodIndex("WeibullStdev"));
 static_assert(RowsAgreeWithMethods());
 
 }  // namespace QuorvaneXL64

@@ -1,0 +1,1 @@
+#include "tests/hosts/xlhost/Addin64Test.h"
