@@ -1,0 +1,17 @@
+// Qt inside a host program that is not a Qt program: the application object that a library
+// makes when the process has none, and the teardown before the host unloads the library.
+#pragma once
+
+#include <functional>
+
+// Makes a QApplication named name when the process has none, and keeps the Qt libraries in the
+// process from then on: a host that unloads the library and loads it again must not unload and
+// reload Qt, whose process-wide state does not survive that. True when an application object
+// exists afterwards.
+bool StartHostedApplication(const char* name);
+// True while the application object that StartHostedApplication found or made still exists.
+bool HostedApplicationAlive();
+// Runs freeWindows while that application object exists, then deletes it when it is ours. When
+// the host's own application object is gone the windows are left alone: freeing a widget then
+// would touch what Qt has already torn down.
+void FinishHostedApplication(const std::function<void()>& freeWindows);
