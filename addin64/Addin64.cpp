@@ -149,13 +149,21 @@ void initQuorvaneCOM()
     }
 }
 
+namespace {
+
+// Set by the first open after load or close: a creation that failed is not tried again until then.
+bool objectsMade = false;
+
+}  // namespace
+
 void CreateAutomationObjects()
 {
-    if (pQuorvane == nullptr && pQuorvaneXL == nullptr) {
-        pQuorvane = Create<IQuorvane>(CLSID_Quorvane, IID_IQuorvane);
-        pQuorvaneXL = Create<IQuorvaneXL>(CLSID_CQuorvaneXL, IID_IQuorvaneXL);
-        applyLang();
-    }
+    if (objectsMade)
+        return;
+    objectsMade = true;
+    pQuorvane = Create<IQuorvane>(CLSID_Quorvane, IID_IQuorvane);
+    pQuorvaneXL = Create<IQuorvaneXL>(CLSID_CQuorvaneXL, IID_IQuorvaneXL);
+    applyLang();
 }
 
 void ReleaseAutomationObjects()
@@ -174,6 +182,7 @@ void ReleaseAutomationObjects()
         pQuorvaneXL->Release();
         pQuorvaneXL = nullptr;
     }
+    objectsMade = false;
 }
 
 void messageInfo(const std::string& text)

@@ -49,7 +49,7 @@ void applyLang();
 std::string SubstitutePlaceholder(const std::string& text, const std::string& value);
 // Hands the server the host's main window, readies it, and connects the event sink once.
 void initQuorvaneCOM();
-// Creates the two objects when they are missing and fetches the language texts.
+// Creates the two objects once per open and fetches the language texts.
 void CreateAutomationObjects();
 // Disconnects and frees the sink, finalises and releases the server, releases the library's
 // object.
