@@ -92,7 +92,7 @@ bool AskServer(int index, int code, TFunctionInfo& info)
     bool usable = hr == S_OK && names != nullptr && helps != nullptr && ReadTexts(names, info.ArgNames) &&
                   ReadTexts(helps, info.ArgHelps);
     // The count the server reports must fit the help list and both arrays.
-    usable = usable && count >= 0 && count < HelpListSize && count <= static_cast<int>(info.ArgNames.size()) &&
+    usable = usable && count >= 0 && count <= HelpListSize && count <= static_cast<int>(info.ArgNames.size()) &&
              count <= static_cast<int>(info.ArgHelps.size());
     info.Name = TakeBstr(name);
     info.Description = TakeBstr(description);
