@@ -205,15 +205,17 @@ bool QuorvaneEventHandler::pasteRandomData(int destination, int count, const dou
     XLMREF12 areas{};
     XLOPER12 target{};
     XLOPER12 sheet{};
-    if (excelCall(xlSheetId, &sheet, 0) == xlretSuccess) {
+    const bool answered = excelCall(xlSheetId, &sheet, 0) == xlretSuccess;
+    if (answered && (sheet.xltype & xltypeBasicMask) == xltypeRef) {
         target.xltype = xltypeRef;
         target.val.mref.idSheet = sheet.val.mref.idSheet;
         target.val.mref.lpmref = &areas;
-        excelFree(&sheet);
     } else {
         target.xltype = xltypeSRef;
         target.val.sref.count = 1;
     }
+    if (answered)
+        excelFree(&sheet);
     const int maxRows = excelMaxRows();
     const int n = row + count > maxRows ? std::max(maxRows - row, 0) : count;
     if (n == 0)
