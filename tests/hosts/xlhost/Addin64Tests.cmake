@@ -23,6 +23,14 @@ target_compile_definitions(xlhost64_test PRIVATE
   QV_AUTOMATION_LIBRARY="$<TARGET_FILE:QuorvaneVB>"
   QV_FAKE_SERVER_PATH="$<TARGET_FILE:xlhost64_fakeserver>"
   QV_FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+# With the engine library built, the stand-in outside server forwards to it and the whole road
+# runs; its windows need Qt's offscreen platform.
+if(TARGET QuorvaneDLL)
+  target_sources(xlhost64_test PRIVATE Addin64RoadTest.cpp)
+  target_link_libraries(xlhost64_test PRIVATE Qt6::Widgets)
+  target_compile_definitions(xlhost64_test PRIVATE QV_SERVER_PATH="$<TARGET_FILE:QuorvaneCOM>")
+  add_dependencies(xlhost64_test QuorvaneCOM)
+endif()
 gtest_discover_tests(xlhost64_test
   DISCOVERY_MODE PRE_TEST
-  PROPERTIES LABELS addin64)
+  PROPERTIES LABELS addin64 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
