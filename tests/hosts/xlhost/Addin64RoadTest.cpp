@@ -70,7 +70,8 @@ TEST_F(TRoadTest, SelectARangeFitAndTheResultsArrive)
     const THostValue mean = host.Call("DistMean", {THostValue::String(fitted.Text)});
     ASSERT_EQ(mean.Type, xltypeNum);
     const double sampleMean = std::accumulate(sample.begin(), sample.end(), 0.0) / static_cast<double>(sample.size());
-    EXPECT_NEAR(mean.Num, sampleMean, 1e-6 * sampleMean);
+    // The text carries the parameters at the output precision of six digits.
+    EXPECT_NEAR(mean.Num, sampleMean, 1e-5 * sampleMean) << fitted.Text;
 
     // The Fit command: the form takes the proposed range, the server fits and shows its window.
     host.Udf = [](const std::vector<THostValue>& args) -> std::optional<THostValue> {
