@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "distributions/DistFactory.h"
+#include "distributions/StatCodes.h"
 #include "fitting/FitDriver.h"
 #include "numerics/NumError.h"
 #include "services/ReportHtml.h"
@@ -251,4 +252,38 @@ std::string RunDistFit(TDistFitJob& job, std::string_view name)
     if (job.Dist->Fitted())
         return job.Dist->GetDistText();
     return std::string(name) + ": " + job.Dist->GetNoFitText();
+}
+
+bool SupportsFunction(const TDistBase& dist, int code)
+{
+    switch (code) {
+    case scMin:
+    case scMax:
+    case scMean:
+    case scVar:
+    case scStdev:
+    case scSkew:
+    case scKurt:
+    case scCVar:
+    case scMode:
+        try {
+            dist.GetStat(code);
+            return true;
+        } catch (TNumError error) {
+            return error != neNotAvailable;
+        } catch (...) {
+            return true;
+        }
+    case fkPdf:
+    case fkCdf:
+    case fkSurv:
+    case fkRand:
+        return true;
+    case fkHaz:
+    case fkCumHaz:
+    case fkInv:
+        return dist.DistType == dtContinuous;
+    default:
+        return false;
+    }
 }

@@ -55,3 +55,7 @@ bool PrepareDistFit(std::string_view code, const double* data, int count, bool o
 // Fits the prepared family, reporting to the handle's progress object, and answers its
 // distribution text, or name + ": " + the no-fit text when the fit failed or was cancelled.
 std::string RunDistFit(TDistFitJob& job, std::string_view name);
+
+// Whether the distribution, at its current parameters, offers the statistic or function code
+// (TStatCode): what a worksheet function of that kind is registered for.
+bool SupportsFunction(const TDistBase& dist, int code);

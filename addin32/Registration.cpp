@@ -5,6 +5,7 @@
 #include "addin32/Addin.h"
 #include "addin32/ExcelCall.h"
 #include "addin32/FamilyTable.h"
+#include "addin32/DistSpec.h"
 #include "addin32/WorksheetFunctions.h"
 #include "fitting/Dist.h"
 #include "platform/xll/XlFramework.h"
@@ -74,7 +75,7 @@ void AddFamily(std::vector<TRegistration>& rows, const TWsFamily& family, const 
     };
     for (const TKindRow& kindRow : kindRows) {
         const TWsKind kind = kindRow.Kind;
-        if (!WsFamilyExports(family, kind) || !IsFunctionSupported(base, WsKindCode(kind)))
+        if (!WsFamilyExports(family, kind) || !SupportsFunction(base, WsKindCode(kind)))
             continue;
         TRegistration row;
         row.Module = module;

@@ -131,40 +131,6 @@ XLOPER* EvaluateWorksheetFunction(int id, TWsKind kind, double point, const doub
     }
 }
 
-bool IsFunctionSupported(const TDistBase& dist, int code)
-{
-    switch (code) {
-    case scMin:
-    case scMax:
-    case scMean:
-    case scVar:
-    case scStdev:
-    case scSkew:
-    case scKurt:
-    case scCVar:
-    case scMode:
-        try {
-            dist.GetStat(code);
-            return true;
-        } catch (TNumError error) {
-            return error != neNotAvailable;
-        } catch (...) {
-            return true;
-        }
-    case fkPdf:
-    case fkCdf:
-    case fkSurv:
-    case fkRand:
-        return true;
-    case fkHaz:
-    case fkCumHaz:
-    case fkInv:
-        return dist.DistType == dtContinuous;
-    default:
-        return false;
-    }
-}
-
 // The exported functions, generated from the family table: x or p first where the kind has
 // one, then the parameters in the family's order.
 #define QV_P1 double p1

@@ -27,6 +27,3 @@ XLOPER* AnswerValueError();
 // random variates included, and any failure answers #VALUE!.
 XLOPER* EvaluateWorksheetFunction(int id, TWsKind kind, double point, const double* params);
 
-// Whether a distribution, at its current parameters, offers a statistic or function kind
-// (TStatCode).
-bool IsFunctionSupported(const TDistBase& dist, int code);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Utf16.h"
+
 using HRESULT = std::int32_t;
 using ULONG = std::uint32_t;
 using DWORD = std::uint32_t;
@@ -33,6 +35,7 @@ constexpr HRESULT E_POINTER = MakeHResult(0x80004003u);
 constexpr HRESULT E_FAIL = MakeHResult(0x80004005u);
 constexpr HRESULT E_OUTOFMEMORY = MakeHResult(0x8007000Eu);
 constexpr HRESULT E_INVALIDARG = MakeHResult(0x80070057u);
+constexpr HRESULT E_UNEXPECTED = MakeHResult(0x8000FFFFu);
 constexpr HRESULT CLASS_E_NOAGGREGATION = MakeHResult(0x80040110u);
 constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeHResult(0x80040111u);
 constexpr HRESULT REGDB_E_CLASSNOTREG = MakeHResult(0x80040154u);
@@ -47,6 +50,7 @@ constexpr HRESULT DISP_E_UNKNOWNNAME = MakeHResult(0x80020006u);
 constexpr HRESULT DISP_E_NONAMEDARGS = MakeHResult(0x80020007u);
 constexpr HRESULT DISP_E_EXCEPTION = MakeHResult(0x80020009u);
 constexpr HRESULT DISP_E_BADINDEX = MakeHResult(0x8002000Bu);
+constexpr HRESULT DISP_E_ARRAYISLOCKED = MakeHResult(0x8002000Du);
 constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeHResult(0x8002000Eu);
 constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = MakeHResult(0x8002000Fu);
 constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeHResult(0x8002802Bu);
@@ -105,9 +109,6 @@ BSTR SysAllocString(const OLECHAR* text);
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
 void SysFreeString(BSTR text);
 UINT SysStringLen(BSTR text);
-// UTF-16 to UTF-8 and back; unpaired surrogates become U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view text);
-std::u16string Utf8ToUtf16(std::string_view text);
 // The 8-bit texts of the system code page (UTF-8 here) as BSTRs and back: a null BSTR reads as
 // the empty text; the BSTR made belongs to the caller (null only when memory runs out).
 BSTR BstrFromText(std::string_view text);
@@ -162,7 +163,8 @@ struct VARIANT {
 };
 
 void VariantInit(VARIANT* value);
-// Frees what the variant owns (a BSTR, an array) and leaves it empty.
+// Frees what the variant owns (a BSTR, an array) and leaves it empty; DISP_E_ARRAYISLOCKED,
+// leaving it as it is, while its array's data are accessed.
 HRESULT VariantClear(VARIANT* value);
 // Clears target, then copies source into it: texts and arrays are copied, a reference stays a
 // reference to the same variable. target is left empty on failure.

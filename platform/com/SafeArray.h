@@ -27,9 +27,6 @@ struct SAFEARRAY {
 constexpr USHORT FADF_BSTR = 0x100;
 constexpr USHORT FADF_HAVEVARTYPE = 0x80;
 
-constexpr HRESULT DISP_E_ARRAYISLOCKED = MakeHResult(0x8002000Du);
-constexpr HRESULT E_UNEXPECTED = MakeHResult(0x8000FFFFu);
-
 // Element types an array may hold: VT_R8, VT_I4 and VT_BSTR. Null for any other type, no
 // dimension, or a size that does not fit in memory. New elements are zero (null texts).
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, const SAFEARRAYBOUND* bounds);

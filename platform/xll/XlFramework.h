@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Utf16.h"
 #include "platform/xll/XlCall.h"
 
 // Longest text of each operand form: the byte form counts in one byte, the wide form in one
@@ -57,8 +58,6 @@ void FreeXLOper12T(XLOPER12* value);
 
 // The longest prefix of text of at most limit bytes that ends on a whole UTF-8 character.
 std::string_view CutUtf8(std::string_view text, std::size_t limit);
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
 // Texts of operands; empty for an operand that is not a text.
 std::string TextOf(const XLOPER& value);
 std::string TextOf(const XLOPER12& value);

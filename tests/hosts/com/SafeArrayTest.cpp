@@ -128,7 +128,11 @@ TEST(Variant, CopiesOwnTheirArraysAndTextsButShareReferences)
     EXPECT_EQ(copy.vt, VT_ARRAY | VT_R8);
     ASSERT_NE(copy.parray, nullptr);
     EXPECT_NE(copy.parray, source.parray);
-    VariantClear(&source);
+    void* data = nullptr;
+    SafeArrayAccessData(source.parray, &data);
+    EXPECT_EQ(VariantClear(&source), DISP_E_ARRAYISLOCKED);
+    SafeArrayUnaccessData(source.parray);
+    EXPECT_EQ(VariantClear(&source), S_OK);
     EXPECT_EQ(source.vt, VT_EMPTY);
 
     std::int32_t answer = 0;

@@ -9,6 +9,7 @@
 #include "addin32/Addin.h"
 #include "addin32/AddinWindows.h"
 #include "addin32/ExcelCall.h"
+#include "addin32/DistSpec.h"
 #include "addin32/WorksheetFunctions.h"
 #include "distributions/DistFactory.h"
 #include "platform/xll/XlFramework.h"
@@ -343,17 +344,17 @@ TEST(Statistics, SupportedFunctionsFollowTheFamilyAtItsParameters)
         auto dist = CreateDistByCode(c.Code);
         ASSERT_NE(dist, nullptr) << c.Code;
         dist->SetDefaults();
-        EXPECT_EQ(IsFunctionSupported(*dist, c.StatCode), c.Supported) << c.Code << " " << c.StatCode;
+        EXPECT_EQ(SupportsFunction(*dist, c.StatCode), c.Supported) << c.Code << " " << c.StatCode;
     }
     // A mean that is undefined at these parameters is still a function the family has.
     auto student = CreateDistByCode("Student");
     const double one[] = {1};
     ASSERT_TRUE(student->SetParams(one));
-    EXPECT_TRUE(IsFunctionSupported(*student, scMean));
+    EXPECT_TRUE(SupportsFunction(*student, scMean));
     auto logistic = CreateDistByCode("GenLogistic");
     const double zeroK[] = {0, 1, 0};
     ASSERT_TRUE(logistic->SetParams(zeroK));
-    EXPECT_TRUE(IsFunctionSupported(*logistic, scMean));
+    EXPECT_TRUE(SupportsFunction(*logistic, scMean));
 }
 
 }  // namespace

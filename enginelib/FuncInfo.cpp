@@ -1,0 +1,143 @@
+#include "enginelib/FuncInfo.h"
+
+#include "distributions/DistCatalogue.h"
+#include "distributions/StatCodes.h"
+#include "fitting/Dist.h"
+#include "numerics/NumError.h"
+#include "services/LangDef.h"
+#include "services/TextUtils.h"
+#include "addin32/DistSpec.h"
+
+namespace {
+
+struct TKindText {
+    int Code;
+    const char* StatsKey;
+    const char* EnglishPrefix;
+};
+
+constexpr TKindText KindTexts[] = {
+    {scMean, "MEAN", "Mean of the "},
+    {scVar, "VARIANCE", "Variance of the "},
+    {scStdev, "STDEV2", "Standard deviation of the "},
+    {scSkew, "SKEWNESS", "Skewness of the "},
+    {scKurt, "KURTOSIS", "Kurtosis of the "},
+    {scMode, "MODE", "Mode of the "},
+    {fkPdf, "PDF", "Probability density function of the "},
+    {fkCdf, "CDF", "Cumulative distribution function of the "},
+    {fkSurv, "SURV", "Survival function of the "},
+    {fkHaz, "HAZ", "Hazard function of the "},
+    {fkCumHaz, "CHAZ", "Cumulative hazard function of the "},
+    {fkInv, "ICDF", "Inverse cumulative distribution function of the "},
+    {fkRand, "RAND_NUMS", "Random numbers from the "},
+};
+
+const TKindText* FindKind(int code)
+{
+    for (const TKindText& kind : KindTexts)
+        if (kind.Code == code)
+            return &kind;
+    return nullptr;
+}
+
+std::string Text(const char* section, const char* key)
+{
+    return LangDef.GetText(section, key, "");
+}
+
+bool TakesPoint(int code)
+{
+    return code >= fkPdf && code <= fkInv;
+}
+
+std::string Quoted(const char* text)
+{
+    return std::string("\"") + text + "\"";
+}
+
+int BuildFamily(int id, int code, bool english, TDistFuncInfo& info)
+{
+    TDist dist(id);
+    dist.SetDefaults();
+    if (!SupportsFunction(dist.Distribution(), code))
+        return -1;
+    const int n = dist.GetParamCount();
+    info.Name = dist.GetShortName() + FunctionKindSuffix(code);
+    info.HasName = true;
+    info.ArgCount = n + (TakesPoint(code) ? 1 : 0);
+    if (TakesPoint(code)) {
+        const bool inverse = code == fkInv;
+        info.ArgNames.push_back(inverse ? "P" : "x");
+        info.ArgHelps.push_back(inverse ? Text("Stats", "PROB") : "x");
+    }
+    for (int i = 0; i < n; ++i) {
+        info.ArgNames.push_back(dist.GetParamName(i));
+        std::string help = dist.GetParamKindText(i);
+        if (english && i == n - 1 && dist.GetSupport() == dsLowerBounded)
+            help = "Optional " + LowerAscii(help);
+        info.ArgHelps.push_back(help);
+    }
+    info.HasArgs = true;
+    const TKindText* kind = FindKind(code);
+    if (kind == nullptr)
+        return -1;
+    const std::string name = dist.GetName();
+    const std::string phrase = english ? name + " distribution" : FormatPattern(Text("Common", "X_DIST"), name) + " - ";
+    info.Description = english ? kind->EnglishPrefix + phrase : phrase + Text("Stats", kind->StatsKey);
+    info.HasDescription = true;
+    info.HelpId = id + 1000;
+    return 0;
+}
+
+int BuildGeneric(int code, bool english, TDistFuncInfo& info)
+{
+    const std::string example = Text("Common", "EXAMPLE") + ": ";
+    const std::string function = std::string("Dist") + FunctionKindSuffix(code);
+    info.Name = function;
+    info.HasName = true;
+    if (code == fkFit) {
+        info.ArgCount = 3;
+        info.ArgNames = {Text("Common", "DIST"), Text("Common", "DATA"), Text("Common", "OPTIONS")};
+        info.ArgHelps = {example + Quoted("Weibull"), Text("fInputData", "CAPTION") + ". " + example + "A1:A50",
+                         Text("fFitOpt", "CAPTION") + ". " + example + Quoted("gamma=0")};
+    } else {
+        info.ArgCount = TakesPoint(code) ? 2 : 1;
+        info.ArgNames = {Text("Common", "DIST")};
+        info.ArgHelps = {example + Quoted("Exp(1.5)")};
+        if (TakesPoint(code)) {
+            const bool inverse = code == fkInv;
+            info.ArgNames.push_back(inverse ? "P" : "x");
+            info.ArgHelps.push_back(inverse ? Text("Stats", "PROB") : "x");
+        }
+    }
+    info.HasArgs = true;
+    const TKindText* kind = FindKind(code);
+    const std::string exampleCall = example + function + "(";
+    if (code == fkFit) {
+        info.Description = Text("Common", "DIST_FITTING") + ". " + exampleCall + Quoted("Weibull") + "; A1:A50; " +
+                           Quoted("gamma=0") + ")";
+    } else if (kind == nullptr) {
+        return -1;
+    } else if (TakesPoint(code)) {
+        info.Description = Text("Stats", kind->StatsKey) + ". " + exampleCall + Quoted("Exp(1.5)") + "; 0.7)";
+    } else {
+        const bool statistic = code != fkRand;
+        info.Description = (english && statistic ? Text("Common", "DIST") + " " : std::string()) +
+                           Text("Stats", kind->StatsKey) + ". " + exampleCall + Quoted("Exp(1.5)") + ")";
+    }
+    info.HasDescription = true;
+    info.HelpId = 10002;
+    return 0;
+}
+
+}  // namespace
+
+int BuildDistFuncInfo(int distIndex, int code, TDistFuncInfo& info)
+{
+    info = TDistFuncInfo{};
+    const bool english = LangDef.GetLanguageCode() == "en";
+    info.ArgCount = TakesPoint(code) ? 1 : 0;
+    if (distIndex >= 0 && distIndex < DistCount)
+        return BuildFamily(distIndex + 1, code, english, info);
+    return BuildGeneric(code, english, info);
+}

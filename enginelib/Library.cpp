@@ -1,0 +1,148 @@
+#include "enginelib/Library.h"
+
+#include <cstring>
+
+#include "app/Fmdatamodule.h"
+#include "app/FuncHook.h"
+#include "enginelib/Attach.h"
+#include "enginelib/QuorvaneDLL.h"
+#include "fitting/FitTexts.h"
+#include "services/LangDef.h"
+#include "services/Resources.h"
+
+TLibraryTexts LibraryTexts;
+TEventHandler eventHandler;
+TAppProgress AppProgress;
+bool Initialised = false;
+TProgrBar* ProgressWindowProgress = nullptr;
+char LibraryDecimalSeparator = '.';
+
+namespace {
+
+constexpr const char* LanguageKey = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
+constexpr const char* LanguageValue = "Language";
+constexpr const char* LanguageCodes[] = {"en", "de", "fr", "es", "it"};
+
+// Routes the standard captions of message boxes through the language files; made when Qt starts.
+// A plain pointer: a process that exits without unloading the library may have torn Qt down
+// before the library's objects, and the patch is then left alone.
+TFuncHook* ResourceStringPatch = nullptr;
+
+bool Attached = false;
+// Set once the objects made after attach begin to be destroyed; the windows are left alone then.
+bool StaticsGone = false;
+
+// Destroyed before every object that existed at attach and after those made later. When the
+// process exits, the unload below comes after all of them: this keeps the language files from
+// staying behind.
+struct TExitMarker {
+    ~TExitMarker()
+    {
+        StaticsGone = true;
+        if (Attached) {
+            Attached = false;
+            LangDef.Clear();
+        }
+    }
+};
+
+// Runs when the host unloads the library, before any of the library's objects is destroyed
+// (the destructors of a library's objects run after its unload functions).
+__attribute__((destructor)) void UnloadLibrary()
+{
+    if (!StaticsGone)
+        DetachLibrary();
+}
+
+}  // namespace
+
+void AttachLibrary()
+{
+    if (Attached)
+        return;
+    Attached = true;
+    static TExitMarker exitMarker;
+    LangDef.LoadFromResources(LanguageCodes, ProgramResources);
+    // The library follows the desktop program's language and never stores one itself.
+    LangDef.RestoreLanguage(LanguageKey, LanguageValue);
+    applyLang();
+}
+
+void DetachLibrary()
+{
+    if (!Attached)
+        return;
+    Attached = false;
+    delete ResourceStringPatch;
+    ResourceStringPatch = nullptr;
+    LangDef.Clear();
+    FinalizeLibrary();
+}
+
+void HookResourceStrings()
+{
+    if (!ResourceStringPatch)
+        ResourceStringPatch = new TFuncHook;
+    ResourceStringPatch->Hook();
+}
+
+std::string LangText(const char* section, const char* key)
+{
+    return LangDef.GetText(section, key, "");
+}
+
+void applyLang()
+{
+    // Graph names, titles and axis titles, the shared messages and hint formats, and the web
+    // addresses with their built-in defaults.
+    LoadSharedTexts();
+    SharedTexts.ClosesXWin = LangText("Common", "CLOSES_X_WIN");
+    LibraryTexts.CondPint = LangText("Stats", "COND_PINT");
+    LibraryTexts.InvOption = LangText("Common", "INV_OPTION");
+    LibraryTexts.InvOptions = LangText("Common", "INV_OPTIONS");
+    LibraryTexts.InvInputData = LangText("Common", "INV_INPUT_DATA");
+    LibraryTexts.InvDistName = LangText("Common", "INV_DIST_NAME");
+    ReloadFitTexts();
+}
+
+std::string WithDecimalSeparator(std::string text)
+{
+    for (char& c : text)
+        if (c == '.')
+            c = LibraryDecimalSeparator;
+    return text;
+}
+
+bool CopyText(std::string_view text, char* buffer, int length)
+{
+    if (buffer == nullptr || length < 1 || text.size() + 1 > static_cast<std::size_t>(length))
+        return false;
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    return true;
+}
+
+void CopyTextCut(std::string_view text, char* buffer, int length)
+{
+    if (buffer == nullptr || length < 1)
+        return;
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(length - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+extern "C" int qvGetLangStr(const char* section, const char* key, char* buffer, int bufferLength)
+{
+    try {
+        AttachLibrary();
+        if (section == nullptr || key == nullptr || buffer == nullptr)
+            return -1;
+        if (CopyText(LangText(section, key), buffer, bufferLength))
+            return 0;
+        if (bufferLength > 0)
+            std::memset(buffer, 0, static_cast<std::size_t>(bufferLength));
+        return -1;
+    } catch (...) {
+        return -1;
+    }
+}

@@ -1,0 +1,153 @@
+// One-family fits through qvDistFit: the fitted text, the option texts, the messages, the cut
+// to the host's buffer and the progress that the host follows.
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DllHost.h"
+
+namespace {
+
+// A right-skewed sample of 20 positive values.
+std::vector<double> Sample()
+{
+    return {0.42, 1.37, 0.88, 2.91, 0.15, 1.02, 0.67, 3.48, 1.76, 0.29,
+            0.95, 2.24, 0.53, 1.18, 0.74, 4.06, 1.51, 0.36, 2.63, 0.81};
+}
+
+std::string Fit(const char* code, std::vector<double> data, const char* options, int length = 256)
+{
+    std::vector<char> out(static_cast<std::size_t>(length), 'x');
+    EXPECT_EQ(Dll().qvDistFit(code, static_cast<int>(data.size()), data.data(), options, out.data(), length), 0);
+    return out.data();
+}
+
+class DistFit : public ::testing::Test {
+protected:
+    void SetUp() override { TRecorder::Unregister(Dll()); }
+    void TearDown() override { TRecorder::Unregister(Dll()); }
+};
+
+}  // namespace
+
+TEST_F(DistFit, FixedLocationWithBlanksAndAnEmptyLastItem)
+{
+    const std::string fitted = Fit("Weibull", Sample(), "gamma=0");
+    // A location fixed at 0 is left out of the text, as the family without one reads.
+    EXPECT_EQ(fitted.rfind("Weibull(", 0), 0u) << fitted;
+    EXPECT_EQ(std::count(fitted.begin(), fitted.end(), ';'), 1) << fitted;
+    EXPECT_EQ(Fit("Weibull", Sample(), "  gamma = 0 ;"), fitted);
+    EXPECT_EQ(Fit("Weibull", Sample(), " ; gamma=0,0;"), fitted);
+}
+
+TEST_F(DistFit, ExponentialRateIsTheReciprocalMean)
+{
+    const std::vector<double> data = Sample();
+    const double mean = std::accumulate(data.begin(), data.end(), 0.0) / static_cast<double>(data.size());
+    const std::string fitted = Fit("Exp", data, "gamma=0");
+    ASSERT_EQ(fitted.rfind("Exp(", 0), 0u) << fitted;
+    const double rate = std::stod(fitted.substr(4));
+    EXPECT_NEAR(rate, 1.0 / mean, 1e-5 / mean) << fitted;
+}
+
+TEST_F(DistFit, MessagesInPlaceOfAFit)
+{
+    const std::vector<double> discrete = {1, 2, 1.5, 3, 4, 2};
+    struct TCase {
+        const char* Code;
+        std::vector<double> Data;
+        const char* Options;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"Weibull", Sample(), "gamma=abc", "Invalid option: gamma=abc"},
+        {"Weibull", Sample(), "delta=1", "Invalid option: delta=1"},
+        {"Weibull", Sample(), " gamma = x ;beta=1", "Invalid option:  gamma = x "},
+        {"Weibull", Sample(), "gamma", "Invalid option: gamma"},
+        {"Binomial", {3, 4, 5, 6, 2}, "n=0.5", "\"n\" must be a positive integer."},
+        {"weibull", Sample(), nullptr, "Incorrect distribution name."},
+        {"Nope", Sample(), "", "Incorrect distribution name."},
+        {nullptr, Sample(), "", "Incorrect distribution name."},
+        {"Weibull", {1, 2, 3, 4}, "", "Data sample must contain at least five values."},
+        {"Poisson", discrete, "", "The input data values must be integers."},
+        {"Normal", {2, 2, 2, 2, 2}, "", "The input data is constant."},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Fit(c.Code, c.Data, c.Options), c.Expected) << (c.Code ? c.Code : "null") << " "
+                                                             << (c.Options ? c.Options : "null");
+    char out[64];
+    EXPECT_EQ(Dll().qvDistFit("Weibull", 20, nullptr, "", out, sizeof out), 0);
+    EXPECT_STREQ(out, "Invalid input data.");
+    EXPECT_EQ(Dll().qvDistFit("Weibull", 20, nullptr, "", nullptr, 64), -1);
+}
+
+TEST_F(DistFit, TextIsCutToTheBuffer)
+{
+    std::vector<double> data = Sample();
+    char out[16];
+    std::memset(out, 'x', sizeof out);
+    EXPECT_EQ(Dll().qvDistFit("Nope", 20, data.data(), "", out, 10), 0);
+    EXPECT_STREQ(out, "Incorrect");
+    EXPECT_EQ(out[10], 'x');
+    EXPECT_EQ(Dll().qvDistFit("Nope", 20, data.data(), "", out, 1), 0);
+    EXPECT_EQ(out[0], '\0');
+    EXPECT_EQ(out[1], 'n') << "written past the given length";
+}
+
+TEST_F(DistFit, HostFollowsTheFitInOrder)
+{
+    TRecorder recorder;
+    recorder.Register(Dll());
+    const std::string fitted = Fit("Weibull", Sample(), "");
+    EXPECT_EQ(fitted.rfind("Weibull(", 0), 0u) << fitted;
+    const std::vector<std::string>& e = recorder.Events;
+    ASSERT_GE(e.size(), 3u);
+    EXPECT_EQ(e.front(), "reset");
+    EXPECT_EQ(e[1], "init:Distribution Fitting Process|Weibull");
+    EXPECT_EQ(e.back(), "done");
+    EXPECT_EQ(recorder.Count("done"), 1);
+    EXPECT_EQ(recorder.Count("wrong user"), 0);
+    EXPECT_GT(recorder.Count("canceled"), 0) << "a likelihood search polls for a cancel";
+    int last = -1;
+    for (const std::string& event : e) {
+        if (event.rfind("update:", 0) != 0)
+            continue;
+        const int percent = std::stoi(event.substr(7));
+        EXPECT_TRUE(percent > last || percent == 0) << event;
+        EXPECT_LE(percent, 100);
+        last = percent;
+    }
+}
+
+TEST_F(DistFit, HostCancelLeavesTheFamilyUnfitted)
+{
+    TRecorder recorder;
+    recorder.CancelAt = 1;
+    recorder.Register(Dll());
+    const std::string answer = Fit("Weibull", Sample(), "");
+    EXPECT_EQ(answer.rfind("Weibull: ", 0), 0u) << answer;
+    EXPECT_EQ(recorder.Count("done"), 1);
+    EXPECT_EQ(recorder.Events.back(), "done");
+
+    // A callback registered as null is silent again.
+    Dll().qvSetOnProgressCanceled(nullptr, nullptr);
+    recorder.Events.clear();
+    EXPECT_EQ(Fit("Weibull", Sample(), "").rfind("Weibull(", 0), 0u);
+    EXPECT_EQ(recorder.Count("canceled"), 0);
+}
+
+TEST_F(DistFit, FittedTextTakesTheHostsDecimalSeparator)
+{
+    const std::string fitted = Fit("Exp", Sample(), "gamma=0");
+    ASSERT_EQ(fitted, "Exp(0.71531)");
+    EXPECT_EQ(Dll().qvSetDecimalSeparator('\0'), -1);
+    ASSERT_EQ(Dll().qvSetDecimalSeparator(','), 0);
+    EXPECT_EQ(Fit("Exp", Sample(), "gamma=0"), "Exp(0,71531)");
+    // Messages keep their full stops.
+    EXPECT_EQ(Fit("Nope", Sample(), ""), "Incorrect distribution name.");
+    Dll().qvSetDecimalSeparator('.');
+}

@@ -1,0 +1,217 @@
+// The library as a whole: what it exports, its language at load, its texts, and the order in
+// which a host must initialise and finalise it.
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "DllHost.h"
+#include "services/Settings.h"
+
+namespace {
+
+constexpr const char* LanguageKey = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
+
+bool LibraryLoaded()
+{
+    void* handle = dlopen(QV_DLL_PATH, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr)
+        return false;
+    dlclose(handle);
+    return true;
+}
+
+std::string LangStr(TQvApi& api, const char* section, const char* key)
+{
+    char buffer[1024];
+    EXPECT_EQ(api.qvGetLangStr(section, key, buffer, sizeof buffer), 0);
+    return buffer;
+}
+
+// The names of the defined functions and objects in the library's dynamic symbol table.
+std::set<std::string> ExportedNames()
+{
+    void* handle = dlopen(QV_DLL_PATH, RTLD_NOW | RTLD_LOCAL);
+    link_map* map = nullptr;
+    dlinfo(handle, RTLD_DI_LINKMAP, &map);
+    const ElfW(Sym)* symbols = nullptr;
+    const char* names = nullptr;
+    std::size_t count = 0;
+    for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
+        if (d->d_tag == DT_SYMTAB)
+            symbols = reinterpret_cast<const ElfW(Sym)*>(d->d_un.d_ptr);
+        else if (d->d_tag == DT_STRTAB)
+            names = reinterpret_cast<const char*>(d->d_un.d_ptr);
+        else if (d->d_tag == DT_HASH)
+            count = reinterpret_cast<const Elf32_Word*>(d->d_un.d_ptr)[1];
+    }
+    std::set<std::string> result;
+    // Without a classic hash table the symbols run up to the string table, which follows them.
+    if (count == 0)
+        count = static_cast<std::size_t>(names - reinterpret_cast<const char*>(symbols)) / sizeof(ElfW(Sym));
+    for (std::size_t i = 0; i < count; ++i) {
+        const int type = ELF64_ST_TYPE(symbols[i].st_info);
+        if (symbols[i].st_shndx != SHN_UNDEF && (type == STT_FUNC || type == STT_OBJECT))
+            result.insert(names + symbols[i].st_name);
+    }
+    dlclose(handle);
+    return result;
+}
+
+}  // namespace
+
+TEST(EngineLibrary, ExportsExactlyItsInterface)
+{
+    std::set<std::string> expected;
+#define QV_DLL_FUNCTION(name) expected.insert(#name);
+#include "DllFunctions.inc"
+#undef QV_DLL_FUNCTION
+    EXPECT_EQ(expected.size(), 27u);
+    EXPECT_EQ(ExportedNames(), expected);
+}
+
+TEST(EngineLibrary, LanguageTextsFitTheirBufferOrAreRefused)
+{
+    TQvApi& api = Dll();
+    const std::string text = LangStr(api, "Common", "INV_DIST_NAME");
+    ASSERT_EQ(text, "Incorrect distribution name.");
+    const int exact = static_cast<int>(text.size()) + 1;
+
+    char buffer[64];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(api.qvGetLangStr("Common", "INV_DIST_NAME", buffer, exact), 0);
+    EXPECT_EQ(std::string(buffer), text);
+
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(api.qvGetLangStr("Common", "INV_DIST_NAME", buffer, exact - 1), -1);
+    for (int i = 0; i < exact - 1; ++i)
+        EXPECT_EQ(buffer[i], '\0') << i;
+    EXPECT_EQ(buffer[exact - 1], 'x') << "written past the given length";
+
+    // An unknown key is the empty text; it needs one byte.
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(api.qvGetLangStr("Common", "NO_SUCH_KEY", buffer, 1), 0);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(buffer[1], 'x');
+    EXPECT_EQ(api.qvGetLangStr("Common", "NO_SUCH_KEY", buffer, 0), -1);
+    EXPECT_EQ(buffer[0], '\0');
+
+    EXPECT_EQ(api.qvGetLangStr(nullptr, "INV_DIST_NAME", buffer, sizeof buffer), -1);
+    EXPECT_EQ(api.qvGetLangStr("Common", nullptr, buffer, sizeof buffer), -1);
+    EXPECT_EQ(api.qvGetLangStr("Common", "INV_DIST_NAME", nullptr, 64), -1);
+}
+
+TEST(EngineLibrary, TakesTheStoredLanguageAtLoad)
+{
+    if (LibraryLoaded())
+        GTEST_SKIP() << "needs a process that has not loaded the library yet";
+    struct TCase {
+        const char* Stored;
+        const char* Expected;
+    };
+    for (const TCase& c : {TCase{"de", "Ungültiger Verteilungsname."}, TCase{"xx", "Incorrect distribution name."},
+                           TCase{"fr", nullptr}}) {
+        ASSERT_TRUE(RegWriteString(LanguageKey, "Language", c.Stored));
+        TDllLibrary library;
+        const std::string text = LangStr(library.Api, "Common", "INV_DIST_NAME");
+        if (c.Expected != nullptr) {
+            EXPECT_EQ(text, c.Expected) << c.Stored;
+        } else {
+            EXPECT_NE(text, "Incorrect distribution name.") << c.Stored;
+        }
+        EXPECT_TRUE(library.Unload()) << "the library stays in the process after unloading";
+        std::string stored;
+        ASSERT_TRUE(RegReadString(LanguageKey, "Language", stored));
+        EXPECT_EQ(stored, c.Stored) << "the library must not store a language";
+    }
+    RegWriteString(LanguageKey, "Language", "en");
+}
+
+TEST(EngineLibrary, CommandsNeedInitialisationAndInitialiseOnce)
+{
+    if (LibraryLoaded())
+        GTEST_SKIP() << "needs a process that has not loaded the library yet";
+    TDllLibrary library;
+    TQvApi& api = library.Api;
+    double values[5] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(api.qvFinalize(), -3);
+    EXPECT_EQ(api.qvCmdFit(1, 1, 5, values, nullptr), -3);
+    for (auto command : {api.qvCmdAssist, api.qvCmdRand, api.qvCmdOptionsFitting, api.qvCmdOptionsGeneral,
+                         api.qvCmdHelpContents, api.qvCmdHelpSupport, api.qvCmdHelpVisitSite, api.qvCmdHelpAbout})
+        EXPECT_EQ(command(), -3);
+    EXPECT_EQ(QApplication::instance(), nullptr) << "a command before qvInitialize showed something";
+
+    EXPECT_EQ(api.qvInitialize(), 0);
+    EXPECT_EQ(api.qvInitialize(), -2);
+    const int windows = QApplication::topLevelWidgets().size();
+    EXPECT_GE(windows, 11);
+    EXPECT_EQ(api.qvFinalize(), 0);
+    EXPECT_EQ(api.qvFinalize(), -3);
+    EXPECT_LT(QApplication::topLevelWidgets().size(), windows);
+
+    // Finalised, the library initialises again with fresh windows; unloading it without
+    // qvFinalize frees them.
+    EXPECT_EQ(api.qvInitialize(), 0);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    EXPECT_TRUE(library.Unload());
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(std::string(widget->metaObject()->className()).rfind("Tf", 0), std::string::npos)
+            << widget->metaObject()->className() << " outlived the library";
+}
+
+TEST(EngineLibrary, RegistrationTextsFitTheirBuffersInEveryLanguage)
+{
+    if (LibraryLoaded())
+        GTEST_SKIP() << "needs a process that has not loaded the library yet";
+    // Which (index, code) pairs are offered must not depend on the language; the longest
+    // translation must still fit the documented buffers.
+    std::vector<int> offered;
+    std::string exponentialLocationHelp;
+    for (const char* language : {"en", "de", "fr", "es", "it"}) {
+        ASSERT_TRUE(RegWriteString(LanguageKey, "Language", language));
+        TDllLibrary library;
+        std::vector<int> results;
+        for (int index = -1; index < 57; ++index) {
+            for (int code = 1; code <= 21; ++code) {
+                char name[QV_INFO_TEXT_SIZE];
+                char description[QV_INFO_TEXT_SIZE];
+                char names[QV_INFO_MAX_ARGS][QV_INFO_TEXT_SIZE];
+                char helps[QV_INFO_MAX_ARGS][QV_INFO_TEXT_SIZE];
+                char* namePointers[QV_INFO_MAX_ARGS];
+                char* helpPointers[QV_INFO_MAX_ARGS];
+                for (int i = 0; i < QV_INFO_MAX_ARGS; ++i) {
+                    namePointers[i] = names[i];
+                    helpPointers[i] = helps[i];
+                }
+                int count = 0;
+                int help = 0;
+                results.push_back(library.Api.qvGetDistFuncInfo(index, code, name, &count, namePointers, helpPointers,
+                                                                description, &help));
+                if (index == 0 && code == 15)
+                    exponentialLocationHelp = helps[2];
+            }
+        }
+        if (offered.empty()) {
+            offered = results;
+        } else {
+            EXPECT_EQ(results, offered) << language;
+        }
+        // Only English marks the location of a lower-bounded family as optional.
+        if (std::string(language) == "de") {
+            EXPECT_EQ(exponentialLocationHelp.find("Optional"), std::string::npos) << exponentialLocationHelp;
+        }
+        EXPECT_TRUE(library.Unload());
+    }
+    EXPECT_GT(std::count(offered.begin(), offered.end(), 0), 57 * 8);
+    RegWriteString(LanguageKey, "Language", "en");
+}

@@ -1,0 +1,31 @@
+// Gives the test process a settings folder of its own, so that the language a test stores is
+// read by no other test process.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct TPrivateConfig {
+    std::filesystem::path Dir;
+
+    TPrivateConfig()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qv-dllhost-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        Dir = pattern;
+        setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
+    }
+
+    ~TPrivateConfig()
+    {
+        std::error_code ignored;
+        if (!Dir.empty())
+            std::filesystem::remove_all(Dir, ignored);
+    }
+};
+
+const TPrivateConfig PrivateConfig;
+
+}  // namespace
