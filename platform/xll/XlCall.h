@@ -156,6 +156,9 @@ using TMdCallBack12Proc = int (*)(int xlfn, int count, XLOPER12* operands[], XLO
 // window, Set answers 0 on success.
 using TGetWindowTitleProc = int (*)(std::intptr_t window, char* buffer, int size);
 using TSetWindowTitleProc = int (*)(std::intptr_t window, const char* text);
+// The host's application object (an automation dispatch object) for a main window, or for the
+// host's own main window when window is 0: one reference for the caller, or null.
+using TGetApplicationProc = void* (*)(std::intptr_t window);
 }
 
 inline constexpr const char* XLCallVerName = "XLCallVer";
@@ -164,3 +167,4 @@ inline constexpr const char* Excel4vName = "Excel4v";
 inline constexpr const char* MdCallBack12Name = "MdCallBack12";
 inline constexpr const char* GetWindowTitleName = "XlGetWindowTitle";
 inline constexpr const char* SetWindowTitleName = "XlSetWindowTitle";
+inline constexpr const char* GetApplicationName = "XlGetApplication";

@@ -147,6 +147,12 @@ bool GetHostWindowTitle(std::intptr_t window, std::string& title)
     return false;
 }
 
+void* GetHostApplication(std::intptr_t window)
+{
+    const auto get = FindInProcess<TGetApplicationProc>(GetApplicationName);
+    return get == nullptr ? nullptr : get(window);
+}
+
 bool SetHostWindowTitle(std::intptr_t window, const std::string& title)
 {
     const auto set = FindInProcess<TSetWindowTitleProc>(SetWindowTitleName);

@@ -30,6 +30,9 @@ int Excel12(int xlfn, XLOPER12* result, int count, ...);
 // The title of a host window; false when the host has no such window or offers no titles.
 bool GetHostWindowTitle(std::intptr_t window, std::string& title);
 bool SetHostWindowTitle(std::intptr_t window, const std::string& title);
+// The host's application object for a main window (0: the host's choice), with a reference for
+// the caller; null when the host offers none.
+void* GetHostApplication(std::intptr_t window);
 
 // Temporary operands of the calling thread, valid until FreeAllTempMemory. Texts longer than
 // the form holds are cut at the last whole UTF-8 (UTF-16) character that fits.

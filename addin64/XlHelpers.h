@@ -1,0 +1,41 @@
+// The 64-bit add-in's thin layer over its host: the per-thread answer of the value functions,
+// byte-counted texts, sheet limits and the bridge to the host's application object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "addin32/ExcelCall.h"
+#include "platform/xll/XlCall.h"
+
+#define QV_XL64_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace QuorvaneXL64 {
+
+// The calling thread's answer record: left as a number or as #VALUE!, never with an ownership
+// flag, so the host copies it and frees nothing.
+XLOPER* xlResult();
+XLOPER* ResultNumber(double value);
+XLOPER* ResultValueError();
+
+// Columns of a worksheet: 16384 from version 12, 256 before.
+int excelMaxCols();
+
+// The count byte (the number of characters, at most 255) and the characters, no terminator. A
+// longer text is cut at the last whole UTF-8 character that fits.
+std::string AStringToPascal(std::string_view text);
+// A new wide buffer: the count in position 0, the characters, a terminating zero. False when
+// memory runs out. The caller frees it with delete[].
+bool copyPascalStringToWString(char16_t** out, const char* pascal);
+
+// The host's application object, found through the host's callback for the main window (or the
+// host's own choice for a null window). True when it is available.
+bool excelOleInit(std::intptr_t window);
+void excelOleUninit();
+// Runs a macro or command by name; 1 when nothing was called, else the call's result code.
+int excelOleRunXllCommand(const char* name);
+// Switches the host's alerts on (nonzero) or off; 1 when nothing was called.
+int excelOleSetApplicationDisplayAlerts(int on);
+
+}  // namespace QuorvaneXL64

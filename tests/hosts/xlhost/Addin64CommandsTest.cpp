@@ -1,0 +1,374 @@
+// The 64-bit add-in's commands, its input-data request and its server-backed worksheet
+// functions, with the recording outside server.
+#include <deque>
+#include <memory>
+
+#include "services/Shell.h"
+#include "tests/hosts/xlhost/Addin64Test.h"
+
+namespace {
+
+class TCommandsTest : public TAddin64Test {
+protected:
+    // The form's answers, one per call; with none left the call fails.
+    void Answers(std::vector<std::string> answers)
+    {
+        auto queue = std::make_shared<std::deque<std::string>>(answers.begin(), answers.end());
+        TXlHost::Current().Udf = [queue](const std::vector<THostValue>&) -> std::optional<THostValue> {
+            if (queue->empty())
+                return std::nullopt;
+            const std::string answer = queue->front();
+            queue->pop_front();
+            return THostValue::String(answer);
+        };
+    }
+
+    static void Column(TSheet& sheet, int column, int firstRow, const std::vector<THostValue>& values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            sheet.Cells[{firstRow + static_cast<int>(i), column}] = values[i];
+    }
+
+    static std::vector<THostValue> Numbers(int count, double start)
+    {
+        std::vector<THostValue> values;
+        for (int i = 0; i < count; ++i)
+            values.push_back(THostValue::Number(start + i));
+        return values;
+    }
+
+    // The messages the server showed.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> messages;
+        for (const std::string& call : FakeServer().Calls)
+            if (call.rfind("MessageInfo ", 0) == 0)
+                messages.push_back(call.substr(12, call.size() - 14));
+        return messages;
+    }
+
+    std::vector<std::string> FitCalls() const
+    {
+        std::vector<std::string> fits;
+        for (const std::string& call : FakeServer().Calls)
+            if (call.rfind("CmdFit", 0) == 0)
+                fits.push_back(call);
+        return fits;
+    }
+};
+
+TEST_F(TCommandsTest, EachCommandReadiesTheServerAndMakesItsOneCall)
+{
+    TXlHost& host = Open();
+    const std::vector<std::pair<std::string, std::string>> commands = {
+        {"qvCmdHelpAbout", "CmdHelpAbout"},         {"qvCmdAssist", "CmdAssist"},
+        {"qvCmdRand", "CmdRand"},                   {"qvCmdOptionsFitting", "CmdOptionsFitting"},
+        {"qvCmdOptionsGeneral", "CmdOptionsGeneral"}, {"qvCmdHelpContents", "CmdHelpContents"},
+        {"qvCmdHelpSupport", "CmdHelpSupport"},     {"qvCmdHelpVisitSite", "CmdHelpVisitSite"}};
+    EXPECT_FALSE(FakeServer().Fire(QuorvaneOnSetEnabled, {}));
+    for (const auto& [command, operation] : commands) {
+        const std::size_t before = FakeServer().Calls.size();
+        THostApplication::Current().AlertHistory.clear();
+        EXPECT_EQ(host.RunCommand(command), 0);
+        EXPECT_EQ(CallsFrom(before), (std::vector<std::string>{"SetAppHandle 4242", "Initialize", operation}));
+        EXPECT_EQ(THostApplication::Current().AlertHistory, (std::vector<bool>{false, true})) << command;
+    }
+    // The first command connected the event sink.
+    VARIANT enabled;
+    VariantInit(&enabled);
+    enabled.vt = VT_BOOL;
+    enabled.boolVal = 0;
+    EXPECT_TRUE(FakeServer().Fire(QuorvaneOnSetEnabled, {enabled}));
+    EXPECT_TRUE(host.InputDisabled);
+}
+
+TEST_F(TCommandsTest, WithoutTheServerCommandsOnlySwitchTheAlerts)
+{
+    RegisterClasses(false, true);
+    TXlHost& host = Open();
+    EXPECT_EQ(host.RunCommand("qvCmdHelpAbout"), 0);
+    EXPECT_EQ(THostApplication::Current().AlertHistory, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(FakeServer().Calls.empty());
+}
+
+TEST_F(TCommandsTest, CancelledFitMakesNoServerCallButTheReadying)
+{
+    TXlHost& host = Open();
+    Answers({"0<*/>1<*/>1<*/><*/>"});
+    const std::size_t before = FakeServer().Calls.size();
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    EXPECT_EQ(CallsFrom(before), (std::vector<std::string>{"SetAppHandle 4242", "Initialize"}));
+    EXPECT_EQ(THostApplication::Current().AlertHistory, (std::vector<bool>{false, true}));
+}
+
+TEST_F(TCommandsTest, SelectionProposesRangesToTheForm)
+{
+    TXlHost& host = Open();
+    struct TCase {
+        THostValue Selection;
+        int Layout;
+        std::string Range1, Range2;
+    };
+    const std::uintptr_t sheet = host.ActiveSheet().Id;
+    THostValue twoAreas = THostValue::Reference(sheet, XLREF12{0, 9, 0, 0});
+    twoAreas.Areas.push_back(XLREF12{0, 9, 3, 3});
+    THostValue unequalAreas = THostValue::Reference(sheet, XLREF12{0, 9, 0, 0});
+    unequalAreas.Areas.push_back(XLREF12{1, 10, 3, 3});
+    const std::vector<TCase> cases = {
+        {THostValue::Reference(0, XLREF12{0, 9, 0, 0}), 1, "Sheet1!$A$1:$A$10", ""},
+        {THostValue::Reference(0, XLREF12{4, 8, 1, 2}), 2, "Sheet1!$B$5:$B$9", "Sheet1!$C$5:$C$9"},
+        {THostValue::Reference(0, XLREF12{0, 9, 0, 2}), 1, "", ""},
+        {twoAreas, 2, "Sheet1!$A$1:$A$10", "Sheet1!$D$1:$D$10"},
+        {unequalAreas, 1, "", ""},
+    };
+    for (const TCase& c : cases) {
+        host.Selection = c.Selection;
+        host.UdfCalls.clear();
+        Answers({"0<*/>1<*/>1<*/><*/>"});
+        host.RunCommand("qvCmdFit");
+        ASSERT_EQ(host.UdfCalls.size(), 1u);
+        const std::vector<THostValue>& call = host.UdfCalls[0];
+        ASSERT_EQ(call.size(), 5u);
+        EXPECT_EQ(call[0].Text, "QuorvaneXL.xlam!Module.qvInputDataShow");
+        EXPECT_EQ(call[1].Int, 1);
+        EXPECT_EQ(call[2].Int, c.Layout) << c.Range1;
+        EXPECT_EQ(call[3].Text, c.Range1);
+        EXPECT_EQ(call[4].Text, c.Range2);
+    }
+}
+
+TEST_F(TCommandsTest, FitHandsTheServerValuesAndWeights)
+{
+    TXlHost& host = Open();
+    Column(host.ActiveSheet(), 0, 0, Numbers(10, 1.0));
+    Column(host.ActiveSheet(), 1, 0, Numbers(10, 100.0));
+    host.ActiveSheet().Cells.erase({3, 1});  // a value without its weight is left out
+    Answers({"1<*/>1<*/>1<*/>$A$1:$A$10<*/>"});
+    host.RunCommand("qvCmdFit");
+    Answers({"1<*/>2<*/>2<*/>$A$1:$A$10<*/>$B$1:$B$10"});
+    host.RunCommand("qvCmdFit");
+    EXPECT_EQ(FitCalls(), (std::vector<std::string>{"CmdFit 1 1 10 null", "CmdFit 2 2 9 9"}));
+    EXPECT_EQ(FakeServer().FitSample, (std::vector<double>{1, 2, 3, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(FakeServer().FitWeights, (std::vector<double>{100, 101, 102, 104, 105, 106, 107, 108, 109}));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(TCommandsTest, RangesThatCannotBeUsedShowWhyAndTheFormAgain)
+{
+    TXlHost& host = Open();
+    Column(host.ActiveSheet(), 0, 0, Numbers(11, 1.0));
+    Column(host.ActiveSheet(), 1, 0, Numbers(11, 1.0));
+    Column(host.ActiveSheet(), 3, 0, {THostValue::Number(1), THostValue::String("a"), THostValue::Number(2),
+                                      THostValue(), THostValue::Number(3), THostValue::Number(4)});
+    Answers({"1<*/>1<*/>1<*/>$A$1:$B$10<*/>", "1<*/>2<*/>2<*/>$A$1:$A$10<*/>$A$1:$A$10",
+             "1<*/>1<*/>2<*/>$A$1:$A$10<*/>$B$2:$B$11", "1<*/>1<*/>1<*/>$D$1:$D$6<*/>", "1<*/>1<*/>1<*/>nowhere<*/>",
+             "0<*/>1<*/>1<*/><*/>"});
+    host.RunCommand("qvCmdFit");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "Sample data: Please specify a single-column rectangular range of cells.",
+                              "The \"X\" and \"Count\" data fields must differ.",
+                              "The row ranges must be of the same size.",
+                              "Data sample must contain at least five values.",
+                              // A text that names no cells converts to an error value, not a range.
+                              "Sample data: Please specify a single-column rectangular range of cells.",
+                          }));
+    // The form opened again with the user's last choices each time.
+    ASSERT_EQ(host.UdfCalls.size(), 6u);
+    EXPECT_EQ(host.UdfCalls[1][3].Text, "$A$1:$B$10");
+    EXPECT_EQ(host.UdfCalls[2][1].Int, 2);
+    EXPECT_EQ(host.UdfCalls[2][4].Text, "$A$1:$A$10");
+    EXPECT_TRUE(FitCalls().empty());
+}
+
+TEST_F(TCommandsTest, MalformedOrFailedFormEndsTheFit)
+{
+    TXlHost& host = Open();
+    for (const char* answer : {"1<*/>1<*/>1<*/>$A$1", "x<*/>1<*/>1<*/><*/>", "1<*/>one<*/>1<*/><*/>"}) {
+        Answers({answer});
+        host.UdfCalls.clear();
+        host.RunCommand("qvCmdFit");
+        EXPECT_EQ(host.UdfCalls.size(), 1u) << answer;
+    }
+    EXPECT_TRUE(Messages().empty());
+    Answers({});
+    host.RunCommand("qvCmdFit");
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Error displaying the Input Data dialog box. Please contact support@halcyra.com."});
+    EXPECT_TRUE(FitCalls().empty());
+}
+
+TEST_F(TCommandsTest, RangeOnAnotherSheetIsReadFromThatSheet)
+{
+    TXlHost& host = Open();
+    Column(host.ActiveSheet(), 0, 0, Numbers(6, 1.0));
+    TSheet data;
+    data.Id = 900;
+    data.Name = "Data";
+    Column(data, 0, 0, Numbers(6, 50.0));
+    host.Workbooks.front().Sheets.push_back(data);
+    Answers({"1<*/>1<*/>1<*/>Data!$A$1:$A$6<*/>"});
+    host.RunCommand("qvCmdFit");
+    EXPECT_EQ(FitCalls(), std::vector<std::string>{"CmdFit 1 1 6 null"});
+    EXPECT_EQ(FakeServer().FitSample, (std::vector<double>{50, 51, 52, 53, 54, 55}));
+}
+
+TEST_F(TCommandsTest, LongRangesAreReadInChunks)
+{
+    TXlHost& host = Open(12);
+    Column(host.ActiveSheet(), 0, 0, Numbers(5, 1.0));
+    Answers({"1<*/>1<*/>1<*/>$A$1:$A$600000<*/>"});
+    host.CoercedAreas.clear();
+    host.RunCommand("qvCmdFit");
+    std::vector<std::pair<int, int>> chunks;
+    for (const XLREF12& area : host.CoercedAreas)
+        if (area.colFirst == 0)
+            chunks.emplace_back(area.rwFirst, area.rwLast);
+    EXPECT_EQ(chunks, (std::vector<std::pair<int, int>>{{0, 249999}, {250000, 499999}, {500000, 599999}}));
+    EXPECT_EQ(FitCalls(), std::vector<std::string>{"CmdFit 1 1 5 null"});
+}
+
+class TRecordingShell : public TDesktopShell {
+public:
+    std::vector<std::string> Messages;
+    void ShowMessage(const std::string& text, TMessageType, int) override { Messages.push_back(text); }
+    void OpenDocument(const std::string&) override {}
+    bool ShowHelpPage(const std::string&, const std::string&) override { return false; }
+};
+
+TEST_F(TCommandsTest, WithoutTheServerMessagesGoToTheHostsMessageBox)
+{
+    RegisterClasses(false, true);
+    TXlHost& host = Open();
+    TRecordingShell shell;
+    auto* setShell = reinterpret_cast<void (*)(TDesktopShell*)>(host.Symbol("qvSetDesktopShell"));
+    ASSERT_NE(setShell, nullptr);
+    setShell(&shell);
+    host.RunCommand("qvCmdFit");
+    setShell(nullptr);
+    EXPECT_EQ(shell.Messages, std::vector<std::string>{
+                                  "Error displaying the Input Data dialog box. Please contact support@halcyra.com."});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Server-backed worksheet functions
+
+using TServerFunctionsTest = TCommandsTest;
+
+TEST_F(TServerFunctionsTest, DistFunctionsPassCodeTextAndPoint)
+{
+    FakeServer().DistFunc = [](int code, const std::string&, double x, double* result) {
+        *result = code * 1000 + x;
+        return code == 8 ? E_INVALIDARG : S_OK;
+    };
+    TXlHost& host = Open();
+    const THostValue spec = THostValue::String("Normal(1; 0)");
+    const std::vector<std::tuple<std::string, std::vector<THostValue>, int, double>> cases = {
+        {"DistPdf", {spec, THostValue::Number(0.5)}, 14, 0.5},
+        {"DistCumHaz", {spec, THostValue::Number(2)}, 18, 2},
+        {"DistInv", {spec, THostValue::Number(0.25)}, 19, 0.25},
+        {"DistMode", {spec}, 13, 0},
+        {"DistKurt", {spec}, 9, 0},
+        {"DistRand", {spec}, 20, 0},
+    };
+    for (const auto& [name, args, code, x] : cases) {
+        const std::size_t before = FakeServer().Calls.size();
+        const THostValue answer = host.Call(name, args);
+        ASSERT_EQ(answer.Type, xltypeNum) << name;
+        EXPECT_EQ(answer.Num, code * 1000 + x) << name;
+        std::ostringstream call;
+        call << "DistFunc " << code << " Normal(1; 0) " << x;
+        EXPECT_EQ(CallsFrom(before), std::vector<std::string>{call.str()});
+    }
+    EXPECT_TRUE(IsValueError(host.Call("DistSkew", {spec})));
+}
+
+TEST_F(TServerFunctionsTest, DistFunctionsWithoutTheServerAnswerValueError)
+{
+    RegisterClasses(false, true);
+    TXlHost& host = Open();
+    for (const char* name : {"DistPdf", "DistMean", "DistRand"}) {
+        auto* f = reinterpret_cast<XLOPER* (*)(char*, double)>(host.Symbol(name));
+        char text[] = "Normal(1; 0)";
+        EXPECT_TRUE(IsValueError(FromXLOPER(f(text, 0.5)))) << name;
+    }
+}
+
+THostValue Cells(std::vector<THostValue> values)
+{
+    const int rows = static_cast<int>(values.size());
+    return THostValue::Multi(rows, 1, std::move(values));
+}
+
+TEST_F(TServerFunctionsTest, DistFitChecksItsInputsAndAnswersTheServersText)
+{
+    TXlHost& host = Open();
+    const THostValue name = THostValue::String("Normal");
+    std::vector<THostValue> five = Numbers(5, 1.0);
+    five.insert(five.begin() + 2, {THostValue::String("t"), THostValue(), THostValue::Boolean(true)});
+    const THostValue data = Cells(five);
+    std::vector<THostValue> fourValues = Numbers(4, 1.0);
+    fourValues.push_back(THostValue::String("5"));
+    const THostValue four = Cells(fourValues);
+    struct TCase {
+        std::vector<THostValue> Args;
+        std::string Answer;
+    };
+    const std::vector<TCase> cases = {
+        {{name, data, THostValue::Missing()}, "Normal(1; 2)"},
+        {{name, data, THostValue::String("sigma=1")}, "Normal(1; 2)"},
+        {{name, four, THostValue::Missing()}, "Data sample must contain at least five values."},
+        {{name, THostValue::Number(3), THostValue::Missing()}, "Invalid input data."},
+        {{name, THostValue::Missing(), THostValue::Missing()}, "Invalid input data."},
+        {{name, data, THostValue::Number(1)}, "Invalid options."},
+        {{name, data, THostValue::Boolean(true)}, "Invalid options."},
+    };
+    for (const TCase& c : cases) {
+        THostApplication::Current().AlertHistory.clear();
+        const THostValue answer = host.Call("DistFit", c.Args);
+        EXPECT_EQ(answer.Text, c.Answer);
+        EXPECT_EQ(THostApplication::Current().AlertHistory, (std::vector<bool>{false, true}));
+    }
+    EXPECT_EQ(FakeServer().LastOptions, "sigma=1");
+    EXPECT_EQ(FakeServer().FitSample, (std::vector<double>{1, 2, 3, 4, 5}));
+    std::vector<std::string> fits;
+    for (const std::string& call : FakeServer().Calls)
+        if (call.rfind("DistFit", 0) == 0)
+            fits.push_back(call);
+    EXPECT_EQ(fits, (std::vector<std::string>{"DistFit Normal 5", "DistFit Normal 5"}));
+}
+
+TEST_F(TServerFunctionsTest, DistFitCutsLongTextsAndTakesLargeRanges)
+{
+    FakeServer().DistFitAnswer = std::string(300, 'a');
+    TXlHost& host = Open();
+    const THostValue answer =
+        host.Call("DistFit", {THostValue::String(std::string(255, 'n')), Cells(Numbers(20001, 0.0)), THostValue::Missing()});
+    EXPECT_EQ(answer.Text, std::string(254, 'a'));
+    EXPECT_EQ(FakeServer().Calls.back(), "DistFit " + std::string(254, 'n') + " 20001");
+    EXPECT_EQ(FakeServer().FitSample.size(), 20001u);
+    EXPECT_EQ(FakeServer().FitSample.back(), 20000.0);
+}
+
+TEST_F(TServerFunctionsTest, FailedFitIsAnErrorValueNotAText)
+{
+    TXlHost& host = Open();
+    const std::vector<THostValue> args = {THostValue::String("Normal"), Cells(Numbers(6, 1.0)), THostValue::Missing()};
+    FakeServer().DistFitResult = E_FAIL;
+    EXPECT_TRUE(IsValueError(host.Call("DistFit", args)));
+    FakeServer().DistFitResult = S_OK;
+    FakeServer().DistFitAnswer.clear();
+    EXPECT_TRUE(IsValueError(host.Call("DistFit", args)));
+
+    RegisterClasses(false, true);
+    TXlHost& without = Open();
+    auto* fit = reinterpret_cast<XLOPER* (*)(char*, XLOPER12*, XLOPER*)>(without.Symbol("DistFit"));
+    char text[256] = "Normal";
+    XLOPER12 data;
+    ToXLOPER12(Cells(Numbers(6, 1.0)), data);
+    XLOPER missing{};
+    missing.xltype = xltypeMissing;
+    EXPECT_TRUE(IsValueError(FromXLOPER(fit(text, &data, &missing))));
+    FreeHostXLOPER12(data);
+}
+
+}  // namespace
