@@ -144,9 +144,9 @@ XLOPER* DistFuncRaw(int code, const char* text, double x)
     try {
         if (pQuorvane == nullptr || text == nullptr)
             throw 0;
-        BSTR spec = BstrFromText(std::string(text, strnlen(text, MaxByteTextLength)));
-        const HRESULT hr = pQuorvane->DistFunc(code, spec, x, &result);
-        SysFreeString(spec);
+        BSTR distText = BstrFromText(std::string(text, strnlen(text, MaxByteTextLength)));
+        const HRESULT hr = pQuorvane->DistFunc(code, distText, x, &result);
+        SysFreeString(distText);
         if (hr != S_OK)
             throw 0;
     } catch (...) {

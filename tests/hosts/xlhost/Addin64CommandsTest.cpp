@@ -261,14 +261,14 @@ TEST_F(TServerFunctionsTest, DistFunctionsPassCodeTextAndPoint)
         return code == 8 ? E_INVALIDARG : S_OK;
     };
     TXlHost& host = Open();
-    const THostValue spec = THostValue::String("Normal(1; 0)");
+    const THostValue normal = THostValue::String("Normal(1; 0)");
     const std::vector<std::tuple<std::string, std::vector<THostValue>, int, double>> cases = {
-        {"DistPdf", {spec, THostValue::Number(0.5)}, 14, 0.5},
-        {"DistCumHaz", {spec, THostValue::Number(2)}, 18, 2},
-        {"DistInv", {spec, THostValue::Number(0.25)}, 19, 0.25},
-        {"DistMode", {spec}, 13, 0},
-        {"DistKurt", {spec}, 9, 0},
-        {"DistRand", {spec}, 20, 0},
+        {"DistPdf", {normal, THostValue::Number(0.5)}, 14, 0.5},
+        {"DistCumHaz", {normal, THostValue::Number(2)}, 18, 2},
+        {"DistInv", {normal, THostValue::Number(0.25)}, 19, 0.25},
+        {"DistMode", {normal}, 13, 0},
+        {"DistKurt", {normal}, 9, 0},
+        {"DistRand", {normal}, 20, 0},
     };
     for (const auto& [name, args, code, x] : cases) {
         const std::size_t before = FakeServer().Calls.size();
@@ -279,7 +279,7 @@ TEST_F(TServerFunctionsTest, DistFunctionsPassCodeTextAndPoint)
         call << "DistFunc " << code << " Normal(1; 0) " << x;
         EXPECT_EQ(CallsFrom(before), std::vector<std::string>{call.str()});
     }
-    EXPECT_TRUE(IsValueError(host.Call("DistSkew", {spec})));
+    EXPECT_TRUE(IsValueError(host.Call("DistSkew", {normal})));
 }
 
 TEST_F(TServerFunctionsTest, DistFunctionsWithoutTheServerAnswerValueError)
