@@ -16,9 +16,18 @@
  *
  * Calling order: load the library (at its first call it reads the user's language from the
  * settings store, once, and never writes it back), optionally call the setters (any time, any
- * order), qvInitialize, any number of commands, fits, evaluations and text requests, qvFinalize
- * (the library finalises itself when it is unloaded). The setters, qvGetLangStr, qvMessageInfo,
- * qvDistFit, qvDistFunc and qvGetDistFuncInfo work without qvInitialize.
+ * order), qvInitialize, any number of commands, fits, evaluations and text requests, qvFinalize,
+ * unload. The setters, qvGetLangStr, qvMessageInfo, qvDistFit, qvDistFunc and qvGetDistFuncInfo
+ * work without qvInitialize.
+ *
+ * Unloading: until Qt has run in the library, an unload leaves nothing behind and the next load
+ * starts afresh. Once it has run (qvInitialize, qvSetAppHandle(0) or qvMessageInfo), Qt holds
+ * pointers into the library, so the library stays in the process until the process ends and an
+ * unload by the host changes nothing. A later load in the same process finds the library as it
+ * was left: after qvFinalize it initialises afresh; without qvFinalize it is still initialised,
+ * so qvInitialize answers -2 and the commands work with the windows, options and registered
+ * callbacks of before (the language stays the one read at the first load). Call qvFinalize
+ * before unloading to free the windows.
  *
  * Threads: call everything from the host's user-interface thread; the library creates no thread.
  * Windows are shown modally inside the calls that show them; a process without a Qt application

@@ -176,6 +176,9 @@ bool EnsureApplication()
 {
     if (!StartHostedApplication("QuorvaneDLL"))
         return false;
+    // Qt keeps pointers into the library that ran it: from now on an unload by the host leaves
+    // the library as it is, and the next load takes it up again.
+    KeepLibraryLoaded(reinterpret_cast<const void*>(&EnsureApplication));
     if (!Shell) {
         Shell = new TLibraryShell;
         SetDesktopShell(Shell);

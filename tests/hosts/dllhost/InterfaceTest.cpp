@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -159,14 +158,11 @@ TEST(EngineLibrary, CommandsNeedInitialisationAndInitialiseOnce)
     EXPECT_EQ(api.qvFinalize(), -3);
     EXPECT_LT(QApplication::topLevelWidgets().size(), windows);
 
-    // Finalised, the library initialises again with fresh windows; unloading it without
-    // qvFinalize frees them.
+    // Finalised, the library initialises again with fresh windows. Qt has run in it, so an unload
+    // leaves it in the process with them (the reload tests show what the next load finds).
     EXPECT_EQ(api.qvInitialize(), 0);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
-    EXPECT_TRUE(library.Unload());
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        EXPECT_EQ(std::string(widget->metaObject()->className()).rfind("Tf", 0), std::string::npos)
-            << widget->metaObject()->className() << " outlived the library";
+    EXPECT_FALSE(library.Unload());
 }
 
 TEST(EngineLibrary, RegistrationTextsFitTheirBuffersInEveryLanguage)
