@@ -158,8 +158,9 @@ TEST(ConnectionPoint, AdvisedSinksHearEventsInDeclaredOrderAndAnswerThroughRefer
 
 TEST(ConnectionPoint, SinksMayUnadviseWhileAnEventRuns)
 {
-    TSource source;
+    // The sinks outlive the source, which releases the sinks still connected when it goes.
     TSink first, second, late;
+    TSource source;
     DWORD cookie1 = 0, cookie2 = 0, cookie3 = 0;
     source.Point.Advise(&first, &cookie1);
     source.Point.Advise(&second, &cookie2);
