@@ -94,6 +94,21 @@ void excelFree(XLOPER12* value)
         FreeXLOper12T(value);
 }
 
+bool excelReadRows(const TXlArea& area, int first, int last, XLOPER12& cells)
+{
+    TXlArea rows = area;
+    rows.Ref.rwFirst = first;
+    rows.Ref.rwLast = last;
+    TXlAreaOper reference(rows);
+    if (excelCall(xlCoerce, &cells, 2, &reference, TempInt12(static_cast<int>(xltypeMulti))) != xlretSuccess)
+        return false;
+    if ((cells.xltype & xltypeBasicMask) != xltypeMulti) {
+        excelFree(&cells);
+        return false;
+    }
+    return true;
+}
+
 bool excelInputMissing(const XLOPER* value)
 {
     return value == nullptr || (value->xltype & (xltypeMissing | xltypeNil)) != 0;

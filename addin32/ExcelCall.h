@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/xll/XlCall.h"
+#include "platform/xll/XlFramework.h"
 
 // True when the host is version 12 or later; set by the registration at the host's open.
 extern bool isExcel12;
@@ -21,6 +21,9 @@ int excelCall(int xlfn, XLOPER12* result, int count, ...);
 int excelCallv(int xlfn, XLOPER12* result, int count, XLOPER12* operands[]);
 // Frees a result that excelCall filled.
 void excelFree(XLOPER12* value);
+// The cells of rows first to last of a one-column area, coerced to an array that the caller frees
+// with excelFree; false, with nothing to free, when the host answers no array.
+bool excelReadRows(const TXlArea& area, int first, int last, XLOPER12& cells);
 // True for a null pointer and for missing or empty operands.
 bool excelInputMissing(const XLOPER* value);
 bool excelInputMissing(const XLOPER12* value);

@@ -280,6 +280,21 @@ XLOPER12* TempMissing12()
     return x;
 }
 
+TXlAreaOper::TXlAreaOper(const TXlArea& area)
+{
+    if (area.Sheet == 0) {
+        oper.xltype = xltypeSRef;
+        oper.val.sref.count = 1;
+        oper.val.sref.ref = area.Ref;
+    } else {
+        mref.count = 1;
+        mref.reftbl[0] = area.Ref;
+        oper.xltype = xltypeRef;
+        oper.val.mref.lpmref = &mref;
+        oper.val.mref.idSheet = area.Sheet;
+    }
+}
+
 std::string TextOf(const XLOPER& value)
 {
     if ((value.xltype & xltypeBasicMask) != xltypeStr || value.val.str == nullptr)

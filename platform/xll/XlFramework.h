@@ -34,6 +34,27 @@ bool SetHostWindowTitle(std::intptr_t window, const std::string& title);
 // the caller; null when the host offers none.
 void* GetHostApplication(std::intptr_t window);
 
+// One area of a sheet: on the current sheet when Sheet is 0, else on that sheet.
+struct TXlArea {
+    XLREF12 Ref{};
+    std::uintptr_t Sheet = 0;
+    int Rows() const { return Ref.rwLast - Ref.rwFirst + 1; }
+};
+
+// A reference operand of one area that stays valid as long as the object: a one-area reference
+// of the current sheet, or a reference that names its sheet.
+class TXlAreaOper {
+public:
+    explicit TXlAreaOper(const TXlArea& area);
+    TXlAreaOper(const TXlAreaOper&) = delete;
+    TXlAreaOper& operator=(const TXlAreaOper&) = delete;
+    XLOPER12* operator&() { return &oper; }
+
+private:
+    XLOPER12 oper{};
+    XLMREF12 mref{};
+};
+
 // Temporary operands of the calling thread, valid until FreeAllTempMemory. Texts longer than
 // the form holds are cut at the last whole UTF-8 (UTF-16) character that fits.
 XLOPER* TempNum(double value);
