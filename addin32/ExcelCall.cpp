@@ -109,6 +109,23 @@ bool excelReadRows(const TXlArea& area, int first, int last, XLOPER12& cells)
     return true;
 }
 
+int excelSetColumn(const TXlArea& area, const double* values)
+{
+    const int count = area.Rows();
+    std::vector<XLOPER12> cells(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        cells[static_cast<std::size_t>(i)].xltype = xltypeNum;
+        cells[static_cast<std::size_t>(i)].val.num = values[i];
+    }
+    XLOPER12 array{};
+    array.xltype = xltypeMulti;
+    array.val.array.lparray = cells.data();
+    array.val.array.rows = count;
+    array.val.array.columns = 1;
+    TXlAreaOper target(area);
+    return excelCall(xlSet, nullptr, 2, &target, &array);
+}
+
 bool excelInputMissing(const XLOPER* value)
 {
     return value == nullptr || (value->xltype & (xltypeMissing | xltypeNil)) != 0;

@@ -24,6 +24,9 @@ void excelFree(XLOPER12* value);
 // The cells of rows first to last of a one-column area, coerced to an array that the caller frees
 // with excelFree; false, with nothing to free, when the host answers no array.
 bool excelReadRows(const TXlArea& area, int first, int last, XLOPER12& cells);
+// Writes numbers down a one-column area, one a row, as many as the area has rows; the host's
+// answer code.
+int excelSetColumn(const TXlArea& area, const double* values);
 // True for a null pointer and for missing or empty operands.
 bool excelInputMissing(const XLOPER* value);
 bool excelInputMissing(const XLOPER12* value);
