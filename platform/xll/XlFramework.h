@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Utf16.h"
 #include "platform/xll/XlCall.h"
@@ -53,6 +55,22 @@ public:
 private:
     XLOPER12 oper{};
     XLMREF12 mref{};
+};
+
+// A table of rows of two texts as one array operand of byte-counted texts, made by encode; the
+// texts live in the object.
+class TXlTextTable {
+public:
+    TXlTextTable(const std::vector<std::pair<std::string, std::string>>& rows,
+                 std::string (*encode)(std::string_view));
+    TXlTextTable(const TXlTextTable&) = delete;
+    TXlTextTable& operator=(const TXlTextTable&) = delete;
+    XLOPER* operator&() { return &table; }
+
+private:
+    std::vector<std::string> texts;
+    std::vector<XLOPER> cells;
+    XLOPER table{};
 };
 
 // Temporary operands of the calling thread, valid until FreeAllTempMemory. Texts longer than
