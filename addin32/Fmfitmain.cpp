@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -19,7 +18,9 @@
 #include "results/Frfit.h"
 #include "services/Settings.h"
 #include "services/qt/ChartExport.h"
+#include "services/qt/MarkIcon.h"
 #include "services/qt/QtText.h"
+#include "services/qt/WindowPlacement.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmprogr.h"
 
@@ -41,55 +42,6 @@ public:
 private:
     TfrmFit& Fit;
 };
-
-// The window's placement as the settings keep it.
-class TFitMainPlacementWindow final : public TPlacementWindow {
-public:
-    explicit TFitMainPlacementWindow(QWidget& window) : Window(window) {}
-
-    TWindowPlacement GetPlacement() const override
-    {
-        TWindowPlacement placement;
-        placement.ShowCmd = Window.isMaximized() ? ShowCmdMaximizedValue : ShowCmdNormalValue;
-        const QRect r = Window.isMaximized() || Window.isMinimized() ? Window.normalGeometry() : Window.geometry();
-        placement.NormalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-        return placement;
-    }
-
-    void SetPlacement(const TWindowPlacement& placement) override
-    {
-        const TRect& r = placement.NormalPosition;
-        if (r.Right > r.Left && r.Bottom > r.Top)
-            Window.setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-        if (placement.ShowCmd == ShowCmdMaximizedValue)
-            Window.setWindowState(Window.windowState() | Qt::WindowMaximized);
-    }
-
-private:
-    static constexpr std::int32_t ShowCmdNormalValue = 1;
-    static constexpr std::int32_t ShowCmdMaximizedValue = 3;
-    QWidget& Window;
-};
-
-// A tool-bar picture of a short mark on a light tile.
-QIcon MarkIcon(const QString& mark, const QColor& color)
-{
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(150, 160, 180));
-    painter.setBrush(QColor(240, 244, 250));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 19, 19), 3, 3);
-    QFont font("DejaVu Serif");
-    font.setItalic(mark.size() == 1 && mark[0].isLetter());
-    font.setBold(true);
-    font.setPixelSize(mark.size() > 2 ? 8 : 14);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, mark);
-    return QIcon(pixmap);
-}
 
 // A hint "tooltip|status": the tooltip and the status text; without a bar both are the whole.
 void SetHint(QAction* action, const std::string& hint)
@@ -406,7 +358,7 @@ void TfFitMain::DisplayHint(const QString& hint)
 
 void TfFitMain::LoadPlacement()
 {
-    TFitMainPlacementWindow window(*this);
+    TWidgetPlacement window(*this);
     if (RestoreWindowPlacement(FitMainPlacementKey, FitMainPlacementValue, window))
         return;
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -417,7 +369,7 @@ void TfFitMain::LoadPlacement()
 
 void TfFitMain::SavePlacement()
 {
-    SaveWindowPlacement(FitMainPlacementKey, FitMainPlacementValue, TFitMainPlacementWindow(*this));
+    SaveWindowPlacement(FitMainPlacementKey, FitMainPlacementValue, TWidgetPlacement(*this));
 }
 
 bool TfFitMain::event(QEvent* event)

@@ -56,6 +56,7 @@
 #include "services/Shell.h"
 #include "services/TextUtils.h"
 #include "services/qt/QtText.h"
+#include "services/qt/WindowPlacement.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistgal.h"
 #include "viewer/Fmdistprop.h"
@@ -71,33 +72,6 @@ namespace {
 
 constexpr int MaxLanguageItems = 10;
 constexpr int ItemRole = Qt::UserRole;
-
-// The main window's placement as the settings keep it.
-class TMainPlacement final : public TPlacementWindow {
-public:
-    explicit TMainPlacement(QMainWindow& window) : Window(window) {}
-
-    TWindowPlacement GetPlacement() const override
-    {
-        TWindowPlacement placement;
-        placement.ShowCmd = Window.isMaximized() ? ShowCmdMaximized : ShowCmdNormal;
-        const QRect r = Window.isMaximized() || Window.isMinimized() ? Window.normalGeometry() : Window.geometry();
-        placement.NormalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-        return placement;
-    }
-
-    void SetPlacement(const TWindowPlacement& placement) override
-    {
-        const TRect& r = placement.NormalPosition;
-        if (r.Right > r.Left && r.Bottom > r.Top)
-            Window.setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-        if (placement.ShowCmd == ShowCmdMaximized)
-            Window.setWindowState(Window.windowState() | Qt::WindowMaximized);
-    }
-
-private:
-    QMainWindow& Window;
-};
 
 QIcon StandardIcon(QStyle::StandardPixmap pixmap)
 {
@@ -1033,7 +1007,7 @@ void TfMain::ToggleProjectTree()
 
 void TfMain::LoadLayout()
 {
-    TMainPlacement placement(*this);
+    TWidgetPlacement placement(*this);
     RestoreWindowPlacement(KeyMainWindow, "placement", placement);
     bool visible = true;
     if (RegReadBool(KeyMainWindow, "tbarStandard.Visible", visible)) {
@@ -1056,7 +1030,7 @@ void TfMain::LoadLayout()
 
 void TfMain::SaveLayout()
 {
-    SaveWindowPlacement(KeyMainWindow, "placement", TMainPlacement(*this));
+    SaveWindowPlacement(KeyMainWindow, "placement", TWidgetPlacement(*this));
     RegWriteBool(KeyMainWindow, "tbarStandard.Visible", !tbarStandard->isHidden());
     RegWriteBool(KeyMainWindow, "sbarStandard.Visible", !sbarStandard->isHidden());
     RegWriteBool(KeyMainWindow, "pProj.Visible", !pProj->isHidden());
