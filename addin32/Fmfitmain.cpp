@@ -15,6 +15,7 @@
 #include <qcustomplot.h>
 
 #include "distributions/Data.h"
+#include "results/FitDetailsLink.h"
 #include "results/Frfit.h"
 #include "services/Settings.h"
 #include "services/qt/ChartExport.h"
@@ -27,21 +28,6 @@
 TfFitMain* fFitMain = nullptr;
 
 namespace {
-
-// What the details window asks of the fit: answered by the frame, and gone with it, so the
-// details window lets go of a fit that is closed.
-class TFitMainDetailsLink final : public QObject, public TDetailsFit {
-public:
-    explicit TFitMainDetailsLink(TfrmFit* fit) : QObject(fit), Fit(*fit) {}
-    bool HoldsDist(const TDist* dist) const override { return Fit.HoldsDist(dist); }
-    void ApplyBoundOptions(TDist& dist) override { Fit.ApplyBoundOptions(dist); }
-    void FitAlone(TDist& dist) override { Fit.FitAlone(dist); }
-    void ReplaceDist(TDist* newDist, TDist* oldDist) override { Fit.ReplaceDist(newDist, oldDist); }
-    void AssistExecute() override { Fit.AssistExecute(); }
-
-private:
-    TfrmFit& Fit;
-};
 
 // A hint "tooltip|status": the tooltip and the status text; without a bar both are the whole.
 void SetHint(QAction* action, const std::string& hint)
@@ -66,7 +52,7 @@ TfFitMain::TfFitMain(TfDistDetails* details, QWidget* owner)
     resize(FitMainWidth, FitMainHeight);
     setCentralWidget(frmFit);
     frmFit->Progress = GlobalProgress;
-    auto* link = new TFitMainDetailsLink(frmFit);
+    auto* link = new TFitDetailsLink(frmFit);
     frmFit->OnShowDetails = [this, link](TDist* dist) {
         if (!Details)
             return;

@@ -45,6 +45,7 @@
 #include "fitting/FitTexts.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
+#include "results/FitDetailsLink.h"
 #include "results/FitState.h"
 #include "results/Frfit.h"
 #include "services/FileUtils.h"
@@ -719,25 +720,6 @@ TfrmTable* TfMain::CreateTableItem()
     connect(frame->ssheet, &TSpreadSheet::CellChange, ActionsTimer, qOverload<>(&QTimer::start));
     return frame;
 }
-
-namespace {
-
-// What the details window may ask of a fit, answered by the fit frame; it lives and dies with
-// the frame, so the window lets go of a fit that is gone.
-class TFitDetailsLink final : public QObject, public TDetailsFit {
-public:
-    explicit TFitDetailsLink(TfrmFit* fit) : QObject(fit), Fit(*fit) {}
-    bool HoldsDist(const TDist* dist) const override { return Fit.HoldsDist(dist); }
-    void ApplyBoundOptions(TDist& dist) override { Fit.ApplyBoundOptions(dist); }
-    void FitAlone(TDist& dist) override { Fit.FitAlone(dist); }
-    void ReplaceDist(TDist* newDist, TDist* oldDist) override { Fit.ReplaceDist(newDist, oldDist); }
-    void AssistExecute() override { Fit.AssistExecute(); }
-
-private:
-    TfrmFit& Fit;
-};
-
-}  // namespace
 
 TfrmFit* TfMain::CreateFitItem()
 {

@@ -32,6 +32,7 @@
 #include "services/ReportHtml.h"
 #include "services/Settings.h"
 #include "services/qt/MarkIcon.h"
+#include "services/qt/WindowPlacement.h"
 #include "services/Shell.h"
 #include "services/ViewAids.h"
 #include "services/qt/ChartView.h"
@@ -96,7 +97,7 @@ public:
     {
         TWindowPlacement placement;
         const QRect r = Window.normalGeometry().isValid() ? Window.normalGeometry() : Window.geometry();
-        placement.ShowCmd = Window.isMaximized() ? 3 : 1;
+        placement.ShowCmd = Window.isMaximized() ? ShowCmdMaximized : ShowCmdNormal;
         placement.NormalPosition = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         return placement;
     }
@@ -108,7 +109,7 @@ public:
         if (rect.width() < Window.minimumWidth() || rect.height() < Window.minimumHeight() || !screen)
             return;
         Window.setGeometry(rect);
-        if (placement.ShowCmd == 3)
+        if (placement.ShowCmd == ShowCmdMaximized)
             Window.setWindowState(Qt::WindowMaximized);
     }
 
