@@ -126,6 +126,21 @@ int excelSetColumn(const TXlArea& area, const double* values)
     return excelCall(xlSet, nullptr, 2, &target, &array);
 }
 
+bool excelInternationalSettings(std::vector<std::string>& items)
+{
+    items.clear();
+    XLOPER settings{};
+    if (Excel(xlfGetWorkspace, &settings, 1, TempNum(37)) != xlretSuccess)
+        return false;
+    if ((settings.xltype & xltypeBasicMask) == xltypeMulti) {
+        const int count = settings.val.array.rows * settings.val.array.columns;
+        for (int i = 0; i < count; ++i)
+            items.push_back(TextOf(settings.val.array.lparray[i]));
+    }
+    Excel(xlFree, nullptr, 1, &settings);
+    return true;
+}
+
 bool excelInputMissing(const XLOPER* value)
 {
     return value == nullptr || (value->xltype & (xltypeMissing | xltypeNil)) != 0;

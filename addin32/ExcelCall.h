@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/xll/XlFramework.h"
 
@@ -27,6 +28,9 @@ bool excelReadRows(const TXlArea& area, int first, int last, XLOPER12& cells);
 // Writes numbers down a one-column area, one a row, as many as the area has rows; the host's
 // answer code.
 int excelSetColumn(const TXlArea& area, const double* values);
+// The host's international settings (its workspace item 37) as texts, item 1 first; empty when
+// the host answers no array. False when the host answers nothing.
+bool excelInternationalSettings(std::vector<std::string>& items);
 // True for a null pointer and for missing or empty operands.
 bool excelInputMissing(const XLOPER* value);
 bool excelInputMissing(const XLOPER12* value);
