@@ -54,22 +54,15 @@ void FindHostWindow()
 // GET.WORKSPACE(37): the host's decimal separator (item 3) and row character (item 6).
 void ReadInternationalSettings()
 {
-    XLOPER settings{};
-    if (Excel(xlfGetWorkspace, &settings, 1, TempNum(37)) != xlretSuccess) {
+    std::vector<std::string> items;
+    if (!excelInternationalSettings(items)) {
         rowLetter = "R";
         return;
     }
-    if ((settings.xltype & xltypeBasicMask) == xltypeMulti) {
-        const int count = settings.val.array.rows * settings.val.array.columns;
-        if (count >= 3) {
-            const std::string separator = TextOf(settings.val.array.lparray[2]);
-            if (!separator.empty())
-                AddinDecimalSeparator = separator[0];
-        }
-        if (count >= 6)
-            rowLetter = TextOf(settings.val.array.lparray[5]);
-    }
-    Excel(xlFree, nullptr, 1, &settings);
+    if (items.size() >= 3 && !items[2].empty())
+        AddinDecimalSeparator = items[2][0];
+    if (items.size() >= 6)
+        rowLetter = items[5];
 }
 
 // The wide form from version 12 on, so that a path longer than a byte-counted text stays whole.

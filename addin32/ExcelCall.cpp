@@ -94,6 +94,53 @@ void excelFree(XLOPER12* value)
         FreeXLOper12T(value);
 }
 
+bool excelReadRows(const TXlArea& area, int first, int last, XLOPER12& cells)
+{
+    TXlArea rows = area;
+    rows.Ref.rwFirst = first;
+    rows.Ref.rwLast = last;
+    TXlAreaOper reference(rows);
+    if (excelCall(xlCoerce, &cells, 2, &reference, TempInt12(static_cast<int>(xltypeMulti))) != xlretSuccess)
+        return false;
+    if ((cells.xltype & xltypeBasicMask) != xltypeMulti) {
+        excelFree(&cells);
+        return false;
+    }
+    return true;
+}
+
+int excelSetColumn(const TXlArea& area, const double* values)
+{
+    const int count = area.Rows();
+    std::vector<XLOPER12> cells(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        cells[static_cast<std::size_t>(i)].xltype = xltypeNum;
+        cells[static_cast<std::size_t>(i)].val.num = values[i];
+    }
+    XLOPER12 array{};
+    array.xltype = xltypeMulti;
+    array.val.array.lparray = cells.data();
+    array.val.array.rows = count;
+    array.val.array.columns = 1;
+    TXlAreaOper target(area);
+    return excelCall(xlSet, nullptr, 2, &target, &array);
+}
+
+bool excelInternationalSettings(std::vector<std::string>& items)
+{
+    items.clear();
+    XLOPER settings{};
+    if (Excel(xlfGetWorkspace, &settings, 1, TempNum(37)) != xlretSuccess)
+        return false;
+    if ((settings.xltype & xltypeBasicMask) == xltypeMulti) {
+        const int count = settings.val.array.rows * settings.val.array.columns;
+        for (int i = 0; i < count; ++i)
+            items.push_back(TextOf(settings.val.array.lparray[i]));
+    }
+    Excel(xlFree, nullptr, 1, &settings);
+    return true;
+}
+
 bool excelInputMissing(const XLOPER* value)
 {
     return value == nullptr || (value->xltype & (xltypeMissing | xltypeNil)) != 0;

@@ -4,8 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/xll/XlCall.h"
+#include "platform/xll/XlFramework.h"
 
 // True when the host is version 12 or later; set by the registration at the host's open.
 extern bool isExcel12;
@@ -21,6 +22,15 @@ int excelCall(int xlfn, XLOPER12* result, int count, ...);
 int excelCallv(int xlfn, XLOPER12* result, int count, XLOPER12* operands[]);
 // Frees a result that excelCall filled.
 void excelFree(XLOPER12* value);
+// The cells of rows first to last of a one-column area, coerced to an array that the caller frees
+// with excelFree; false, with nothing to free, when the host answers no array.
+bool excelReadRows(const TXlArea& area, int first, int last, XLOPER12& cells);
+// Writes numbers down a one-column area, one a row, as many as the area has rows; the host's
+// answer code.
+int excelSetColumn(const TXlArea& area, const double* values);
+// The host's international settings (its workspace item 37) as texts, item 1 first; empty when
+// the host answers no array. False when the host answers nothing.
+bool excelInternationalSettings(std::vector<std::string>& items);
 // True for a null pointer and for missing or empty operands.
 bool excelInputMissing(const XLOPER* value);
 bool excelInputMissing(const XLOPER12* value);

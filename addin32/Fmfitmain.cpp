@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -16,80 +15,19 @@
 #include <qcustomplot.h>
 
 #include "distributions/Data.h"
+#include "results/FitDetailsLink.h"
 #include "results/Frfit.h"
 #include "services/Settings.h"
 #include "services/qt/ChartExport.h"
+#include "services/qt/MarkIcon.h"
 #include "services/qt/QtText.h"
+#include "services/qt/WindowPlacement.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmprogr.h"
 
 TfFitMain* fFitMain = nullptr;
 
 namespace {
-
-// What the details window asks of the fit: answered by the frame, and gone with it, so the
-// details window lets go of a fit that is closed.
-class TFitMainDetailsLink final : public QObject, public TDetailsFit {
-public:
-    explicit TFitMainDetailsLink(TfrmFit* fit) : QObject(fit), Fit(*fit) {}
-    bool HoldsDist(const TDist* dist) const override { return Fit.HoldsDist(dist); }
-    void ApplyBoundOptions(TDist& dist) override { Fit.ApplyBoundOptions(dist); }
-    void FitAlone(TDist& dist) override { Fit.FitAlone(dist); }
-    void ReplaceDist(TDist* newDist, TDist* oldDist) override { Fit.ReplaceDist(newDist, oldDist); }
-    void AssistExecute() override { Fit.AssistExecute(); }
-
-private:
-    TfrmFit& Fit;
-};
-
-// The window's placement as the settings keep it.
-class TFitMainPlacementWindow final : public TPlacementWindow {
-public:
-    explicit TFitMainPlacementWindow(QWidget& window) : Window(window) {}
-
-    TWindowPlacement GetPlacement() const override
-    {
-        TWindowPlacement placement;
-        placement.ShowCmd = Window.isMaximized() ? ShowCmdMaximizedValue : ShowCmdNormalValue;
-        const QRect r = Window.isMaximized() || Window.isMinimized() ? Window.normalGeometry() : Window.geometry();
-        placement.NormalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-        return placement;
-    }
-
-    void SetPlacement(const TWindowPlacement& placement) override
-    {
-        const TRect& r = placement.NormalPosition;
-        if (r.Right > r.Left && r.Bottom > r.Top)
-            Window.setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-        if (placement.ShowCmd == ShowCmdMaximizedValue)
-            Window.setWindowState(Window.windowState() | Qt::WindowMaximized);
-    }
-
-private:
-    static constexpr std::int32_t ShowCmdNormalValue = 1;
-    static constexpr std::int32_t ShowCmdMaximizedValue = 3;
-    QWidget& Window;
-};
-
-// A tool-bar picture of a short mark on a light tile.
-QIcon MarkIcon(const QString& mark, const QColor& color)
-{
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(150, 160, 180));
-    painter.setBrush(QColor(240, 244, 250));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 19, 19), 3, 3);
-    QFont font("DejaVu Serif");
-    font.setItalic(mark.size() == 1 && mark[0].isLetter());
-    font.setBold(true);
-    font.setPixelSize(mark.size() > 2 ? 8 : 14);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, mark);
-    return QIcon(pixmap);
-}
 
 // A hint "tooltip|status": the tooltip and the status text; without a bar both are the whole.
 void SetHint(QAction* action, const std::string& hint)
@@ -114,7 +52,7 @@ TfFitMain::TfFitMain(TfDistDetails* details, QWidget* owner)
     resize(FitMainWidth, FitMainHeight);
     setCentralWidget(frmFit);
     frmFit->Progress = GlobalProgress;
-    auto* link = new TFitMainDetailsLink(frmFit);
+    auto* link = new TFitDetailsLink(frmFit);
     frmFit->OnShowDetails = [this, link](TDist* dist) {
         if (!Details)
             return;
@@ -406,7 +344,7 @@ void TfFitMain::DisplayHint(const QString& hint)
 
 void TfFitMain::LoadPlacement()
 {
-    TFitMainPlacementWindow window(*this);
+    TWidgetPlacement window(*this);
     if (RestoreWindowPlacement(FitMainPlacementKey, FitMainPlacementValue, window))
         return;
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -417,7 +355,7 @@ void TfFitMain::LoadPlacement()
 
 void TfFitMain::SavePlacement()
 {
-    SaveWindowPlacement(FitMainPlacementKey, FitMainPlacementValue, TFitMainPlacementWindow(*this));
+    SaveWindowPlacement(FitMainPlacementKey, FitMainPlacementValue, TWidgetPlacement(*this));
 }
 
 bool TfFitMain::event(QEvent* event)

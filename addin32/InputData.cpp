@@ -29,37 +29,6 @@ constexpr std::size_t MaxGetValueAnswer = 254;
 
 const char* const MacroFailedText = "Error displaying the Input Data dialog box.";
 
-// A one-area reference: on the current sheet when Sheet is 0, else on that sheet.
-struct TArea {
-    XLREF12 Ref{};
-    std::uintptr_t Sheet = 0;
-    int Rows() const { return Ref.rwLast - Ref.rwFirst + 1; }
-};
-
-// A reference operand of one area that stays valid as long as the object.
-class TAreaOper {
-public:
-    explicit TAreaOper(const TArea& area)
-    {
-        if (area.Sheet == 0) {
-            oper.xltype = xltypeSRef;
-            oper.val.sref.count = 1;
-            oper.val.sref.ref = area.Ref;
-        } else {
-            mref.count = 1;
-            mref.reftbl[0] = area.Ref;
-            oper.xltype = xltypeRef;
-            oper.val.mref.lpmref = &mref;
-            oper.val.mref.idSheet = area.Sheet;
-        }
-    }
-    XLOPER12* operator&() { return &oper; }
-
-private:
-    XLOPER12 oper{};
-    XLMREF12 mref{};
-};
-
 bool A1Style()
 {
     return excelVersion() >= 15;
@@ -81,9 +50,9 @@ std::string Range2Label(const TDataRequest& request)
     return request.Domain == 1 ? AddinTexts.DensityValuesLabel : AddinTexts.CountValuesLabel;
 }
 
-std::string RefText(const TArea& area)
+std::string RefText(const TXlArea& area)
 {
-    TAreaOper reference(area);
+    TXlAreaOper reference(area);
     XLOPER12 text{};
     if (excelCall(xlfReftext, &text, 2, &reference, TempBool12(A1Style())) != xlretSuccess)
         return {};
@@ -99,7 +68,7 @@ void PresetFromSelection(TDataRequest& request)
     XLOPER12 selection{};
     if (excelCall(xlfSelection, &selection, 0) != xlretSuccess)
         return;
-    TArea first, second;
+    TXlArea first, second;
     bool one = false, two = false;
     const std::uint32_t type = selection.xltype & xltypeBasicMask;
     if (type == xltypeSRef) {
@@ -300,7 +269,7 @@ bool RunCompanionForm(TDataRequest& request, TData& sample)
 
 // A reference text of the request as one area; false when the host cannot read it (no message)
 // and, with refused set, when it is not one area.
-bool ReadArea(const std::string& text, TArea& area, bool& refused)
+bool ReadArea(const std::string& text, TXlArea& area, bool& refused)
 {
     refused = false;
     XLOPER12 reference{};
@@ -325,22 +294,6 @@ bool ReadArea(const std::string& text, TArea& area, bool& refused)
     excelFree(&reference);
     if (!refused && area.Ref.colFirst != area.Ref.colLast)
         refused = true;
-    return true;
-}
-
-// The cells of rows first to last of the area's column; false when the host answers no array.
-bool ReadChunk(const TArea& area, int first, int last, XLOPER12& cells)
-{
-    TArea chunk = area;
-    chunk.Ref.rwFirst = first;
-    chunk.Ref.rwLast = last;
-    TAreaOper reference(chunk);
-    if (excelCall(xlCoerce, &cells, 2, &reference, TempInt12(static_cast<int>(xltypeMulti))) != xlretSuccess)
-        return false;
-    if ((cells.xltype & xltypeBasicMask) != xltypeMulti) {
-        excelFree(&cells);
-        return false;
-    }
     return true;
 }
 
@@ -398,7 +351,7 @@ bool ParseMacroAnswer(const std::string& answer, bool& ok, TDataRequest& request
 bool extractData(const TDataRequest& request, TData& sample)
 {
     const TAddinTexts& t = AddinTexts;
-    TArea areas[2];
+    TXlArea areas[2];
     const int ranges = request.Weighted ? 2 : 1;
     for (int i = 0; i < ranges; ++i) {
         bool refused = false;
@@ -429,9 +382,9 @@ bool extractData(const TDataRequest& request, TData& sample)
     for (int first = areas[0].Ref.rwFirst; first <= areas[0].Ref.rwLast; first += chunk) {
         const int last = std::min(first + chunk - 1, areas[0].Ref.rwLast);
         XLOPER12 cells{}, weightCells{};
-        if (!ReadChunk(areas[0], first, last, cells))
+        if (!excelReadRows(areas[0], first, last, cells))
             continue;
-        if (request.Weighted && !ReadChunk(areas[1], first, last, weightCells)) {
+        if (request.Weighted && !excelReadRows(areas[1], first, last, weightCells)) {
             excelFree(&cells);
             continue;
         }

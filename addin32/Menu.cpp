@@ -22,33 +22,6 @@ std::string CommonText(const char* key)
     return LangText("Common", key);
 }
 
-// A table as the host takes it: rows x 2 byte-counted texts. The texts live in the table object.
-class TMenuOperand {
-public:
-    explicit TMenuOperand(const TMenuTable& table)
-    {
-        for (const auto& [text, command] : table) {
-            texts.push_back(AStringToPascal(text));
-            texts.push_back(AStringToPascal(command));
-        }
-        cells.resize(texts.size());
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            cells[i].xltype = xltypeStr;
-            cells[i].val.str = texts[i].data();
-        }
-        operand.xltype = xltypeMulti;
-        operand.val.array.lparray = cells.data();
-        operand.val.array.rows = static_cast<std::uint16_t>(table.size());
-        operand.val.array.columns = 2;
-    }
-    XLOPER* Get() { return &operand; }
-
-private:
-    std::vector<std::string> texts;
-    std::vector<XLOPER> cells;
-    XLOPER operand{};
-};
-
 }  // namespace
 
 TMenuTable MainMenuTable()
@@ -84,12 +57,12 @@ void registerMenu()
         if (exists)
             return;
     }
-    TMenuOperand main(MainMenuTable());
-    TMenuOperand options(OptionsMenuTable());
-    TMenuOperand help(HelpMenuTable());
-    Excel(xlfAddMenu, nullptr, 2, TempNum(WorksheetBar), main.Get());
-    Excel(xlfAddMenu, nullptr, 4, TempNum(WorksheetBar), options.Get(), TempStr(MenuName), TempNum(6));
-    Excel(xlfAddMenu, nullptr, 4, TempNum(WorksheetBar), help.Get(), TempStr(MenuName), TempNum(7));
+    TXlTextTable main(MainMenuTable(), AStringToPascal);
+    TXlTextTable options(OptionsMenuTable(), AStringToPascal);
+    TXlTextTable help(HelpMenuTable(), AStringToPascal);
+    Excel(xlfAddMenu, nullptr, 2, TempNum(WorksheetBar), &main);
+    Excel(xlfAddMenu, nullptr, 4, TempNum(WorksheetBar), &options, TempStr(MenuName), TempNum(6));
+    Excel(xlfAddMenu, nullptr, 4, TempNum(WorksheetBar), &help, TempStr(MenuName), TempNum(7));
     Excel(xlfDeleteCommand, nullptr, 3, TempNum(WorksheetBar), TempStr(MenuName), TempStr(""));
     Excel(xlfRenameCommand, nullptr, 4, TempNum(WorksheetBar), TempStr(MenuName), TempStr(MenuName),
           TempStr(MenuText("ANALYZE_FIT")));

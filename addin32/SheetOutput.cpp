@@ -1,7 +1,6 @@
 #include "addin32/SheetOutput.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "addin32/Addin.h"
 #include "addin32/ExcelCall.h"
@@ -88,31 +87,7 @@ int TExcelSheetOutput::FitToRows(int size)
 
 bool TExcelSheetOutput::SetColumn(const double* values, int first, int count)
 {
-    std::vector<XLOPER12> cells(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        cells[static_cast<std::size_t>(i)].xltype = xltypeNum;
-        cells[static_cast<std::size_t>(i)].val.num = values[i];
-    }
-    XLOPER12 array{};
-    array.xltype = xltypeMulti;
-    array.val.array.lparray = cells.data();
-    array.val.array.rows = count;
-    array.val.array.columns = 1;
-    const XLREF12 area{first, first + count - 1, startColumn, startColumn};
-    XLOPER12 target{};
-    XLMREF12 areas{};
-    if (sheet != 0) {
-        areas.count = 1;
-        areas.reftbl[0] = area;
-        target.xltype = xltypeRef;
-        target.val.mref.lpmref = &areas;
-        target.val.mref.idSheet = sheet;
-    } else {
-        target.xltype = xltypeSRef;
-        target.val.sref.count = 1;
-        target.val.sref.ref = area;
-    }
-    return excelCall(xlSet, nullptr, 2, &target, &array) == xlretSuccess;
+    return excelSetColumn({{first, first + count - 1, startColumn, startColumn}, sheet}, values) == xlretSuccess;
 }
 
 bool TExcelSheetOutput::WriteValues(const double* values, int count, int requested)

@@ -202,22 +202,16 @@ namespace {
 // row letter is kept for reading ranges.
 void ReadInternationalSettings()
 {
-    XLOPER settings{};
-    if (Excel(xlfGetWorkspace, &settings, 1, TempNum(37)) != xlretSuccess) {
+    std::vector<std::string> items;
+    if (!excelInternationalSettings(items)) {
         rowCharacter = "R";
         return;
     }
-    if ((settings.xltype & xltypeBasicMask) == xltypeMulti) {
-        const int items = settings.val.array.rows * settings.val.array.columns;
-        const XLOPER* item = settings.val.array.lparray;
-        if (items > 2 && pQuorvane != nullptr) {
-            const std::string separator = TextOf(item[2]);
-            if (!separator.empty())
-                pQuorvane->SetDecimalSeparator(separator[0]);
-        }
-        rowCharacter = items > 5 ? TextOf(item[5]) : std::string();
-    }
-    Excel(xlFree, nullptr, 1, &settings);
+    if (items.empty())
+        return;
+    if (items.size() > 2 && pQuorvane != nullptr && !items[2].empty())
+        pQuorvane->SetDecimalSeparator(items[2][0]);
+    rowCharacter = items.size() > 5 ? items[5] : std::string();
 }
 
 // The host's main window: the host names it itself, as there is no window list to search.

@@ -202,47 +202,21 @@ bool QuorvaneEventHandler::pasteRandomData(int destination, int count, const dou
     int row = 0;
     int column = 0;
     StartCell(destination, row, column);
-    XLMREF12 areas{};
-    XLOPER12 target{};
+    TXlArea area;
     XLOPER12 sheet{};
-    const bool answered = excelCall(xlSheetId, &sheet, 0) == xlretSuccess;
-    if (answered && (sheet.xltype & xltypeBasicMask) == xltypeRef) {
-        target.xltype = xltypeRef;
-        target.val.mref.idSheet = sheet.val.mref.idSheet;
-        target.val.mref.lpmref = &areas;
-    } else {
-        target.xltype = xltypeSRef;
-        target.val.sref.count = 1;
-    }
-    if (answered)
+    if (excelCall(xlSheetId, &sheet, 0) == xlretSuccess) {
+        if ((sheet.xltype & xltypeBasicMask) == xltypeRef)
+            area.Sheet = sheet.val.mref.idSheet;
         excelFree(&sheet);
+    }
     const int maxRows = excelMaxRows();
     const int n = row + count > maxRows ? std::max(maxRows - row, 0) : count;
     if (n == 0)
         return false;
-    const XLREF12 area{row, row + n - 1, column, column};
-    areas.count = 1;
-    areas.reftbl[0] = area;
-    if (target.xltype == xltypeSRef)
-        target.val.sref.ref = area;
-    std::vector<XLOPER12> cells;
-    try {
-        cells.resize(static_cast<std::size_t>(n));
-    } catch (...) {
-        return false;
-    }
-    for (int i = 0; i < n; ++i) {
-        cells[static_cast<std::size_t>(i)].xltype = xltypeNum;
-        cells[static_cast<std::size_t>(i)].val.num = values[i];
-    }
-    XLOPER12 array{};
-    array.xltype = xltypeMulti;
-    array.val.array.lparray = cells.data();
-    array.val.array.rows = n;
-    array.val.array.columns = 1;
+    area.Ref = {row, row + n - 1, column, column};
     int rc = xlretFailed;
     try {
-        rc = excelCall(xlSet, nullptr, 2, &target, &array);
+        rc = excelSetColumn(area, values);
     } catch (...) {
         rc = xlretFailed;
     }

@@ -21,45 +21,15 @@ constexpr int LastRowBefore12 = 65535;
 constexpr int MinSampleSize = 5;
 constexpr std::size_t MaxGetValueAnswer = 254;
 
-// One area and the sheet it lies on (0: the current sheet).
-struct TArea {
-    XLREF12 Ref{};
-    std::uintptr_t Sheet = 0;
-};
-
-// A reference operand of one area that stays valid as long as the object.
-class TAreaOper {
-public:
-    explicit TAreaOper(const TArea& area)
-    {
-        if (area.Sheet == 0) {
-            oper.xltype = xltypeSRef;
-            oper.val.sref.count = 1;
-            oper.val.sref.ref = area.Ref;
-        } else {
-            mref.count = 1;
-            mref.reftbl[0] = area.Ref;
-            oper.xltype = xltypeRef;
-            oper.val.mref.lpmref = &mref;
-            oper.val.mref.idSheet = area.Sheet;
-        }
-    }
-    XLOPER12* operator&() { return &oper; }
-
-private:
-    XLOPER12 oper{};
-    XLMREF12 mref{};
-};
-
 std::u16string Wide(const std::string& text)
 {
     return Utf8ToUtf16(text);
 }
 
 // The A1 text of an area; false when the host does not answer a text.
-bool ReferenceText(const TArea& area, std::string& text)
+bool ReferenceText(const TXlArea& area, std::string& text)
 {
-    TAreaOper reference(area);
+    TXlAreaOper reference(area);
     XLOPER12 answer{};
     if (excelCall(xlfReftext, &answer, 2, &reference, TempBool12(true)) != xlretSuccess)
         return false;
@@ -72,9 +42,9 @@ bool ReferenceText(const TArea& area, std::string& text)
 
 // Ranges proposed from the selection: one column, two adjacent columns, or two one-column
 // areas over the same rows.
-std::vector<TArea> ProposedAreas()
+std::vector<TXlArea> ProposedAreas()
 {
-    std::vector<TArea> areas;
+    std::vector<TXlArea> areas;
     XLOPER12 selection{};
     if (excelCall(xlfSelection, &selection, 0) != xlretSuccess)
         return areas;
@@ -152,7 +122,7 @@ TDialogResult ShowDialog(int& weightKind, int& dataLayout, std::string& range1, 
 
 // The area of a range text. 0: converted; 1: the text could not be converted; 2: not one area
 // of one column.
-int ConvertRange(const std::string& text, TArea& area)
+int ConvertRange(const std::string& text, TXlArea& area)
 {
     XLOPER12 reference{};
     if (excelCall(xlfTextref, &reference, 2, TempStr12(Wide(text)), TempBool12(true)) != xlretSuccess)
@@ -173,22 +143,6 @@ int ConvertRange(const std::string& text, TArea& area)
         text.find(rowCharacter, 1) == std::string::npos && text.find_first_of("0123456789") == std::string::npos)
         area.Ref.rwLast = LastRowBefore12;
     return usable && area.Ref.colFirst == area.Ref.colLast ? 0 : 2;
-}
-
-// The values of one chunk of rows in the area's column; false when the host cannot give them.
-bool ReadChunk(const TArea& area, int first, int last, XLOPER12& values)
-{
-    TArea chunk = area;
-    chunk.Ref.rwFirst = first;
-    chunk.Ref.rwLast = last;
-    TAreaOper reference(chunk);
-    if (excelCall(xlCoerce, &values, 2, &reference, TempInt12(xltypeMulti)) != xlretSuccess)
-        return false;
-    if ((values.xltype & xltypeBasicMask) != xltypeMulti) {
-        excelFree(&values);
-        return false;
-    }
-    return true;
 }
 
 const XLOPER12* Cell(const XLOPER12& values, int i)
@@ -223,7 +177,7 @@ bool extractData(const std::string& range1, const std::string& range2, int weigh
                  SAFEARRAY*& values, SAFEARRAY*& weights)
 {
     const int rangeCount = dataLayout == 2 ? 2 : 1;
-    TArea areas[2];
+    TXlArea areas[2];
     const std::string* texts[2] = {&range1, &range2};
     const std::string labels[2] = {dataLayout == 2 ? STR_X_VAL : STR_SAMPLE_DATA,
                                    weightKind == 1 ? STR_DENSITY_VAL : STR_COUNT_VAL};
@@ -260,10 +214,10 @@ bool extractData(const std::string& range1, const std::string& range2, int weigh
         const int first = firstRow + j * chunkSize;
         const int last = std::min(first + chunkSize - 1, lastRow);
         XLOPER12 column1{};
-        if (!ReadChunk(areas[0], first, last, column1))
+        if (!excelReadRows(areas[0], first, last, column1))
             continue;
         XLOPER12 column2{};
-        if (rangeCount == 2 && !ReadChunk(areas[1], first, last, column2)) {
+        if (rangeCount == 2 && !excelReadRows(areas[1], first, last, column2)) {
             excelFree(&column1);
             continue;
         }
@@ -308,7 +262,7 @@ bool requestData(int& weightKind, int& dataLayout, SAFEARRAY*& values, SAFEARRAY
     std::string range2;
     weightKind = 1;
     dataLayout = 1;
-    const std::vector<TArea> proposal = ProposedAreas();
+    const std::vector<TXlArea> proposal = ProposedAreas();
     if (!proposal.empty() && ReferenceText(proposal[0], range1)) {
         dataLayout = 1;
         if (proposal.size() == 2 && ReferenceText(proposal[1], range2))

@@ -132,33 +132,6 @@ void RegisterOne(const std::string& file, int index, int code, const std::string
                count + 1, helpList.data());
 }
 
-// A menu table of rows (item text, command) as an array of byte-counted texts.
-class TMenuTable {
-public:
-    explicit TMenuTable(const std::vector<std::pair<std::string, std::string>>& rows)
-    {
-        for (const auto& [text, command] : rows) {
-            texts.push_back(AStringToPascal(text));
-            texts.push_back(AStringToPascal(command));
-        }
-        cells.resize(texts.size());
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            cells[i].xltype = xltypeStr;
-            cells[i].val.str = texts[i].data();
-        }
-        table.xltype = xltypeMulti;
-        table.val.array.lparray = cells.data();
-        table.val.array.rows = static_cast<std::uint16_t>(rows.size());
-        table.val.array.columns = 2;
-    }
-    XLOPER* operator&() { return &table; }
-
-private:
-    std::vector<std::string> texts;
-    std::vector<XLOPER> cells;
-    XLOPER table{};
-};
-
 }  // namespace
 
 void xlRegister(const std::string& file, const std::string& macroType, const std::string& function,
@@ -224,23 +197,26 @@ void registerMenu()
     const std::string optionsGeneral = getLangStr("fMain_Menu", "OPTIONS_GENERAL");
     const std::string help = getLangStr("Common", "HELP");
     const std::string helpContents = getLangStr("fMain_Menu", "HELP_CONTENTS");
-    TMenuTable main({{MenuName, ""},
-                     {MenuName, "qvCmdFit"},
-                     {"-", ""},
-                     {"Tessaly...", "qvCmdAssist"},
-                     {toolsRand, "qvCmdRand"},
-                     {"-", ""},
-                     {"", ""}});
-    TMenuTable optionsMenu({{options, ""},
-                            {optionsFitting, "qvCmdOptionsFitting"},
-                            {optionsGeneral, "qvCmdOptionsGeneral"}});
-    TMenuTable helpMenu({{help, ""},
-                         {helpContents, "qvCmdHelpContents"},
-                         {"-", ""},
-                         {getLangStr("fMain_Menu", "HELP_SUPPORT"), "qvCmdHelpSupport"},
-                         {getLangStr("fMain_Menu", "HELP_VISIT_SITE"), "qvCmdHelpVisitSite"},
-                         {"-", ""},
-                         {getLangStr("fMain_Menu", "HELP_ABOUT"), "qvCmdHelpAbout"}});
+    TXlTextTable main({{MenuName, ""},
+                       {MenuName, "qvCmdFit"},
+                       {"-", ""},
+                       {"Tessaly...", "qvCmdAssist"},
+                       {toolsRand, "qvCmdRand"},
+                       {"-", ""},
+                       {"", ""}},
+                      AStringToPascal);
+    TXlTextTable optionsMenu({{options, ""},
+                              {optionsFitting, "qvCmdOptionsFitting"},
+                              {optionsGeneral, "qvCmdOptionsGeneral"}},
+                             AStringToPascal);
+    TXlTextTable helpMenu({{help, ""},
+                           {helpContents, "qvCmdHelpContents"},
+                           {"-", ""},
+                           {getLangStr("fMain_Menu", "HELP_SUPPORT"), "qvCmdHelpSupport"},
+                           {getLangStr("fMain_Menu", "HELP_VISIT_SITE"), "qvCmdHelpVisitSite"},
+                           {"-", ""},
+                           {getLangStr("fMain_Menu", "HELP_ABOUT"), "qvCmdHelpAbout"}},
+                          AStringToPascal);
     Excel(xlfAddMenu, nullptr, 2, TempNum(WorksheetMenuBar), &main);
     Excel(xlfAddMenu, nullptr, 4, TempNum(WorksheetMenuBar), &optionsMenu, TempStr(MenuName), TempNum(6));
     Excel(xlfAddMenu, nullptr, 4, TempNum(WorksheetMenuBar), &helpMenu, TempStr(MenuName), TempNum(7));

@@ -11,6 +11,7 @@
 
 #include "app/ProjectFile.h"
 #include "services/Settings.h"
+#include "services/qt/WindowPlacement.h"
 
 class QMdiArea;
 class QTreeWidgetItem;
@@ -116,11 +117,6 @@ TWindowPlacement PlacementOf(const QMdiSubWindow& window);
 void ApplyPlacement(QMdiSubWindow& window, const TWindowPlacement& placement);
 std::string PlacementBytes(const TWindowPlacement& placement);
 TWindowPlacement PlacementFromBytes(const char* bytes);
-
-// Show commands of a placement record.
-constexpr std::int32_t ShowCmdNormal = 1;
-constexpr std::int32_t ShowCmdMinimized = 2;
-constexpr std::int32_t ShowCmdMaximized = 3;
 
 // The child window of one item. It reports activation, moves, resizes and closing to the host.
 class TItemWindow : public QMdiSubWindow {

@@ -45,6 +45,7 @@
 #include "fitting/FitTexts.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
+#include "results/FitDetailsLink.h"
 #include "results/FitState.h"
 #include "results/Frfit.h"
 #include "services/FileUtils.h"
@@ -56,6 +57,7 @@
 #include "services/Shell.h"
 #include "services/TextUtils.h"
 #include "services/qt/QtText.h"
+#include "services/qt/WindowPlacement.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistgal.h"
 #include "viewer/Fmdistprop.h"
@@ -71,33 +73,6 @@ namespace {
 
 constexpr int MaxLanguageItems = 10;
 constexpr int ItemRole = Qt::UserRole;
-
-// The main window's placement as the settings keep it.
-class TMainPlacement final : public TPlacementWindow {
-public:
-    explicit TMainPlacement(QMainWindow& window) : Window(window) {}
-
-    TWindowPlacement GetPlacement() const override
-    {
-        TWindowPlacement placement;
-        placement.ShowCmd = Window.isMaximized() ? ShowCmdMaximized : ShowCmdNormal;
-        const QRect r = Window.isMaximized() || Window.isMinimized() ? Window.normalGeometry() : Window.geometry();
-        placement.NormalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-        return placement;
-    }
-
-    void SetPlacement(const TWindowPlacement& placement) override
-    {
-        const TRect& r = placement.NormalPosition;
-        if (r.Right > r.Left && r.Bottom > r.Top)
-            Window.setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-        if (placement.ShowCmd == ShowCmdMaximized)
-            Window.setWindowState(Window.windowState() | Qt::WindowMaximized);
-    }
-
-private:
-    QMainWindow& Window;
-};
 
 QIcon StandardIcon(QStyle::StandardPixmap pixmap)
 {
@@ -746,25 +721,6 @@ TfrmTable* TfMain::CreateTableItem()
     return frame;
 }
 
-namespace {
-
-// What the details window may ask of a fit, answered by the fit frame; it lives and dies with
-// the frame, so the window lets go of a fit that is gone.
-class TFitDetailsLink final : public QObject, public TDetailsFit {
-public:
-    explicit TFitDetailsLink(TfrmFit* fit) : QObject(fit), Fit(*fit) {}
-    bool HoldsDist(const TDist* dist) const override { return Fit.HoldsDist(dist); }
-    void ApplyBoundOptions(TDist& dist) override { Fit.ApplyBoundOptions(dist); }
-    void FitAlone(TDist& dist) override { Fit.FitAlone(dist); }
-    void ReplaceDist(TDist* newDist, TDist* oldDist) override { Fit.ReplaceDist(newDist, oldDist); }
-    void AssistExecute() override { Fit.AssistExecute(); }
-
-private:
-    TfrmFit& Fit;
-};
-
-}  // namespace
-
 TfrmFit* TfMain::CreateFitItem()
 {
     TfrmFit* frame = CreateItem<TfrmFit, TFrameFit>(ResultsRoot);
@@ -1033,7 +989,7 @@ void TfMain::ToggleProjectTree()
 
 void TfMain::LoadLayout()
 {
-    TMainPlacement placement(*this);
+    TWidgetPlacement placement(*this);
     RestoreWindowPlacement(KeyMainWindow, "placement", placement);
     bool visible = true;
     if (RegReadBool(KeyMainWindow, "tbarStandard.Visible", visible)) {
@@ -1056,7 +1012,7 @@ void TfMain::LoadLayout()
 
 void TfMain::SaveLayout()
 {
-    SaveWindowPlacement(KeyMainWindow, "placement", TMainPlacement(*this));
+    SaveWindowPlacement(KeyMainWindow, "placement", TWidgetPlacement(*this));
     RegWriteBool(KeyMainWindow, "tbarStandard.Visible", !tbarStandard->isHidden());
     RegWriteBool(KeyMainWindow, "sbarStandard.Visible", !sbarStandard->isHidden());
     RegWriteBool(KeyMainWindow, "pProj.Visible", !pProj->isHidden());

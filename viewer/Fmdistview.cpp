@@ -31,6 +31,8 @@
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
 #include "services/Settings.h"
+#include "services/qt/MarkIcon.h"
+#include "services/qt/WindowPlacement.h"
 #include "services/Shell.h"
 #include "services/ViewAids.h"
 #include "services/qt/ChartView.h"
@@ -71,26 +73,6 @@ QLineEdit* ReadOnlyField(QWidget* parent)
     return edit;
 }
 
-// A toolbar picture of a short mark on a light tile.
-QIcon GlyphIcon(const QString& mark, const QColor& color)
-{
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(150, 160, 180));
-    painter.setBrush(QColor(240, 244, 250));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 19, 19), 3, 3);
-    QFont font("DejaVu Serif");
-    font.setItalic(mark.size() == 1 && mark[0].isLetter());
-    font.setBold(true);
-    font.setPixelSize(mark.size() > 2 ? 8 : 14);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, mark);
-    return QIcon(pixmap);
-}
-
 QIcon CheckIcon(bool checked)
 {
     QPixmap pixmap(14, 14);
@@ -115,7 +97,7 @@ public:
     {
         TWindowPlacement placement;
         const QRect r = Window.normalGeometry().isValid() ? Window.normalGeometry() : Window.geometry();
-        placement.ShowCmd = Window.isMaximized() ? 3 : 1;
+        placement.ShowCmd = Window.isMaximized() ? ShowCmdMaximized : ShowCmdNormal;
         placement.NormalPosition = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         return placement;
     }
@@ -127,7 +109,7 @@ public:
         if (rect.width() < Window.minimumWidth() || rect.height() < Window.minimumHeight() || !screen)
             return;
         Window.setGeometry(rect);
-        if (placement.ShowCmd == 3)
+        if (placement.ShowCmd == ShowCmdMaximized)
             Window.setWindowState(Qt::WindowMaximized);
     }
 
@@ -283,10 +265,10 @@ void TfDistView::BuildActions()
     }
     static const char* const GraphGlyphs[5] = {"f", "F", "S", "h", "H"};
     for (int t = 0; t < 5; ++t)
-        GraphTypeActions[t]->setIcon(GlyphIcon(GraphGlyphs[t], QColor(26, 85, 178)));
-    ViewZoomIn->setIcon(GlyphIcon("+", QColor(60, 60, 60)));
-    ViewZoomOut->setIcon(GlyphIcon("\u2212", QColor(60, 60, 60)));
-    ViewZoomActual->setIcon(GlyphIcon("1:1", QColor(60, 60, 60)));
+        GraphTypeActions[t]->setIcon(MarkIcon(GraphGlyphs[t], QColor(26, 85, 178)));
+    ViewZoomIn->setIcon(MarkIcon("+", QColor(60, 60, 60)));
+    ViewZoomOut->setIcon(MarkIcon("\u2212", QColor(60, 60, 60)));
+    ViewZoomActual->setIcon(MarkIcon("1:1", QColor(60, 60, 60)));
     if (fDataModule && fDataModule->MenuImages.size() >= ImageCount) {
         FilePrint->setIcon(fDataModule->MenuImages[imgPrint]);
         FileCopy->setIcon(fDataModule->MenuImages[imgCopy]);

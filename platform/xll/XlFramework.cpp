@@ -280,6 +280,39 @@ XLOPER12* TempMissing12()
     return x;
 }
 
+TXlAreaOper::TXlAreaOper(const TXlArea& area)
+{
+    if (area.Sheet == 0) {
+        oper.xltype = xltypeSRef;
+        oper.val.sref.count = 1;
+        oper.val.sref.ref = area.Ref;
+    } else {
+        mref.count = 1;
+        mref.reftbl[0] = area.Ref;
+        oper.xltype = xltypeRef;
+        oper.val.mref.lpmref = &mref;
+        oper.val.mref.idSheet = area.Sheet;
+    }
+}
+
+TXlTextTable::TXlTextTable(const std::vector<std::pair<std::string, std::string>>& rows,
+                           std::string (*encode)(std::string_view))
+{
+    for (const auto& [first, second] : rows) {
+        texts.push_back(encode(first));
+        texts.push_back(encode(second));
+    }
+    cells.resize(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        cells[i].xltype = xltypeStr;
+        cells[i].val.str = texts[i].data();
+    }
+    table.xltype = xltypeMulti;
+    table.val.array.lparray = cells.data();
+    table.val.array.rows = static_cast<std::uint16_t>(rows.size());
+    table.val.array.columns = 2;
+}
+
 std::string TextOf(const XLOPER& value)
 {
     if ((value.xltype & xltypeBasicMask) != xltypeStr || value.val.str == nullptr)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Utf16.h"
 #include "platform/xll/XlCall.h"
@@ -33,6 +35,43 @@ bool SetHostWindowTitle(std::intptr_t window, const std::string& title);
 // The host's application object for a main window (0: the host's choice), with a reference for
 // the caller; null when the host offers none.
 void* GetHostApplication(std::intptr_t window);
+
+// One area of a sheet: on the current sheet when Sheet is 0, else on that sheet.
+struct TXlArea {
+    XLREF12 Ref{};
+    std::uintptr_t Sheet = 0;
+    int Rows() const { return Ref.rwLast - Ref.rwFirst + 1; }
+};
+
+// A reference operand of one area that stays valid as long as the object: a one-area reference
+// of the current sheet, or a reference that names its sheet.
+class TXlAreaOper {
+public:
+    explicit TXlAreaOper(const TXlArea& area);
+    TXlAreaOper(const TXlAreaOper&) = delete;
+    TXlAreaOper& operator=(const TXlAreaOper&) = delete;
+    XLOPER12* operator&() { return &oper; }
+
+private:
+    XLOPER12 oper{};
+    XLMREF12 mref{};
+};
+
+// A table of rows of two texts as one array operand of byte-counted texts, made by encode; the
+// texts live in the object.
+class TXlTextTable {
+public:
+    TXlTextTable(const std::vector<std::pair<std::string, std::string>>& rows,
+                 std::string (*encode)(std::string_view));
+    TXlTextTable(const TXlTextTable&) = delete;
+    TXlTextTable& operator=(const TXlTextTable&) = delete;
+    XLOPER* operator&() { return &table; }
+
+private:
+    std::vector<std::string> texts;
+    std::vector<XLOPER> cells;
+    XLOPER table{};
+};
 
 // Temporary operands of the calling thread, valid until FreeAllTempMemory. Texts longer than
 // the form holds are cut at the last whole UTF-8 (UTF-16) character that fits.
