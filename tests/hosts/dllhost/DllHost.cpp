@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -162,7 +163,8 @@ int TRecorder::Count(const std::string& prefix) const
 void OnModal(const char* className, std::function<void(QWidget*)> act)
 {
     auto* timer = new QTimer;
-    auto waited = std::make_shared<int>(0);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
     QObject::connect(timer, &QTimer::timeout, [timer, waited, className, act = std::move(act)] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal != nullptr && (className == nullptr || modal->inherits(className))) {
@@ -171,8 +173,9 @@ void OnModal(const char* className, std::function<void(QWidget*)> act)
             act(modal);
             return;
         }
-        // A window that never came, or another one in its place, must not hang the tests.
-        if (++*waited > 1000) {
+        // A window that never came, or another one in its place, must not hang the tests. The
+        // limit is generous: a fit in a sanitizer build on a loaded machine takes its time.
+        if (waited->hasExpired(120000)) {
             timer->stop();
             timer->deleteLater();
             ADD_FAILURE() << "no modal window " << (className ? className : "");
