@@ -6,7 +6,7 @@ set_target_properties(xlhost64_fakeserver PROPERTIES CXX_VISIBILITY_PRESET hidde
 add_executable(xlhost64_test
   XlHost.cpp
   XlHostCallbacks.cpp
-  PrivateConfig.cpp
+  ../PrivateConfig.cpp
   HostApplication.cpp
   Addin64Test.cpp
   Addin64LifeTest.cpp
@@ -26,7 +26,7 @@ target_compile_definitions(xlhost64_test PRIVATE
 # With the engine library built, the stand-in outside server forwards to it and the whole road
 # runs; its windows need Qt's offscreen platform.
 if(TARGET QuorvaneDLL)
-  target_sources(xlhost64_test PRIVATE Addin64RoadTest.cpp LeakSuppressions.cpp)
+  target_sources(xlhost64_test PRIVATE Addin64RoadTest.cpp ../LeakSuppressions.cpp)
   target_link_libraries(xlhost64_test PRIVATE Qt6::Widgets)
   target_compile_definitions(xlhost64_test PRIVATE QV_SERVER_PATH="$<TARGET_FILE:QuorvaneCOM>")
   add_dependencies(xlhost64_test QuorvaneCOM)

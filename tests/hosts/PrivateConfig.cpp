@@ -1,5 +1,5 @@
-// Gives the test process a settings folder of its own, so that the language a test stores is
-// read by no other test process.
+// Gives every test host process a settings folder of its own: the libraries under test store
+// their language and window settings, and tests run in parallel would otherwise read each other's.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,7 +11,7 @@ struct TPrivateConfig {
 
     TPrivateConfig()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qv-dllhost-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "qv-host-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             return;
         Dir = pattern;
