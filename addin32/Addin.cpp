@@ -228,7 +228,7 @@ void TEventHandler::ShowDistHelp(int id)
 {
     if (id < 1 || id > DistCount)
         return;
-    ShowHelpPage(std::string("/html/analyses/distributions/") + DistInfoTable[id].HelpKey + ".html");
+    ShowHelpPage(DistHelpPage(id));
 }
 
 bool TEventHandler::AppHelp(int, int data)

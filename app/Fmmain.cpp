@@ -607,7 +607,7 @@ void TfMain::OpenDistHelp(int id)
     // A help request names a family only through a valid catalogue id.
     if (id < 1 || id > DistCount)
         return;
-    OpenHelpPage(std::string("/html/analyses/distributions/") + DistInfoTable[id].HelpKey + ".html");
+    OpenHelpPage(DistHelpPage(id));
 }
 
 void TfMain::SetFormsEnabled(bool enabled)

@@ -139,6 +139,13 @@ TStr GetDistName(int id)
     return TStr(IsCatalogueId(id) ? DistInfoTable[id].DisplayName : "");
 }
 
+std::string DistHelpPage(int id)
+{
+    if (id < 1 || id > DistCount)
+        return {};
+    return std::string("/html/analyses/distributions/") + DistInfoTable[id].HelpKey + ".html";
+}
+
 TStr GetDistAbbrevName(int id)
 {
     switch (id) {

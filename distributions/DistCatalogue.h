@@ -1,6 +1,8 @@
 // The catalogue of the 57 distribution families and the static descriptors of their parameters.
 #pragma once
 
+#include <string>
+
 #include "distributions/Str.h"
 
 // One catalogue entry. Windows, reports, saved projects and worksheet functions name a family by
@@ -8,7 +10,7 @@
 struct TDistInfo {
     const char* DisplayName;
     int Group;
-    // The family's help page is "/html/analyses/distributions/" + HelpKey + ".html".
+    // Names the family's help page (DistHelpPage).
     const char* HelpKey;
     // Stem of worksheet function names and head of distribution texts.
     const char* ShortCode;
@@ -61,5 +63,7 @@ TStr GetDistName(int id);
 // The display name, or a shorter label for narrow places ("Phased Bi-Exp.", "Hypergeom.");
 // the empty text outside 1..DistCount.
 TStr GetDistAbbrevName(int id);
+// The family's help page within the help; the empty text outside 1..DistCount.
+std::string DistHelpPage(int id);
 // Whether the family has an estimator; only the F distribution has none.
 bool IsDistFittable(int id);

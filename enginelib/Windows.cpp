@@ -198,7 +198,7 @@ void TEventHandler::ShowDistHelp(int id)
     // Only the windows' catalogue ids name a page; a host's other help context opens nothing.
     if (id < 1 || id > DistCount)
         return;
-    ShowHelpPage(std::string("/html/analyses/distributions/") + DistInfoTable[id].HelpKey + ".html");
+    ShowHelpPage(DistHelpPage(id));
 }
 
 bool TEventHandler::AppHelp(int, int data)
