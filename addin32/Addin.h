@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "addin32/DistSpec.h"
+#include "hosted/DistSpec.h"
 
 class QTextBrowser;
 class QWidget;

@@ -10,18 +10,19 @@
 
 #include "addin32/Addin.h"
 #include "addin32/AddinWindows.h"
-#include "addin32/Fmfitmain.h"
-#include "app/Fmabout.h"
-#include "app/Fmdatamodule.h"
-#include "app/FuncHook.h"
+#include "forms/ChartExport.h"
+#include "forms/ChartView.h"
+#include "forms/DesktopShell.h"
+#include "forms/Fmabout.h"
+#include "forms/Fmdatamodule.h"
+#include "forms/Forms.h"
+#include "forms/FuncHook.h"
+#include "forms/HostedApplication.h"
+#include "hosted/Fmfitmain.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "results/Frfit.h"
 #include "services/Shell.h"
-#include "services/qt/ChartExport.h"
-#include "services/qt/ChartView.h"
-#include "services/qt/DesktopShell.h"
-#include "services/qt/HostedApplication.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistgal.h"
 #include "viewer/Fmdistprop.h"
@@ -33,15 +34,6 @@
 // The host's commands, which the fit window has the host run.
 extern "C" int qvCmdRand();
 extern "C" int qvCmdAssist();
-
-TfDistGal* fDistGal = nullptr;
-TfDistProp* fDistProp = nullptr;
-TfDistView* fDistView = nullptr;
-TfDistDetails* fDistDetails = nullptr;
-TfGeneralOpt* fGeneralOpt = nullptr;
-TfGraphOpt* fGraphOpt = nullptr;
-TfFitOpt* fFitOpt = nullptr;
-TfRand* fRand = nullptr;
 
 namespace {
 

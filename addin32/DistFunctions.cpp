@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "addin32/Addin.h"
-#include "addin32/DistSpec.h"
-#include "addin32/ExcelCall.h"
 #include "addin32/ExcelProgress.h"
 #include "addin32/Export.h"
 #include "addin32/WorksheetFunctions.h"
+#include "hosted/DistSpec.h"
+#include "hosted/ExcelCall.h"
 #include "numerics/StatCodes.h"
 #include "platform/xll/XlFramework.h"
 

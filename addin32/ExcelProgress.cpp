@@ -1,7 +1,7 @@
 #include "addin32/ExcelProgress.h"
 
 #include "addin32/Addin.h"
-#include "addin32/ExcelCall.h"
+#include "hosted/ExcelCall.h"
 #include "platform/xll/XlFramework.h"
 
 TExcelProgress excelProgress;

@@ -7,8 +7,8 @@
 
 #include "addin32/Addin.h"
 #include "addin32/AddinWindows.h"
-#include "addin32/ExcelCall.h"
 #include "addin32/Export.h"
+#include "hosted/ExcelCall.h"
 #include "platform/xll/XlFramework.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"

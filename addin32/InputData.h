@@ -6,11 +6,7 @@
 #include <string>
 
 #include "distributions/Data.h"
-
-// The companion workbook's form, called as a user-defined function.
-inline constexpr const char* InputDataMacro = "QuorvaneXL.xlam!Module.qvInputDataShow";
-// Separator of the fields of the form's answer.
-inline constexpr const char* MacroFieldSeparator = "<*/>";
+#include "hosted/CompanionForm.h"
 
 // What the user asked for: data domain 1 continuous or 2 discrete, weighted or not, and the
 // range texts of the values and of the weights.

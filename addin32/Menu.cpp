@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "addin32/Addin.h"
-#include "addin32/ExcelCall.h"
+#include "hosted/ExcelCall.h"
 #include "platform/xll/XlFramework.h"
 
 namespace {

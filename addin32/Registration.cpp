@@ -3,11 +3,11 @@
 #include <array>
 
 #include "addin32/Addin.h"
-#include "addin32/ExcelCall.h"
 #include "addin32/FamilyTable.h"
-#include "addin32/DistSpec.h"
 #include "addin32/WorksheetFunctions.h"
 #include "fitting/Dist.h"
+#include "hosted/DistSpec.h"
+#include "hosted/ExcelCall.h"
 #include "platform/xll/XlFramework.h"
 #include "services/LangDef.h"
 #include "services/TextUtils.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "addin32/Addin.h"
-#include "addin32/ExcelCall.h"
+#include "hosted/ExcelCall.h"
 #include "platform/xll/XlFramework.h"
 #include "services/Shell.h"
 

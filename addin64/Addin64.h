@@ -6,7 +6,7 @@
 #include <string>
 
 #include "addin64/QuorvaneCom.h"
-#include "automation/QuorvaneXL.h"
+#include "hosted/QuorvaneXL.h"
 
 namespace QuorvaneXL64 {
 

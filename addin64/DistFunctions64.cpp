@@ -3,7 +3,7 @@
 #include "addin64/Addin64.h"
 #include "addin64/PerDistTable.h"
 #include "addin64/XlHelpers.h"
-#include "automation/QuorvaneXL.h"
+#include "hosted/QuorvaneXL.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
-#include "addin32/InputData.h"
 #include "addin64/Addin64.h"
 #include "addin64/XlHelpers.h"
+#include "hosted/CompanionForm.h"
 #include "platform/xll/XlFramework.h"
 
 namespace QuorvaneXL64 {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "automation/MethodTable.h"
+#include "hosted/MethodTable.h"
 
 // X(family code, parameter count, parameter count + 1, kind set). Kind sets: Ten (all kinds),
 // Seven (continuous without statistics), Disc (discrete).

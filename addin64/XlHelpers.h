@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "addin32/ExcelCall.h"
+#include "hosted/ExcelCall.h"
 #include "platform/xll/XlCall.h"
 
 #define QV_XL64_EXPORT extern "C" __attribute__((visibility("default")))

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Fmdatamodule.h"
+#include "forms/Fmdatamodule.h"
 #include "services/FileUtils.h"
 #include "services/LangDef.h"
 #include "services/SheetWorkbook.h"

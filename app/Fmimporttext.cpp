@@ -19,10 +19,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/Fmabout.h"
-#include "app/Fmdatamodule.h"
-#include "app/SpreadSheet.h"
 #include "distributions/Str.h"
+#include "forms/Fmabout.h"
+#include "forms/Fmdatamodule.h"
+#include "forms/SpreadSheet.h"
 #include "services/FileUtils.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"

@@ -14,15 +14,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/AppFrame.h"
-#include "app/Fmdatamodule.h"
 #include "app/Frtable.h"
-#include "app/ProjectState.h"
-#include "app/SpreadSheet.h"
+#include "forms/AppFrame.h"
+#include "forms/Fmdatamodule.h"
+#include "forms/ProjectState.h"
+#include "forms/QtText.h"
+#include "forms/SpreadSheet.h"
 #include "services/LangDef.h"
 #include "services/SheetCells.h"
 #include "services/Shell.h"
-#include "services/qt/QtText.h"
 
 TfInputData* fInputData = nullptr;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppFrame.h"
-#include "app/ProjectState.h"
+#include "forms/AppFrame.h"
+#include "forms/ProjectState.h"
 
 class QLabel;
 class QMdiArea;

@@ -6,8 +6,8 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
-#include "app/SpreadSheet.h"
 #include "distributions/Str.h"
+#include "forms/SpreadSheet.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
 #include "services/SheetCells.h"

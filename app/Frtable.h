@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "app/AppFrame.h"
 #include "app/InputData.h"
+#include "forms/AppFrame.h"
 
 class QMenu;
 class TSheet;

@@ -6,11 +6,11 @@
 #include <memory>
 #include <exception>
 
-#include "app/Fmdatamodule.h"
 #include "app/Fmmain.h"
-#include "app/Forms.h"
-#include "app/FuncHook.h"
-#include "services/qt/DesktopShell.h"
+#include "app/ProgramForms.h"
+#include "forms/DesktopShell.h"
+#include "forms/Fmdatamodule.h"
+#include "forms/FuncHook.h"
 #include "services/LangDef.h"
 #include "services/Resources.h"
 #include "viewer/Fmdistview.h"

@@ -1,7 +1,7 @@
 // What the methods of IQuorvaneXL compute, and the table of functions that reaches them.
 #pragma once
 
-#include "automation/MethodTable.h"
+#include "hosted/MethodTable.h"
 #include "platform/com/Com.h"
 
 namespace QuorvaneXL {

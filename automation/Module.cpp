@@ -12,8 +12,8 @@
 #include <dlfcn.h>
 
 #include "automation/Methods.h"
-#include "automation/QuorvaneXL.h"
 #include "automation/TypeLibrary.h"
+#include "hosted/QuorvaneXL.h"
 #include "platform/com/Registry.h"
 #include "platform/com/TypeLib.h"
 

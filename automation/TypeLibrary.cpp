@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "automation/QuorvaneXL.h"
+#include "hosted/QuorvaneXL.h"
 
 namespace QuorvaneXL {
 

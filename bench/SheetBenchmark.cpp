@@ -18,7 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/SpreadSheet.h"
+#include "forms/SpreadSheet.h"
 #include "services/SheetCells.h"
 
 namespace {

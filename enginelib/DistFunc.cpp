@@ -1,9 +1,9 @@
 // Function values of distribution texts, and the registration texts of worksheet functions.
-#include "addin32/DistSpec.h"
 #include "enginelib/Attach.h"
 #include "enginelib/FuncInfo.h"
 #include "enginelib/Library.h"
 #include "enginelib/QuorvaneDLL.h"
+#include "hosted/DistSpec.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // that answers in text.
 #include <memory>
 
-#include "addin32/DistSpec.h"
-#include "addin32/Fmfitmain.h"
-#include "app/Fmdatamodule.h"
 #include "distributions/Data.h"
 #include "enginelib/Attach.h"
 #include "enginelib/Library.h"
 #include "enginelib/QuorvaneDLL.h"
 #include "enginelib/Windows.h"
+#include "forms/Fmdatamodule.h"
+#include "hosted/DistSpec.h"
+#include "hosted/Fmfitmain.h"
 #include "results/Frfit.h"
 #include "services/Shell.h"
 #include "viewer/Fmdistdetails.h"

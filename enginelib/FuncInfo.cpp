@@ -3,10 +3,10 @@
 #include "distributions/DistCatalogue.h"
 #include "distributions/StatCodes.h"
 #include "fitting/Dist.h"
+#include "hosted/DistSpec.h"
 #include "numerics/NumError.h"
 #include "services/LangDef.h"
 #include "services/TextUtils.h"
-#include "addin32/DistSpec.h"
 
 namespace {
 

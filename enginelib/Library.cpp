@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/Fmdatamodule.h"
-#include "app/FuncHook.h"
 #include "enginelib/Attach.h"
 #include "enginelib/QuorvaneDLL.h"
 #include "fitting/FitTexts.h"
+#include "forms/Fmdatamodule.h"
+#include "forms/FuncHook.h"
 #include "services/LangDef.h"
 #include "services/Resources.h"
 

@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/Fmabout.h"
-#include "app/Fmdatamodule.h"
 #include "enginelib/Library.h"
+#include "forms/Fmabout.h"
+#include "forms/Fmdatamodule.h"
 #include "numerics/MersenneTwister.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"

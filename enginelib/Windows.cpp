@@ -6,23 +6,24 @@
 #include <QPrinter>
 #include <QTextBrowser>
 
-#include "app/Fmabout.h"
-#include "app/Fmdatamodule.h"
+#include "distributions/DistCatalogue.h"
 #include "enginelib/Attach.h"
 #include "enginelib/Library.h"
 #include "enginelib/QuorvaneDLL.h"
 #include "enginelib/RandOutput.h"
 #include "enginelib/Windows.h"
-#include "distributions/DistCatalogue.h"
+#include "forms/ChartExport.h"
+#include "forms/ChartView.h"
+#include "forms/DesktopShell.h"
+#include "forms/Fmabout.h"
+#include "forms/Fmdatamodule.h"
+#include "forms/Forms.h"
+#include "forms/HostedApplication.h"
 #include "numerics/MersenneTwister.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "services/ReportHtml.h"
 #include "services/Shell.h"
-#include "services/qt/ChartExport.h"
-#include "services/qt/ChartView.h"
-#include "services/qt/DesktopShell.h"
-#include "services/qt/HostedApplication.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistgal.h"
 #include "viewer/Fmdistprop.h"
@@ -30,15 +31,6 @@
 #include "viewer/Fmgeneralopt.h"
 #include "viewer/Fmprogr.h"
 #include "viewer/Fmrand.h"
-
-TfRand* fRand = nullptr;
-TfDistGal* fDistGal = nullptr;
-TfDistProp* fDistProp = nullptr;
-TfDistView* fDistView = nullptr;
-TfDistDetails* fDistDetails = nullptr;
-TfGeneralOpt* fGeneralOpt = nullptr;
-TfGraphOpt* fGraphOpt = nullptr;
-TfFitOpt* fFitOpt = nullptr;
 
 namespace {
 

@@ -3,10 +3,9 @@
 
 #include <memory>
 
-class TData;
-class TfDistDetails;
+#include "forms/Forms.h"
 
-extern TfDistDetails* fDistDetails;
+class TData;
 
 // Makes sure the process has a Qt application, the library's message boxes and the translated
 // standard captions; the first call that needs a window runs it. False without an application.

@@ -7,6 +7,9 @@
 
 class TChart;
 
+// Stands for the default title of the current language wherever a title is stored.
+inline const std::string DefaultTitleMarker = "_1CFD798E-F380-46f3-AE13-F9D423450788_";
+
 // Pointer styles that the graph options offer.
 constexpr int psRectangle = 0;
 constexpr int psCircle = 1;

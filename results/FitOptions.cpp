@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "app/Fmdatamodule.h"
 #include "distributions/DistCatalogue.h"
 #include "distributions/DistFactory.h"
+#include "forms/Fmdatamodule.h"
 #include "numerics/NelderMead.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"

@@ -32,9 +32,6 @@ struct TTestOptions {
     bool CsEqualProb = true;
 };
 
-// Stands for the default title of the current language wherever a title is stored.
-inline const std::string DefaultTitleMarker = "_1CFD798E-F380-46f3-AE13-F9D423450788_";
-
 // The style sheet that heads every result page and the descriptive-statistics report.
 extern const std::string ReportStyleSheet;
 

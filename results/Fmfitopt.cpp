@@ -14,10 +14,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "forms/QtText.h"
 #include "results/OptionsDialog.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"
-#include "services/qt/QtText.h"
 
 TfFitOpt* TfFitOpt::Instance = nullptr;
 

@@ -18,13 +18,13 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
-#include "app/Fmdatamodule.h"
+#include "forms/ChartView.h"
+#include "forms/Fmdatamodule.h"
+#include "forms/QtText.h"
 #include "results/Frfit.h"
 #include "results/OptionsDialog.h"
 #include "services/LangDef.h"
-#include "services/qt/ChartView.h"
 #include "services/ReportHtml.h"
-#include "services/qt/QtText.h"
 #include "viewer/Fmdistview.h"
 
 TfGraphOpt* TfGraphOpt::Instance = nullptr;

@@ -1,6 +1,5 @@
 #include "results/Frfit.h"
 
-#include "app/Forms.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,15 +21,15 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
-#include "app/Fmdatamodule.h"
 #include "fitting/GraphExport.h"
+#include "forms/ChartExport.h"
+#include "forms/ChartView.h"
+#include "forms/Fmdatamodule.h"
+#include "forms/QtText.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"
-#include "services/qt/ChartExport.h"
-#include "services/qt/ChartView.h"
-#include "services/qt/QtText.h"
 #include "viewer/Fmdistgal.h"
 #include "viewer/Fmdistprop.h"
 #include "viewer/Fmdistview.h"

@@ -10,7 +10,7 @@
 
 #include <QPoint>
 
-#include "app/AppFrame.h"
+#include "forms/AppFrame.h"
 #include "results/FitState.h"
 
 class QAction;

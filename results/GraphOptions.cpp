@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Fmdatamodule.h"
+#include "forms/Fmdatamodule.h"
 #include "services/ReportHtml.h"
 #include "services/Settings.h"
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
+#include "forms/ChartExport.h"
 #include "results/FitState.h"
-#include "services/qt/ChartExport.h"
 
 // Values that the style lists offer; a value outside its list reads as the list's fallback.
 inline constexpr std::array<int, 5> LineQualityValues{100, 250, 500, 1000, 2000};

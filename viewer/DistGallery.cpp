@@ -7,9 +7,9 @@
 
 #include "distributions/DistCatalogue.h"
 #include "fitting/Dist.h"
+#include "forms/ChartView.h"
 #include "numerics/StatCodes.h"
 #include "services/ReportHtml.h"
-#include "services/qt/ChartView.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <set>
 
-#include "app/Fmdatamodule.h"
-#include "app/ProjectState.h"
 #include "fitting/Dist.h"
+#include "forms/Fmdatamodule.h"
+#include "forms/ProjectState.h"
 #include "services/LangDef.h"
 #include "services/Settings.h"
 #include "services/Shell.h"

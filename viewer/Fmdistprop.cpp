@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "fitting/Dist.h"
+#include "forms/ChartView.h"
 #include "services/LangDef.h"
-#include "services/qt/ChartView.h"
 
 TfDistProp* TfDistProp::Instance = nullptr;
 

@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/Fmdatamodule.h"
+#include "forms/Fmdatamodule.h"
 #include "services/LangDef.h"
 
 TfGeneralOpt::TfGeneralOpt(QWidget* owner) : QDialog(owner)

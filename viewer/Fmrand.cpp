@@ -16,10 +16,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "addin32/SheetOutput.h"
-#include "app/Fmdatamodule.h"
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
+#include "forms/Fmdatamodule.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/Progress.h"
 #include "services/LangDef.h"
@@ -29,6 +28,7 @@
 #include "viewer/Fmdistgal.h"
 #include "viewer/Frdistparams.h"
 #include "viewer/RandSample.h"
+#include "viewer/WorksheetOutput.h"
 
 
 namespace {

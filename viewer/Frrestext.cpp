@@ -3,9 +3,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "app/ProjectFile.h"
 #include "distributions/Data.h"
 #include "services/LangDef.h"
+#include "services/ProjectFile.h"
 #include "services/ReportHtml.h"
 #include "services/Tags.h"
 #include "viewer/DescReport.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/AppFrame.h"
+#include "forms/AppFrame.h"
 
 class QTextBrowser;
 class TData;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/ProjectState.h"
 #include "fitting/Dist.h"
+#include "forms/ProjectState.h"
 #include "numerics/NumError.h"
 #include "services/ReportHtml.h"
 

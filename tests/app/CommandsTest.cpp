@@ -14,10 +14,10 @@
 #include "app/Frtable.h"
 #include "app/InputData.h"
 #include "distributions/Data.h"
+#include "forms/SpreadSheet.h"
 #include "results/Frfit.h"
-#include "viewer/Frrestext.h"
-#include "app/SpreadSheet.h"
 #include "tests/app/ShellTestSupport.h"
+#include "viewer/Frrestext.h"
 
 namespace {
 

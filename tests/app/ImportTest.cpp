@@ -20,9 +20,9 @@
 
 #include "app/Fmimportexcel.h"
 #include "app/Fmimporttext.h"
-#include "app/SpreadSheet.h"
+#include "forms/SpreadSheet.h"
 #include "services/Shell.h"
-#include "tests/app/DataModuleTestSupport.h"
+#include "tests/forms/DataModuleTestSupport.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <QTreeWidget>
 
 #include "app/Frtable.h"
-#include "results/Frfit.h"
-#include "app/SpreadSheet.h"
 #include "fitting/Dist.h"
+#include "forms/SpreadSheet.h"
+#include "results/Frfit.h"
 #include "results/Frfit.h"
 #include "services/Tags.h"
 #include "tests/app/ShellTestSupport.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Fmmain.h"
-#include "app/ProjectState.h"
+#include "forms/ProjectState.h"
 
 TEST(ProjectState, ChangeEndsUntouchedAndSaveKeepsIt)
 {

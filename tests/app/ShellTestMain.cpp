@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "app/Fmdatamodule.h"
+#include "forms/Fmdatamodule.h"
 #include "services/LangDef.h"
 #include "services/Resources.h"
 #include "services/SettingsStore.h"

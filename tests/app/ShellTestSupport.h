@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/Fmmain.h"
-#include "fitting/Crc32.h"
+#include "services/Crc32.h"
 #include "services/LangDef.h"
 #include "services/Resources.h"
 #include "tests/services/RecordingShell.h"

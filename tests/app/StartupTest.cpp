@@ -7,10 +7,10 @@
 #include "app/Fmimporttext.h"
 #include "app/Fminputdata.h"
 #include "app/Fmmain.h"
-#include "app/Forms.h"
-#include "viewer/Fmdistdetails.h"
+#include "app/ProgramForms.h"
 #include "fitting/Dist.h"
 #include "results/Frfit.h"
+#include "viewer/Fmdistdetails.h"
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTreeWidget>

@@ -3,8 +3,8 @@
 // the data module with its settings paths, and the shared and fit texts.
 #pragma once
 
-#include "app/Fmdatamodule.h"
 #include "fitting/FitTexts.h"
+#include "forms/Fmdatamodule.h"
 #include "services/LangDef.h"
 #include "services/Resources.h"
 #include "services/SettingsStore.h"

@@ -14,11 +14,11 @@
 #include <functional>
 #include <qcustomplot.h>
 
-#include "app/Fmdatamodule.h"
+#include "forms/Fmdatamodule.h"
 #include "results/Fmfitopt.h"
-#include "services/LangDef.h"
 #include "results/Fmgraphopt.h"
 #include "results/Frfit.h"
+#include "services/LangDef.h"
 #include "services/SettingsStore.h"
 #include "tests/results/ResultsTestSupport.h"
 #include "tests/services/ServicesTestSupport.h"

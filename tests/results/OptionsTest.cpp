@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Fmdatamodule.h"
 #include "distributions/DistFactory.h"
+#include "forms/Fmdatamodule.h"
 #include "numerics/NelderMead.h"
 #include "results/FitOptions.h"
 #include "results/GraphOptions.h"

@@ -15,8 +15,8 @@
 #include <set>
 #include <gtest/gtest.h>
 
-#include "app/Fmdatamodule.h"
 #include "fitting/Dist.h"
+#include "forms/Fmdatamodule.h"
 #include "numerics/MersenneTwister.h"
 #include "services/ReportHtml.h"
 #include "services/Settings.h"

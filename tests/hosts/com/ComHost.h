@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "automation/QuorvaneXL.h"
+#include "hosted/QuorvaneXL.h"
 #include "platform/com/Activation.h"
 #include "services/SettingsStore.h"
 

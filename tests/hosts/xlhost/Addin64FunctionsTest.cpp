@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "addin64/PerDistTable.h"
-#include "automation/QuorvaneXL.h"
+#include "hosted/QuorvaneXL.h"
 #include "platform/com/Activation.h"
 #include "tests/hosts/xlhost/Addin64Test.h"
 

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "automation/QuorvaneXL.h"
+#include "hosted/QuorvaneXL.h"
 #include "platform/com/Registry.h"
 
 TFakeServerState& FakeServer()

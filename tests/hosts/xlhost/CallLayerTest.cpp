@@ -8,10 +8,10 @@
 
 #include "addin32/Addin.h"
 #include "addin32/AddinWindows.h"
-#include "addin32/ExcelCall.h"
-#include "addin32/DistSpec.h"
 #include "addin32/WorksheetFunctions.h"
 #include "distributions/DistFactory.h"
+#include "hosted/DistSpec.h"
+#include "hosted/ExcelCall.h"
 #include "platform/xll/XlFramework.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"

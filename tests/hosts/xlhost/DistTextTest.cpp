@@ -5,12 +5,12 @@
 #include <cmath>
 #include <regex>
 
-#include "addin32/DistSpec.h"
 #include "addin32/FamilyTable.h"
 #include "distributions/DistCatalogue.h"
 #include "distributions/DistFactory.h"
 #include "fitting/FitDriver.h"
 #include "fitting/FitTexts.h"
+#include "hosted/DistSpec.h"
 #include "services/LangDef.h"
 #include "services/Resources.h"
 #include "tests/hosts/xlhost/XlHost.h"

@@ -2,7 +2,7 @@
 // and the first placement.
 #include <gtest/gtest.h>
 
-#include "addin32/FitMain.h"
+#include "hosted/FitMain.h"
 #include "services/LangDef.h"
 #include "services/Resources.h"
 

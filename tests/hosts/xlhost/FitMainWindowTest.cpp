@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "addin32/Fmfitmain.h"
 #include "distributions/Data.h"
+#include "hosted/Fmfitmain.h"
 #include "results/Fmfitopt.h"
 #include "results/Frfit.h"
 

@@ -1,0 +1,231 @@
+#include "forms/ChartView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <qcustomplot.h>
+
+#include "services/ReportHtml.h"
+
+namespace {
+
+// Tick labels as the reports write numbers.
+class TAxisLabelTicker : public QCPAxisTickerFixed {
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        return QString::fromStdString(FormatAxisLabel(std::fabs(tick) < 1e-15 * std::max(1.0, tickStep()) ? 0.0 : tick));
+    }
+};
+
+class TAutoLabelTicker : public QCPAxisTicker {
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        return QString::fromStdString(FormatAxisLabel(tick));
+    }
+};
+
+QPen PenOf(const TChartPen& pen)
+{
+    return pen.Visible ? QPen(QtColor(pen.Color), pen.Width) : QPen(Qt::NoPen);
+}
+
+void SetupAxis(QCPAxis& axis, const TChartAxisView& view, const TChartPen& pen, const TChartView& chart)
+{
+    axis.setVisible(view.Visible);
+    axis.setBasePen(PenOf(pen));
+    axis.setRange(view.Min, view.Max);
+    axis.setLabel(QString::fromStdString(view.Title));
+    axis.setLabelFont(QtFont(chart.Fonts[1]));
+    axis.setLabelColor(QtColor(chart.Fonts[1].Color));
+    axis.setTickLabelFont(QtFont(chart.Fonts[2]));
+    axis.setTickLabelColor(QtColor(chart.Fonts[2].Color));
+    const double span = view.Max - view.Min;
+    SetAxisTicks(axis, span > 0.0 && span / view.Increment <= 1000.0 ? view.Increment : 0.0);
+}
+
+QCPScatterStyle::ScatterShape Shape(int style)
+{
+    switch (style) {
+    case psCircle:
+        return QCPScatterStyle::ssDisc;
+    case psDiamond:
+        return QCPScatterStyle::ssDiamond;
+    default:
+        return QCPScatterStyle::ssSquare;
+    }
+}
+
+// The least and greatest of the values, widened around a single value.
+void FitAxis(TChartAxisView& axis, double least, double greatest)
+{
+    if (least > greatest)
+        return;
+    if (least == greatest) {
+        least -= 0.5;
+        greatest += 0.5;
+    }
+    axis.Min = least;
+    axis.Max = greatest;
+}
+
+}  // namespace
+
+void SetAxisTicks(QCPAxis& axis, double step, bool exact)
+{
+    if (step > 0.0) {
+        auto ticker = QSharedPointer<TAxisLabelTicker>::create();
+        ticker->setTickStep(step);
+        ticker->setScaleStrategy(exact ? QCPAxisTickerFixed::ssNone : QCPAxisTickerFixed::ssMultiples);
+        axis.setTicker(ticker);
+    } else {
+        axis.setTicker(QSharedPointer<TAutoLabelTicker>::create());
+    }
+}
+
+QColor QtColor(int color)
+{
+    const int rgb = ColorToRgb(color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+int ChartColor(const QColor& color)
+{
+    return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+QFont QtFont(const TFontSpec& described)
+{
+    QFont font(QString::fromStdString(described.Name.empty() ? "Arial" : described.Name));
+    font.setPointSize(described.Size > 0 ? described.Size : 9);
+    font.setBold(described.Style.Bold);
+    font.setItalic(described.Style.Italic);
+    font.setUnderline(described.Style.Underline);
+    font.setStrikeOut(described.Style.StrikeOut);
+    return font;
+}
+
+TChartView DefaultChartView(const TChart& chart)
+{
+    TChartView view;
+    view.Title = chart.Settings.TitleText;
+    view.Fonts[0].Style.Bold = true;
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    double xLeast = Infinity, xGreatest = -Infinity, yLeast = Infinity, yGreatest = -Infinity;
+    for (int s = 0; s < chart.SeriesCount(); ++s) {
+        const TLineSeries& series = chart.Series(s);
+        if (!series.Active)
+            continue;
+        for (int i = 0; i < series.Count(); ++i) {
+            const TChartPoint& p = series.Point(i);
+            const double y = p.Y * series.YMultiplier;
+            if (p.Null || !std::isfinite(p.X) || !std::isfinite(y))
+                continue;
+            xLeast = std::min(xLeast, p.X);
+            xGreatest = std::max(xGreatest, p.X);
+            yLeast = std::min(yLeast, y);
+            yGreatest = std::max(yGreatest, y);
+        }
+    }
+    FitAxis(view.Bottom, xLeast, xGreatest);
+    FitAxis(view.Left, yLeast, yGreatest);
+    return view;
+}
+
+void PrepareChartPlot(QCustomPlot& plot)
+{
+    plot.setNoAntialiasingOnDrag(true);
+    plot.setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot.setSelectionRectMode(QCP::srmZoom);
+    // The legend sits in a row of its own under the axes.
+    plot.legend->setVisible(true);
+    auto* legendRow = new QCPLayoutGrid;
+    plot.plotLayout()->addElement(plot.plotLayout()->rowCount(), 0, legendRow);
+    legendRow->addElement(0, 0, plot.legend);
+    legendRow->setMargins(QMargins(0, 0, 0, 4));
+    plot.legend->setFillOrder(QCPLegend::foColumnsFirst);
+    plot.legend->setWrap(4);
+    plot.plotLayout()->setRowStretchFactor(plot.plotLayout()->rowCount() - 1, 0.001);
+}
+
+void DrawChartSeries(QCustomPlot& plot, const TChart& chart, const TChartView& view)
+{
+    plot.clearGraphs();
+    constexpr double Gap = std::numeric_limits<double>::quiet_NaN();
+    for (int s = 0; s < chart.SeriesCount(); ++s) {
+        const TLineSeries& series = chart.Series(s);
+        if (!series.Active || series.Count() == 0)
+            continue;
+        QVector<double> xs, ys;
+        xs.reserve(series.Count() + 8);
+        ys.reserve(series.Count() + 8);
+        for (int i = 0; i < series.Count(); ++i) {
+            const TChartPoint& p = series.Point(i);
+            xs.push_back(p.X);
+            ys.push_back(p.Null ? Gap : p.Y * series.YMultiplier);
+        }
+        QCPGraph* graph = plot.addGraph();
+        graph->setData(xs, ys, true);
+        const QColor color = QtColor(series.SeriesColor);
+        QPen pen(color);
+        pen.setWidth(std::max(series.LinePen.Width, 1));
+        if (std::find(view.Dotted.begin(), view.Dotted.end(), &series) != view.Dotted.end())
+            pen.setStyle(Qt::DotLine);
+        if (&series == view.AreaSeries) {
+            graph->setBrush(QBrush(color));
+            pen.setColor(series.LinePen.Visible ? QColor(Qt::black) : color);
+            if (!series.LinePen.Visible)
+                pen.setWidth(0);
+        }
+        graph->setPen(pen);
+        if (series.Pointer.Visible) {
+            const double size = std::max(series.Pointer.HorizSize, 1) * 2.0 + 1.0;
+            graph->setScatterStyle(
+                QCPScatterStyle(Shape(series.Pointer.Style), QtColor(series.Pointer.PenColor), color, size));
+            if (series.LinePen.Width <= 0 || !series.LinePen.Visible)
+                graph->setLineStyle(QCPGraph::lsNone);
+        } else if (!series.LinePen.Visible && &series != view.AreaSeries) {
+            graph->setVisible(false);
+        }
+        graph->setName(QString::fromStdString(series.Title));
+        const bool inLegend = !series.Title.empty() &&
+                              std::find(view.NoLegend.begin(), view.NoLegend.end(), &series) == view.NoLegend.end();
+        if (!inLegend)
+            graph->removeFromLegend();
+    }
+}
+
+void DrawChart(QCustomPlot& plot, const TChart& chart, const TChartView& view)
+{
+    plot.clearGraphs();
+    plot.clearPlottables();
+    if (auto* old = qobject_cast<QCPTextElement*>(plot.plotLayout()->element(0, 0))) {
+        plot.plotLayout()->remove(old);
+        plot.plotLayout()->simplify();
+    }
+    const TChartSettings& settings = chart.Settings;
+    if (settings.TitleVisible && !view.Title.empty()) {
+        plot.plotLayout()->insertRow(0);
+        auto* title = new QCPTextElement(&plot, QString::fromStdString(view.Title), QtFont(view.Fonts[0]));
+        title->setTextColor(QtColor(view.Fonts[0].Color));
+        plot.plotLayout()->addElement(0, 0, title);
+    }
+    plot.setBackground(QtColor(settings.BackColor));
+    SetupAxis(*plot.xAxis, view.Bottom, settings.BottomAxisPen, view);
+    SetupAxis(*plot.yAxis, view.Left, settings.LeftAxisPen, view);
+
+    DrawChartSeries(plot, chart, view);
+    plot.legend->setVisible(settings.LegendVisible);
+    plot.legend->setFont(QtFont(view.Fonts[3]));
+    plot.legend->setTextColor(QtColor(view.Fonts[3].Color));
+    plot.replot(QCustomPlot::rpQueuedReplot);
+}
+
+void DrawChartAt(QCustomPlot& plot, const TChart& chart, const TChartView& view, QSize size)
+{
+    plot.resize(size);
+    PrepareChartPlot(plot);
+    DrawChart(plot, chart, view);
+}

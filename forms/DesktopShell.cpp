@@ -1,0 +1,129 @@
+#include "forms/DesktopShell.h"
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "forms/MessageTitles.h"
+#include "services/LangDef.h"
+
+namespace {
+
+constexpr int HelpWindowWidth = 800;
+constexpr int HelpWindowHeight = 600;
+
+bool IsWebAddress(const QUrl& url)
+{
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
+
+QMessageBox::Icon IconOf(TMessageType type)
+{
+    switch (type) {
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtInformation:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+}  // namespace
+
+QUrl DocumentUrl(const std::string& target)
+{
+    if (target.empty())
+        return {};
+    std::error_code error;
+    if (std::filesystem::exists(target, error))
+        return QUrl::fromLocalFile(QFileInfo(QString::fromStdString(target)).absoluteFilePath());
+    const QUrl url(QString::fromStdString(target), QUrl::StrictMode);
+    return IsWebAddress(url) ? url : QUrl();
+}
+
+TQtDesktopShell::TQtDesktopShell(std::string helpFolder)
+    : HelpFolder(std::move(helpFolder))
+{
+}
+
+TQtDesktopShell::~TQtDesktopShell() = default;
+
+std::unique_ptr<QMessageBox> TQtDesktopShell::MakeMessageBox(const std::string& text, TMessageType type,
+                                                             int helpContext)
+{
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (helpContext != 0)
+        buttons |= QMessageBox::Help;
+    auto box = std::make_unique<QMessageBox>(IconOf(type), MessageBoxTitle(type), QString::fromStdString(text),
+                                             buttons, QApplication::activeWindow());
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
+
+void TQtDesktopShell::ShowMessage(const std::string& text, TMessageType type, int helpContext)
+{
+    const auto box = MakeMessageBox(text, type, helpContext);
+    // Help shows the help beside the box, which stays until it is confirmed.
+    while (box->exec() == QMessageBox::Help) {
+        if (!ShowHtmlHelp(HelpFolder, ""))
+            ShowMessage(LangDef.GetText("Common", "ERR_HELP_FILE", ""), mtWarning, 0);
+    }
+}
+
+void TQtDesktopShell::OpenDocument(const std::string& target)
+{
+    const QUrl url = DocumentUrl(target);
+    if (url.isValid())
+        QDesktopServices::openUrl(url);
+}
+
+bool TQtDesktopShell::ShowHelpPage(const std::string& pageFile, const std::string& anchor)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(pageFile, error))
+        return false;
+    if (!HelpWindow) {
+        HelpWindow = std::make_unique<QWidget>(nullptr, Qt::Window);
+        HelpBrowser = new QTextBrowser(HelpWindow.get());
+        HelpBrowser->setOpenLinks(false);
+        QObject::connect(HelpBrowser, &QTextBrowser::anchorClicked, HelpBrowser,
+                         [this](const QUrl& link) { FollowHelpLink(link); });
+        QObject::connect(HelpBrowser, &QTextBrowser::sourceChanged, HelpWindow.get(),
+                         [this] { HelpWindow->setWindowTitle(HelpBrowser->documentTitle()); });
+        auto* layout = new QVBoxLayout(HelpWindow.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(HelpBrowser);
+        HelpWindow->resize(HelpWindowWidth, HelpWindowHeight);
+    }
+    QUrl page = QUrl::fromLocalFile(QFileInfo(QString::fromStdString(pageFile)).absoluteFilePath());
+    if (!anchor.empty())
+        page.setFragment(QString::fromStdString(anchor));
+    HelpBrowser->setSource(page);
+    HelpWindow->show();
+    HelpWindow->raise();
+    HelpWindow->activateWindow();
+    return true;
+}
+
+void TQtDesktopShell::FollowHelpLink(const QUrl& link)
+{
+    const QUrl target = HelpBrowser->source().resolved(link);
+    if (IsWebAddress(target)) {
+        OpenDocument(target.toString().toStdString());
+        return;
+    }
+    if (target.isLocalFile()) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(target.toLocalFile().toStdString(), error))
+            HelpBrowser->setSource(target);
+    }
+}

@@ -1,0 +1,252 @@
+#include "forms/Fmdatamodule.h"
+
+#include <filesystem>
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPixmap>
+
+#include "services/FileUtils.h"
+#include "services/LangDef.h"
+#include "services/ReportHtml.h"
+
+std::string KeyCommon;
+std::string KeyDistributions;
+std::string KeyBounds;
+std::string KeyGeneral;
+std::string KeyGraphOptions;
+std::string KeyInterface;
+std::string KeyDistDetails;
+std::string KeyMainWindow;
+std::string KeyDistView;
+std::string HelpFileName;
+std::string ChartExportFilter;
+std::string HtmlExportFilter;
+std::string CsvExportFilter;
+
+std::array<std::string, GraphTypeCount> GraphTypeNames;
+std::array<std::string, GraphTypeCount> GraphTitles;
+std::array<std::string, GraphTypeCount> AxisTitlesX;
+std::array<std::string, GraphTypeCount> AxisTitlesY;
+TSharedTexts SharedTexts;
+
+TfDataModule* fDataModule = nullptr;
+
+namespace {
+
+constexpr int IconSize = 16;
+
+// Reports are written as UTF-8 whatever the language, so the line names that encoding.
+constexpr char HtmlContentTypeLine[] = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\" />\n";
+
+std::string Common(std::string_view key)
+{
+    return LangDef.GetText("Common", key, "");
+}
+
+std::string Stats(std::string_view key)
+{
+    return LangDef.GetText("Stats", key, "");
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return QString::fromUtf8(a.data(), static_cast<int>(a.size()))
+               .compare(QString::fromUtf8(b.data(), static_cast<int>(b.size())), Qt::CaseInsensitive) == 0;
+}
+
+// The help folder beside the program; in a build tree without one, the source tree's pages.
+std::string LocateHelpFolder()
+{
+    std::error_code error;
+    if (QCoreApplication::instance() != nullptr) {
+        const std::string beside = QCoreApplication::applicationDirPath().toStdString() + "/" + STR_HELP_FNAME;
+        if (std::filesystem::is_directory(beside, error))
+            return beside;
+    }
+    return QV_SOURCE_HELP_DIR;
+}
+
+// One plain glyph: a coloured rounded square with a short white mark.
+QIcon Glyph(const QColor& color, const QString& mark)
+{
+    QPixmap pixmap(IconSize, IconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(color.darker(140));
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, IconSize - 1, IconSize - 1), 3, 3);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, IconSize, IconSize), Qt::AlignCenter, mark);
+    return QIcon(pixmap);
+}
+
+QList<QIcon> DrawImages()
+{
+    struct TGlyph {
+        TImageIndex Index;
+        QColor Color;
+        const char* Mark;
+    };
+    static const TGlyph Glyphs[] = {
+        {imgNew, QColor(70, 130, 180), "+"},     {imgOpen, QColor(205, 150, 40), "O"},
+        {imgSave, QColor(60, 110, 170), "S"},    {imgPrint, QColor(100, 100, 110), "P"},
+        {imgCut, QColor(170, 70, 70), "X"},      {imgCopy, QColor(90, 140, 90), "C"},
+        {imgPaste, QColor(140, 110, 70), "V"},   {imgDelete, QColor(190, 50, 50), "-"},
+        {imgTable, QColor(60, 140, 120), "T"},   {imgFit, QColor(120, 80, 160), "F"},
+        {imgResText, QColor(80, 100, 150), "R"}, {imgGraph, QColor(40, 120, 200), "G"},
+        {imgOptions, QColor(110, 110, 90), "*"}, {imgHelp, QColor(50, 120, 190), "?"},
+    };
+    QList<QIcon> images(ImageCount);
+    for (const auto& glyph : Glyphs)
+        images[glyph.Index] = Glyph(glyph.Color, QString::fromLatin1(glyph.Mark));
+    return images;
+}
+
+}  // namespace
+
+void LoadSharedTexts()
+{
+    static constexpr const char* GraphKeys[GraphTypeCount] = {"PDF", "CDF", "SURV", "HAZ", "CHAZ", "PP", "QQ", "DIF"};
+    for (int i = 0; i < GraphTypeCount; ++i) {
+        GraphTypeNames[i] = Stats(GraphKeys[i]);
+        GraphTitles[i] = GraphTypeNames[i];
+    }
+    AxisTitlesX.fill("x");
+    AxisTitlesY = {"f(x)", "F(x)", "S(x)", "h(x)", "H(x)", "P (model)", "Q (model)", "Difference"};
+    AxisTitlesX[gtPP] = Stats("P_EMPIR");
+    AxisTitlesY[gtPP] = Stats("P_MODEL");
+    AxisTitlesY[gtQQ] = Stats("Q_MODEL");
+    AxisTitlesY[gtDif] = GraphTypeNames[gtDif];
+
+    auto& t = SharedTexts;
+    t.ErrSampleSize = Common("ERR_SAMPLE_SIZE");
+    t.ErrDataDomain = Common("ERR_DATA_DOMAIN");
+    t.ErrDensitySum = Common("ERR_DENSITY_SUM");
+    t.ErrDensityNeg = Common("ERR_DENSITY_NEG");
+    t.ErrRowRanges = Common("ERR_ROW_RANGES");
+    t.ErrConstData = Common("ERR_CONST_DATA");
+    t.ErrCountNeg = Common("ERR_COUNT_NEG");
+    t.Density = Common("DENSITY");
+    t.Count = Common("COUNT");
+    t.ErrSaveFile = Common("ERR_SAVE_FILE");
+    t.ErrHelpFile = Common("ERR_HELP_FILE");
+    t.InvalidParams = Common("INVALID_PARAMS");
+    t.HelpXDist = Common("HELP_X_DIST");
+    t.OpensXWin = Common("OPENS_X_WIN");
+    t.DisplaysXGraph = Common("DISPLAYS_X_GRAPH");
+    // A language file without the addresses keeps the ones already loaded.
+    t.UrlHome = LangDef.GetText("Web", "URL_HOME", t.UrlHome);
+    t.UrlSupport = LangDef.GetText("Web", "URL_SUPPORT", t.UrlSupport);
+}
+
+std::string HtmlExportName(std::string_view chosen)
+{
+    const std::string ext = ExtractFileExtNoDot(chosen);
+    std::string name(chosen);
+    if (!EqualsIgnoringCase(ext, "html") && !EqualsIgnoringCase(ext, "htm"))
+        name += ".html";
+    return name;
+}
+
+bool WriteHtmlReport(const std::string& chosen, const std::string& html)
+{
+    return WriteTextFile(HtmlContentTypeLine + html, HtmlExportName(chosen));
+}
+
+QStringList DialogNameFilters(std::string_view filter)
+{
+    QStringList parts = QString::fromUtf8(filter.data(), static_cast<int>(filter.size())).split(u'|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].section(QStringLiteral(" ("), 0, 0);
+        QStringList masks;
+        for (const QString& mask : parts[i + 1].split(u';', Qt::SkipEmptyParts))
+            masks << mask.trimmed();
+        filters << description + QStringLiteral(" (") + masks.join(u' ') + u')';
+    }
+    return filters;
+}
+
+TfDataModule::TfDataModule(QObject* owner)
+    : QObject(owner)
+{
+    InitSettingsPaths();
+    Images = DrawImages();
+    MenuImages = Images;
+    for (const QIcon& icon : Images)
+        MenuImagesDis << QIcon(icon.pixmap(IconSize, IconSize, QIcon::Disabled));
+}
+
+void SetSettingsKeys(const std::string& productKey)
+{
+    KeyCommon = productKey + "\\Common";
+    KeyDistributions = KeyCommon + "\\Distributions";
+    KeyBounds = KeyCommon + "\\Bounds";
+    KeyGeneral = KeyCommon + "\\General";
+    KeyGraphOptions = KeyCommon + "\\GraphOptions";
+    KeyInterface = KeyCommon + "\\Interface";
+    KeyDistDetails = KeyInterface + "\\fDistDetails";
+    KeyMainWindow = KeyInterface + "\\fMain";
+    KeyDistView = KeyInterface + "\\fDistView";
+}
+
+void TfDataModule::InitSettingsPaths()
+{
+    SetSettingsKeys("\\Software\\Halcyra\\Quorvane");
+    HelpFileName = LocateHelpFolder();
+    ChartExportFilter = MakeFilterEntry("JPEG", "*.jpeg; *.jpg") + "|" + MakeFilterEntry("BMP", "*.bmp") + "|" +
+                        MakeFilterEntry("WMF", "*.wmf") + "|" + MakeFilterEntry("EMF", "*.emf");
+    HtmlExportFilter = MakeFilterEntry("HTML", "*.html; *.htm");
+    CsvExportFilter = MakeFilterEntry("CSV", "*.csv");
+}
+
+bool TfDataModule::RunExportDialog(const std::string& filter, std::string& fileName, int& filterIndex)
+{
+    if (!ExportDialog) {
+        ExportDialog = std::make_unique<QFileDialog>();
+        ExportDialog->setAcceptMode(QFileDialog::AcceptSave);
+        ExportDialog->setFileMode(QFileDialog::AnyFile);
+        ExportDialog->setSizeGripEnabled(true);
+    }
+    const QStringList filters = DialogNameFilters(filter);
+    ExportDialog->setNameFilters(filters);
+    if (ExportDialog->exec() != QDialog::Accepted || ExportDialog->selectedFiles().isEmpty())
+        return false;
+    fileName = ExportDialog->selectedFiles().constFirst().toStdString();
+    filterIndex = static_cast<int>(filters.indexOf(ExportDialog->selectedNameFilter())) + 1;
+    return true;
+}
+
+bool TfDataModule::ExportChart(const TChart& chart, const TChartView& view, QSize size,
+                               const TGraphDataWriter& writeData)
+{
+    constexpr int CsvFilterIndex = 5;
+    std::string fileName;
+    int filterIndex = 0;
+    if (!RunExportDialog(writeData ? ChartExportFilter + "|" + CsvExportFilter : ChartExportFilter, fileName,
+                         filterIndex))
+        return true;
+    if (writeData && filterIndex == CsvFilterIndex) {
+        if (!EqualsIgnoringCase(ExtractFileExtNoDot(fileName), "csv"))
+            fileName += ".csv";
+        return writeData(fileName);
+    }
+    if (filterIndex < 1 || filterIndex > 4)
+        return false;
+    return ExportChartImage(chart, view, size, filterIndex - 1, fileName);
+}
+
+bool TfDataModule::ExportHtml(const std::string& html)
+{
+    std::string fileName;
+    int filterIndex = 0;
+    if (!RunExportDialog(HtmlExportFilter, fileName, filterIndex))
+        return true;
+    return WriteHtmlReport(fileName, html);
+}

@@ -1,0 +1,119 @@
+// What several windows share: settings key paths, the help location, export filters and the
+// export dialog, the image lists, and the language texts that the main window fills.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <QFileDialog>
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QStringList>
+
+#include "fitting/Dist.h"
+#include "forms/ChartExport.h"
+
+
+// Settings key paths, built by TfDataModule::InitSettingsPaths.
+extern std::string KeyCommon;
+extern std::string KeyDistributions;
+extern std::string KeyBounds;
+extern std::string KeyGeneral;
+extern std::string KeyGraphOptions;
+extern std::string KeyInterface;
+extern std::string KeyDistDetails;
+extern std::string KeyMainWindow;
+extern std::string KeyDistView;
+// Builds the key paths above under a product's key; the program's own is
+// "\\Software\\Halcyra\\Quorvane".
+void SetSettingsKeys(const std::string& productKey);
+
+// The help is a folder holding the pages under html/; its name beside the program.
+inline constexpr char STR_HELP_FNAME[] = "help";
+// The help folder that the help topics are joined to.
+extern std::string HelpFileName;
+
+// File-type filters of the save dialogs, as entries "description|mask" joined with '|'. The
+// chart filter's entries are in the order of the chart export's format codes.
+extern std::string ChartExportFilter;
+extern std::string HtmlExportFilter;
+extern std::string CsvExportFilter;
+
+// Texts of the current language shared by several windows, in TGraphType order where indexed.
+extern std::array<std::string, GraphTypeCount> GraphTypeNames;
+extern std::array<std::string, GraphTypeCount> GraphTitles;
+extern std::array<std::string, GraphTypeCount> AxisTitlesX;
+extern std::array<std::string, GraphTypeCount> AxisTitlesY;
+
+struct TSharedTexts {
+    // Sample checks of the input-data dialog.
+    std::string ErrSampleSize, ErrDataDomain, ErrDensitySum, ErrDensityNeg, ErrRowRanges, ErrConstData,
+        ErrCountNeg;
+    // Names of the weight column.
+    std::string Density, Count;
+    std::string ErrSaveFile, ErrHelpFile, InvalidParams;
+    // Hint formats, each with one %s.
+    std::string HelpXDist, OpensXWin, DisplaysXGraph;
+    // Filled by the distribution viewer's own language routine.
+    std::string ClosesXWin;
+    std::string UrlHome, UrlSupport;
+};
+extern TSharedTexts SharedTexts;
+
+// Refills the shared texts (all but ClosesXWin) from the current language; the main window's
+// language routine runs it before any other window re-translates.
+void LoadSharedTexts();
+
+// Images of the shared lists, by index.
+enum TImageIndex : int {
+    imgNew, imgOpen, imgSave, imgPrint, imgCut, imgCopy, imgPaste, imgDelete,
+    imgTable, imgFit, imgResText, imgGraph, imgOptions, imgHelp,
+    ImageCount
+};
+
+// The HTML report file name for a name chosen in the save dialog: ".html" is appended unless
+// the name ends in ".html" or ".htm" (any letter case).
+std::string HtmlExportName(std::string_view chosen);
+// Writes the report under HtmlExportName(chosen), preceded by the content-type line that names
+// the encoding written (UTF-8), with CR LF line ends, replacing an old file only when complete.
+bool WriteHtmlReport(const std::string& chosen, const std::string& html);
+// The save dialog's name filters for a filter text of "description|mask" pairs; a mask such as
+// "*.jpeg; *.jpg" becomes "(*.jpeg *.jpg)".
+QStringList DialogNameFilters(std::string_view filter);
+
+class TfDataModule : public QObject {
+    Q_OBJECT
+public:
+    explicit TfDataModule(QObject* owner = nullptr);
+
+    void InitSettingsPaths();
+    // Writes a graph's numbers to the named file; false when it could not.
+    using TGraphDataWriter = std::function<bool(const std::string& fileName)>;
+    // Asks for a file and exports the chart, drawn with the view of the window that shows it at
+    // that window's size, in the chosen filter's format. With a graph-data writer the dialog
+    // also offers CSV, whose file name gets ".csv" unless its extension is CSV in any case.
+    // True when written or cancelled.
+    bool ExportChart(const TChart& chart, const TChartView& view, QSize size = ChartExportSize,
+                     const TGraphDataWriter& writeData = {});
+    // Asks for a file and writes the report; true when written or cancelled.
+    bool ExportHtml(const std::string& html);
+
+    QList<QIcon> Images;
+    QList<QIcon> MenuImages;
+    QList<QIcon> MenuImagesDis;
+
+private:
+    // Runs the export dialog with the filter; false when cancelled, else the chosen name and the
+    // filter's 1-based index.
+    bool RunExportDialog(const std::string& filter, std::string& fileName, int& filterIndex);
+
+    // Made on first use: a file dialog is slow to build and most sessions never export.
+    std::unique_ptr<QFileDialog> ExportDialog;
+};
+
+extern TfDataModule* fDataModule;

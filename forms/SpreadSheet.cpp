@@ -1,0 +1,320 @@
+#include "forms/SpreadSheet.h"
+
+#include <QClipboard>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "services/SheetWorkbook.h"
+
+// --- TSheetModel ---
+
+TSheetModel::TSheetModel(TSheetBook& book, QObject* parent) : QAbstractTableModel(parent), Book(book)
+{
+    ShownRows = std::min(Sheet().ContentRowCount() + MarginRows, SheetMaxRows);
+    ShownColumns = std::min(Sheet().ContentColumnCount() + MarginColumns, SheetMaxColumns);
+}
+
+int TSheetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ShownRows;
+}
+
+int TSheetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ShownColumns;
+}
+
+QVariant TSheetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        const std::string& text = Sheet().CellText(index.column(), index.row());
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case Qt::TextAlignmentRole: {
+        Qt::Alignment vertical = Qt::AlignVCenter;
+        switch (Book.DefaultStyle().VertAlign) {
+        case vaTOP: vertical = Qt::AlignTop; break;
+        case vaBOTTOM: vertical = Qt::AlignBottom; break;
+        case vaCENTER:
+        case vaJUSTIFY: break;
+        }
+        return static_cast<int>(Qt::AlignLeft | vertical);
+    }
+    default:
+        return {};
+    }
+}
+
+bool TSheetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    const QByteArray text = value.toString().toUtf8();
+    Sheet().SetCellText(index.column(), index.row(), std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    return true;
+}
+
+Qt::ItemFlags TSheetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+QVariant TSheetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    return orientation == Qt::Horizontal ? ColumnName(section) : QString::number(section + 1);
+}
+
+QString TSheetModel::ColumnName(int column)
+{
+    QString name;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
+}
+
+void TSheetModel::Grow()
+{
+    const int rows = std::min(Sheet().ContentRowCount() + MarginRows, SheetMaxRows);
+    if (rows > ShownRows) {
+        beginInsertRows({}, ShownRows, rows - 1);
+        ShownRows = rows;
+        endInsertRows();
+    }
+    const int columns = std::min(Sheet().ContentColumnCount() + MarginColumns, SheetMaxColumns);
+    if (columns > ShownColumns) {
+        beginInsertColumns({}, ShownColumns, columns - 1);
+        ShownColumns = columns;
+        endInsertColumns();
+    }
+}
+
+void TSheetModel::CellsChanged(const TSheetRect& area)
+{
+    Grow();
+    if (area.Top >= ShownRows || area.Left >= ShownColumns)
+        return;
+    emit dataChanged(index(area.Top, area.Left),
+                     index(std::min(area.Bottom, ShownRows - 1), std::min(area.Right, ShownColumns - 1)),
+                     {Qt::DisplayRole, Qt::EditRole});
+}
+
+void TSheetModel::Reset()
+{
+    beginResetModel();
+    ShownRows = std::min(Sheet().ContentRowCount() + MarginRows, SheetMaxRows);
+    ShownColumns = std::min(Sheet().ContentColumnCount() + MarginColumns, SheetMaxColumns);
+    endResetModel();
+}
+
+// --- TSpreadSheet ---
+
+TSpreadSheet::TSpreadSheet(QWidget* parent) : QWidget(parent)
+{
+    TableView = new QTableView(this);
+    SheetModel = new TSheetModel(SheetBook, this);
+    TableView->setModel(SheetModel);
+    TableView->setWordWrap(false);
+    TableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(TableView);
+
+    TableView->installEventFilter(this);
+    TableView->viewport()->installEventFilter(this);
+    TableView->horizontalHeader()->viewport()->installEventFilter(this);
+    TableView->verticalHeader()->viewport()->installEventFilter(this);
+
+    connect(TableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { TakeViewSelection(); });
+    connect(TableView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { TakeViewSelection(); });
+    connect(TableView->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (!Syncing)
+                    Sheet().SetColumnWidth(column, width);
+            });
+    connect(SheetModel, &QAbstractItemModel::columnsInserted, this, [this] { ApplyLook(); });
+
+    AttachSheet();
+    ApplyLook();
+    ShowSelection();
+}
+
+TSpreadSheet::~TSpreadSheet()
+{
+    Sheet().SetListener(nullptr);
+    Sheet().SetOnCellChange({});
+    // The view and model read the book, which goes before the widget's children would.
+    delete TableView;
+    delete SheetModel;
+}
+
+void TSpreadSheet::AttachSheet()
+{
+    Sheet().SetListener(this);
+    Sheet().SetOnCellChange([this](int column, int row) { emit CellChange(column, row); });
+}
+
+void TSpreadSheet::Copy(const TSheetRect& area, bool cut)
+{
+    const std::string text = Sheet().Copy(area, cut);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TSpreadSheet::Paste(TSheetCellRef at)
+{
+    const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+    Sheet().Paste(at, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+void TSpreadSheet::LoadBook(std::string_view image)
+{
+    LoadBookFromWorkbook(SheetBook, image);
+}
+
+TSheetHitKind TSpreadSheet::HitTest(QPoint point) const
+{
+    const auto within = [this, point](const QWidget* widget) {
+        return widget->isVisible() && QRect(widget->mapTo(this, QPoint(0, 0)), widget->size()).contains(point);
+    };
+    if (within(TableView->viewport()))
+        return hkCells;
+    if (within(TableView->horizontalHeader()))
+        return hkColumnHeader;
+    if (within(TableView->verticalHeader()))
+        return hkRowHeader;
+    return hkOther;
+}
+
+bool TSpreadSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TableView && event->type() == QEvent::KeyPress)
+        return HandleClipboardKey(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::MouseButtonRelease && watched != TableView) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint point = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
+        emit MouseUp(mouse->button(), mouse->modifiers(), point.x(), point.y());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TSpreadSheet::HandleClipboardKey(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy))
+        Copy(Sheet().Selection(), false);
+    else if (event->matches(QKeySequence::Cut))
+        Copy(Sheet().Selection(), true);
+    else if (event->matches(QKeySequence::Paste))
+        Paste(Sheet().ActiveCell());
+    else
+        return false;
+    return true;
+}
+
+void TSpreadSheet::CellsChanged(const TSheetRect& area)
+{
+    SheetModel->CellsChanged(area);
+}
+
+void TSpreadSheet::SheetReset()
+{
+    SheetModel->Reset();
+    ApplyLook();
+    ShowSelection();
+}
+
+void TSpreadSheet::SelectionChanged()
+{
+    ShowSelection();
+}
+
+void TSpreadSheet::LookChanged()
+{
+    ApplyLook();
+}
+
+void TSpreadSheet::ShowSelection()
+{
+    if (Syncing)
+        return;
+    Syncing = true;
+    const int lastRow = SheetModel->rowCount() - 1;
+    const int lastColumn = SheetModel->columnCount() - 1;
+    const TSheetRect area = Sheet().Selection();
+    const TSheetCellRef active = Sheet().ActiveCell();
+    QItemSelectionModel* selection = TableView->selectionModel();
+    selection->select(QItemSelection(SheetModel->index(std::min(area.Top, lastRow), std::min(area.Left, lastColumn)),
+                                     SheetModel->index(std::min(area.Bottom, lastRow), std::min(area.Right, lastColumn))),
+                      QItemSelectionModel::ClearAndSelect);
+    selection->setCurrentIndex(SheetModel->index(std::min(active.Row, lastRow), std::min(active.Column, lastColumn)),
+                               QItemSelectionModel::NoUpdate);
+    Syncing = false;
+}
+
+void TSpreadSheet::TakeViewSelection()
+{
+    if (Syncing)
+        return;
+    Syncing = true;
+    const QItemSelectionModel* selection = TableView->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid())
+        Sheet().SetActiveCell({current.column(), current.row()});
+    const QItemSelection ranges = selection->selection();
+    if (!ranges.isEmpty()) {
+        TSheetRect area{ranges.front().left(), ranges.front().top(), ranges.front().right(), ranges.front().bottom()};
+        for (const QItemSelectionRange& range : ranges)
+            area = {std::min(area.Left, range.left()), std::min(area.Top, range.top()),
+                    std::max(area.Right, range.right()), std::max(area.Bottom, range.bottom())};
+        Sheet().SetSelection(area);
+    }
+    Syncing = false;
+}
+
+void TSpreadSheet::ApplyLook()
+{
+    const bool wasSyncing = Syncing;
+    Syncing = true;
+    QHeaderView* header = TableView->horizontalHeader();
+    header->setDefaultSectionSize(Sheet().DefaultColumnWidth());
+    for (int column = 0; column < SheetModel->columnCount(); ++column)
+        if (header->sectionSize(column) != Sheet().ColumnWidth(column))
+            header->resizeSection(column, Sheet().ColumnWidth(column));
+
+    const TSheetStyle& style = SheetBook.DefaultStyle();
+    QFont font(QString::fromStdString(style.FontName));
+    if (style.FontSize > 0)
+        font.setPointSize(style.FontSize);
+    TableView->setFont(font);
+    TableView->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+
+    const int colour = SheetBook.HeaderColor();
+    if (colour != ShownHeaderColour) {
+        ShownHeaderColour = colour;
+        const QColor headerColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        TableView->setStyleSheet(QStringLiteral("QHeaderView::section, QTableCornerButton::section {"
+                                            " background-color: %1; border: 0px;"
+                                            " border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid);"
+                                            " padding: 0px 3px; }")
+                                 .arg(headerColour.name()));
+    }
+    TableView->viewport()->update();
+    Syncing = wasSyncing;
+}

@@ -1,0 +1,289 @@
+#include "hosted/DistSpec.h"
+
+#include <cmath>
+#include <exception>
+
+#include "distributions/DistFactory.h"
+#include "distributions/StatCodes.h"
+#include "fitting/FitDriver.h"
+#include "numerics/NumError.h"
+#include "services/ReportHtml.h"
+
+namespace {
+
+// Blanks and control characters around a name or a number do not count.
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+double SpecNumber(std::string_view text)
+{
+    try {
+        return StrToFloatAnySeparator(Trimmed(text));
+    } catch (const std::exception&) {
+        throw TDistSpecError{};
+    }
+}
+
+double Finite(double value)
+{
+    if (!std::isfinite(value))
+        throw neError;
+    return value;
+}
+
+std::string WithoutBlanks(std::string_view text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != ' ')
+            out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+std::string FormatPattern(std::string_view pattern, std::string_view value)
+{
+    std::string text(pattern);
+    const auto at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+std::unique_ptr<TDistProxy> CreateDistProxy(std::string_view code)
+{
+    std::unique_ptr<TDistBase> dist = CreateDistByCode(code);
+    if (!dist)
+        return nullptr;
+    return std::make_unique<TDistProxy>(std::move(dist));
+}
+
+int IndexOfParam(const TDistProxy& dist, std::string_view name)
+{
+    for (int i = 0; i < dist.GetParamCount(); ++i)
+        if (dist.GetParamName(i) == name)
+            return i;
+    return -1;
+}
+
+int GetMinParamCount(const TDistProxy& dist)
+{
+    return dist.GetParamCount() - (dist.GetSupport() == dsLowerBounded ? 1 : 0);
+}
+
+std::unique_ptr<TDistProxy> ParseDistSpec(std::string_view text)
+{
+    enum { stName, stNumbers, stAfter } state = stName;
+    std::string field;
+    int n = 0;
+    double values[MaxDistSpecValues] = {};
+    std::unique_ptr<TDistProxy> dist;
+    for (char c : text) {
+        switch (state) {
+        case stName:
+            if (c == '(') {
+                dist = CreateDistProxy(Trimmed(field));
+                if (!dist)
+                    throw TDistSpecError{};
+                field.clear();
+                state = stNumbers;
+            } else {
+                field.push_back(c);
+            }
+            break;
+        case stNumbers:
+            if (c == ';' || c == ')') {
+                if (++n > MaxDistSpecValues)
+                    throw TDistSpecError{};
+                values[n - 1] = SpecNumber(field);
+                field.clear();
+                if (c == ')')
+                    state = stAfter;
+            } else {
+                field.push_back(c);
+            }
+            break;
+        case stAfter:
+            field.push_back(c);
+            break;
+        }
+    }
+    if (state != stAfter || !Trimmed(field).empty() || n > dist->GetParamCount() || n < GetMinParamCount(*dist))
+        throw TDistSpecError{};
+    bool accepted = false;
+    try {
+        accepted = dist->Distribution().SetParams(static_cast<const double*>(values));
+    } catch (...) {
+        accepted = false;
+    }
+    if (!accepted)
+        throw TDistSpecError{};
+    return dist;
+}
+
+double DistFuncValue(int code, std::string_view text, double x)
+{
+    const std::unique_ptr<TDistProxy> dist = ParseDistSpec(text);
+    const bool continuous = dist->GetDistType() == dtContinuous;
+    auto inSupport = [&] {
+        if (!std::isfinite(x) || !dist->InDomain(x))
+            throw neError;
+    };
+    switch (code) {
+    case scMean:
+    case scVar:
+    case scStdev:
+    case scSkew:
+    case scKurt:
+    case scMode:
+        return Finite(dist->GetStat(code));
+    case fkPdf: inSupport(); return Finite(dist->Pdf(x));
+    case fkCdf: inSupport(); return Finite(dist->Cdf(x));
+    case fkSurv: inSupport(); return Finite(dist->Surv(x));
+    case fkHaz:
+    case fkCumHaz:
+        if (!continuous)
+            throw neError;
+        inSupport();
+        return Finite(code == fkHaz ? dist->Haz(x) : dist->CumHaz(x));
+    case fkInv:
+        if (!continuous || !std::isfinite(x))
+            throw neError;
+        return Finite(dist->Inv(x));
+    case fkRand:
+        return Finite(dist->Rand());
+    default:
+        throw neError;
+    }
+}
+
+bool PrepareDistFit(std::string_view code, const double* data, int count, bool optionsGiven,
+                    std::string_view options, const TDistFitTexts& texts, TDistFitJob& job, std::string& message)
+{
+    job.Dist = CreateDistProxy(code);
+    if (!job.Dist) {
+        message = texts.InvDistName;
+        return false;
+    }
+    TDistBase& dist = job.Dist->Distribution();
+    if (optionsGiven) {
+        double fixedValues[MaxDistSpecValues] = {};
+        bool fixed = false;
+        std::size_t start = 0;
+        while (start <= options.size()) {
+            const std::size_t end = std::min(options.find(';', start), options.size());
+            const std::string_view option = options.substr(start, end - start);
+            start = end + 1;
+            const std::string compact = WithoutBlanks(option);
+            if (compact.empty())
+                continue;
+            const std::size_t equals = compact.find('=');
+            const std::string name = compact.substr(0, equals);
+            int index = -1;
+            double value = 0.0;
+            try {
+                if (equals == std::string::npos)
+                    throw std::invalid_argument("no value");
+                value = StrToFloatAnySeparator(std::string_view(compact).substr(equals + 1));
+                index = IndexOfParam(*job.Dist, name);
+            } catch (const std::exception&) {
+                index = -1;
+            }
+            if (index < 0 || index >= MaxDistSpecValues || !dist.CanFixParam(index)) {
+                message = texts.InvOption + " " + std::string(option);
+                return false;
+            }
+            fixedValues[index] = value;
+            dist.SetParamFixed(index, true);
+            fixed = true;
+        }
+        if (fixed) {
+            const int r = dist.SetFixedParams(fixedValues);
+            if (r >= 2 && r <= 4) {
+                const TDistParamDef* def = dist.Params.at(static_cast<std::size_t>(r - 2)).Def;
+                message = FormatPattern(texts.CondPint, def != nullptr ? def->Symbol : "");
+                return false;
+            }
+            if (r != 0) {
+                message = texts.InvOptions;
+                return false;
+            }
+        }
+    }
+    if (data == nullptr) {
+        message = texts.InvInputData;
+        return false;
+    }
+    if (count < 5) {
+        message = texts.ErrSampleSize;
+        return false;
+    }
+    try {
+        const int r = job.Sample.SetData(job.Dist->GetDistType(), wtPlain, count, data, nullptr);
+        if (r != sdAccepted) {
+            message = r == sdNotWhole ? texts.ErrDataDomain : r == sdAllEqual ? texts.ErrConstData : texts.InvInputData;
+            return false;
+        }
+        job.Sample.SortAndGroup();
+        job.Sample.CalcStats();
+    } catch (...) {
+        message = texts.InvInputData;
+        return false;
+    }
+    return true;
+}
+
+std::string RunDistFit(TDistFitJob& job, std::string_view name)
+{
+    TPtrVect<TDistProxy> list(false);
+    list.Add(job.Dist.get());
+    try {
+        FitDistributions(list, job.Sample);
+    } catch (...) {
+        job.Dist->Fitted() = false;
+    }
+    if (job.Dist->Fitted())
+        return job.Dist->GetDistText();
+    return std::string(name) + ": " + job.Dist->GetNoFitText();
+}
+
+bool SupportsFunction(const TDistBase& dist, int code)
+{
+    switch (code) {
+    case scMin:
+    case scMax:
+    case scMean:
+    case scVar:
+    case scStdev:
+    case scSkew:
+    case scKurt:
+    case scCVar:
+    case scMode:
+        try {
+            dist.GetStat(code);
+            return true;
+        } catch (TNumError error) {
+            return error != neNotAvailable;
+        } catch (...) {
+            return true;
+        }
+    case fkPdf:
+    case fkCdf:
+    case fkSurv:
+    case fkRand:
+        return true;
+    case fkHaz:
+    case fkCumHaz:
+    case fkInv:
+        return dist.DistType == dtContinuous;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,80 @@
+// The add-ins' "Fitting Results" window: one fit results frame in a free-standing window with
+// its own menu, tool bar and hint pane, for hosts that have no main window of the program.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#include "hosted/FitMain.h"
+
+class QAction;
+class QLabel;
+class QTextBrowser;
+class TData;
+class TfDistDetails;
+class TfrmFit;
+
+class TfFitMain final : public QMainWindow {
+    Q_OBJECT
+public:
+    // details: the details window that follows the fit's selection; may be null.
+    explicit TfFitMain(TfDistDetails* details, QWidget* owner = nullptr);
+    ~TfFitMain() override;
+
+    // Sorts and groups the sample, which the frame takes, fits the families chosen in the
+    // fitting options with the frame's progress, computes the goodness of fit and shows the
+    // window; with Modal set it returns once the window has closed (and is gone).
+    void FitAndShow(std::unique_ptr<TData> sample);
+    // The long part of a hint ("tooltip|status") in the hint pane.
+    void DisplayHint(const QString& hint);
+    void LoadPlacement();
+    void SavePlacement();
+    void ApplyLanguage();
+
+    std::function<void(const std::string&)> OnHelpPage;
+    std::function<void(QWidget*)> OnExportChart;
+    // Called with the frame's chart.
+    std::function<void(QWidget*)> OnPrintChart;
+    // Called with the HTML of the result pages.
+    std::function<void(const std::string&)> OnExportReport;
+    // Called with the result page shown.
+    std::function<void(QTextBrowser*)> OnPrintReport;
+    // Shown modally: FitAndShow returns when the window closes.
+    bool Modal = false;
+
+    TfrmFit* frmFit;
+    QLabel* paneHint;
+    QAction *FileExport, *FilePrint, *FileExportGraph, *FileExportResults, *FilePrintGraph, *FilePrintResults,
+        *FileClose, *EditCopy, *EditSelectAll, *GraphOptions, *ViewZoomIn, *ViewZoomOut, *ViewZoomActual, *HelpShow;
+    // PDF, CDF, Surv, Haz, CHaz, PP, QQ, Dif.
+    std::array<QAction*, FitMainGraphTypes> GraphTypes{};
+
+    // Runs the update handlers of the actions, as the window does before its menus open.
+    void ActionListUpdate();
+    void GraphTypePDFUpdate();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    void ActionListExecute(QAction* action);
+    void FileExportExecute();
+    void FilePrintExecute();
+    // The frame's details switch follows the one that all fit windows share.
+    void FollowDetailsSetting();
+
+    TfDistDetails* Details;
+    TFitMainTexts Texts;
+};
+
+// The window of the current fit; null when none exists.
+extern TfFitMain* fFitMain;

@@ -1,0 +1,115 @@
+#include "forms/DesktopShell.h"
+
+#include <filesystem>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "forms/Fmdatamodule.h"
+#include "tests/forms/DataModuleTestSupport.h"
+#include "tests/services/ServicesTestSupport.h"
+
+namespace {
+
+TEST(DesktopShell, DocumentsAreLocalPathsOrWebAddresses)
+{
+    TTempFolder folder;
+    WriteFileBytes(folder.File("report.html"), "<p>x</p>");
+    const std::string report = folder.File("report.html");
+    struct TCase {
+        std::string Target;
+        QUrl Expected;
+    };
+    const TCase cases[] = {
+        {report, QUrl::fromLocalFile(QString::fromStdString(report))},
+        {folder.Path.string(), QUrl::fromLocalFile(QString::fromStdString(folder.Path.string()))},
+        {"https://example.org/support?x=1", QUrl("https://example.org/support?x=1")},
+        {"http://example.org", QUrl("http://example.org")},
+        {folder.File("missing.html"), QUrl()},
+        {"file://" + report, QUrl()},
+        {"ftp://example.org/a", QUrl()},
+        {"javascript:alert(1)", QUrl()},
+        {"https://", QUrl()},
+        {"xdg-open /etc/passwd", QUrl()},
+        {"", QUrl()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentUrl(c.Target), c.Expected) << c.Target;
+}
+
+TEST(DesktopShell, MessageBoxesOfEachType)
+{
+    const auto error = TQtDesktopShell::MakeMessageBox("Cannot open the file.", mtError, 7);
+    EXPECT_EQ(error->icon(), QMessageBox::Critical);
+    EXPECT_EQ(error->windowTitle(), "Error");
+    EXPECT_EQ(error->standardButtons(), QMessageBox::Ok | QMessageBox::Help);
+
+    const auto info = TQtDesktopShell::MakeMessageBox("Done.", mtInformation, 0);
+    EXPECT_EQ(info->icon(), QMessageBox::Information);
+    EXPECT_EQ(info->windowTitle(), "Information");
+    EXPECT_EQ(info->standardButtons(), QMessageBox::Ok);
+    EXPECT_EQ(TQtDesktopShell::MakeMessageBox("", mtWarning, 0)->icon(), QMessageBox::Warning);
+}
+
+TEST(DesktopShell, ServicesMessagesReachTheBox)
+{
+    TQtDesktopShell shell("");
+    SetDesktopShell(&shell);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->windowTitle() + u'|' + box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ShowWarningMessage("Careful.", 0);
+    SetDesktopShell(nullptr);
+    EXPECT_EQ(shown, "Warning|Careful.");
+}
+
+class HelpPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(Folder.Path / "html" / "guide");
+        WriteFileBytes(Folder.File("html/index.html"), "<html><head><title>Start</title></head><body>start</body></html>");
+        WriteFileBytes(Folder.File("html/guide/import.html"),
+                       "<html><head><title>Import</title></head><body><a name=\"text\">text</a></body></html>");
+        SetDesktopShell(&Shell);
+    }
+    void TearDown() override { SetDesktopShell(nullptr); }
+
+    TTempFolder Folder;
+    TQtDesktopShell Shell{""};
+};
+
+TEST_F(HelpPages, TopicOpensInTheHelpWindow)
+{
+    const std::string helpFolder = Folder.Path.string();
+    ASSERT_TRUE(ShowHtmlHelp(helpFolder, "/html/guide/import.html#text"));
+    QTextBrowser* view = Shell.HelpView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->source().toLocalFile().toStdString(), Folder.File("html/guide/import.html"));
+    EXPECT_EQ(view->source().fragment(), "text");
+    EXPECT_TRUE(view->window()->isVisible());
+    EXPECT_EQ(view->window()->windowTitle(), "Import");
+
+    // Links within the help move the view; a link to no page leaves it where it is.
+    emit view->anchorClicked(QUrl("../index.html"));
+    EXPECT_EQ(view->source().toLocalFile().toStdString(), Folder.File("html/index.html"));
+    emit view->anchorClicked(QUrl("missing.html"));
+    EXPECT_EQ(view->source().toLocalFile().toStdString(), Folder.File("html/index.html"));
+}
+
+TEST_F(HelpPages, MissingPageIsReported)
+{
+    EXPECT_FALSE(ShowHtmlHelp(Folder.Path.string(), "/html/nothing.html"));
+    EXPECT_FALSE(Shell.ShowHelpPage(Folder.File("html/nothing.html"), ""));
+    EXPECT_EQ(Shell.HelpView(), nullptr);
+}
+
+}  // namespace
