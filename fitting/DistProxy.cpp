@@ -1,5 +1,6 @@
 #include "fitting/DistProxy.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -33,6 +34,49 @@ std::string TruncatedText(double x)
     char text[400];
     // Adding 0 turns the -0 that truncation gives for small negative values into 0.
     std::snprintf(text, sizeof text, "%.0f", std::trunc(x) + 0.0);
+    return text;
+}
+
+// Which way a parameter's text may leave its value: to either side by rounding to nearest, or
+// only downwards (towards -1) or upwards (towards +1).
+constexpr int RoundNearest = 0;
+constexpr int RoundDown = -1;
+constexpr int RoundUp = 1;
+
+// The text of an end of the support rounds outwards, so that the distribution read back from the
+// text holds every value that this one holds, the sample it was fitted to among them; the end
+// itself stays a value of the support only where it was one here.
+int RoundingOf(const TDistBase& dist, int i)
+{
+    switch (dist.SupportEndOf(i)) {
+    case seLower: return RoundDown;
+    case seUpper: return RoundUp;
+    default: return RoundNearest;
+    }
+}
+
+double TextValue(const std::string& text)
+{
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// FormatNumber(x, precision), rounded to the given side of x instead of to nearest. When the
+// nearest text lies on the other side, its neighbour on the given side is the first text met by
+// moving x away from that text by their distance, then by twice as much each time: no text lies
+// between the two neighbours of x, and a move shorter than their distance cannot pass the farther
+// one.
+std::string FormatNumberTowards(double x, int precision, int side)
+{
+    std::string text = FormatNumber(x, precision);
+    if (side == RoundNearest)
+        return text;
+    double behind = (x - TextValue(text)) * side;
+    for (double move = behind; behind > 0.0 && std::isfinite(move); move *= 2.0) {
+        text = FormatNumber(x + side * move, precision);
+        behind = (x - TextValue(text)) * side;
+    }
     return text;
 }
 
@@ -89,6 +133,11 @@ std::string TDistProxy::GetShortName() const
     return id >= 1 && id <= DistCount ? DistInfoTable[id].ShortCode : "";
 }
 
+std::string TDistProxy::GetParamValueText(int i, int precision) const
+{
+    return FormatNumberTowards(GetParam(i), precision, RoundingOf(*dist, i));
+}
+
 std::string TDistProxy::GetParamValuesText(std::string_view separator) const
 {
     std::string text;
@@ -97,7 +146,7 @@ std::string TDistProxy::GetParamValuesText(std::string_view separator) const
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             text += separator;
-        text += FormatNumber(GetParam(i), precision);
+        text += GetParamValueText(i, precision);
     }
     return text;
 }

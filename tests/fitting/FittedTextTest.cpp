@@ -1,0 +1,140 @@
+// A fitted distribution's text holds the sample it was fitted to: read back from its written
+// values, the distribution leaves no sample value outside its support, and puts an end of its
+// support on a sample value only where the fitted one had it there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "distributions/DistFactory.h"
+#include "fitting/Dist.h"
+#include "fitting/FitDriver.h"
+#include "services/ReportHtml.h"
+#include "tests/common/DefaultFitList.h"
+#include "tests/common/Fixture.h"
+
+namespace {
+
+constexpr int ExpId = 1;
+constexpr int DUniformId = 37;
+
+class FittedTextTest : public ::testing::Test {
+protected:
+    FittedTextTest() : SavedPrecision(OutputPrecision) {}
+    ~FittedTextTest() override { OutputPrecision = SavedPrecision; }
+
+    int SavedPrecision;
+};
+
+std::vector<double> SampleValues(const std::string& name)
+{
+    const FixtureTable table = LoadFixture("search_sample_" + name + ".csv");
+    std::vector<double> values;
+    for (const auto& row : table.rows)
+        values.push_back(row[table.Column("x")]);
+    return values;
+}
+
+TData Prepared(int type, const std::vector<double>& values)
+{
+    TData sample;
+    EXPECT_EQ(sample.SetData(type, wtPlain, static_cast<int>(values.size()), values.data(), nullptr), sdAccepted);
+    sample.SortAndGroup();
+    sample.CalcStats();
+    return sample;
+}
+
+// The distribution that a host builds from the text: the written values, and a location left out
+// of the text at 0.
+std::unique_ptr<TDistBase> ReadBack(const TDist& fitted)
+{
+    std::vector<double> values(static_cast<std::size_t>(fitted.GetParamCount()), 0.0);
+    const std::string text = fitted.GetParamValuesText(";");
+    const char* at = text.data();
+    for (int i = 0; i < fitted.GetShownParamCount(); ++i) {
+        const auto [end, error] = std::from_chars(at, text.data() + text.size(), values[i]);
+        EXPECT_EQ(error, std::errc()) << text;
+        at = end + 1;
+    }
+    std::unique_ptr<TDistBase> dist = CreateDistById(fitted.Id());
+    EXPECT_TRUE(dist->SetParams(values.data())) << fitted.GetDistText();
+    return dist;
+}
+
+// The fittable families of the sample's type (those of only, when given), at two precisions: the default one, and a coarse one
+// that moves a rounded end by a larger part of the sample's spread.
+void ExpectTextsHoldTheSample(int type, const std::vector<double>& values, const std::string& name,
+                              const std::vector<int>& only = {})
+{
+    int fitted = 0;
+    for (const int precision : {5, 3}) {
+        OutputPrecision = precision;
+        for (const auto& dist : DefaultFitList(type, only)) {
+            const bool fixedLocation = dist->Distribution().LowerState == bsFixed;
+            TData sample = Prepared(type, values);
+            TPtrVect<TDistProxy> list(false);
+            list.Add(dist.get());
+            FitDistributions(list, sample);
+            if (!dist->Fitted())
+                continue;
+            ++fitted;
+            const std::unique_ptr<TDistBase> written = ReadBack(*dist);
+            SCOPED_TRACE(name + " " + dist->GetDistText() + (fixedLocation ? " (location 0)" : "") +
+                         " at precision " + std::to_string(precision));
+            const auto outside = std::count_if(values.begin(), values.end(),
+                                               [&](double x) { return !written->InDomain(x); });
+            EXPECT_EQ(outside, 0);
+            for (int i = 0; i < dist->GetShownParamCount(); ++i) {
+                const int end = written->SupportEndOf(i);
+                const double fittedEnd = dist->GetParam(i);
+                const double writtenEnd = *written->Params[i].Value;
+                if (end == seLower && fittedEnd < sample.Min()) {
+                    EXPECT_LT(writtenEnd, sample.Min()) << "parameter " << i;
+                }
+                if (end == seUpper && fittedEnd > sample.Max()) {
+                    EXPECT_GT(writtenEnd, sample.Max()) << "parameter " << i;
+                }
+            }
+        }
+    }
+    EXPECT_GT(fitted, 0) << name;
+}
+
+}  // namespace
+
+// A free location fitted just below the minimum is written above it when rounded to nearest
+// (Exp(0.92104; 0.12346) for this sample).
+TEST_F(FittedTextTest, AFreeLocationIsWrittenBelowTheMinimum)
+{
+    OutputPrecision = 5;
+    const std::vector<double> values = {0.123456789, 0.5, 0.9, 1.7, 2.2, 3.1, 0.35, 0.8};
+    TDist exp(ExpId);
+    TData sample = Prepared(dtContinuous, values);
+    TPtrVect<TDistProxy> list(false);
+    list.Add(&exp);
+    FitDistributions(list, sample);
+    ASSERT_TRUE(exp.Fitted());
+    EXPECT_LT(exp.LowerBound(), 0.123456789);
+    EXPECT_EQ(exp.GetDistText(), "Exp(0.92104; 0.12345)");
+    ExpectTextsHoldTheSample(dtContinuous, values, "issue sample");
+}
+
+TEST_F(FittedTextTest, EveryContinuousFamilyHoldsItsSample)
+{
+    for (const char* name : {"tiny", "heavy_tail", "normal", "scaled_beta", "zeros"})
+        ExpectTextsHoldTheSample(dtContinuous, SampleValues(name), name);
+}
+
+// Counts beyond the digits of the output precision, written in the exponent form: the discrete
+// uniform's ends are the sample's extremes.
+TEST_F(FittedTextTest, DiscreteEndsBeyondTheOutputPrecisionHoldTheSample)
+{
+    std::vector<double> values;
+    for (double k = 123451.0; k <= 123459.0; k += 1.0)
+        values.insert(values.end(), 3, k);
+    ExpectTextsHoldTheSample(dtDiscrete, values, "large counts", {DUniformId});
+}
