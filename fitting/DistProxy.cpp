@@ -37,23 +37,9 @@ std::string TruncatedText(double x)
     return text;
 }
 
-// Which way a parameter's text may leave its value: to either side by rounding to nearest, or
-// only downwards (towards -1) or upwards (towards +1).
-constexpr int RoundNearest = 0;
+// The side of a value that its text may lie on, at or below it (-1) or at or above it (+1).
 constexpr int RoundDown = -1;
 constexpr int RoundUp = 1;
-
-// The text of an end of the support rounds outwards, so that the distribution read back from the
-// text holds every value that this one holds, the sample it was fitted to among them; the end
-// itself stays a value of the support only where it was one here.
-int RoundingOf(const TDistBase& dist, int i)
-{
-    switch (dist.SupportEndOf(i)) {
-    case seLower: return RoundDown;
-    case seUpper: return RoundUp;
-    default: return RoundNearest;
-    }
-}
 
 double TextValue(const std::string& text)
 {
@@ -70,8 +56,6 @@ double TextValue(const std::string& text)
 std::string FormatNumberTowards(double x, int precision, int side)
 {
     std::string text = FormatNumber(x, precision);
-    if (side == RoundNearest)
-        return text;
     double behind = (x - TextValue(text)) * side;
     for (double move = behind; behind > 0.0 && std::isfinite(move); move *= 2.0) {
         text = FormatNumber(x + side * move, precision);
@@ -133,9 +117,33 @@ std::string TDistProxy::GetShortName() const
     return id >= 1 && id <= DistCount ? DistInfoTable[id].ShortCode : "";
 }
 
+// The ends of the support round outwards, so that the distribution read back from the text holds
+// every value that this one holds, the sample it was fitted to among them; an end stays a value of
+// the support only where it was one here. A width reaches from the lower end as written.
 std::string TDistProxy::GetParamValueText(int i, int precision) const
 {
-    return FormatNumberTowards(GetParam(i), precision, RoundingOf(*dist, i));
+    const double value = GetParam(i);
+    switch (dist->SupportEndOf(i)) {
+    case seLower:
+        return FormatNumberTowards(value, precision, RoundDown);
+    case seUpper:
+        return FormatNumberTowards(value, precision, RoundUp);
+    case seWidth:
+        return FormatNumberTowards(value + LowerEndLoss(precision), precision, RoundUp);
+    default:
+        return FormatNumber(value, precision);
+    }
+}
+
+double TDistProxy::LowerEndLoss(int precision) const
+{
+    for (int j = 0; j < GetParamCount(); ++j) {
+        if (dist->SupportEndOf(j) == seLower) {
+            const double lower = GetParam(j);
+            return lower - TextValue(FormatNumberTowards(lower, precision, RoundDown));
+        }
+    }
+    return 0.0;
 }
 
 std::string TDistProxy::GetParamValuesText(std::string_view separator) const

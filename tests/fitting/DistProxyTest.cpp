@@ -83,7 +83,7 @@ TEST_F(DistProxyTest, ParameterValuesFollowTheOutputPrecision)
 // An end of the support is written rounded outwards at the output precision, whatever form the
 // number takes (fixed with fewer digits below 1, exponent, a carry into the next decade, whole
 // numbers); values that the precision holds are written as they are, and the other parameters
-// round to nearest.
+// round to nearest. The texts read back as distributions whose support holds the original one.
 TEST_F(DistProxyTest, EndsOfTheSupportRoundOutwards)
 {
     struct TCase {
@@ -108,6 +108,10 @@ TEST_F(DistProxyTest, EndsOfTheSupportRoundOutwards)
         {"GenPareto", {0.25, 1.6556, 1.6556}, 3, "0.25; 1.66; 1.65"},
         {"Wakeby", {10.0, 5.0, 1.0, 0.5, 1.6556}, 3, "10; 5; 1; 0.5; 1.65"},
         {"Hypergeom", {123451.0, 200000.0, 300000.0}, 5, "1.2346E+0005; 2.0000E+0005; 3.0000E+0005"},
+        {"LogPearson3", {2.0, 0.5, 1.23456}, 5, "2; 0.5; 1.2345"},
+        {"LogPearson3", {2.0, -0.5, 1.23451}, 5, "2; -0.5; 1.2346"},
+        // The upper end xi + lambda: lambda reaches it from xi as written, 0.04 lower.
+        {"JohnsonSB", {0.5, 1.2, 0.92083, 1000.04}, 5, "0.5; 1.2; 0.96083; 1000.0"},
         {"Binomial", {123451.0, 0.3}, 5, "1.2346E+0005; 0.3"},
         {"DUniform", {123459.0, 246902.0}, 5, "1.2345E+0005; 2.4691E+0005"},
     };
@@ -118,6 +122,13 @@ TEST_F(DistProxyTest, EndsOfTheSupportRoundOutwards)
         OutputPrecision = c.Precision;
         EXPECT_EQ(proxy.GetParamValuesText("; "), c.Text) << c.Code;
     }
+    TDistProxy johnson(CreateDistByCode("JohnsonSB"));
+    std::vector<double> values = {0.5, 1.2, 0.92083, 1000.04};
+    ASSERT_TRUE(johnson.Distribution().SetParams(values.data()));
+    std::vector<double> written = {0.5, 1.2, 0.96083, 1000.0};
+    std::unique_ptr<TDistBase> readBack = CreateDistByCode("JohnsonSB");
+    ASSERT_TRUE(readBack->SetParams(written.data()));
+    EXPECT_GE(readBack->Upper, johnson.UpperBound());
     // The formulas write the same values.
     TDistProxy uniform(CreateDistByCode("Uniform"));
     std::vector<double> ends = {0.123456789, 0.234561};

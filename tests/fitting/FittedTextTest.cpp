@@ -65,13 +65,14 @@ std::unique_ptr<TDistBase> ReadBack(const TDist& fitted)
     return dist;
 }
 
-// The fittable families of the sample's type (those of only, when given), at two precisions: the default one, and a coarse one
-// that moves a rounded end by a larger part of the sample's spread.
+// The fittable families of the sample's type (those of only, when given) at each precision: by
+// default the usual one, and a coarse one that moves a rounded end by a larger part of the
+// sample's spread.
 void ExpectTextsHoldTheSample(int type, const std::vector<double>& values, const std::string& name,
-                              const std::vector<int>& only = {})
+                              const std::vector<int>& only = {}, const std::vector<int>& precisions = {5, 3})
 {
     int fitted = 0;
-    for (const int precision : {5, 3}) {
+    for (const int precision : precisions) {
         OutputPrecision = precision;
         for (const auto& dist : DefaultFitList(type, only)) {
             const bool fixedLocation = dist->Distribution().LowerState == bsFixed;
@@ -127,6 +128,27 @@ TEST_F(FittedTextTest, EveryContinuousFamilyHoldsItsSample)
 {
     for (const char* name : {"tiny", "heavy_tail", "normal", "scaled_beta", "zeros"})
         ExpectTextsHoldTheSample(dtContinuous, SampleValues(name), name);
+}
+
+// A sample whose spread is a thousandth of its size: every rounded end moves by a large part of
+// the spread. The ends of the Wakeby, generalized Pareto, extreme value and logistic families that
+// lie at the location plus a quotient of scale and shape are placed by no single parameter and
+// are not held. The usual precision only: three digits cannot tell the phased families' break
+// from their location.
+TEST_F(FittedTextTest, ASampleFarFromZeroHoldsItsSample)
+{
+    constexpr int WakebyId = 16;
+    constexpr int GenParetoId = 22;
+    constexpr int GenExtremeId = 23;
+    constexpr int GenLogisticId = 25;
+    std::vector<int> families;
+    for (int id = 1; id <= DistCount; ++id)
+        if (id != WakebyId && id != GenParetoId && id != GenExtremeId && id != GenLogisticId)
+            families.push_back(id);
+    std::vector<double> values;
+    for (int k = 0; k < 25; ++k)
+        values.push_back(1000.0 + std::pow(0.037 * k, 1.3));
+    ExpectTextsHoldTheSample(dtContinuous, values, "far from zero", families, {5});
 }
 
 // Counts beyond the digits of the output precision, written in the exponent form: the discrete
