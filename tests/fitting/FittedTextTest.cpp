@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int ExpId = 1;
+constexpr int GammaId = 2;
+constexpr int WeibullId = 5;
 constexpr int DUniformId = 37;
 
 class FittedTextTest : public ::testing::Test {
@@ -108,20 +110,41 @@ void ExpectTextsHoldTheSample(int type, const std::vector<double>& values, const
 }  // namespace
 
 // A free location fitted just below the minimum is written above it when rounded to nearest
-// (Exp(0.92104; 0.12346) for this sample).
+// (Exp(0.92104; 0.12346) for the first sample), or onto a minimum of few digits, where the
+// density of a Gamma with a shape below 1 is infinite.
 TEST_F(FittedTextTest, AFreeLocationIsWrittenBelowTheMinimum)
 {
     OutputPrecision = 5;
-    const std::vector<double> values = {0.123456789, 0.5, 0.9, 1.7, 2.2, 3.1, 0.35, 0.8};
+    const std::vector<double> first = {0.123456789, 0.5, 0.9, 1.7, 2.2, 3.1, 0.35, 0.8};
+    const std::vector<double> second = {0.1235, 0.5, 0.9, 1.7, 2.2, 3.1, 0.35, 0.8};
+    struct TCase {
+        int Id;
+        const std::vector<double>& Values;
+        const char* Location;
+    };
+    const TCase cases[] = {
+        {ExpId, first, "0.12345"},     {GammaId, first, "0.12345"},  {WeibullId, first, "0.12345"},
+        {ExpId, second, "0.12349"},    {GammaId, second, "0.12349"}, {WeibullId, second, "0.12349"},
+    };
+    for (const TCase& c : cases) {
+        TDist dist(c.Id);
+        TData sample = Prepared(dtContinuous, c.Values);
+        TPtrVect<TDistProxy> list(false);
+        list.Add(&dist);
+        FitDistributions(list, sample);
+        ASSERT_TRUE(dist.Fitted());
+        const std::string text = dist.GetDistText();
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text.substr(text.rfind(' ') + 1), std::string(c.Location) + ")");
+        EXPECT_TRUE(std::isfinite(ReadBack(dist)->LogPdf(c.Values[0])));
+    }
     TDist exp(ExpId);
-    TData sample = Prepared(dtContinuous, values);
+    TData sample = Prepared(dtContinuous, first);
     TPtrVect<TDistProxy> list(false);
     list.Add(&exp);
     FitDistributions(list, sample);
-    ASSERT_TRUE(exp.Fitted());
-    EXPECT_LT(exp.LowerBound(), 0.123456789);
     EXPECT_EQ(exp.GetDistText(), "Exp(0.92104; 0.12345)");
-    ExpectTextsHoldTheSample(dtContinuous, values, "issue sample");
+    ExpectTextsHoldTheSample(dtContinuous, first, "first sample");
 }
 
 TEST_F(FittedTextTest, EveryContinuousFamilyHoldsItsSample)
