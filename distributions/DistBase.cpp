@@ -325,6 +325,22 @@ void TDistBase::SplitRange(double a, double b, int& count, double points[3]) con
     }
 }
 
+int TDistBase::SupportEndOf(int i) const
+{
+    if (!IsParamIndex(i))
+        return seNone;
+    switch (Support) {
+    case dsBounded:
+    case dsDiscreteBounded:
+        return IsLocation(i) ? seLower : IsUpperBound(i) ? seUpper : seNone;
+    case dsLowerBounded:
+    case dsLowerUnclipped:
+        return IsLocation(i) ? seLower : seNone;
+    default:
+        return seNone;
+    }
+}
+
 bool TDistBase::CanFixParam(int i) const
 {
     if (!IsParamIndex(i))

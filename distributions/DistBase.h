@@ -39,6 +39,13 @@ public:
 constexpr int bsFree = 3;
 constexpr int bsFixed = 4;
 
+// The end of the support that a parameter places (TDistBase::SupportEndOf): none, the lower or
+// the upper end, or the upper end's distance from the lower one.
+constexpr int seNone = 0;
+constexpr int seLower = 1;
+constexpr int seUpper = 2;
+constexpr int seWidth = 3;
+
 // Clips [a, b] to [lower, upper]; an infinite limit stands for no limit on that side. Answers
 // false, leaving from and to alone, when the two do not meet.
 bool IntersectInterval(double a, double b, double lower, double upper, double& from, double& to);
@@ -149,6 +156,11 @@ public:
     // Clips the plotting interval [a, b] to the support: count = 2 with the ends in points, or
     // count and points unchanged when nothing remains. Families with a kink give 3 points.
     virtual void SplitRange(double a, double b, int& count, double points[3]) const;
+    // seLower or seUpper when parameter i alone places that end of the support, the end rising
+    // with it (a location, a bound, a count of trials, a log-location); seWidth when it places the
+    // upper end at that distance from the lower one; else seNone. By default the bound fields
+    // where the support kind makes them ends.
+    virtual int SupportEndOf(int i) const;
     virtual bool CanFixParam(int i) const;
     virtual bool IsParamFixed(int i) const;
     virtual void SetParamFixed(int i, bool fixed);

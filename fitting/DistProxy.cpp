@@ -1,5 +1,6 @@
 #include "fitting/DistProxy.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -33,6 +34,33 @@ std::string TruncatedText(double x)
     char text[400];
     // Adding 0 turns the -0 that truncation gives for small negative values into 0.
     std::snprintf(text, sizeof text, "%.0f", std::trunc(x) + 0.0);
+    return text;
+}
+
+// The side of a value that its text may lie on, at or below it (-1) or at or above it (+1).
+constexpr int RoundDown = -1;
+constexpr int RoundUp = 1;
+
+double TextValue(const std::string& text)
+{
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// FormatNumber(x, precision), rounded to the given side of x instead of to nearest. When the
+// nearest text lies on the other side, its neighbour on the given side is the first text met by
+// moving x away from that text by their distance, then by twice as much each time: no text lies
+// between the two neighbours of x, and a move shorter than their distance cannot pass the farther
+// one.
+std::string FormatNumberTowards(double x, int precision, int side)
+{
+    std::string text = FormatNumber(x, precision);
+    double behind = (x - TextValue(text)) * side;
+    for (double move = behind; behind > 0.0 && std::isfinite(move); move *= 2.0) {
+        text = FormatNumber(x + side * move, precision);
+        behind = (x - TextValue(text)) * side;
+    }
     return text;
 }
 
@@ -89,6 +117,35 @@ std::string TDistProxy::GetShortName() const
     return id >= 1 && id <= DistCount ? DistInfoTable[id].ShortCode : "";
 }
 
+// The ends of the support round outwards, so that the distribution read back from the text holds
+// every value that this one holds, the sample it was fitted to among them; an end stays a value of
+// the support only where it was one here. A width reaches from the lower end as written.
+std::string TDistProxy::GetParamValueText(int i, int precision) const
+{
+    const double value = GetParam(i);
+    switch (dist->SupportEndOf(i)) {
+    case seLower:
+        return FormatNumberTowards(value, precision, RoundDown);
+    case seUpper:
+        return FormatNumberTowards(value, precision, RoundUp);
+    case seWidth:
+        return FormatNumberTowards(value + LowerEndLoss(precision), precision, RoundUp);
+    default:
+        return FormatNumber(value, precision);
+    }
+}
+
+double TDistProxy::LowerEndLoss(int precision) const
+{
+    for (int j = 0; j < GetParamCount(); ++j) {
+        if (dist->SupportEndOf(j) == seLower) {
+            const double lower = GetParam(j);
+            return lower - TextValue(FormatNumberTowards(lower, precision, RoundDown));
+        }
+    }
+    return 0.0;
+}
+
 std::string TDistProxy::GetParamValuesText(std::string_view separator) const
 {
     std::string text;
@@ -97,7 +154,7 @@ std::string TDistProxy::GetParamValuesText(std::string_view separator) const
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             text += separator;
-        text += FormatNumber(GetParam(i), precision);
+        text += GetParamValueText(i, precision);
     }
     return text;
 }

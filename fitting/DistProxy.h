@@ -69,7 +69,13 @@ public:
 
     // Catalogue short code; empty for an id outside the catalogue.
     std::string GetShortName() const;
-    // The shown parameter values at OutputPrecision, joined by separator.
+    // Value of parameter i at precision significant digits, rounded to nearest, except that a
+    // parameter placing an end of the support rounds outwards (a lower end down, an upper end up,
+    // a width up from the lower end as written): a distribution read back from its texts holds
+    // every value that this one holds.
+    std::string GetParamValueText(int i, int precision) const;
+    // The shown parameter values at OutputPrecision, as GetParamValueText writes them, joined by
+    // separator.
     std::string GetParamValuesText(std::string_view separator) const;
     // Short code and shown values, as in Gamma(2.5; 1.3).
     std::string GetDistText() const;
@@ -102,6 +108,9 @@ private:
     std::unique_ptr<TDistBase> dist;
 
     const TDistBase& Checked() const;
+    // How far below the lower end its text reads back at precision; 0 without a lower end among
+    // the parameters.
+    double LowerEndLoss(int precision) const;
 };
 
 // Vector of pointers that deletes its elements only when it owns them. Null elements are allowed.

@@ -80,6 +80,12 @@ double TDistBinomial::Rand()
     return RandBinomial(N, P);
 }
 
+// The support ends at the count of trials.
+int TDistBinomial::SupportEndOf(int i) const
+{
+    return i == CountIndex ? seUpper : seNone;
+}
+
 bool TDistBinomial::CheckParams(const double* values) const
 {
     return CheckParamsBinomial(values[0], values[1]);

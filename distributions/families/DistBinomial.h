@@ -15,6 +15,7 @@ public:
     double Pdf(double x) const override;
     double Surv(double x) const override;
     double Rand() override;
+    int SupportEndOf(int i) const override;
     bool CheckParams(const double* values) const override;
     void ParamsChanged() override;
     double InvCore(double p) const override;

@@ -4,8 +4,8 @@
 
 #include "numerics/NumError.h"
 #include "numerics/families/BetaFamily.h"
+#include "numerics/families/KernelGuards.h"
 #include "numerics/families/MomentStats.h"
-#include "distributions/families/GammaRelatedTerms.h"
 
 namespace {
 
@@ -111,15 +111,7 @@ bool TDistF::CheckParams(const double* values) const
 
 double TDistF::InvCore(double p) const
 {
-    // A beta quantile near 1 has lost the digits of its distance from 1, on which the ratio rests;
-    // past the median that distance is the mirrored beta's quantile at the exact complement 1 - p.
-    if (p > 0.5) {
-        const double complement = InvBeta(1.0 - p, Nu2 / 2.0, Nu1 / 2.0, 0.0, 1.0);
-        if (complement <= 0.5)
-            return Nu2 * CheckedRatio(1.0 - complement, complement * Nu1) + Lower;
-    }
-    const double y = InvBeta(p, Nu1 / 2.0, Nu2 / 2.0, 0.0, 1.0);
-    return Nu2 * CheckedRatio(y, (1.0 - y) * Nu1) + Lower;
+    return FiniteOrFail(Nu2 * (InvBetaOdds(p, Nu1 / 2.0, Nu2 / 2.0) / Nu1)) + Lower;
 }
 
 double TDistF::CalcStat(int code) const

@@ -14,6 +14,7 @@ namespace {
 constexpr int DefShape = 11;
 constexpr int DefScale = 22;
 constexpr int DefLocation = 21;
+constexpr int LocationIndex = 2;
 
 // Case codes: the exponential limit of shape 0, the uniform of shape -1, and the rest.
 constexpr int gpGeneral = 0;
@@ -100,6 +101,13 @@ double TDistGenPareto::CalcCumHaz(double x, double) const
     if (CaseCode == gpExponential)
         return (x - Mu) / Sigma;
     return CumHazGenPareto(x, Mu, Sigma, K);
+}
+
+// The support starts at the location for every shape; its upper end, where there is one, is no
+// parameter of its own.
+int TDistGenPareto::SupportEndOf(int i) const
+{
+    return i == LocationIndex ? seLower : seNone;
 }
 
 bool TDistGenPareto::InDomain(double x) const

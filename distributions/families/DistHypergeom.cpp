@@ -116,6 +116,17 @@ double TDistHypergeom::Rand()
     return RandHypergeom(SampleSize, Tagged, Population);
 }
 
+// The support ends at the smaller of the sample size and the tagged count; its lower end
+// n + m - N is no parameter of its own.
+int TDistHypergeom::SupportEndOf(int i) const
+{
+    if (i == SampleSizeIndex)
+        return SampleSize <= Tagged ? seUpper : seNone;
+    if (i == TaggedIndex)
+        return Tagged <= SampleSize ? seUpper : seNone;
+    return seNone;
+}
+
 bool TDistHypergeom::CheckParams(const double* values) const
 {
     return CheckParamsHypergeom(values[0], values[1], values[2]);

@@ -16,6 +16,7 @@ constexpr int GammaDef = 42;
 constexpr int DeltaDef = 43;
 constexpr int LambdaDef = 41;
 constexpr int XiDef = 23;
+constexpr int LambdaIndex = 2;
 constexpr int CurveColor = 0xFF0000;  // blue
 
 // The graph spans these quantiles, or the whole support once they cover most of it.
@@ -234,6 +235,12 @@ void TDistJohnsonSB::GetGraphRange(double& lo, double& hi) const
 void TDistJohnsonSB::ParamsChanged()
 {
     Upper = Lower + Lambda;
+}
+
+// The upper end lies lambda above xi.
+int TDistJohnsonSB::SupportEndOf(int i) const
+{
+    return i == LambdaIndex ? seWidth : TDistBase::SupportEndOf(i);
 }
 
 bool TDistJohnsonSB::CheckParams(const double* values) const

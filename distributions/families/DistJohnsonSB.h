@@ -29,6 +29,7 @@ public:
     void GetGraphRange(double& lo, double& hi) const override;
     // The upper bound follows xi + lambda.
     void ParamsChanged() override;
+    int SupportEndOf(int i) const override;
     bool CheckParams(const double* values) const override;
     double InvCore(double p) const override;
     void DefaultParams() override;

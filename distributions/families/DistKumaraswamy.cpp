@@ -66,6 +66,12 @@ TDistKumaraswamy::TPowerSplit TDistKumaraswamy::SplitPower(double x) const
     return {std::exp(lnPower), -std::expm1(lnPower)};
 }
 
+double TDistKumaraswamy::LnRest(double x) const
+{
+    const TPowerSplit split = SplitPower(x);
+    return split.Power < HalfPower ? std::log1p(-split.Power) : std::log(split.Rest);
+}
+
 double TDistKumaraswamy::Cdf(double x) const
 {
     if (!(x >= Lower && x <= Upper)) {
@@ -73,16 +79,14 @@ double TDistKumaraswamy::Cdf(double x) const
         return FiniteOrFail(-std::expm1(Alpha2 * std::log1p(-power)));
     }
     // 1 - (1 - z^alpha1)^alpha2.
-    const TPowerSplit split = SplitPower(x);
-    const double lnRest = split.Power < HalfPower ? std::log1p(-split.Power) : std::log(split.Rest);
-    return -std::expm1(Alpha2 * lnRest);
+    return -std::expm1(Alpha2 * LnRest(x));
 }
 
 double TDistKumaraswamy::Surv(double x) const
 {
     if (!(x >= Lower && x <= Upper))
         return TDistBase::Surv(x);
-    return std::pow(SplitPower(x).Rest, Alpha2);
+    return std::exp(Alpha2 * LnRest(x));
 }
 
 double TDistKumaraswamy::Pdf(double x) const
@@ -93,8 +97,9 @@ double TDistKumaraswamy::Pdf(double x) const
     if (x == Upper && Alpha2 < 1.0)
         throw nePlusInf;
     const double z = (x - Lower) / width;
-    const double rest = SplitPower(x).Rest;
-    return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * SafePow(rest, Alpha2 - 1.0) / width);
+    // (1 - z^alpha1)^(alpha2 - 1); a second shape of 1 leaves the factor 1, also at b.
+    const double restFactor = Alpha2 == 1.0 ? 1.0 : std::exp((Alpha2 - 1.0) * LnRest(x));
+    return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * restFactor / width);
 }
 
 double TDistKumaraswamy::NegLogLik(const TData& sample) const

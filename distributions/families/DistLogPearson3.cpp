@@ -14,6 +14,7 @@ namespace {
 constexpr int ShapeDef = 26;
 constexpr int ScaleDef = 27;
 constexpr int LogLocationDef = 28;
+constexpr int LogLocationIndex = 2;
 constexpr int CurveColor = 0xC00080;  // RGB(128, 0, 192)
 // alpha = 1 and beta = −1: X is uniform on (0, exp(gamma)).
 constexpr int UniformCase = 6;
@@ -142,6 +143,14 @@ void TDistLogPearson3::GetGraphRange(double& lo, double& hi) const
     }
     lo = 0.0;
     hi = End;
+}
+
+// exp(gamma) is the lower end for beta > 0 and the upper end for beta < 0.
+int TDistLogPearson3::SupportEndOf(int i) const
+{
+    if (i != LogLocationIndex)
+        return seNone;
+    return Beta > 0.0 ? seLower : seUpper;
 }
 
 bool TDistLogPearson3::CheckParams(const double* values) const

@@ -24,6 +24,7 @@ public:
     void GetGraphRange(double& lo, double& hi) const override;
     void SplitRange(double a, double b, int& count, double points[3]) const override;
     void ParamsChanged() override;
+    int SupportEndOf(int i) const override;
     bool CheckParams(const double* values) const override;
     double InvCore(double p) const override;
     double CalcStat(int code) const override;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int ShapeDef = 0;
 constexpr int ScaleDef = 3;
+constexpr int ScaleIndex = 1;
 constexpr int CurveColor = 0x369600;  // green
 
 // The graph ends where the density has fallen to this fraction of its value at beta.
@@ -62,6 +63,12 @@ double TDistPareto::CalcHaz(double x, double, double) const
 double TDistPareto::CalcCumHaz(double x, double) const
 {
     return x <= Beta ? 0.0 : Alpha * LnRatio(x, Beta);
+}
+
+// The support starts at the scale.
+int TDistPareto::SupportEndOf(int i) const
+{
+    return i == ScaleIndex ? seLower : seNone;
 }
 
 bool TDistPareto::InDomain(double x) const

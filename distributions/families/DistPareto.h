@@ -22,6 +22,7 @@ public:
     bool InDomain(double x) const override;
     void GetGraphRange(double& lo, double& hi) const override;
     void SplitRange(double a, double b, int& count, double points[3]) const override;
+    int SupportEndOf(int i) const override;
     bool CheckParams(const double* values) const override;
     double InvCore(double p) const override;
     double CalcStat(int code) const override;

@@ -9,6 +9,7 @@
 #include "numerics/NumError.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/BetaFamily.h"
+#include "numerics/families/KernelGuards.h"
 #include "numerics/families/MomentStats.h"
 #include "distributions/families/GammaRelatedTerms.h"
 
@@ -147,15 +148,7 @@ bool TDistPearson6::CheckParams(const double* values) const
 
 double TDistPearson6::InvCore(double p) const
 {
-    // A beta quantile near 1 has lost the digits of its distance from 1, on which the ratio rests;
-    // past the median that distance is the mirrored beta's quantile at the exact complement 1 - p.
-    if (p > 0.5) {
-        const double complement = InvBeta(1.0 - p, Alpha2, Alpha1, 0.0, 1.0);
-        if (complement <= 0.5)
-            return Beta * CheckedRatio(1.0 - complement, complement) + Lower;
-    }
-    const double y = InvBeta(p, Alpha1, Alpha2, 0.0, 1.0);
-    return Beta * CheckedRatio(y, 1.0 - y) + Lower;
+    return FiniteOrFail(Beta * InvBetaOdds(p, Alpha1, Alpha2)) + Lower;
 }
 
 double TDistPearson6::CalcStat(int code) const

@@ -16,6 +16,7 @@ constexpr int DefBeta = 27;
 constexpr int DefGamma = 28;
 constexpr int DefDelta = 29;
 constexpr int DefXi = 23;
+constexpr int XiIndex = 4;
 
 // Case codes: exponential with mean α; generalized Pareto with scale γ and shape δ; generalized
 // Pareto with scale α and shape -β; the general form unbounded and bounded above; no support.
@@ -198,6 +199,13 @@ double TDistWakeby::CalcCumHaz(double x, double surv) const
     }
     default: return TDistBase::CalcCumHaz(x, surv);
     }
+}
+
+// The support starts at xi in every case; its upper end, where there is one, is no parameter of
+// its own.
+int TDistWakeby::SupportEndOf(int i) const
+{
+    return i == XiIndex ? seLower : seNone;
 }
 
 bool TDistWakeby::InDomain(double x) const

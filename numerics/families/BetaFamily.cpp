@@ -238,6 +238,16 @@ double PdfBeta(double x, double alpha1, double alpha2, double a, double b)
     return density / width;
 }
 
+double InvBetaOdds(double p, double alpha1, double alpha2)
+{
+    if (!(p >= 0.0 && p <= 1.0))
+        throw neError;
+    double t = 0.0;
+    double u = 0.0;
+    StdInvBeta(p, 1.0 - p, alpha1, alpha2, t, u);
+    return FiniteOrFail(t / u);
+}
+
 double CdfBetaOdds(double z, double alpha1, double alpha2)
 {
     return z <= 0.0 ? 0.0 : OddsTails(z, alpha1, alpha2).Lower;

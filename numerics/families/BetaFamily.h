@@ -13,6 +13,11 @@ double InvBeta(double p, double alpha1, double alpha2, double a, double b);
 // that neither is a difference from 1 where z is near 0 or large.
 double CdfBetaOdds(double z, double alpha1, double alpha2);
 double SurvBetaOdds(double z, double alpha1, double alpha2);
+// Quantile of z at probability p: t/u from the beta quantile t and its complement u = 1 - t,
+// whichever of the two lies below 1/2 solved for and the other formed from it, so that the ratio
+// keeps its digits where t is close to 1 (a large first shape); neError for p outside [0, 1) and
+// where the ratio overflows.
+double InvBetaOdds(double p, double alpha1, double alpha2);
 // ln of the density of z, t^(alpha1 - 1) u^(alpha2 + 1)/B(alpha1, alpha2), for 0 < z < inf (else
 // neError); it holds where the density itself leaves the range of doubles.
 double LnPdfBetaOdds(double z, double alpha1, double alpha2);

@@ -254,5 +254,7 @@ bool CheckParamsLogarithmic(double p)
 
 bool CheckParamsHypergeom(double n, double m, double N)
 {
-    return std::isfinite(N) && N > 0.0 && n > 0.0 && n <= N && m > 0.0 && m <= N;
+    // The counts are stored floored: a count below 1 would leave no draw, no tagged item or no
+    // population, whose statistics are 0/0.
+    return std::isfinite(N) && Floor(n) >= 1.0 && n <= N && Floor(m) >= 1.0 && m <= N;
 }

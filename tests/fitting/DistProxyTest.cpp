@@ -80,6 +80,64 @@ TEST_F(DistProxyTest, ParameterValuesFollowTheOutputPrecision)
     EXPECT_EQ(proxy.GetParamValuesText(";"), "2.12;1.00E-0009");
 }
 
+// An end of the support is written rounded outwards at the output precision, whatever form the
+// number takes (fixed with fewer digits below 1, exponent, a carry into the next decade, whole
+// numbers); values that the precision holds are written as they are, and the other parameters
+// round to nearest. The texts read back as distributions whose support holds the original one.
+TEST_F(DistProxyTest, EndsOfTheSupportRoundOutwards)
+{
+    struct TCase {
+        const char* Code;
+        std::vector<double> Values;
+        int Precision;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {"Uniform", {0.123456789, 0.234561}, 5, "0.12345; 0.23457"},
+        {"Uniform", {9.99996, 20.0}, 5, "9.9999; 20"},
+        {"Uniform", {1.0, 9.99991}, 5, "1; 10.0"},
+        {"Uniform", {1.23456e-5, 2.46902e-5}, 5, "1.2345E-0005; 2.4691E-0005"},
+        {"Uniform", {-1.234567, -1.234561}, 5, "-1.2346; -1.2345"},
+        {"Uniform", {0.00123456, 0.0012346}, 5, "0.00123; 0.00124"},
+        {"Uniform", {0.00099999996, 0.5}, 5, "9.9999E-0004; 0.5"},
+        {"Uniform", {123459.0, 246902.0}, 5, "1.2345E+0005; 2.4691E+0005"},
+        {"Uniform", {0.5, 2.0}, 5, "0.5; 2"},
+        {"Uniform", {0.123456789, 0.987654321}, 17, "0.123456789; 0.98765432099999995"},
+        {"Exp", {0.6546, 0.6546}, 3, "0.655; 0.654"},
+        {"Pareto", {1.6556, 1.6556}, 3, "1.66; 1.65"},
+        {"GenPareto", {0.25, 1.6556, 1.6556}, 3, "0.25; 1.66; 1.65"},
+        {"Wakeby", {10.0, 5.0, 1.0, 0.5, 1.6556}, 3, "10; 5; 1; 0.5; 1.65"},
+        {"Hypergeom", {123451.0, 200000.0, 300000.0}, 5, "1.2346E+0005; 2.0000E+0005; 3.0000E+0005"},
+        {"LogPearson3", {2.0, 0.5, 1.23456}, 5, "2; 0.5; 1.2345"},
+        {"LogPearson3", {2.0, -0.5, 1.23451}, 5, "2; -0.5; 1.2346"},
+        // The upper end xi + lambda: lambda reaches it from xi as written, 0.04 lower.
+        {"JohnsonSB", {0.5, 1.2, 0.92083, 1000.04}, 5, "0.5; 1.2; 0.96083; 1000.0"},
+        {"Binomial", {123451.0, 0.3}, 5, "1.2346E+0005; 0.3"},
+        {"DUniform", {123459.0, 246902.0}, 5, "1.2345E+0005; 2.4691E+0005"},
+    };
+    for (const TCase& c : cases) {
+        TDistProxy proxy(CreateDistByCode(c.Code));
+        std::vector<double> values(c.Values);
+        ASSERT_TRUE(proxy.Distribution().SetParams(values.data())) << c.Code << " " << c.Text;
+        OutputPrecision = c.Precision;
+        EXPECT_EQ(proxy.GetParamValuesText("; "), c.Text) << c.Code;
+    }
+    TDistProxy johnson(CreateDistByCode("JohnsonSB"));
+    std::vector<double> values = {0.5, 1.2, 0.92083, 1000.04};
+    ASSERT_TRUE(johnson.Distribution().SetParams(values.data()));
+    std::vector<double> written = {0.5, 1.2, 0.96083, 1000.0};
+    std::unique_ptr<TDistBase> readBack = CreateDistByCode("JohnsonSB");
+    ASSERT_TRUE(readBack->SetParams(written.data()));
+    EXPECT_GE(readBack->Upper, johnson.UpperBound());
+    // The formulas write the same values.
+    TDistProxy uniform(CreateDistByCode("Uniform"));
+    std::vector<double> ends = {0.123456789, 0.234561};
+    ASSERT_TRUE(uniform.Distribution().SetParams(ends.data()));
+    OutputPrecision = 5;
+    EXPECT_EQ(uniform.GetFormula(fkCdf, ", "), "UniformCdf(x, 0.12345, 0.23457)");
+    EXPECT_EQ(uniform.GetDistText(), "Uniform(0.12345; 0.23457)");
+}
+
 TEST_F(DistProxyTest, ParameterValuesShareOnePrecisionWhileAnotherThreadChangesIt)
 {
     const TDistProxy proxy(std::make_unique<TTestWeibull>(2.123456, 1.654321, 0.0));

@@ -84,6 +84,24 @@ TEST(BoundedFamilies, FunctionsAgreeWithTheReference)
     }
 }
 
+// With a large second shape the survival and the density raise 1 - z^alpha1 to the power
+// alpha2: they keep the digits of the distribution function only when that power is taken on the
+// logarithm of 1 - z^alpha1, not on its rounded value.
+TEST(BoundedFamilies, KumaraswamyKeepsItsDigitsForALargeSecondShape)
+{
+    const FixtureTable table = LoadFixture("kumaraswamy_large_shape.csv");
+    for (const std::vector<double>& row : table.rows) {
+        const std::unique_ptr<TDistBase> dist = FamilyWithParams(
+            KumaraswamyId, {row[table.Column("alpha1")], row[table.Column("alpha2")], row[table.Column("a")],
+                            row[table.Column("b")]});
+        const double x = row[table.Column("x")];
+        SCOPED_TRACE("alpha2 " + std::to_string(row[table.Column("alpha2")]) + " x " + std::to_string(x));
+        EXPECT_LT(RelativeError(dist->Surv(x), row[table.Column("surv")]), 1e-13);
+        EXPECT_LT(RelativeError(dist->Pdf(x), row[table.Column("pdf")]), 1e-13);
+        EXPECT_LT(RelativeError(dist->Cdf(x), row[table.Column("cdf")]), 1e-13);
+    }
+}
+
 // Just above the lower end the reciprocal distribution function is small and keeps its relative
 // digits; an interval much narrower than its lower end keeps them too.
 TEST(BoundedFamilies, ReciprocalJustAboveTheLowerEnd)

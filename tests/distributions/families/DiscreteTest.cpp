@@ -216,6 +216,36 @@ TEST(DiscreteFamilies, HypergeometricNeedsSizeAndOneOtherCountFixed)
     }
 }
 
+// The counts are stored floored: values that floor to 0 leave no population to draw from and
+// are refused, as the stored counts would be. The edges that remain, the whole population drawn
+// or every item tagged, are point masses with exact statistics.
+TEST(DiscreteFamilies, HypergeometricRefusesCountsBelowOneAndKeepsItsPointMasses)
+{
+    std::unique_ptr<TDistBase> hyper = CreateDistById(HypergeomId);
+    hyper->SetDefaults();
+    const double refused[][3] = {{0, 0, 0}, {0.5, 0.5, 0.5}, {0.9, 3, 5}, {3, 0.9, 5}};
+    for (const auto& counts : refused)
+        EXPECT_FALSE(hyper->SetParams(counts)) << counts[0] << " " << counts[1] << " " << counts[2];
+    EXPECT_EQ(hyper->GetStat(scMean), 10.0);
+
+    struct TPointMass {
+        double Counts[3];
+        double At;
+    };
+    const TPointMass pointMasses[] = {{{10, 4, 10}, 4}, {{3, 10, 10}, 3}, {{7, 7, 7}, 7}};
+    for (const auto& [counts, at] : pointMasses) {
+        SCOPED_TRACE(std::to_string(counts[0]) + " " + std::to_string(counts[1]) + " " + std::to_string(counts[2]));
+        ASSERT_TRUE(hyper->SetParams(counts));
+        EXPECT_EQ(hyper->GetStat(scMean), at);
+        EXPECT_EQ(hyper->GetStat(scVar), 0.0);
+        EXPECT_EQ(hyper->GetStat(scMode), at);
+        EXPECT_EQ(hyper->Pdf(at), 1.0);
+        EXPECT_EQ(hyper->Cdf(at - 1.0), 0.0);
+        EXPECT_EQ(hyper->Cdf(at), 1.0);
+        EXPECT_EQ(hyper->Inv(0.5), at);
+    }
+}
+
 TEST(DiscreteFamilies, OutsideTheSupportAndBeyondTheSummingLimit)
 {
     std::unique_ptr<TDistBase> bernoulli = CreateDistByCode("Bernoulli");

@@ -49,9 +49,13 @@ TEST(Discrete, ParameterChecks)
         EXPECT_FALSE(CheckParamsDUniform(1.0, bad));
     }
 
-    // No flooring for the hypergeometric family.
+    // The hypergeometric counts are compared unfloored, but each must floor to a count of at
+    // least 1, as it is stored.
     EXPECT_TRUE(CheckParamsHypergeom(5.0, 5.0, 5.0));
-    EXPECT_TRUE(CheckParamsHypergeom(0.5, 0.5, 0.5));
+    EXPECT_TRUE(CheckParamsHypergeom(1.5, 1.2, 1.9));
+    EXPECT_FALSE(CheckParamsHypergeom(0.5, 0.5, 0.5));
+    EXPECT_FALSE(CheckParamsHypergeom(0.0, 0.0, 0.0));
+    EXPECT_FALSE(CheckParamsHypergeom(5.5, 2.0, 5.2));
     EXPECT_FALSE(CheckParamsHypergeom(6.0, 2.0, 5.0));
     EXPECT_FALSE(CheckParamsHypergeom(2.0, 6.0, 5.0));
     EXPECT_FALSE(CheckParamsHypergeom(0.0, 2.0, 5.0));

@@ -1,0 +1,185 @@
+// A fitted distribution's text holds the sample it was fitted to: read back from its written
+// values, the distribution leaves no sample value outside its support, and puts an end of its
+// support on a sample value only where the fitted one had it there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "distributions/DistFactory.h"
+#include "fitting/Dist.h"
+#include "fitting/FitDriver.h"
+#include "services/ReportHtml.h"
+#include "tests/common/DefaultFitList.h"
+#include "tests/common/Fixture.h"
+
+namespace {
+
+constexpr int ExpId = 1;
+constexpr int GammaId = 2;
+constexpr int WeibullId = 5;
+constexpr int DUniformId = 37;
+
+class FittedTextTest : public ::testing::Test {
+protected:
+    FittedTextTest() : SavedPrecision(OutputPrecision) {}
+    ~FittedTextTest() override { OutputPrecision = SavedPrecision; }
+
+    int SavedPrecision;
+};
+
+std::vector<double> SampleValues(const std::string& name)
+{
+    const FixtureTable table = LoadFixture("search_sample_" + name + ".csv");
+    std::vector<double> values;
+    for (const auto& row : table.rows)
+        values.push_back(row[table.Column("x")]);
+    return values;
+}
+
+TData Prepared(int type, const std::vector<double>& values)
+{
+    TData sample;
+    EXPECT_EQ(sample.SetData(type, wtPlain, static_cast<int>(values.size()), values.data(), nullptr), sdAccepted);
+    sample.SortAndGroup();
+    sample.CalcStats();
+    return sample;
+}
+
+// The distribution that a host builds from the text: the written values, and a location left out
+// of the text at 0.
+std::unique_ptr<TDistBase> ReadBack(const TDist& fitted)
+{
+    std::vector<double> values(static_cast<std::size_t>(fitted.GetParamCount()), 0.0);
+    const std::string text = fitted.GetParamValuesText(";");
+    const char* at = text.data();
+    for (int i = 0; i < fitted.GetShownParamCount(); ++i) {
+        const auto [end, error] = std::from_chars(at, text.data() + text.size(), values[i]);
+        EXPECT_EQ(error, std::errc()) << text;
+        at = end + 1;
+    }
+    std::unique_ptr<TDistBase> dist = CreateDistById(fitted.Id());
+    EXPECT_TRUE(dist->SetParams(values.data())) << fitted.GetDistText();
+    return dist;
+}
+
+// The fittable families of the sample's type (those of only, when given) at each precision: by
+// default the usual one, and a coarse one that moves a rounded end by a larger part of the
+// sample's spread.
+void ExpectTextsHoldTheSample(int type, const std::vector<double>& values, const std::string& name,
+                              const std::vector<int>& only = {}, const std::vector<int>& precisions = {5, 3})
+{
+    int fitted = 0;
+    for (const int precision : precisions) {
+        OutputPrecision = precision;
+        for (const auto& dist : DefaultFitList(type, only)) {
+            const bool fixedLocation = dist->Distribution().LowerState == bsFixed;
+            TData sample = Prepared(type, values);
+            TPtrVect<TDistProxy> list(false);
+            list.Add(dist.get());
+            FitDistributions(list, sample);
+            if (!dist->Fitted())
+                continue;
+            ++fitted;
+            const std::unique_ptr<TDistBase> written = ReadBack(*dist);
+            SCOPED_TRACE(name + " " + dist->GetDistText() + (fixedLocation ? " (location 0)" : "") +
+                         " at precision " + std::to_string(precision));
+            const auto outside = std::count_if(values.begin(), values.end(),
+                                               [&](double x) { return !written->InDomain(x); });
+            EXPECT_EQ(outside, 0);
+            for (int i = 0; i < dist->GetShownParamCount(); ++i) {
+                const int end = written->SupportEndOf(i);
+                const double fittedEnd = dist->GetParam(i);
+                const double writtenEnd = *written->Params[i].Value;
+                if (end == seLower && fittedEnd < sample.Min()) {
+                    EXPECT_LT(writtenEnd, sample.Min()) << "parameter " << i;
+                }
+                if (end == seUpper && fittedEnd > sample.Max()) {
+                    EXPECT_GT(writtenEnd, sample.Max()) << "parameter " << i;
+                }
+            }
+        }
+    }
+    EXPECT_GT(fitted, 0) << name;
+}
+
+}  // namespace
+
+// A free location fitted just below the minimum is written above it when rounded to nearest
+// (Exp(0.92104; 0.12346) for the first sample), or onto a minimum of few digits, where the
+// density of a Gamma with a shape below 1 is infinite.
+TEST_F(FittedTextTest, AFreeLocationIsWrittenBelowTheMinimum)
+{
+    OutputPrecision = 5;
+    const std::vector<double> first = {0.123456789, 0.5, 0.9, 1.7, 2.2, 3.1, 0.35, 0.8};
+    const std::vector<double> second = {0.1235, 0.5, 0.9, 1.7, 2.2, 3.1, 0.35, 0.8};
+    struct TCase {
+        int Id;
+        const std::vector<double>& Values;
+        const char* Location;
+    };
+    const TCase cases[] = {
+        {ExpId, first, "0.12345"},     {GammaId, first, "0.12345"},  {WeibullId, first, "0.12345"},
+        {ExpId, second, "0.12349"},    {GammaId, second, "0.12349"}, {WeibullId, second, "0.12349"},
+    };
+    for (const TCase& c : cases) {
+        TDist dist(c.Id);
+        TData sample = Prepared(dtContinuous, c.Values);
+        TPtrVect<TDistProxy> list(false);
+        list.Add(&dist);
+        FitDistributions(list, sample);
+        ASSERT_TRUE(dist.Fitted());
+        const std::string text = dist.GetDistText();
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text.substr(text.rfind(' ') + 1), std::string(c.Location) + ")");
+        EXPECT_TRUE(std::isfinite(ReadBack(dist)->LogPdf(c.Values[0])));
+    }
+    TDist exp(ExpId);
+    TData sample = Prepared(dtContinuous, first);
+    TPtrVect<TDistProxy> list(false);
+    list.Add(&exp);
+    FitDistributions(list, sample);
+    EXPECT_EQ(exp.GetDistText(), "Exp(0.92104; 0.12345)");
+    ExpectTextsHoldTheSample(dtContinuous, first, "first sample");
+}
+
+TEST_F(FittedTextTest, EveryContinuousFamilyHoldsItsSample)
+{
+    for (const char* name : {"tiny", "heavy_tail", "normal", "scaled_beta", "zeros"})
+        ExpectTextsHoldTheSample(dtContinuous, SampleValues(name), name);
+}
+
+// A sample whose spread is a thousandth of its size: every rounded end moves by a large part of
+// the spread. The ends of the Wakeby, generalized Pareto, extreme value and logistic families that
+// lie at the location plus a quotient of scale and shape are placed by no single parameter and
+// are not held. The usual precision only: three digits cannot tell the phased families' break
+// from their location.
+TEST_F(FittedTextTest, ASampleFarFromZeroHoldsItsSample)
+{
+    constexpr int WakebyId = 16;
+    constexpr int GenParetoId = 22;
+    constexpr int GenExtremeId = 23;
+    constexpr int GenLogisticId = 25;
+    std::vector<int> families;
+    for (int id = 1; id <= DistCount; ++id)
+        if (id != WakebyId && id != GenParetoId && id != GenExtremeId && id != GenLogisticId)
+            families.push_back(id);
+    std::vector<double> values;
+    for (int k = 0; k < 25; ++k)
+        values.push_back(1000.0 + std::pow(0.037 * k, 1.3));
+    ExpectTextsHoldTheSample(dtContinuous, values, "far from zero", families, {5});
+}
+
+// Counts beyond the digits of the output precision, written in the exponent form: the discrete
+// uniform's ends are the sample's extremes.
+TEST_F(FittedTextTest, DiscreteEndsBeyondTheOutputPrecisionHoldTheSample)
+{
+    std::vector<double> values;
+    for (double k = 123451.0; k <= 123459.0; k += 1.0)
+        values.insert(values.end(), 3, k);
+    ExpectTextsHoldTheSample(dtDiscrete, values, "large counts", {DUniformId});
+}
