@@ -15,6 +15,7 @@
 #include "numerics/NumError.h"
 #include "tests/common/DefaultFitList.h"
 #include "tests/common/Fixture.h"
+#include "tests/fitting/SearchSamples.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ constexpr int KumaraswamyId = 48;
 constexpr int Pearson5Id = 54;
 constexpr int Pearson6Id = 55;
 constexpr int RiceId = 57;
-
-std::vector<double> SampleValues(const std::string& name)
-{
-    const FixtureTable table = LoadFixture("search_sample_" + name + ".csv");
-    std::vector<double> values;
-    for (const auto& row : table.rows)
-        values.push_back(row[table.Column("x")]);
-    return values;
-}
 
 TData Prepared(const std::vector<double>& values)
 {
