@@ -126,6 +126,7 @@ void WireWindows()
     fGraphOpt->OnHelpPage = help;
     fFitOpt->OnHelpPage = help;
     fDistGal->OnHelpPage = help;
+    fAbout->OnHelpPage = help;
     fProgr->OnSetEnabled = [](bool enabled) { eventHandler.SetEnabled(enabled); };
     fDistView->OnHelpPage = help;
     fDistView->OnDistHelp = distHelp;
@@ -181,7 +182,7 @@ bool EnsureApplication()
 
 void TEventHandler::ShowHelpPage(const std::string& page)
 {
-    if (!ShowHtmlHelp(HelpFileName, page))
+    if (!ShowHtmlHelp(HelpFolderBeside(HelpFileName), page))
         ShowWarningMessage(SharedTexts.ErrHelpFile, 0);
 }
 
@@ -377,12 +378,12 @@ int qvCmdHelpContents()
 
 int qvCmdHelpSupport()
 {
-    return RunCommand([] { ShellOpen(SharedTexts.UrlSupport); });
+    return RunCommand([] { OpenWebText(SharedTexts.UrlSupport, [](const std::string& page) { eventHandler.ShowHelpPage(page); }); });
 }
 
 int qvCmdHelpVisitSite()
 {
-    return RunCommand([] { ShellOpen(SharedTexts.UrlHome); });
+    return RunCommand([] { OpenWebText(SharedTexts.UrlHome, [](const std::string& page) { eventHandler.ShowHelpPage(page); }); });
 }
 
 int qvCmdHelpAbout()
