@@ -66,8 +66,8 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>F(x) = &Phi;((x&minus;&mu;)/&sigma;)</p>",
      "<p>&mu; is the sample mean and &sigma; the sample standard deviation.</p>"},
     {"weibull", "x &ge; &gamma;",
-     "<p>f(x) = (&alpha;/&beta;) z<sup>&alpha;&minus;1</sup> e<sup>&minus;z<sup>&alpha;</sup></sup>, "
-     "z = (x&minus;&gamma;)/&beta;</p><p>F(x) = 1 &minus; e<sup>&minus;z<sup>&alpha;</sup></sup></p>",
+     "<p>f(x) = (&alpha;/&beta;) z<sup>&alpha;&minus;1</sup> exp(&minus;z<sup>&alpha;</sup>), "
+     "z = (x&minus;&gamma;)/&beta;</p><p>F(x) = 1 &minus; exp(&minus;z<sup>&alpha;</sup>)</p>",
      "<p>A least-squares line through the Weibull plot of the sample (ln x against "
      "ln(&minus;ln(1&minus;F)) at the empirical probabilities) gives &alpha; as its slope and &beta; from "
      "its intercept. For a weighted sample, "
@@ -88,7 +88,7 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>Two Weibull phases, both measured from &gamma;<sub>1</sub>: shape &alpha;<sub>1</sub> and scale "
      "&beta;<sub>1</sub> up to the break point &gamma;<sub>2</sub>, shape &alpha;<sub>2</sub> and scale "
      "&beta;<sub>2</sub> beyond it. With z = (x&minus;&gamma;<sub>1</sub>)/&beta;:</p>"
-     "<p>F(x) = 1 &minus; e<sup>&minus;z<sup>&alpha;</sup></sup> with the phase's &alpha; and &beta;</p>"
+     "<p>F(x) = 1 &minus; exp(&minus;z<sup>&alpha;</sup>) with the phase's &alpha; and &beta;</p>"
      "<p>The second scale follows from the other parameters, so that F is continuous at the break "
      "point; it may be left empty when the parameters are typed.</p>",
      "<p>The program tries every sample value from the fourth on as the break point. For each it fits a "
@@ -125,12 +125,12 @@ const std::vector<TFamilyText> FamilyTexts = {
      "variance v, &nu; is the whole part of 2v/(v&minus;1). A sample variance of 1 or less has no "
      "solution, and the fit fails.</p>"},
     {"gumbel_max", "all real x",
-     "<p>f(x) = (1/&sigma;) e<sup>&minus;z &minus; e<sup>&minus;z</sup></sup>, z = (x&minus;&mu;)/&sigma;</p>"
+     "<p>f(x) = (1/&sigma;) exp(&minus;z &minus; e<sup>&minus;z</sup>), z = (x&minus;&mu;)/&sigma;</p>"
      "<p>F(x) = exp(&minus;e<sup>&minus;z</sup>)</p>",
      "<p>Method of moments: &sigma; = &radic;(6&middot;variance)/&pi;, &mu; = mean &minus; 0.5772&hellip;&middot;&sigma; "
      "(Euler&rsquo;s constant).</p>"},
     {"gumbel_min", "all real x",
-     "<p>f(x) = (1/&sigma;) e<sup>z &minus; e<sup>z</sup></sup>, z = (x&minus;&mu;)/&sigma;</p>"
+     "<p>f(x) = (1/&sigma;) exp(z &minus; e<sup>z</sup>), z = (x&minus;&mu;)/&sigma;</p>"
      "<p>F(x) = 1 &minus; exp(&minus;e<sup>z</sup>)</p>",
      "<p>Method of moments: &sigma; = &radic;(6&middot;variance)/&pi;, &mu; = mean + 0.5772&hellip;&middot;&sigma; "
      "(Euler&rsquo;s constant).</p>"},
@@ -296,7 +296,7 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>f(x) = &alpha;k z<sup>&alpha;k&minus;1</sup> / (&beta;(1 + z<sup>&alpha;</sup>)<sup>k+1</sup>)</p>",
      "<p>k, &alpha; and &beta; start at 1; a Nelder&ndash;Mead search of the log-likelihood gives the fit.</p>"},
     {"error", "all real x",
-     "<p>f(x) = k c e<sup>&minus;(c|z|)<sup>k</sup></sup> / (2&Gamma;(1/k)&sigma;), z = (x&minus;&mu;)/&sigma;, "
+     "<p>f(x) = k c exp(&minus;(c|z|)<sup>k</sup>) / (2&Gamma;(1/k)&sigma;), z = (x&minus;&mu;)/&sigma;, "
      "c = &radic;(&Gamma;(3/k)/&Gamma;(1/k))</p>"
      "<p>&sigma; is the standard deviation; k = 2 gives the normal distribution, k = 1 the Laplace "
      "distribution.</p>",
@@ -304,7 +304,7 @@ const std::vector<TFamilyText> FamilyTexts = {
      "that the distribution&rsquo;s kurtosis equals the sample&rsquo;s.</p>"},
     {"gen_gamma", "x &gt; &gamma;",
      "<p>z<sup>k</sup> follows a gamma distribution with shape &alpha;, z = (x&minus;&gamma;)/&beta;:</p>"
-     "<p>f(x) = |k| z<sup>k&alpha;&minus;1</sup> e<sup>&minus;z<sup>k</sup></sup> / (&beta; &Gamma;(&alpha;))</p>"
+     "<p>f(x) = |k| z<sup>k&alpha;&minus;1</sup> exp(&minus;z<sup>k</sup>) / (&beta; &Gamma;(&alpha;))</p>"
      "<p>F(x) = P(&alpha;, z<sup>k</sup>)</p>",
      "<p>k starts at 1 and &alpha; and &beta; at their gamma moment estimates; a Nelder&ndash;Mead search "
      "of the log-likelihood gives the fit. When values lie on a fixed location, &alpha; follows k "
@@ -404,6 +404,26 @@ std::string Head(const std::string& title, const std::string& style)
            "</title>\n<link rel=\"stylesheet\" type=\"text/css\" href=\"" + style + "\">\n</head>\n<body>\n";
 }
 
+// Names the special functions that the formulas use.
+std::string Notation(const std::string& functions)
+{
+    std::vector<std::string> names;
+    if (functions.find("&Phi;") != std::string::npos)
+        names.push_back("&Phi; the standard normal distribution function");
+    if (functions.find("&phi;") != std::string::npos)
+        names.push_back("&phi; the standard normal density");
+    if (functions.find("&Gamma;(") != std::string::npos)
+        names.push_back("&Gamma; the gamma function");
+    if (functions.find(" B(") != std::string::npos)
+        names.push_back("B the beta function");
+    if (names.empty())
+        return {};
+    std::string note = "<p class=\"note\">Notation: ";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        note += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return note + ".</p>\n";
+}
+
 bool IsLowerBoundedWithLocation(const TDistProxy& dist, int id)
 {
     return DistInfoTable[id].Group == dgNonNegative && dist.GetSupport() == dsLowerBounded &&
@@ -453,9 +473,7 @@ std::string FamilyPage(int id, const TFamilyText& text)
     page << "<h2>" << (discrete ? "Probability and distribution function" : "Density and distribution function")
          << "</h2>\n"
          << text.Functions << "\n";
-    if (!discrete)
-        page << "<p class=\"note\">&Phi; is the standard normal distribution function, &Gamma; the gamma "
-                "function, B the beta function.</p>\n";
+    page << Notation(text.Functions);
 
     page << "<h2>Estimation</h2>\n" << text.Estimation << "\n";
     const std::string key = text.Key;
@@ -464,7 +482,7 @@ std::string FamilyPage(int id, const TFamilyText& text)
     if (HasFreeEnds(key))
         page << FreeEnds << "\n";
     if (IsDistFittable(id))
-        page << "<p>Parameters fixed in the <a href=\"../fitting/dist_prop.html\">distribution properties</a> "
+        page << "<p>Parameters fixed in the <a href=\"../fitting/dist_prop.html\">distribution details</a> "
                 "keep their values; the others are estimated. Every fitted distribution is then tested and "
                 "ranked as described under <a href=\"../fitting/results.html\">fit results</a>.</p>\n";
     page << "<p class=\"nav\"><a href=\"index.html\">All distributions</a> &middot; <a href=\"../../tools/assist.html\">"

@@ -14,6 +14,7 @@
 #include "app/Frtable.h"
 #include "app/InputData.h"
 #include "distributions/Data.h"
+#include "forms/Fmdatamodule.h"
 #include "forms/SpreadSheet.h"
 #include "results/Frfit.h"
 #include "tests/app/ShellTestSupport.h"
