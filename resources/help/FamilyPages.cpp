@@ -414,7 +414,7 @@ std::string Notation(const std::string& functions)
         names.push_back("&phi; the standard normal density");
     if (functions.find("&Gamma;(") != std::string::npos)
         names.push_back("&Gamma; the gamma function");
-    if (functions.find(" B(") != std::string::npos)
+    if (functions.find("B(") != std::string::npos)
         names.push_back("B the beta function");
     if (names.empty())
         return {};
