@@ -82,8 +82,9 @@ const std::vector<TFamilyText> FamilyTexts = {
      "for x &gt; &gamma;<sub>2</sub>; the density is the rate times the survival function of the phase.</p>",
      "<p>The program tries every sample value from the fourth on as the break point. For each it fits "
      "both phases at once by least squares on the exponential plot of the sample (x against "
-     "&minus;ln(1&minus;F) at the empirical probabilities), and it keeps the break point whose phases lie "
-     "closest to the sample. The search reports its progress and can be cancelled.</p>"},
+     "&minus;ln(1&minus;F) at the empirical probabilities). It keeps the break point whose distribution "
+     "function lies closest to the sample: the one with the smallest largest distance to the empirical "
+     "probabilities. The search reports its progress and can be cancelled.</p>"},
     {"phased_bi-weib", "x &ge; &gamma;<sub>1</sub>",
      "<p>Two Weibull phases, both measured from &gamma;<sub>1</sub>: shape &alpha;<sub>1</sub> and scale "
      "&beta;<sub>1</sub> up to the break point &gamma;<sub>2</sub>, shape &alpha;<sub>2</sub> and scale "
@@ -93,8 +94,9 @@ const std::vector<TFamilyText> FamilyTexts = {
      "point; it may be left empty when the parameters are typed.</p>",
      "<p>The program tries every sample value from the fourth on as the break point. For each it fits a "
      "least-squares line to each phase of the Weibull plot (ln x against ln(&minus;ln(1&minus;F))), and "
-     "it keeps the break point whose phases lie closest to the sample. The search reports its progress "
-     "and can be cancelled.</p>"},
+     "it keeps the break point whose distribution function lies closest to the sample: the one with the "
+     "smallest largest distance to the empirical probabilities. The search reports its progress and can "
+     "be cancelled.</p>"},
     {"beta", "a &le; x &le; b",
      "<p>f(x) = (x&minus;a)<sup>&alpha;<sub>1</sub>&minus;1</sup> (b&minus;x)<sup>&alpha;<sub>2</sub>&minus;1</sup> "
      "/ (B(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>) (b&minus;a)<sup>&alpha;<sub>1</sub>+&alpha;<sub>2</sub>&minus;1</sup>)</p>"
