@@ -163,6 +163,11 @@ void FreeWindows()
     Free(RandHost);
 }
 
+void ShowLibraryHelpPage(const std::string& page)
+{
+    eventHandler.ShowHelpPage(page);
+}
+
 }  // namespace
 
 bool EnsureApplication()
@@ -378,12 +383,12 @@ int qvCmdHelpContents()
 
 int qvCmdHelpSupport()
 {
-    return RunCommand([] { OpenWebText(SharedTexts.UrlSupport, [](const std::string& page) { eventHandler.ShowHelpPage(page); }); });
+    return RunCommand([] { OpenWebText(SharedTexts.UrlSupport, ShowLibraryHelpPage); });
 }
 
 int qvCmdHelpVisitSite()
 {
-    return RunCommand([] { OpenWebText(SharedTexts.UrlHome, [](const std::string& page) { eventHandler.ShowHelpPage(page); }); });
+    return RunCommand([] { OpenWebText(SharedTexts.UrlHome, ShowLibraryHelpPage); });
 }
 
 int qvCmdHelpAbout()
