@@ -53,7 +53,7 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"gamma", "x &gt; &gamma;",
      "<p>f(x) = (x&minus;&gamma;)<sup>&alpha;&minus;1</sup> e<sup>&minus;(x&minus;&gamma;)/&beta;</sup> / "
      "(&beta;<sup>&alpha;</sup> &Gamma;(&alpha;))</p>"
-     "<p>F(x) = P(&alpha;, (x&minus;&gamma;)/&beta;), the regularised lower incomplete gamma function.</p>",
+     "<p>F(x) = P(&alpha;, (x&minus;&gamma;)/&beta;)</p>",
      "<p>Method of moments: &alpha; = mean&sup2;/variance, &beta; = variance/mean (about &gamma;).</p>"},
     {"lognormal", "x &gt; &gamma;",
      "<p>ln(x&minus;&gamma;) is normal with mean &mu; and standard deviation &sigma;.</p>"
@@ -100,8 +100,7 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"beta", "a &le; x &le; b",
      "<p>f(x) = (x&minus;a)<sup>&alpha;<sub>1</sub>&minus;1</sup> (b&minus;x)<sup>&alpha;<sub>2</sub>&minus;1</sup> "
      "/ (B(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>) (b&minus;a)<sup>&alpha;<sub>1</sub>+&alpha;<sub>2</sub>&minus;1</sup>)</p>"
-     "<p>F(x) = I<sub>z</sub>(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>), the regularised incomplete beta "
-     "function at z = (x&minus;a)/(b&minus;a).</p>",
+     "<p>F(x) = I<sub>z</sub>(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>), z = (x&minus;a)/(b&minus;a)</p>",
      "<p>The method of moments on the sample scaled to [a, b] gives the starting shapes: with m the "
      "scaled mean and v the scaled variance, c = m(1&minus;m)/v &minus; 1, &alpha;<sub>1</sub> = m c, "
      "&alpha;<sub>2</sub> = (1&minus;m) c.</p>"},
@@ -418,6 +417,10 @@ std::string Notation(const std::string& functions)
         names.push_back("&Gamma; the gamma function");
     if (functions.find("B(") != std::string::npos)
         names.push_back("B the beta function");
+    if (functions.find("= P(") != std::string::npos)
+        names.push_back("P the regularised lower incomplete gamma function");
+    if (functions.find("I<sub>") != std::string::npos)
+        names.push_back("I the regularised incomplete beta function");
     if (names.empty())
         return {};
     std::string note = "<p class=\"note\">Notation: ";
@@ -483,10 +486,22 @@ std::string FamilyPage(int id, const TFamilyText& text)
         page << FreeLocation << "\n";
     if (HasFreeEnds(key))
         page << FreeEnds << "\n";
-    if (IsDistFittable(id))
-        page << "<p>Parameters fixed in the <a href=\"../fitting/dist_prop.html\">distribution details</a> "
-                "keep their values; the others are estimated. Every fitted distribution is then tested and "
-                "ranked as described under <a href=\"../fitting/results.html\">fit results</a>.</p>\n";
+    if (IsDistFittable(id)) {
+        std::vector<std::string> fixable;
+        for (int i = 0; i < dist.GetParamCount(); ++i)
+            if (dist.Distribution().CanFixParam(i))
+                fixable.push_back(dist.GetParamNameHtml(i, true));
+        if (fixable.empty()) {
+            page << "<p>Every parameter is estimated; none can be fixed.</p>\n";
+        } else {
+            page << "<p>In the <a href=\"../fitting/dist_prop.html\">distribution details</a> you can fix ";
+            for (std::size_t i = 0; i < fixable.size(); ++i)
+                page << (i == 0 ? "" : i + 1 == fixable.size() ? " and " : ", ") << fixable[i];
+            page << ": a fixed parameter keeps the value you give it, and the others are estimated with it.</p>\n";
+        }
+        page << "<p>Every fitted distribution is tested and ranked as described under <a "
+                "href=\"../fitting/results.html\">fit results</a>.</p>\n";
+    }
     page << "<p class=\"nav\"><a href=\"index.html\">All distributions</a> &middot; <a href=\"../../tools/assist.html\">"
             "Distribution viewer</a> &middot; <a href=\"../../index.html\">Contents</a></p>\n</body>\n</html>\n";
     return page.str();
