@@ -105,6 +105,7 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
     // program's key.
     SetSettingsKeys("\\Software\\Halcyra\\QuorvaneXL");
     Shell = std::make_unique<TQtDesktopShell>(HelpFileName);
+    Shell->OnHelpRequest = [](int id) { eventHandler.AppHelp(0, id); };
     SetDesktopShell(Shell.get());
     fAbout = new TfAbout;
     fDistGal = new TfDistGal;
@@ -120,6 +121,7 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
     auto help = [](const std::string& page) { eventHandler.ShowHelpPage(page); };
     auto distHelp = [](int id) { eventHandler.ShowDistHelp(id); };
     fDistProp->OnHelpPage = help;
+    fAbout->OnHelpPage = help;
     fDistDetails->OnHelpPage = help;
     fDistDetails->OnDistHelp = distHelp;
     fDistDetails->setWindowFlag(Qt::WindowStaysOnTopHint, false);

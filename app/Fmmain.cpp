@@ -373,8 +373,8 @@ void TfMain::CreateActions()
             OpenHelpPage("");
     });
     connect(HelpLicense, &QAction::triggered, this, [this] { OpenHelpPage("/html/license.html"); });
-    connect(HelpVisitWeb, &QAction::triggered, this, [] { OpenWebAddress(SharedTexts.UrlHome); });
-    connect(HelpSupport, &QAction::triggered, this, [] { OpenWebAddress(SharedTexts.UrlSupport); });
+    connect(HelpVisitWeb, &QAction::triggered, this, [this] { OpenWebAddress(SharedTexts.UrlHome); });
+    connect(HelpSupport, &QAction::triggered, this, [this] { OpenWebAddress(SharedTexts.UrlSupport); });
     connect(HelpAbout, &QAction::triggered, this, [] {
         if (fAbout)
             fAbout->exec();
@@ -550,6 +550,8 @@ void TfMain::WireCallbacks()
         fFitOpt->OnHelpPage = help;
     if (fDistGal)
         fDistGal->OnHelpPage = help;
+    if (fAbout)
+        fAbout->OnHelpPage = help;
     if (fDistView) {
         fDistView->OnHelpPage = help;
         fDistView->OnDistHelp = distHelp;
@@ -1324,10 +1326,7 @@ void TfMain::FilePrintResultsExecute()
 
 void TfMain::OpenWebAddress(const std::string& address)
 {
-    // The address comes from a language file, which anyone may edit: only web pages are opened.
-    const std::string lower = LowerAscii(address);
-    if (lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0)
-        ShellOpen(address);
+    OpenWebText(address, [this](const std::string& topic) { OpenHelpPage(topic); });
 }
 
 // ---------------------------------------------------------------- analyses

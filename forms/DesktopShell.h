@@ -2,6 +2,7 @@
 // handlers, and a help window for the help pages.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,7 @@ QUrl DocumentUrl(const std::string& target);
 class TQtDesktopShell final : public TDesktopShell {
 public:
     // helpFolder holds the help pages under html/; a message box's Help button opens its start
-    // page.
+    // page unless OnHelpRequest answers the box's help context.
     explicit TQtDesktopShell(std::string helpFolder);
     ~TQtDesktopShell() override;
     TQtDesktopShell(const TQtDesktopShell&) = delete;
@@ -36,6 +37,9 @@ public:
     static std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, TMessageType type, int helpContext);
     // The help window's page view; null until a page was shown.
     QTextBrowser* HelpView() const { return HelpBrowser; }
+
+    // The application's help request: a box's help context is a family's catalogue id.
+    std::function<void(int helpContext)> OnHelpRequest;
 
 private:
     void FollowHelpLink(const QUrl& link);

@@ -14,6 +14,7 @@
 #include "app/Frtable.h"
 #include "app/InputData.h"
 #include "distributions/Data.h"
+#include "forms/Fmdatamodule.h"
 #include "forms/SpreadSheet.h"
 #include "results/Frfit.h"
 #include "tests/app/ShellTestSupport.h"
@@ -328,8 +329,16 @@ TEST_F(TShellTest, WebAndHelpCommandsOpenOnlyWhatTheyMay)
 {
     for (const char* address : {"https://example.org/q", "HTTP://example.org", "file:///etc/passwd",
                                 "javascript:alert(1)", "/usr/bin/xterm", ""})
-        TfMain::OpenWebAddress(address);
+        Main->OpenWebAddress(address);
     EXPECT_EQ(Shell.Documents, (std::vector<std::string>{"https://example.org/q", "HTTP://example.org"}));
+    // The language files name the support page as a help page, which opens from the help folder.
+    const std::string helpFolder = HelpFileName;
+    HelpFileName = QV_HELP_DIR;
+    Main->OpenWebAddress(SharedTexts.UrlSupport);
+    HelpFileName = helpFolder;
+    ASSERT_EQ(Shell.HelpPages.size(), 1u);
+    EXPECT_EQ(Shell.HelpPages[0].PageFile, std::string(QV_HELP_DIR) + "/html/support.html");
+    Shell.HelpPages.clear();
     for (int id : {-1, 0, 100000})
         Main->OpenDistHelp(id);
     EXPECT_TRUE(Shell.HelpPages.empty());

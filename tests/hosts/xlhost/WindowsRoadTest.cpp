@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -30,9 +31,14 @@ const char* const LanguageKey = "\\Software\\Halcyra\\Quorvane\\Common\\Interfac
 class TRecordingShell final : public TDesktopShell {
 public:
     std::vector<std::string> Messages;
+    std::vector<std::string> HelpPages;
     void ShowMessage(const std::string& text, TMessageType, int) override { Messages.push_back(text); }
     void OpenDocument(const std::string&) override {}
-    bool ShowHelpPage(const std::string&, const std::string&) override { return false; }
+    bool ShowHelpPage(const std::string& page, const std::string&) override
+    {
+        HelpPages.push_back(page);
+        return true;
+    }
 };
 
 // The add-in's top-level window of a class; null when none exists.
@@ -136,11 +142,11 @@ TEST_F(AddinWindows, FitShowsTheResultsWindowWhichClosesAndReopensWhereItWas)
     EXPECT_FALSE(action("GraphOptions")->isEnabled());
     EXPECT_FALSE(action("ViewZoomIn")->isEnabled());
     EXPECT_TRUE(action("EditSelectAll")->isEnabled());
-    // F1 asks the add-in for the window's help page, which this build does not hold.
+    // F1 opens the window's help page from the help that the build puts beside the add-in.
     action("HelpShow")->trigger();
-    ASSERT_EQ(shell.Messages.size(), 1u);
-    EXPECT_EQ(shell.Messages[0].rfind("The help file could not be opened.", 0), 0u);
-    shell.Messages.clear();
+    EXPECT_TRUE(shell.Messages.empty());
+    const std::filesystem::path help = std::filesystem::path(QV_ADDIN_PATH).parent_path() / "help";
+    EXPECT_EQ(shell.HelpPages, std::vector<std::string>{(help / "html/using_with_excel/results.html").string()});
 
     // Esc closes the window, which frees itself; the next fit opens where the user left it.
     window->move(40, 30);
