@@ -736,6 +736,10 @@ TfrmFit* TfMain::CreateFitItem()
         fDistDetails->SetDist(dist, dist ? link : nullptr);
         SetFormVisible(fDistDetails, dist != nullptr);
     };
+    frame->OnDetailsSwitched = [](bool on) {
+        if (fDistDetails)
+            fDistDetails->VisibleSetting = on;
+    };
     return frame;
 }
 

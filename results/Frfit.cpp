@@ -540,6 +540,8 @@ void TfrmFit::DelDistExecute()
 void TfrmFit::DistDetailsExecute()
 {
     DistDetails->setChecked(!DistDetails->isChecked());
+    if (OnDetailsSwitched)
+        OnDetailsSwitched(DistDetails->isChecked());
     UpdateDistDetails();
 }
 
@@ -841,7 +843,7 @@ void TfrmFit::ApplyLanguage(bool retranslate)
     miPrintResults->setText(Q(Text("fMain_Menu", "FILE_PRN")));
     miCopyGraph->setText(Q(Text("fMain_Menu", "EDIT_COPY")));
     miCopyResults->setText(Q(Text("fMain_Menu", "EDIT_COPY")));
-    miSelectAllResults->setText(Q(Text("fMain_Menu", "EDIT_SELECT_ALL")));
+    miSelectAllResults->setText(Q(Text("fMain_Menu", "EDIT_SEL_ALL")));
     OrderByName->setText(Q(Text("Common", "DIST_NAME")));
     miRankBy->setTitle(Q(Text("frmFit", "RANK_BY")));
     miOptions->setTitle(Q(Text("Common", "OPTIONS")));

@@ -13,11 +13,13 @@
 
 #include "app/Frtable.h"
 #include "fitting/Dist.h"
+#include "forms/Forms.h"
 #include "forms/SpreadSheet.h"
 #include "results/Frfit.h"
 #include "results/Frfit.h"
 #include "services/Tags.h"
 #include "tests/app/ShellTestSupport.h"
+#include "viewer/Fmdistdetails.h"
 #include "viewer/Frrestext.h"
 
 namespace {
@@ -559,4 +561,44 @@ TEST_F(TShellTest, LanguageSwitchRetranslatesMenusAndRoots)
             EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString() << " " << language;
         }
     }
+}
+
+// "Show Parameters" switched off in one fit window stays off in the next one activated.
+TEST_F(TShellTest, DetailsSwitchedOffStayOffForEveryFit)
+{
+    TfDistDetails details;
+    fDistDetails = &details;
+    const auto makeFit = [this](const char* name) {
+        TfrmFit* fit = Main->CreateFitItem();
+        fit->Item->SetName(name);
+        const std::vector<double> values = {1.5, 2.0, 2.5, 3.5, 4.0, 6.0};
+        auto data = std::make_unique<TData>();
+        data->SetData(dtContinuous, wtPlain, 6, values.data(), nullptr);
+        data->SortAndGroup();
+        fit->State.CreateFitDistributions({"Normal"}, {});
+        fit->SetData(std::move(data));
+        fit->FitAllDistributions(nullptr);
+        Main->ActivateItem(fit->Item);
+        Settle();
+        return fit;
+    };
+    TfrmFit* first = makeFit("Fit1");
+    TfrmFit* second = makeFit("Fit2");
+    Main->ActivateItem(first->Item);
+    Settle();
+    ASSERT_TRUE(first->DistDetails->isChecked());
+    first->DistDetails->trigger();
+    EXPECT_FALSE(first->DistDetails->isChecked());
+    EXPECT_FALSE(details.VisibleSetting);
+    Main->ActivateItem(second->Item);
+    Settle();
+    EXPECT_FALSE(second->DistDetails->isChecked());
+    EXPECT_FALSE(details.isVisible());
+    second->DistDetailsExecute();
+    EXPECT_TRUE(details.VisibleSetting);
+    Main->ActivateItem(first->Item);
+    Settle();
+    EXPECT_TRUE(first->DistDetails->isChecked());
+    Main->NewProject();
+    fDistDetails = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
@@ -296,5 +297,39 @@ TEST(FitWindow, ListCommandsOpenTheViewerWindows)
     ASSERT_TRUE(viewer.Dist);
     EXPECT_EQ(viewer.Dist->GetDistText(), current->GetDistText());
     EXPECT_EQ(viewer.Titles[0][gtCDF], "Fitted CDF");
+    SetSettingsStore(nullptr);
+}
+
+// Esc leaves both options dialogs as Cancel does: nothing chosen in them reaches the next fit.
+TEST(FitWindow, EscapeInTheOptionsDialogsKeepsTheOptions)
+{
+    TMemorySettingsStore store;
+    SetSettingsStore(&store);
+    TfFitOpt fitOpt;
+    TfGraphOpt graphOpt;
+    const std::size_t families = fitOpt.Model.SelectedDistributionNames(1).size();
+    QTimer::singleShot(0, [&fitOpt] {
+        fitOpt.pagesMain->setCurrentWidget(fitOpt.sheetBounds);
+        fitOpt.rbLBoundOpen->click();
+        QTest::keyClick(&fitOpt, Qt::Key_Escape);
+    });
+    EXPECT_EQ(fitOpt.ShowDialog(), QDialog::Rejected);
+    EXPECT_EQ(fitOpt.Model.LowerChoice, bcUnknown);
+    EXPECT_TRUE(fitOpt.rbLBoundUnsure->isChecked());
+    EXPECT_EQ(fitOpt.Model.SelectedDistributionNames(1).size(), families);
+
+    TfrmFit frame(nullptr);
+    frame.FitSample(MakeSample());
+    const std::string title = frame.State.GraphTitle[frame.GetGraphType()];
+    QTimer::singleShot(0, [&graphOpt] {
+        graphOpt.editGraphTitle->setText("Changed my mind");
+        graphOpt.btnTitle->setChecked(false);
+        QTest::keyClick(&graphOpt, Qt::Key_Escape);
+    });
+    frame.miGraphOptions->trigger();
+    EXPECT_EQ(frame.State.GraphTitle[frame.GetGraphType()], title);
+    TfrmFit next(nullptr);
+    next.ApplyDefaultOptions();
+    EXPECT_EQ(next.State.GraphTitle[next.GetGraphType()], title);
     SetSettingsStore(nullptr);
 }
