@@ -4,6 +4,7 @@
 #include <regex>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "services/IniReader.h"
 #include "services/Resources.h"
@@ -55,6 +56,11 @@ std::set<std::pair<std::string, std::string>> LookupsInSources(const std::set<st
 {
     const std::regex pair(R"re("([A-Za-z_0-9]+)"\s*,\s*"([A-Za-z_0-9]+)")re");
     const std::regex longHint(R"re(\blongHint\(\s*\w+\s*,\s*"([A-Za-z_0-9]+)"\s*,\s*"([A-Za-z_0-9]+)")re");
+    std::vector<std::regex> helperCalls;
+    for (const TFixedSectionHelper& helper : FixedSectionHelpers)
+        helperCalls.emplace_back(std::string(R"re(\b)re") + helper.Name +
+                                 (helper.AfterAction ? R"re(\(\s*\w+\s*,\s*)re" : R"re(\(\s*)re") +
+                                 R"re("([A-Za-z_0-9]+)"\s*(?:,\s*"([A-Za-z_0-9]+)"\s*)?\))re");
     std::set<std::pair<std::string, std::string>> found;
     for (const auto& top : std::filesystem::directory_iterator(SourceDir)) {
         const std::string name = top.path().filename().string();
@@ -79,10 +85,9 @@ std::set<std::pair<std::string, std::string>> LookupsInSources(const std::set<st
                 found.emplace((*m)[1].str(), (*m)[2].str());
                 found.emplace((*m)[1].str(), (*m)[2].str() + "_H2");
             }
-            for (const TFixedSectionHelper& helper : FixedSectionHelpers) {
-                const std::regex call(std::string(R"re(\b)re") + helper.Name +
-                                      (helper.AfterAction ? R"re(\(\s*\w+\s*,\s*)re" : R"re(\(\s*)re") +
-                                      R"re("([A-Za-z_0-9]+)"\s*(?:,\s*"([A-Za-z_0-9]+)"\s*)?\))re");
+            for (std::size_t h = 0; h < std::size(FixedSectionHelpers); ++h) {
+                const TFixedSectionHelper& helper = FixedSectionHelpers[h];
+                const std::regex& call = helperCalls[h];
                 // A call whose first literal is a section is a two-text lookup, found above.
                 for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m)
                     if (!sections.contains((*m)[1].str()))
