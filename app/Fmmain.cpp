@@ -828,6 +828,7 @@ void TfMain::CloseAllItems()
         qDeleteAll(root->takeChildren());
     UpdateRootImages();
     State.Closed(Text("Common", "UNTITLED"));
+    UpdateCaption();
 }
 
 void TfMain::ReplaceUntouchedTable()

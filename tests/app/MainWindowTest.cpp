@@ -455,7 +455,12 @@ TEST_F(TShellTest, UnreadableFilesKeepWhatWasReadAndSaySo)
         {"truncated name", ProjectImage(good + ItemBlock(1, 1, Le32(1) + Le32(50) + "ab")), "Unknown file format.", 2},
         {"negative count", ProjectImage(good + ItemBlock(1, -1, "")), "Unknown file format.", 2},
     };
+    // Each failed open follows a good one, whose name must leave the title bar.
+    const std::string goodName = TempPath("good.qvp");
+    WriteWholeFile(goodName, ProjectImage(good));
     for (const TCase& c : cases) {
+        ASSERT_TRUE(Main->ReadProjectFile(goodName));
+        ASSERT_EQ(Main->windowTitle().toStdString(), "Quorvane - good");
         const std::string name = TempPath(std::string(c.Label) + ".qvp");
         if (!c.Bytes.empty())
             WriteWholeFile(name, c.Bytes);
@@ -467,6 +472,7 @@ TEST_F(TShellTest, UnreadableFilesKeepWhatWasReadAndSaySo)
         EXPECT_EQ(TableCount(), c.Tables) << c.Label;
         EXPECT_EQ(Main->State.ProjectName, "Untitled") << c.Label;
         EXPECT_EQ(Main->State.FileName, "") << c.Label;
+        EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Untitled") << c.Label;
         Main->State.Saved = true;
     }
 }
