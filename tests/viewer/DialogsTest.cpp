@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -18,6 +20,7 @@
 #include "fitting/Dist.h"
 #include "forms/Fmdatamodule.h"
 #include "numerics/MersenneTwister.h"
+#include "numerics/Progress.h"
 #include "services/ReportHtml.h"
 #include "services/Settings.h"
 #include "viewer/Fmdistdetails.h"
@@ -126,6 +129,37 @@ TEST(RandDialog, FileAndChosenFamily)
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(bytes.count("\r\n"), 250001);
     EXPECT_EQ(bytes.indexOf('.'), -1);
+}
+
+// Cancel keeps the values written so far in the chosen file, in place of an older file.
+TEST(RandDialog, CancelledFileKeepsWhatWasWritten)
+{
+    class TCancelHalfway final : public TProgress {
+    public:
+        void Update(int percent) override { Last = percent; }
+        bool Canceled() override { return Last >= 50; }
+        int Last = -1;
+    } progress;
+    TfRand dialog;
+    dialog.Progress = &progress;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("normal.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older\r\n");
+    }
+    dialog.AskFileName = [&] { return path.toStdString(); };
+    dialog.radioFile->setChecked(true);
+    dialog.editPoints->setText("100000");
+    dialog.btnOkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("\r\n"), 50000);
+    EXPECT_FALSE(bytes.startsWith("older"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
 TEST(DistProp, TitleAndColour)
