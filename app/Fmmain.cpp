@@ -1367,8 +1367,10 @@ bool TfMain::CollectSample(TData& sample)
     const bool weighted = fInputData->Weighted() && fInputData->WeightTable();
     if (weighted)
         weights = fInputData->WeightTable()->ReadColumnCells(fInputData->WeightColumn(), selected);
+    const TWeightPairing pairing = fInputData->WeightTable() == fInputData->SampleTable() ? TWeightPairing::ByRow
+                                                                                         : TWeightPairing::ByOrder;
     const TSampleOutcome outcome = BuildSample(sample, fInputData->Continuous() ? dtContinuous : dtDiscrete, weighted,
-                                               values, weighted ? &weights : nullptr);
+                                               values, weighted ? &weights : nullptr, pairing);
     QApplication::restoreOverrideCursor();
     if (const char* key = SampleFailureKey(outcome.Failure)) {
         ShowInfoMessage(Text("Common", key), 0);
