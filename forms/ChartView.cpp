@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <qcustomplot.h>
 
@@ -137,7 +138,7 @@ TChartView DefaultChartView(const TChart& chart)
 void PrepareChartPlot(QCustomPlot& plot)
 {
     plot.setNoAntialiasingOnDrag(true);
-    plot.setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot.setInteractions(QCP::iRangeZoom);
     plot.setSelectionRectMode(QCP::srmZoom);
     // The legend sits in a row of its own under the axes.
     plot.legend->setVisible(true);
@@ -148,6 +149,39 @@ void PrepareChartPlot(QCustomPlot& plot)
     plot.legend->setFillOrder(QCPLegend::foColumnsFirst);
     plot.legend->setWrap(4);
     plot.plotLayout()->setRowStretchFactor(plot.plotLayout()->rowCount() - 1, 0.001);
+}
+
+void ConnectChartMouse(QCustomPlot& plot, std::function<void(const QPoint&)> openMenu, std::function<void()> moved)
+{
+    struct TRightDrag {
+        QPoint Down, From;
+    };
+    auto drag = std::make_shared<TRightDrag>();
+    // The plot starts its zoom rectangle for any button right after this signal, so the mode is
+    // set per press: a rectangle only for the left button.
+    QObject::connect(&plot, &QCustomPlot::mousePress, &plot, [&plot, drag](QMouseEvent* event) {
+        plot.setSelectionRectMode(event->button() == Qt::LeftButton ? QCP::srmZoom : QCP::srmNone);
+        if (event->button() == Qt::RightButton)
+            drag->Down = drag->From = event->pos();
+    });
+    QObject::connect(&plot, &QCustomPlot::mouseMove, &plot, [&plot, drag, moved](QMouseEvent* event) {
+        if (!(event->buttons() & Qt::RightButton) || (event->buttons() & Qt::LeftButton))
+            return;
+        const QPoint to = event->pos();
+        for (QCPAxis* axis : {plot.xAxis, plot.yAxis}) {
+            const bool horizontal = axis == plot.xAxis;
+            const double from = axis->pixelToCoord(horizontal ? drag->From.x() : drag->From.y());
+            axis->moveRange(from - axis->pixelToCoord(horizontal ? to.x() : to.y()));
+        }
+        drag->From = to;
+        plot.replot(QCustomPlot::rpQueuedReplot);
+        if (moved)
+            moved();
+    });
+    QObject::connect(&plot, &QCustomPlot::mouseRelease, &plot, [&plot, drag, openMenu](QMouseEvent* event) {
+        if (event->button() == Qt::RightButton && event->pos() == drag->Down && openMenu)
+            openMenu(plot.mapToGlobal(event->pos()));
+    });
 }
 
 void DrawChartSeries(QCustomPlot& plot, const TChart& chart, const TChartView& view)

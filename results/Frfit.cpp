@@ -181,15 +181,8 @@ TfrmFit::TfrmFit(QWidget* owner) : TItemFrame(owner)
         Modified();
     });
 
-    // A right click without movement opens the graph menu; a left drag zooms.
-    connect(Chart, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
-        if (event->button() == Qt::RightButton)
-            MouseDown = event->pos();
-    });
-    connect(Chart, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
-        if (event->button() == Qt::RightButton && event->pos() == MouseDown)
-            popupGraph->popup(Chart->mapToGlobal(event->pos()));
-    });
+    ConnectChartMouse(
+        *Chart, [this](const QPoint& at) { popupGraph->popup(at); }, [this] { State.Zoomed = true; });
     connect(Chart, &QCustomPlot::mouseWheel, this, [this] { State.Zoomed = true; });
     connect(Chart->selectionRect(), &QCPSelectionRect::accepted, this, [this] { State.Zoomed = true; });
     connect(Chart, &QCustomPlot::mouseDoubleClick, this, [this] { ZoomActual(); });

@@ -153,7 +153,6 @@ private:
 
     bool FillingList = false;
     QActionGroup* OrderGroup;
-    QPoint MouseDown;
 };
 
 class TfFit final : public TItemWindow {

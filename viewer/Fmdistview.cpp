@@ -322,29 +322,8 @@ void TfDistView::BuildForm()
     Chart->plotLayout()->addElement(0, 0, new QCPTextElement(Chart, QString(), QFont("Verdana", 10, QFont::Bold)));
     Chart->setInteractions(QCP::iRangeZoom);
     Chart->setSelectionRectMode(QCP::srmZoom);
-    // The right button pans the graph; a right click that does not move opens the pop-up menu.
-    connect(Chart, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
-        if (event->button() == Qt::RightButton) {
-            MouseDown = event->pos();
-            PanFrom = event->pos();
-        }
-    });
-    connect(Chart, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
-        if (!(event->buttons() & Qt::RightButton))
-            return;
-        const QPoint to = event->pos();
-        for (QCPAxis* axis : {Chart->xAxis, Chart->yAxis}) {
-            const bool horizontal = axis == Chart->xAxis;
-            const double from = axis->pixelToCoord(horizontal ? PanFrom.x() : PanFrom.y());
-            axis->moveRange(from - axis->pixelToCoord(horizontal ? to.x() : to.y()));
-        }
-        PanFrom = to;
-        UpdateAxisIncrements();
-    });
-    connect(Chart, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
-        if (event->button() == Qt::RightButton && event->pos() == MouseDown)
-            popupGraph->popup(Chart->mapToGlobal(event->pos()));
-    });
+    ConnectChartMouse(
+        *Chart, [this](const QPoint& at) { popupGraph->popup(at); }, [this] { UpdateAxisIncrements(); });
     connect(Chart->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { UpdateAxisIncrements(); });
     auto* graphLayout = new QVBoxLayout(pageGraphs);
     graphLayout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <set>
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 #include "fitting/Dist.h"
 #include "forms/Fmdatamodule.h"
@@ -300,5 +303,44 @@ TEST(Viewer, FirstShowingAndDiscreteSwitch)
     EXPECT_EQ(view.editDelim1->text(), "7");
     EXPECT_DOUBLE_EQ(view.Dist->GetParam(0), 10);
     EXPECT_EQ(view.ProbEdits[1]->text().toStdString(), FormatNumber(std::exp(-10.0) * std::pow(10.0, 7) / 5040.0, 5));
+    view.hide();
+}
+
+// The viewer's graph: the right button pans and a right click opens the menu; only the left zooms.
+TEST(Viewer, RightDragPansLeftDragZoomsRightClickOpensTheMenu)
+{
+    const auto send = [](QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+                         QPoint at) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    const auto drag = [&send](QWidget* widget, Qt::MouseButton button, QPoint from, QPoint to) {
+        send(widget, QEvent::MouseButtonPress, button, button, from);
+        send(widget, QEvent::MouseMove, Qt::NoButton, button, (from + to) / 2);
+        send(widget, QEvent::MouseMove, Qt::NoButton, button, to);
+        send(widget, QEvent::MouseButtonRelease, button, Qt::NoButton, to);
+    };
+    TfDistView view;
+    view.resize(900, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    QCustomPlot* chart = view.Chart;
+    const QPoint centre = chart->axisRect()->rect().center();
+    const QCPRange before = chart->xAxis->range();
+
+    drag(chart, Qt::RightButton, centre, centre + QPoint(80, 0));
+    const QCPRange panned = chart->xAxis->range();
+    EXPECT_NEAR(panned.size(), before.size(), 1e-9 * before.size());
+    EXPECT_LT(panned.lower, before.lower);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    drag(chart, Qt::LeftButton, centre - QPoint(60, 40), centre + QPoint(60, 40));
+    EXPECT_LT(chart->xAxis->range().size(), 0.9 * before.size());
+
+    send(chart, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, centre);
+    send(chart, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, centre);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(qobject_cast<QMenu*>(menu), nullptr);
+    menu->hide();
     view.hide();
 }
