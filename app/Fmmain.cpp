@@ -553,8 +553,8 @@ void TfMain::WireCallbacks()
     if (fDistView) {
         fDistView->OnHelpPage = help;
         fDistView->OnDistHelp = distHelp;
-        fDistView->OnExportChart = [this](QWidget*) { ExportChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData)); };
-        fDistView->OnPrintChart = [this](QWidget*) { PrintChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData)); };
+        fDistView->OnExportChart = [this](QWidget*) { ExportChart(fDistView->ChartData, ShownChartView(*fDistView->Chart)); };
+        fDistView->OnPrintChart = [this](QWidget*) { PrintChart(fDistView->ChartData, ShownChartView(*fDistView->Chart)); };
     }
     if (fProgr)
         fProgr->OnSetEnabled = [this](bool enabled) { SetFormsEnabled(enabled); };

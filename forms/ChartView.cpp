@@ -151,6 +151,44 @@ void PrepareChartPlot(QCustomPlot& plot)
     plot.plotLayout()->setRowStretchFactor(plot.plotLayout()->rowCount() - 1, 0.001);
 }
 
+namespace {
+
+TFontSpec FontSpecOf(const QFont& font, const QColor& color)
+{
+    TFontSpec spec;
+    spec.Name = font.family().toStdString();
+    spec.Size = font.pointSize();
+    spec.Color = ChartColor(color);
+    spec.Style = {font.bold(), font.italic(), font.underline(), font.strikeOut()};
+    return spec;
+}
+
+TChartAxisView AxisViewOf(const QCPAxis& axis)
+{
+    const auto* fixed = dynamic_cast<const QCPAxisTickerFixed*>(axis.ticker().data());
+    return {axis.range().lower, axis.range().upper, fixed ? fixed->tickStep() : 0.0, axis.label().toStdString(),
+            axis.visible()};
+}
+
+}  // namespace
+
+TChartView ShownChartView(const QCustomPlot& plot)
+{
+    TChartView view;
+    if (plot.plotLayout()->elementCount() > 0)
+        if (const auto* title = qobject_cast<const QCPTextElement*>(plot.plotLayout()->elementAt(0))) {
+            if (title->visible())
+                view.Title = title->text().toStdString();
+            view.Fonts[0] = FontSpecOf(title->font(), title->textColor());
+        }
+    view.Left = AxisViewOf(*plot.yAxis);
+    view.Bottom = AxisViewOf(*plot.xAxis);
+    view.Fonts[1] = FontSpecOf(plot.xAxis->labelFont(), plot.xAxis->labelColor());
+    view.Fonts[2] = FontSpecOf(plot.xAxis->tickLabelFont(), plot.xAxis->tickLabelColor());
+    view.Fonts[3] = FontSpecOf(plot.legend->font(), plot.legend->textColor());
+    return view;
+}
+
 void ConnectChartMouse(QCustomPlot& plot, std::function<void(const QPoint&)> openMenu, std::function<void()> moved)
 {
     struct TRightDrag {

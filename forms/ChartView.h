@@ -51,6 +51,10 @@ QFont QtFont(const TFontSpec& described);
 // by the plot.
 TChartView DefaultChartView(const TChart& chart);
 
+// The view that a window's plot shows now: its title, the axes' ranges (zoom and pan included),
+// steps, titles and visibility, and the fonts; so that an export or print looks like the window.
+TChartView ShownChartView(const QCustomPlot& plot);
+
 // Sets a new plot up once: white, zoom by rectangle and wheel, legend in a row under the axes.
 void PrepareChartPlot(QCustomPlot& plot);
 // The mouse on a window's graph: a left drag zooms to its rectangle, a right drag pans (moved

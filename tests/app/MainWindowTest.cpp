@@ -1,6 +1,8 @@
 // The main window's tree, items, questions, language switch and project files, offscreen.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusTipEvent>
@@ -10,9 +12,12 @@
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
+#include <qcustomplot.h>
 
 #include "app/Frtable.h"
 #include "fitting/Dist.h"
+#include "forms/ChartExport.h"
+#include "forms/ChartView.h"
 #include "forms/Forms.h"
 #include "forms/SpreadSheet.h"
 #include "results/Frfit.h"
@@ -20,6 +25,7 @@
 #include "services/Tags.h"
 #include "tests/app/ShellTestSupport.h"
 #include "viewer/Fmdistdetails.h"
+#include "viewer/Fmdistview.h"
 #include "viewer/Frrestext.h"
 
 namespace {
@@ -607,4 +613,42 @@ TEST_F(TShellTest, DetailsSwitchedOffStayOffForEveryFit)
     EXPECT_TRUE(first->DistDetails->isChecked());
     Main->NewProject();
     fDistDetails = nullptr;
+}
+
+// The viewer's Export hands the window's view on: its axis titles and its zoomed ranges.
+TEST_F(TShellTest, ViewerExportTakesTheWindowsView)
+{
+    TfDistView view;
+    fDistView = &view;
+    Main->WireCallbacks();
+    view.Titles[1][0] = "Mine along";
+    view.Titles[2][0] = "Mine up";
+    view.UpdateTitles();
+    view.resize(900, 600);
+    view.show();
+    Settle();
+    view.ViewZoomIn->trigger();
+    Settle();
+    const TChartView shown = ShownChartView(*view.Chart);
+    EXPECT_EQ(shown.Bottom.Title, "Mine along");
+    EXPECT_EQ(shown.Left.Title, "Mine up");
+    EXPECT_EQ(shown.Bottom.Min, view.Chart->xAxis->range().lower);
+    EXPECT_EQ(shown.Left.Max, view.Chart->yAxis->range().upper);
+
+    const std::string exported = TempPath("viewer.bmp");
+    QTimer::singleShot(0, [exported] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter(dialog->nameFilters().at(1));
+        dialog->selectFile(QString::fromStdString(exported));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    view.FileExport->trigger();
+    const std::string expected = TempPath("expected.bmp");
+    ASSERT_TRUE(ExportChartImage(view.ChartData, shown, ChartExportSize, cfBmp, expected));
+    const std::string bytes = ReadWholeFile(exported);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_TRUE(bytes == ReadWholeFile(expected));
+    view.hide();
+    fDistView = nullptr;
 }
