@@ -26,6 +26,7 @@
 #include "fitting/Chart.h"
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
+#include "forms/ChartExport.h"
 #include "forms/ChartView.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/MarkIcon.h"
@@ -232,6 +233,9 @@ void TfDistView::BuildActions()
     FilePrint->setShortcut(QKeySequence("Ctrl+P"));
     FileCopy = make([this] { QApplication::clipboard()->setImage(Chart->toPixmap().toImage()); });
     FileCopy->setShortcut(QKeySequence("Ctrl+C"));
+    // A shortcut fires only from an action on a shown widget, and the pop-up menu is hidden; the
+    // edits keep Ctrl+C for their own text.
+    addAction(FileCopy);
     FileClose = make([this] { close(); });
     HelpUsing = make([this] {
         if (OnHelpPage)
@@ -296,6 +300,10 @@ void TfDistView::BuildForm()
     miHelp->addActions({HelpUsing, HelpDist});
     popupGraph = new QMenu(this);
     popupGraph->addActions({FileCopy, FileExport, FilePrint});
+    // Printers come and go while the window is open.
+    const auto updatePrint = [this] { FilePrint->setEnabled(IsPrinterInstalled()); };
+    connect(miFile, &QMenu::aboutToShow, this, updatePrint);
+    connect(popupGraph, &QMenu::aboutToShow, this, updatePrint);
 
     auto* toolBar = new QToolBar(this);
     toolBar->setIconSize(QSize(20, 20));
@@ -947,6 +955,7 @@ void TfDistView::keyPressEvent(QKeyEvent* event)
 void TfDistView::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    FilePrint->setEnabled(IsPrinterInstalled());
     UpdateTitles();
     if (FirstActivation) {
         FirstActivation = false;

@@ -21,6 +21,7 @@
 #include <qcustomplot.h>
 
 #include "fitting/Dist.h"
+#include "forms/ChartExport.h"
 #include "forms/Fmdatamodule.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/Progress.h"
@@ -342,5 +343,20 @@ TEST(Viewer, RightDragPansLeftDragZoomsRightClickOpensTheMenu)
     QWidget* menu = QApplication::activePopupWidget();
     ASSERT_NE(qobject_cast<QMenu*>(menu), nullptr);
     menu->hide();
+    view.hide();
+}
+
+// Ctrl+C copies the graph from the window itself; Print is offered only with a printer.
+TEST(Viewer, CopyShortcutAndPrintAsThePrintersAllow)
+{
+    TfDistView view;
+    view.resize(900, 600);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.Chart->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view.Chart, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    EXPECT_EQ(view.FilePrint->isEnabled(), IsPrinterInstalled());
     view.hide();
 }
