@@ -110,14 +110,20 @@ std::string ChartExportFileName(std::string_view fileName, int format)
 bool ExportChartImage(const TChart& chart, const TChartView& view, QSize size, int format,
                       const std::string& fileName)
 {
-    const std::string name = ChartExportFileName(fileName, format);
-    if (name.empty() || size.isEmpty())
+    // The callers report a false answer to the user; nothing may escape to them instead.
+    try {
+        const std::string name = ChartExportFileName(fileName, format);
+        if (name.empty() || size.isEmpty())
+            return false;
+        if (format == cfWmf || format == cfEmf)
+            return WriteThroughTempFile(name, [&](const std::string& path) {
+                return WriteChartMetafile(chart, view, size, format == cfEmf, path);
+            });
+        const QImage image = RenderChart(chart, view, size);
+        return !image.isNull() && WriteEncodedImage(image, format == cfJpeg ? "jpg" : "bmp", name);
+    } catch (...) {
         return false;
-    if (format == cfWmf || format == cfEmf)
-        return WriteThroughTempFile(
-            name, [&](const std::string& path) { return WriteChartMetafile(chart, view, size, format == cfEmf, path); });
-    const QImage image = RenderChart(chart, view, size);
-    return !image.isNull() && WriteEncodedImage(image, format == cfJpeg ? "jpg" : "bmp", name);
+    }
 }
 
 std::unique_ptr<TPrintChart> CreatePrintChart(const TChart& source, int pageWidth)
