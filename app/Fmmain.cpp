@@ -1323,8 +1323,17 @@ void TfMain::PrintChart(const TChart& chart, const TChartView& view)
 void TfMain::FilePrintResultsExecute()
 {
     QTextBrowser* viewer = GetActiveViewer();
-    if (viewer && ShowPrinterSetup())
+    if (!viewer || !ShowPrinterSetup())
+        return;
+    // A fit prints its pages in their export form, which carries the details of every
+    // distribution; the screen form shows them one at a time.
+    std::string html;
+    if (TfrmFit* fit = GetCurrentFit())
+        fit->GetResultsHtml(html);
+    if (html.empty())
         PrintReportDocument(*viewer);
+    else
+        PrintReportHtml(html, *viewer);
 }
 
 void TfMain::OpenWebAddress(const std::string& address)

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include <qcustomplot.h>
 
@@ -227,6 +228,17 @@ void PrintReportDocument(QTextBrowser& view)
     // No page range: the whole document.
     printer.setFromTo(0, 0);
     view.print(&printer);
+}
+
+void PrintReportHtml(const std::string& html, const QTextBrowser& look)
+{
+    QTextDocument document;
+    document.setDefaultFont(look.document()->defaultFont());
+    document.setDefaultStyleSheet(look.document()->defaultStyleSheet());
+    document.setHtml(QString::fromStdString(html));
+    QPrinter& printer = ChartPrinter();
+    printer.setFromTo(0, 0);
+    document.print(&printer);
 }
 
 void DrawRectOutline(QPainter& painter, const QRect& rect)

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
@@ -651,4 +652,53 @@ TEST_F(TShellTest, ViewerExportTakesTheWindowsView)
     EXPECT_TRUE(bytes == ReadWholeFile(expected));
     view.hide();
     fDistView = nullptr;
+}
+
+namespace {
+
+int PdfPageCount(const std::string& pdf)
+{
+    int pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+    return pages;
+}
+
+}  // namespace
+
+// Print Results prints a fit's page in its export form, with a details table for every
+// distribution, where the window shows none.
+TEST_F(TShellTest, PrintedFitPagesAreTheExportForm)
+{
+    TfrmFit* fit = Main->CreateFitItem();
+    fit->Item->SetName("Fit1");
+    std::vector<double> values;
+    for (int i = 1; i <= 40; ++i)
+        values.push_back(1.0 + 0.1 * i + 0.01 * i * i);
+    auto data = std::make_unique<TData>();
+    ASSERT_EQ(data->SetData(dtContinuous, wtPlain, 40, values.data(), nullptr), sdAccepted);
+    data->SortAndGroup();
+    fit->State.CreateFitDistributions({"Normal", "Gamma", "Weibull", "Logistic", "Lognormal", "Gumbel Max"}, {});
+    fit->SetData(std::move(data));
+    fit->FitAllDistributions(nullptr);
+    fit->SetGoodnessOptions();
+    fit->ComputeGoodnessOfFit();
+    Main->ActivateItem(fit->Item);
+    fit->PageControl->setCurrentWidget(fit->pageGoodness);
+    Settle();
+
+    QPrinter& printer = ChartPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::string screen = TempPath("screen.pdf");
+    printer.setOutputFileName(QString::fromStdString(screen));
+    PrintReportDocument(*fit->GoodnessViewer);
+    const std::string printed = TempPath("printed.pdf");
+    printer.setOutputFileName(QString::fromStdString(printed));
+    QTimer::singleShot(0, [] {
+        if (auto* setup = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            setup->accept();
+    });
+    Main->FilePrintResultsExecute();
+    printer.setOutputFileName(QString());
+    EXPECT_GT(PdfPageCount(ReadWholeFile(printed)), PdfPageCount(ReadWholeFile(screen)));
 }
