@@ -42,6 +42,7 @@
 #include "forms/ChartExport.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
+#include "forms/MarkIcon.h"
 #include "forms/Metafile.h"
 #include "forms/QtText.h"
 #include "forms/SpreadSheet.h"
@@ -427,6 +428,14 @@ void TfMain::CreateControls()
     tbarStandard->addSeparator();
     for (QAction* action : {AnalyzeRunFit, AnalyzeDescriptive})
         tbarStandard->addAction(action);
+    tbarStandard->addSeparator();
+    static const char* const GraphButtonNames[] = {"btnGraphPDF", "btnGraphCDF", "btnGraphSurv", "btnGraphHaz",
+                                                   "btnGraphCHaz", "btnGraphPP", "btnGraphQQ", "btnGraphDif"};
+    for (std::size_t t = 0; t < GraphTypeActions.size(); ++t) {
+        GraphTypeActions[t]->setIcon(GraphTypeIcon(static_cast<int>(t)));
+        tbarStandard->addAction(GraphTypeActions[t]);
+        tbarStandard->widgetForAction(GraphTypeActions[t])->setObjectName(GraphButtonNames[t]);
+    }
 
     sbarStandard = statusBar();
     paneHint = new QLabel;

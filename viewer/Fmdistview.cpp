@@ -267,9 +267,8 @@ void TfDistView::BuildActions()
         GraphTypeActions[t]->setCheckable(true);
         GraphTypeGroup->addAction(GraphTypeActions[t]);
     }
-    static const char* const GraphGlyphs[5] = {"f", "F", "S", "h", "H"};
     for (int t = 0; t < 5; ++t)
-        GraphTypeActions[t]->setIcon(MarkIcon(GraphGlyphs[t], QColor(26, 85, 178)));
+        GraphTypeActions[t]->setIcon(GraphTypeIcon(t));
     ViewZoomIn->setIcon(MarkIcon("+", QColor(60, 60, 60)));
     ViewZoomOut->setIcon(MarkIcon("\u2212", QColor(60, 60, 60)));
     ViewZoomActual->setIcon(MarkIcon("1:1", QColor(60, 60, 60)));

@@ -8,6 +8,7 @@
 #include <QStatusTipEvent>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QTimer>
@@ -701,4 +702,54 @@ TEST_F(TShellTest, PrintedFitPagesAreTheExportForm)
     Main->FilePrintResultsExecute();
     printer.setOutputFileName(QString());
     EXPECT_GT(PdfPageCount(ReadWholeFile(printed)), PdfPageCount(ReadWholeFile(screen)));
+}
+
+// The toolbar's eight graph-type buttons: checkable for the types the current fit offers, the
+// fit's type checked; plain and off for the others and for items that are no fit.
+TEST_F(TShellTest, GraphTypeButtonsFollowTheCurrentFit)
+{
+    const char* const names[] = {"btnGraphPDF", "btnGraphCDF", "btnGraphSurv", "btnGraphHaz",
+                                 "btnGraphCHaz", "btnGraphPP", "btnGraphQQ", "btnGraphDif"};
+    std::vector<QToolButton*> buttons;
+    for (const char* name : names) {
+        buttons.push_back(Main->findChild<QToolButton*>(name));
+        ASSERT_NE(buttons.back(), nullptr) << name;
+        EXPECT_TRUE(buttons.back()->isVisible()) << name;
+    }
+    Main->UpdateActions();
+    for (QToolButton* button : buttons) {
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->isChecked()) << button->objectName().toStdString();
+    }
+
+    const auto makeFit = [this](int type, const char* family, std::vector<double> values) {
+        TfrmFit* fit = Main->CreateFitItem();
+        fit->Item->SetName(family);
+        auto data = std::make_unique<TData>();
+        data->SetData(type, wtPlain, static_cast<int>(values.size()), values.data(), nullptr);
+        data->SortAndGroup();
+        fit->State.CreateFitDistributions({family}, {});
+        fit->SetData(std::move(data));
+        fit->FitAllDistributions(nullptr);
+        Main->ActivateItem(fit->Item);
+        Settle();
+        Main->UpdateActions();
+        return fit;
+    };
+    TfrmFit* continuous = makeFit(dtContinuous, "Normal", {1.5, 2.0, 2.5, 3.5, 4.0, 6.0});
+    for (int t = 0; t < GraphTypeCount; ++t) {
+        EXPECT_TRUE(buttons[t]->isEnabled()) << names[t];
+        EXPECT_EQ(buttons[t]->isChecked(), t == continuous->GetGraphType()) << names[t];
+    }
+    QTest::mouseClick(buttons[gtQQ], Qt::LeftButton);
+    EXPECT_EQ(continuous->GetGraphType(), gtQQ);
+    for (int t = 0; t < GraphTypeCount; ++t)
+        EXPECT_EQ(buttons[t]->isChecked(), t == gtQQ) << names[t];
+
+    TfrmFit* discrete = makeFit(dtDiscrete, "Poisson", {0, 1, 1, 2, 2, 3, 5});
+    for (int t = 0; t < GraphTypeCount; ++t) {
+        EXPECT_EQ(buttons[t]->isEnabled(), discrete->GraphTypeAvailable(t)) << names[t];
+        EXPECT_EQ(buttons[t]->isChecked(), t == discrete->GetGraphType()) << names[t];
+    }
+    EXPECT_FALSE(buttons[gtHaz]->isEnabled());
 }
