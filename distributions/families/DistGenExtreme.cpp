@@ -182,8 +182,16 @@ double TDistGenExtreme::Pdf(double x) const
     }
     if (h <= 0.0)
         throw neError;
-    const double r = ShapeReducedPower(K, (x - Mu) / Sigma);
-    return std::exp(-r) * r / (Sigma * h);
+    // r e^-r: far on the side where r overflows the density is far below the smallest double,
+    // on the other e^-r is 1 and r may be subnormal.
+    const double lnr = ShapeReducedLogPower(K, (x - Mu) / Sigma);
+    if (lnr > ExpUnderflowLimit && lnr < ExpOverflowLimit) {
+        const double r = std::exp(lnr);
+        return std::exp(-r) * r / (Sigma * h);
+    }
+    if (lnr > 0.0)
+        return 0.0;
+    return DensityExp(lnr - std::log(Sigma * h));
 }
 
 double TDistGenExtreme::CalcHaz(double x, double pdf, double surv) const
