@@ -2,7 +2,6 @@
 // separated by commas, '#' starts a comment line, the first non-comment line names the columns.
 #pragma once
 
-#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,3 @@ inline FixtureTable LoadFixture(const std::string& name)
 
 // Relative error of a against reference r; absolute when r is zero.
 double RelativeError(double a, double r);
-
-// Absolute error allowed to a density below the normal range: a subnormal number holds fewer
-// digits the smaller it is, and a density computed through its logarithm keeps only those.
-inline constexpr double SubnormalTolerance = 1e-6 * DBL_MIN;

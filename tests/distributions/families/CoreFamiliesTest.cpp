@@ -19,6 +19,10 @@
 
 namespace {
 
+// Absolute error allowed to a density below the normal range: a subnormal number holds fewer
+// digits the smaller it is, and a density computed through its logarithm keeps only those.
+constexpr double SubnormalTolerance = 1e-6 * DBL_MIN;
+
 constexpr int ExpId = 1;
 constexpr int GammaId = 2;
 constexpr int LognormalId = 3;
