@@ -193,7 +193,8 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
     }
 }
 
-// Log-likelihoods against scipy's best. The power function's lower end meets the minimum of the
+// Log-likelihoods against scipy's best. With its location fixed at 0, the Dagum keeps the zeros
+// of the ties sample only on the line alpha k = 1. The power function's lower end meets the minimum of the
 // scaled beta sample, where the likelihood of a shape below 1 keeps rising; the Kumaraswamy fit to
 // the heavy tail lies at the family's edge, the second shape and the upper end running off
 // together. With the location fixed at 0, the zeros of the ties sample have a finite density only
@@ -215,7 +216,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
     const TCase cases[] = {
         {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7},  {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
         {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7}, {BurrId, 1e-7},      {BurrId, 1e-3},
-        {BurrId, 1e-7},
+        {BurrId, 1e-7},        {DagumId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
