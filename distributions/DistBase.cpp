@@ -30,6 +30,10 @@ constexpr double CumHazFromCdfSurvival = 0.5;
 // The least relative gain of the negative log-likelihood for which a search restarts once more.
 constexpr double RestartGain = 1e-9;
 
+// A parameter searched by its logarithm that ends more than this factor from its start has run
+// off towards a limit of the family.
+constexpr double RunOffRatio = 1e6;
+
 // A free end closer to the sample than this fraction of its spread lies against it.
 constexpr double EndReach = 1e-9;
 // Relative first step of the parameters searched again while such ends are held: they start
@@ -597,18 +601,83 @@ double TDistBase::ScoreCurrent(const TData& sample)
 
 void TDistBase::Search(const TData& sample, const double* steps, const int* indexes, int count)
 {
-    std::vector<double> point(count);
-    std::vector<double> firstSteps(count);
     std::vector<char> logScaled(count);
+    std::vector<double> start(count);
     for (int k = 0; k < count; ++k) {
         const double value = *Params[indexes[k]].Value;
-        const double step = NonZeroStep(indexes[k], steps[k], sample);
         const double gap = sample.Min() - value;
+        start[k] = value;
         logScaled[k] = slLinear;
         if (SearchesLogOf(indexes[k]) && IsLocation(indexes[k]) && gap > 0.0 && std::isfinite(gap))
             logScaled[k] = slLogGap;
         else if (SearchesLogOf(indexes[k]) && !IsLocation(indexes[k]) && value > 0.0)
             logScaled[k] = slLog;
+    }
+    if (std::all_of(logScaled.begin(), logScaled.end(), [](char mode) { return mode == slLinear; })) {
+        SearchIn(sample, steps, indexes, count, logScaled);
+        return;
+    }
+    // A search by logarithms can run off along a ridge towards a limit of the family where the
+    // maximum is interior, to parameters whose functions no longer evaluate. Where it ends that
+    // far from its start, or where the distribution function fails at the sample's ends, the
+    // search by values from the same start decides, and the better of the two ends is kept.
+    double byLogs = Inadmissible;
+    bool logsFailed = false;
+    try {
+        byLogs = SearchIn(sample, steps, indexes, count, logScaled);
+    } catch (TNumError) {
+        logsFailed = true;
+    }
+    const double minimum = sample.Min();
+    bool ranOff = false;
+    for (int k = 0; k < count && !logsFailed; ++k) {
+        const double value = *Params[indexes[k]].Value;
+        const double from = logScaled[k] == slLogGap ? minimum - start[k] : start[k];
+        const double to = logScaled[k] == slLogGap ? minimum - value : value;
+        if (logScaled[k] != slLinear && !(std::fabs(std::log(to / from)) < std::log(RunOffRatio)))
+            ranOff = true;
+    }
+    const bool logsUsable = !logsFailed && EvaluatesAtSampleEnds(sample);
+    if (logsUsable && !ranOff)
+        return;
+    const std::vector<double> logEnd = CurrentValues();
+    for (int k = 0; k < count; ++k)
+        *Params[indexes[k]].Value = start[k];
+    double byValues = Inadmissible;
+    try {
+        byValues = SearchIn(sample, steps, indexes, count, std::vector<char>(count, slLinear));
+    } catch (TNumError) {
+        if (logsFailed)
+            throw;
+    }
+    const bool valuesUsable = byValues < Inadmissible && EvaluatesAtSampleEnds(sample);
+    if (valuesUsable && (!logsUsable || byValues <= byLogs))
+        return;
+    if (logsFailed)
+        throw neError;
+    for (std::size_t i = 0; i < logEnd.size(); ++i)
+        *Params[i].Value = logEnd[i];
+    ScoreCurrent(sample);
+}
+
+bool TDistBase::EvaluatesAtSampleEnds(const TData& sample) const
+{
+    try {
+        return std::isfinite(Cdf(sample.Min())) && std::isfinite(Cdf(sample.Max()));
+    } catch (TNumError) {
+        return false;
+    }
+}
+
+double TDistBase::SearchIn(const TData& sample, const double* steps, const int* indexes, int count,
+                           const std::vector<char>& logScaled)
+{
+    std::vector<double> point(count);
+    std::vector<double> firstSteps(count);
+    for (int k = 0; k < count; ++k) {
+        const double value = *Params[indexes[k]].Value;
+        const double step = NonZeroStep(indexes[k], steps[k], sample);
+        const double gap = sample.Min() - value;
         // The same relative move, as a step of the logarithm; a step down of the location widens
         // its gap.
         if (logScaled[k] == slLog) {
@@ -668,6 +737,7 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
         if (!gained)
             break;
     }
+    return best;
 }
 
 std::vector<double> TDistBase::WayIn(const std::vector<double>& start, const std::vector<double>& steps)

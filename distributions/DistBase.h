@@ -242,8 +242,16 @@ private:
     bool LostAtEnd(const TData& sample, bool lower) const;
     // Whether the running search has met a point outside the admissible region since it started.
     bool MetEdge = false;
-    // The search of FitMLESubset without the second look at the ends.
+    // The search of FitMLESubset without the second look at the ends: by the logarithms of the
+    // parameters that the family searches so, checked against the search by values where it runs
+    // off.
     void Search(const TData& sample, const double* steps, const int* indexes, int count);
+    // One search with each parameter moved as logScaled says, restarted from its best point while
+    // that gains; answers the best negative log-likelihood, the parameters left there.
+    double SearchIn(const TData& sample, const double* steps, const int* indexes, int count,
+                    const std::vector<char>& logScaled);
+    // Whether the distribution function evaluates at the sample's minimum and maximum.
+    bool EvaluatesAtSampleEnds(const TData& sample) const;
     // Negative log-likelihood of the current parameters, +infinity where a search would not
     // admit them.
     double ScoreCurrent(const TData& sample);
