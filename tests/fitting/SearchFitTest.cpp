@@ -78,9 +78,8 @@ double LogLikelihood(const TDistBase& dist, const std::vector<double>& values)
 }
 
 // A fitted continuous distribution never leaves a sample value outside its support; where the
-// estimate cannot avoid that (the moment and L-moment estimates of the uniform, Wakeby, generalized
-// Pareto and generalized extreme value families do not look at the support), the fit fails and
-// names the bound. The zeros sample puts its minimum at the bound of every family whose location is
+// estimate cannot avoid that (the L-moment estimate of the Wakeby does not look at the support), the
+// fit fails and names the bound. The zeros sample puts its minimum at the bound of every family whose location is
 // fixed at 0, the tiny one draws a free location onto its minimum.
 TEST(SearchFit, FittedSupportHoldsEverySampleValue)
 {
@@ -110,9 +109,10 @@ TEST(SearchFit, FittedSupportHoldsEverySampleValue)
     }
 }
 
-// Estimates that do not look at the support fail where they leave a sample value outside it, and
-// say at which end; so do fits whose density is 0 on the end where tied values sit (the Pearson 5
-// with its location fixed at 0 and the Rice at the zeros), which no search can avoid.
+// Estimates that do not look at the support and have no likelihood search to fall back on fail
+// where they leave a sample value outside it, and say at which end; so do fits whose density is 0
+// on the end where tied values sit (the Pearson 5 with its location fixed at 0 and the Rice at the
+// zeros), which no search can avoid.
 TEST(SearchFit, FitsThatLeaveASampleValueOutFail)
 {
     struct TCase {
@@ -122,9 +122,7 @@ TEST(SearchFit, FitsThatLeaveASampleValueOutFail)
         bool UpperOk;
     };
     const TCase cases[] = {
-        {"zeros", GenParetoId, false, true},
         {"zeros", WakebyId, false, true},
-        {"heavy_tail", GenExtremeId, true, false},
         {"zeros", Pearson5Id, false, true},
         {"zeros", RiceId, false, true},
     };
@@ -194,7 +192,9 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 }
 
 // Log-likelihoods against scipy's best. With its location fixed at 0, the Dagum keeps the zeros
-// of the ties sample only on the line alpha k = 1. The power function's lower end meets the minimum of the
+// of the ties sample only on the line alpha k = 1. The generalized Pareto (normal and ties samples)
+// and extreme value (heavy tail) searches start where their L-moment estimates leave sample values
+// outside the support. The power function's lower end meets the minimum of the
 // scaled beta sample, where the likelihood of a shape below 1 keeps rising; the Kumaraswamy fit to
 // the heavy tail lies at the family's edge, the second shape and the upper end running off
 // together. With the location fixed at 0, the zeros of the ties sample have a finite density only
@@ -216,7 +216,8 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
     const TCase cases[] = {
         {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7},  {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
         {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7}, {BurrId, 1e-7},      {BurrId, 1e-3},
-        {BurrId, 1e-7},        {DagumId, 1e-7},
+        {BurrId, 1e-7},        {DagumId, 1e-7},        {GenParetoId, 1e-7}, {GenParetoId, 1e-7},
+        {GenExtremeId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
