@@ -34,6 +34,48 @@ constexpr double RestartGain = 1e-9;
 // off towards a limit of the family.
 constexpr double RunOffRatio = 1e6;
 
+// A search that ends on its iteration limit finishes with at most this many Newton steps on the
+// negative log-likelihood, with differences of this share of each coordinate's first step; each
+// step is halved at most this many times until it gains.
+constexpr int NewtonSteps = 8;
+constexpr double NewtonDifference = 5e-4;
+constexpr int NewtonHalvings = 30;
+
+// Solves h d = -g for the n x n symmetric matrix h (row by row) by Cholesky's method; false where h
+// is not positive definite.
+bool SolveNewton(std::vector<double> h, const std::vector<double>& g, std::vector<double>& d)
+{
+    const std::size_t n = g.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        double diagonal = h[j * n + j];
+        for (std::size_t k = 0; k < j; ++k)
+            diagonal -= h[j * n + k] * h[j * n + k];
+        if (!(diagonal > 0.0) || !std::isfinite(diagonal))
+            return false;
+        h[j * n + j] = std::sqrt(diagonal);
+        for (std::size_t i = j + 1; i < n; ++i) {
+            double sum = h[i * n + j];
+            for (std::size_t k = 0; k < j; ++k)
+                sum -= h[i * n + k] * h[j * n + k];
+            h[i * n + j] = sum / h[j * n + j];
+        }
+    }
+    d.assign(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        double sum = -g[i];
+        for (std::size_t k = 0; k < i; ++k)
+            sum -= h[i * n + k] * d[k];
+        d[i] = sum / h[i * n + i];
+    }
+    for (std::size_t i = n; i-- > 0;) {
+        double sum = d[i];
+        for (std::size_t k = i + 1; k < n; ++k)
+            sum -= h[k * n + i] * d[k];
+        d[i] = sum / h[i * n + i];
+    }
+    return std::all_of(d.begin(), d.end(), [](double v) { return std::isfinite(v); });
+}
+
 // A free end closer to the sample than this fraction of its spread lies against it.
 constexpr double EndReach = 1e-9;
 // Relative first step of the parameters searched again while such ends are held: they start
@@ -48,6 +90,25 @@ constexpr char slLogGap = 2;
 
 // Objective value of a trial point outside the admissible region.
 constexpr double Inadmissible = std::numeric_limits<double>::infinity();
+
+// The coordinate of the search for a parameter value, and the value of a coordinate.
+double SearchCoordinate(char mode, double value, const TData& sample)
+{
+    switch (mode) {
+    case slLog: return std::log(value);
+    case slLogGap: return std::log(sample.Min() - value);
+    default: return value;
+    }
+}
+
+double ParameterValue(char mode, double coordinate, const TData& sample)
+{
+    switch (mode) {
+    case slLog: return std::exp(coordinate);
+    case slLogGap: return sample.Min() - std::exp(coordinate);
+    default: return coordinate;
+    }
+}
 
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
 double ProbabilitySum(const TDistBase& dist, double from, double to)
@@ -722,9 +783,7 @@ double TDistBase::SearchIn(const TData& sample, const double* steps, const int* 
         MetEdge = false;
         for (int k = 0; k < count; ++k) {
             const double value = *Params[indexes[k]].Value;
-            point[k] = logScaled[k] == slLog      ? std::log(value)
-                       : logScaled[k] == slLogGap ? std::log(sample.Min() - value)
-                                                  : value;
+            point[k] = SearchCoordinate(logScaled[k], value, sample);
             freshSteps[k] = value != 0.0 && logScaled[k] == slLinear
                                 ? std::copysign(RelativeStartStep * value, firstSteps[k])
                                 : firstSteps[k];
@@ -737,7 +796,69 @@ double TDistBase::SearchIn(const TData& sample, const double* steps, const int* 
         if (!gained)
             break;
     }
+    // A search that ends on its iteration limit is mostly crawling along a curved ridge next to the
+    // maximum, where the simplex needs many iterations and Newton's method a few steps.
+    if (!minimiser.Converged && used >= budget && !(Progress && Progress->IsCanceled()))
+        best = NewtonFinish(sample, firstSteps, best);
     return best;
+}
+
+double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& firstSteps, double value)
+{
+    const int n = FreeCount;
+    std::vector<double> x(n);
+    for (int k = 0; k < n; ++k)
+        x[k] = SearchCoordinate(FreeLog[k], *Params[FreeIndex[k]].Value, sample);
+    std::vector<double> h(n);
+    std::vector<double> gradient(n);
+    std::vector<double> hessian(static_cast<std::size_t>(n) * n);
+    std::vector<double> trial(n);
+    std::vector<double> direction;
+    const auto at = [&](int i, double di, int j, double dj) {
+        trial = x;
+        trial[i] += di;
+        trial[j] += dj;
+        return MLEObjective(this, trial.data());
+    };
+    for (int step = 0; step < NewtonSteps; ++step) {
+        for (int k = 0; k < n; ++k)
+            h[k] = NewtonDifference * std::fabs(firstSteps[k]);
+        bool defined = true;
+        for (int i = 0; i < n && defined; ++i) {
+            const double up = at(i, h[i], i, 0.0);
+            const double down = at(i, -h[i], i, 0.0);
+            gradient[i] = (up - down) / (2.0 * h[i]);
+            hessian[i * n + i] = (up - 2.0 * value + down) / (h[i] * h[i]);
+            for (int j = 0; j < i && defined; ++j) {
+                const double mixed = (at(i, h[i], j, h[j]) - at(i, h[i], j, -h[j]) - at(i, -h[i], j, h[j]) +
+                                      at(i, -h[i], j, -h[j])) /
+                                     (4.0 * h[i] * h[j]);
+                hessian[i * n + j] = hessian[j * n + i] = mixed;
+                defined = std::isfinite(mixed);
+            }
+            defined = defined && std::isfinite(gradient[i]) && std::isfinite(hessian[i * n + i]);
+        }
+        if (!defined || !SolveNewton(hessian, gradient, direction))
+            break;
+        double scale = 1.0;
+        double found = Inadmissible;
+        for (int halving = 0; halving < NewtonHalvings; ++halving, scale /= 2.0) {
+            for (int k = 0; k < n; ++k)
+                trial[k] = x[k] + scale * direction[k];
+            found = MLEObjective(this, trial.data());
+            if (found < value)
+                break;
+        }
+        if (!(found < value))
+            break;
+        const bool gained = found < value - RestartGain * (1.0 + std::fabs(value));
+        x = trial;
+        value = found;
+        if (!gained)
+            break;
+    }
+    MLEObjective(this, x.data());
+    return value;
 }
 
 std::vector<double> TDistBase::WayIn(const std::vector<double>& start, const std::vector<double>& steps)
@@ -782,9 +903,7 @@ double TDistBase::MLEObjective(void* self, const double* point)
 {
     TDistBase& dist = *static_cast<TDistBase*>(self);
     for (int k = 0; k < dist.FreeCount; ++k)
-        *dist.Params[dist.FreeIndex[k]].Value = dist.FreeLog[k] == slLog      ? std::exp(point[k])
-                                                : dist.FreeLog[k] == slLogGap ? dist.FitData->Min() - std::exp(point[k])
-                                                                              : point[k];
+        *dist.Params[dist.FreeIndex[k]].Value = ParameterValue(dist.FreeLog[k], point[k], *dist.FitData);
     // A point the family does not admit, or that leaves a sample value outside the support, is
     // undefined to the search, never merely expensive: a finite charge that shrinks with the
     // distance lets the search end a rounding error past the bound.

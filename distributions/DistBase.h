@@ -250,6 +250,10 @@ private:
     // that gains; answers the best negative log-likelihood, the parameters left there.
     double SearchIn(const TData& sample, const double* steps, const int* indexes, int count,
                     const std::vector<char>& logScaled);
+    // Newton steps on the negative log-likelihood from the point where the running search stands
+    // (value), in its coordinates, while they gain; answers the value where they end, the
+    // parameters left there.
+    double NewtonFinish(const TData& sample, const std::vector<double>& firstSteps, double value);
     // Whether the distribution function evaluates at the sample's minimum and maximum.
     bool EvaluatesAtSampleEnds(const TData& sample) const;
     // Negative log-likelihood of the current parameters, +infinity where a search would not

@@ -21,6 +21,7 @@ namespace {
 constexpr int UniformId = 9;
 constexpr int WakebyId = 16;
 constexpr int ChiSquaredId = 10;
+constexpr int TriangularId = 21;
 constexpr int GenParetoId = 22;
 constexpr int GenExtremeId = 23;
 constexpr int PowerFunctionId = 28;
@@ -194,7 +195,10 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // Log-likelihoods against scipy's best. With its location fixed at 0, the Dagum keeps the zeros
 // of the ties sample only on the line alpha k = 1. The generalized Pareto (normal and ties samples)
 // and extreme value (heavy tail) searches start where their L-moment estimates leave sample values
-// outside the support. The power function's lower end meets the minimum of the
+// outside the support. The Burr with its location at 0 on the tiny sample has a lower local
+// maximum; the Pearson 6 with a free location on the near-normal sample nears its normal limit (the
+// parameters in the millions and beyond) and must not run off to where its functions fail. The
+// triangular likelihood on the serving sizes has a local maximum at every sample value. The power function's lower end meets the minimum of the
 // scaled beta sample, where the likelihood of a shape below 1 keeps rising; the Kumaraswamy fit to
 // the heavy tail lies at the family's edge, the second shape and the upper end running off
 // together. With the location fixed at 0, the zeros of the ties sample have a finite density only
@@ -207,7 +211,7 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
 {
-    const char* names[] = {"heavy_tail", "scaled_beta", "normal", "zeros", "tiny"};
+    const char* names[] = {"heavy_tail", "scaled_beta", "normal", "zeros", "tiny", "servings"};
     const FixtureTable table = LoadFixture("search_fits.csv");
     struct TCase {
         int Id;
@@ -217,7 +221,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7},  {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
         {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7}, {BurrId, 1e-7},      {BurrId, 1e-3},
         {BurrId, 1e-7},        {DagumId, 1e-7},        {GenParetoId, 1e-7}, {GenParetoId, 1e-7},
-        {GenExtremeId, 1e-7},
+        {GenExtremeId, 1e-7},  {BurrId, 1e-7},         {Pearson6Id, 2e-4},  {TriangularId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
