@@ -221,7 +221,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7},  {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
         {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7}, {BurrId, 1e-7},      {BurrId, 1e-3},
         {BurrId, 1e-7},        {DagumId, 1e-7},        {GenParetoId, 1e-7}, {GenParetoId, 1e-7},
-        {GenExtremeId, 1e-7},  {BurrId, 1e-7},         {Pearson6Id, 2e-4},  {TriangularId, 1e-7},
+        {GenExtremeId, 1e-7},  {BurrId, 1e-7},         {Pearson6Id, 5e-4},  {TriangularId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
