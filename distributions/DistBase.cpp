@@ -76,6 +76,13 @@ bool SolveNewton(std::vector<double> h, const std::vector<double>& g, std::vecto
     return std::all_of(d.begin(), d.end(), [](double v) { return std::isfinite(v); });
 }
 
+// Above this many values a search finds its way on ThinnedSize evenly spaced order statistics of
+// the sample first, and the search on the whole sample starts from there with first steps of this
+// share of each value (of the spread for an end): the sampling error of the thinned maximum.
+constexpr std::size_t ThinningThreshold = 40000;
+constexpr std::size_t ThinnedSize = 10000;
+constexpr double ThinnedRefineStep = 0.02;
+
 // A free end closer to the sample than this fraction of its spread lies against it.
 constexpr double EndReach = 1e-9;
 // Relative first step of the parameters searched again while such ends are held: they start
@@ -599,7 +606,37 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
 {
     if (count < 0 || !std::all_of(indexes, indexes + count, [this](int i) { return IsParamIndex(i); }))
         throw neError;
-    Search(sample, steps, indexes, count);
+    // On a large sample most of a search's iterations find the way to the maximum, and each one
+    // costs a pass over every value: the way is found on evenly spaced order statistics of the
+    // sample, whose likelihood has its maximum within the sampling error of the sample's own, and
+    // the search on the whole sample starts from there with steps of that size.
+    const std::size_t n = sample.Values.size();
+    if (sample.Weighting == wtPlain && n > ThinningThreshold) {
+        std::vector<double> values(ThinnedSize);
+        for (std::size_t j = 0; j < ThinnedSize; ++j)
+            values[j] = sample.Values[(j * (n - 1) + (ThinnedSize - 1) / 2) / (ThinnedSize - 1)];
+        TData thinned;
+        thinned.SetData(sample.DataType, wtPlain, static_cast<int>(ThinnedSize), values.data(), nullptr);
+        thinned.SortAndGroup();
+        thinned.CalcStats();
+        const std::vector<double> start = CurrentValues();
+        try {
+            Search(thinned, steps, indexes, count);
+        } catch (TNumError) {
+            for (std::size_t i = 0; i < start.size(); ++i)
+                *Params[i].Value = start[i];
+        }
+        const double spread = sample.Max() - sample.Min();
+        std::vector<double> nearSteps(count);
+        for (int k = 0; k < count; ++k) {
+            const int i = indexes[k];
+            const double size = IsLocation(i) || IsUpperBound(i) ? spread : std::fabs(*Params[i].Value);
+            nearSteps[k] = std::copysign(ThinnedRefineStep * size, steps[k]);
+        }
+        Search(sample, nearSteps.data(), indexes, count);
+    } else {
+        Search(sample, steps, indexes, count);
+    }
     SearchHoldingEnds(sample, indexes, count);
 }
 
