@@ -82,6 +82,9 @@ bool SolveNewton(std::vector<double> h, const std::vector<double>& g, std::vecto
 constexpr std::size_t ThinningThreshold = 40000;
 constexpr std::size_t ThinnedSize = 10000;
 constexpr double ThinnedRefineStep = 0.02;
+// Share of the iteration budget of that search on the whole sample: it starts next to the maximum,
+// and where it is still under way at the end, Newton steps finish it.
+constexpr double RefineBudgetShare = 0.25;
 
 // A free end closer to the sample than this fraction of its spread lies against it.
 constexpr double EndReach = 1e-9;
@@ -627,6 +630,11 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
                 *Params[i].Value = start[i];
         }
         const double spread = sample.Max() - sample.Min();
+        struct TShare {
+            double& Share;
+            explicit TShare(double& share) : Share(share) { Share = RefineBudgetShare; }
+            ~TShare() { Share = 1.0; }
+        } share(BudgetShare);
         std::vector<double> nearSteps(count);
         for (int k = 0; k < count; ++k) {
             const int i = indexes[k];
@@ -796,9 +804,9 @@ double TDistBase::SearchIn(const TData& sample, const double* steps, const int* 
     minimiser.Progress = Progress;
     const TMleSettings settings = MleSettings.Get();
     minimiser.Tolerance = settings.Accuracy;
-    minimiser.IterationFactor = settings.IterationFactor;
-    const int budget = static_cast<int>(
-        std::clamp<std::int64_t>(std::int64_t{settings.IterationFactor} * count, 0, INT_MAX));
+    const int budget = static_cast<int>(std::clamp<double>(
+        std::ceil(BudgetShare * settings.IterationFactor * count), 0.0, static_cast<double>(INT_MAX)));
+    minimiser.IterationLimit = budget;
 
     const TSearchScope scope(*this, sample, indexes, count);
     FreeLog = logScaled;

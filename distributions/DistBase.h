@@ -242,6 +242,8 @@ private:
     bool LostAtEnd(const TData& sample, bool lower) const;
     // Whether the running search has met a point outside the admissible region since it started.
     bool MetEdge = false;
+    // Share of the options' iteration budget that the running searches may use.
+    double BudgetShare = 1.0;
     // The search of FitMLESubset without the second look at the ends: by the logarithms of the
     // parameters that the family searches so, checked against the search by values where it runs
     // off.

@@ -13,9 +13,10 @@ constexpr double ModeStartStep = 0.2;
 // share of the width.
 constexpr double ModeRestartStep = 0.05;
 // Searches again from a better mode at most this many times, and only while the mode gains at
-// least this share of the negative log-likelihood.
+// least this share of the negative log-likelihood: a searched mode next to the best one gains less
+// by moving onto it.
 constexpr int ModeRounds = 3;
-constexpr double ModeRoundGain = 1e-9;
+constexpr double ModeRoundGain = 1e-7;
 
 }  // namespace
 
