@@ -120,6 +120,19 @@ double ParameterValue(char mode, double coordinate, const TData& sample)
     }
 }
 
+// Limits the searches of a distribution to a share of the iteration budget while it exists.
+class TBudgetShare {
+public:
+    TBudgetShare(double& slot, double share) : slot(slot), before(slot) { slot = share; }
+    ~TBudgetShare() { slot = before; }
+    TBudgetShare(const TBudgetShare&) = delete;
+    TBudgetShare& operator=(const TBudgetShare&) = delete;
+
+private:
+    double& slot;
+    double before;
+};
+
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
 double ProbabilitySum(const TDistBase& dist, double from, double to)
 {
@@ -630,11 +643,7 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
                 *Params[i].Value = start[i];
         }
         const double spread = sample.Max() - sample.Min();
-        struct TShare {
-            double& Share;
-            explicit TShare(double& share) : Share(share) { Share = RefineBudgetShare; }
-            ~TShare() { Share = 1.0; }
-        } share(BudgetShare);
+        const TBudgetShare share(BudgetShare, RefineBudgetShare);
         std::vector<double> nearSteps(count);
         for (int k = 0; k < count; ++k) {
             const int i = indexes[k];
@@ -655,6 +664,10 @@ void TDistBase::SearchHoldingEnds(const TData& sample, const int* indexes, int c
         return;
     const double reach = EndReach * spread;
     std::vector<int> others(indexes, indexes + count);
+    // The others start next to their optimum; on a large sample a search there is as short as the
+    // one that follows a thinned search.
+    const bool large = sample.Values.size() > ThinningThreshold;
+    const TBudgetShare share(BudgetShare, large ? RefineBudgetShare : BudgetShare);
     // Searching the others again may bring a further end against the sample; it is held in turn.
     for (;;) {
         std::vector<int> next;
