@@ -16,7 +16,7 @@ constexpr double ModeRestartStep = 0.05;
 // least this share of the negative log-likelihood: a searched mode next to the best one gains less
 // by moving onto it.
 constexpr int ModeRounds = 3;
-constexpr double ModeRoundGain = 1e-7;
+constexpr double ModeRoundGain = 1e-5;
 
 }  // namespace
 
