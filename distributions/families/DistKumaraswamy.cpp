@@ -66,6 +66,11 @@ TDistKumaraswamy::TPowerSplit TDistKumaraswamy::SplitPower(double x) const
     return {std::exp(lnPower), -std::expm1(lnPower)};
 }
 
+double TDistKumaraswamy::LnRest(const TPowerSplit& split)
+{
+    return split.Power < HalfPower ? std::log1p(-split.Power) : std::log(split.Rest);
+}
+
 double TDistKumaraswamy::Cdf(double x) const
 {
     if (!(x >= Lower && x <= Upper)) {
@@ -73,16 +78,14 @@ double TDistKumaraswamy::Cdf(double x) const
         return FiniteOrFail(-std::expm1(Alpha2 * std::log1p(-power)));
     }
     // 1 - (1 - z^alpha1)^alpha2.
-    const TPowerSplit split = SplitPower(x);
-    const double lnRest = split.Power < HalfPower ? std::log1p(-split.Power) : std::log(split.Rest);
-    return -std::expm1(Alpha2 * lnRest);
+    return -std::expm1(Alpha2 * LnRest(SplitPower(x)));
 }
 
 double TDistKumaraswamy::Surv(double x) const
 {
     if (!(x >= Lower && x <= Upper))
         return TDistBase::Surv(x);
-    return std::pow(SplitPower(x).Rest, Alpha2);
+    return std::exp(Alpha2 * LnRest(SplitPower(x)));
 }
 
 double TDistKumaraswamy::Pdf(double x) const
@@ -93,8 +96,13 @@ double TDistKumaraswamy::Pdf(double x) const
     if (x == Upper && Alpha2 < 1.0)
         throw nePlusInf;
     const double z = (x - Lower) / width;
-    const double rest = SplitPower(x).Rest;
-    return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * SafePow(rest, Alpha2 - 1.0) / width);
+    const TPowerSplit split = SplitPower(x);
+    // (1 - z^alpha1)^(alpha2 - 1) from ln(1 - z^alpha1): a z^alpha1 below the rounding of 1 still
+    // counts when alpha2 is as large as its reciprocal, near the family's Weibull limit.
+    if (split.Power < HalfPower && split.Power > 0.0 && z > 0.0)
+        return FiniteOrFail(Alpha1 * Alpha2 / width *
+                            std::exp((Alpha1 - 1.0) * std::log(z) + (Alpha2 - 1.0) * LnRest(split)));
+    return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * SafePow(split.Rest, Alpha2 - 1.0) / width);
 }
 
 double TDistKumaraswamy::NegLogLik(const TData& sample) const

@@ -35,4 +35,6 @@ private:
     };
     // z^alpha1 and 1 - z^alpha1, z = (x - a)/(b - a), for a <= x <= b.
     TPowerSplit SplitPower(double x) const;
+    // ln(1 - z^alpha1) from the split, with the digits of a small z^alpha1.
+    static double LnRest(const TPowerSplit& split);
 };
