@@ -650,7 +650,15 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
             const double size = IsLocation(i) || IsUpperBound(i) ? spread : std::fabs(*Params[i].Value);
             nearSteps[k] = std::copysign(ThinnedRefineStep * size, steps[k]);
         }
-        Search(sample, nearSteps.data(), indexes, count);
+        // An end that the thinned search brought against the sample is the sample's own value there
+        // (the thinned sample keeps both); the search of the others while it is held refines them.
+        const double reach = EndReach * spread;
+        const bool endAgainst = std::any_of(indexes, indexes + count, [&](int i) {
+            return (IsLocation(i) && sample.Min() - *Params[i].Value <= reach) ||
+                   (IsUpperBound(i) && *Params[i].Value - sample.Max() <= reach);
+        });
+        if (!endAgainst)
+            Search(sample, nearSteps.data(), indexes, count);
     } else {
         Search(sample, steps, indexes, count);
     }
