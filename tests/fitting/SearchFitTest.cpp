@@ -12,6 +12,7 @@
 #include "distributions/DistFactory.h"
 #include "fitting/Dist.h"
 #include "fitting/FitDriver.h"
+#include "numerics/NelderMead.h"
 #include "numerics/NumError.h"
 #include "tests/common/DefaultFitList.h"
 #include "tests/common/Fixture.h"
@@ -174,6 +175,25 @@ TEST(SearchFit, UniformEndsReachTheSample)
         EXPECT_GE(dist.Distribution().Upper, *max) << name;
         EXPECT_TRUE(dist.Distribution().Lower == *min || dist.Distribution().Upper == *max) << name;
     }
+}
+
+// A search cut short by its iteration limit is still under way near an inner maximum: Newton steps
+// finish it there, as the search with the whole budget does.
+TEST(SearchFit, SearchCutShortEndsAtTheMaximum)
+{
+    const std::vector<double> values = SampleValues("scaled_beta");
+    const auto fitted = [&](int factor) {
+        const TMleSettings saved = MleSettings.Get();
+        MleSettings.Set({saved.Accuracy, factor});
+        TDist dist(BurrId);
+        dist.Distribution().LowerState = bsFixed;
+        dist.LowerBound() = 0.0;
+        FitOne(dist, values);
+        MleSettings.Set(saved);
+        return LogLikelihood(dist.Distribution(), values);
+    };
+    const double full = fitted(100);
+    EXPECT_NEAR(fitted(10), full, 1e-9 * std::fabs(full));
 }
 
 // A free location found on the sample shifted towards 0 and moved back stays below the minimum;
