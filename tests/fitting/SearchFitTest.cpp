@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,35 @@ TEST(SearchFit, SearchCutShortEndsAtTheMaximum)
     };
     const double full = fitted(100);
     EXPECT_NEAR(fitted(10), full, 1e-9 * std::fabs(full));
+}
+
+// Above 40,000 values a search finds its way on order statistics of the sample and ends on the whole
+// sample: the point it ends at is a maximum of the whole sample's likelihood, no move of a
+// parameter by 1e-4 of its value gaining.
+TEST(SearchFit, LargeSampleSearchEndsAtAMaximumOfTheWholeSample)
+{
+    std::mt19937_64 engine(20261214);
+    std::vector<double> values(50000);
+    for (double& x : values)
+        x = 2.5 * std::pow(-std::log((static_cast<double>(engine() >> 11) + 0.5) * 0x1.0p-53), 1.0 / 1.7);
+    TDist dist(DagumId);
+    dist.Distribution().LowerState = bsFixed;
+    dist.LowerBound() = 0.0;
+    FitOne(dist, values);
+    ASSERT_TRUE(dist.Fitted());
+    TDistBase& fitted = dist.Distribution();
+    const double found = LogLikelihood(fitted, values);
+    for (int i = 0; i < 3; ++i) {
+        double& value = *fitted.Params[i].Value;
+        const double kept = value;
+        for (const double factor : {1.0 - 1e-4, 1.0 + 1e-4}) {
+            value = kept * factor;
+            fitted.ParamsChanged();
+            EXPECT_LE(LogLikelihood(fitted, values), found + 1e-9 * std::fabs(found)) << i << " " << factor;
+        }
+        value = kept;
+        fitted.ParamsChanged();
+    }
 }
 
 // A free location found on the sample shifted towards 0 and moved back stays below the minimum;
