@@ -526,6 +526,11 @@ bool TDistBase::SearchesLogOf(int) const
     return false;
 }
 
+bool TDistBase::ContinuesByLogsOf(int) const
+{
+    return false;
+}
+
 double TDistBase::Haz(double x) const
 {
     const double surv = Surv(x);
@@ -741,7 +746,29 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
             logScaled[k] = slLog;
     }
     if (std::all_of(logScaled.begin(), logScaled.end(), [](char mode) { return mode == slLinear; })) {
-        SearchIn(sample, steps, indexes, count, logScaled);
+        const double byValues = SearchIn(sample, steps, indexes, count, logScaled);
+        // A search by values still under way at its limit may be crawling along a ridge on which
+        // the parameters that the family names grow by orders of magnitude: it goes on by their
+        // logarithms from where it ended, and keeps that end only where it gains.
+        std::vector<char> continued(count, slLinear);
+        for (int k = 0; k < count; ++k) {
+            const int i = indexes[k];
+            if (ContinuesByLogsOf(i) && !IsLocation(i) && !IsUpperBound(i) && *Params[i].Value > 0.0)
+                continued[k] = slLog;
+        }
+        if (!LastSearchCrawled || continued == logScaled)
+            return;
+        const std::vector<double> valuesEnd = CurrentValues();
+        double byLogs = Inadmissible;
+        try {
+            byLogs = SearchIn(sample, steps, indexes, count, continued);
+        } catch (TNumError) {
+        }
+        if (byLogs < byValues && EvaluatesAtSampleEnds(sample))
+            return;
+        for (std::size_t i = 0; i < valuesEnd.size(); ++i)
+            *Params[i].Value = valuesEnd[i];
+        ScoreCurrent(sample);
         return;
     }
     // A search by logarithms can run off along a ridge towards a limit of the family where the
@@ -864,7 +891,8 @@ double TDistBase::SearchIn(const TData& sample, const double* steps, const int* 
     }
     // A search that ends on its iteration limit is mostly crawling along a curved ridge next to the
     // maximum, where the simplex needs many iterations and Newton's method a few steps.
-    if (!minimiser.Converged && used >= budget && !(Progress && Progress->IsCanceled()))
+    LastSearchCrawled = !minimiser.Converged && used >= budget && !(Progress && Progress->IsCanceled());
+    if (LastSearchCrawled)
         best = NewtonFinish(sample, firstSteps, best);
     return best;
 }

@@ -195,6 +195,9 @@ public:
     // magnitude, where equal steps of the values would crawl. A location moves by the logarithm of
     // its distance below the sample minimum instead. By default none.
     virtual bool SearchesLogOf(int i) const;
+    // Whether a search by values that is still under way at its iteration limit goes on moving
+    // parameter i (a shape or scale, while positive) by its logarithm. By default none.
+    virtual bool ContinuesByLogsOf(int i) const;
 
     // Survival is evaluated before the density.
     double Haz(double x) const;
@@ -242,6 +245,8 @@ private:
     bool LostAtEnd(const TData& sample, bool lower) const;
     // Whether the running search has met a point outside the admissible region since it started.
     bool MetEdge = false;
+    // Whether the last search (SearchIn) ended on its iteration limit, still under way.
+    bool LastSearchCrawled = false;
     // Share of the options' iteration budget that the running searches may use.
     double BudgetShare = 1.0;
     // The search of FitMLESubset without the second look at the ends: by the logarithms of the
