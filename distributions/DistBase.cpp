@@ -756,7 +756,9 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
             if (ContinuesByLogsOf(i) && !IsLocation(i) && !IsUpperBound(i) && *Params[i].Value > 0.0)
                 continued[k] = slLog;
         }
-        if (!LastSearchCrawled || continued == logScaled)
+        // The search on a whole large sample starts where such a continuation on its thinned
+        // sample ended.
+        if (!LastSearchCrawled || continued == logScaled || BudgetShare < 1.0)
             return;
         const std::vector<double> valuesEnd = CurrentValues();
         double byLogs = Inadmissible;
