@@ -1,6 +1,10 @@
 #include "fitting/DistProxy.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <limits>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -40,6 +44,7 @@ std::string TruncatedText(double x)
 // The side of a value that its text may lie on, at or below it (-1) or at or above it (+1).
 constexpr int RoundDown = -1;
 constexpr int RoundUp = 1;
+constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 double TextValue(const std::string& text)
 {
@@ -62,6 +67,25 @@ std::string FormatNumberTowards(double x, int precision, int side)
         behind = (x - TextValue(text)) * side;
     }
     return text;
+}
+
+// The ends of a distribution's support, infinite where it has none or they cannot be computed.
+TSupportEnds SupportEndsOf(const TDistBase& dist)
+{
+    TSupportEnds ends;
+    try {
+        ends.Lower = dist.Inv(0.0);
+    } catch (...) {
+    }
+    try {
+        ends.Upper = dist.Inv(1.0);
+    } catch (...) {
+    }
+    if (!std::isfinite(ends.Lower))
+        ends.Lower = -Infinity;
+    if (!std::isfinite(ends.Upper))
+        ends.Upper = Infinity;
+    return ends;
 }
 
 }  // namespace
@@ -120,7 +144,7 @@ std::string TDistProxy::GetShortName() const
 // The ends of the support round outwards, so that the distribution read back from the text holds
 // every value that this one holds, the sample it was fitted to among them; an end stays a value of
 // the support only where it was one here. A width reaches from the lower end as written.
-std::string TDistProxy::GetParamValueText(int i, int precision) const
+std::string TDistProxy::EndRoundedText(int i, int precision) const
 {
     const double value = GetParam(i);
     switch (dist->SupportEndOf(i)) {
@@ -133,6 +157,75 @@ std::string TDistProxy::GetParamValueText(int i, int precision) const
     default:
         return FormatNumber(value, precision);
     }
+}
+
+std::string TDistProxy::GetParamValueText(int i, int precision) const
+{
+    return ParamValueTexts(precision).at(static_cast<std::size_t>(i));
+}
+
+// An end that no single parameter places (the upper end of a generalized Pareto with a negative
+// shape, mu + sigma/k of an extreme value) moves with the rounding of the parameters that make
+// it. Where the texts rounded to nearest lose part of the support, the fewest of those
+// parameters are written as their other neighbour, the one that gives the support back.
+std::vector<std::string> TDistProxy::ParamValueTexts(int precision) const
+{
+    const int shown = GetShownParamCount();
+    std::vector<std::string> texts;
+    for (int i = 0; i < shown; ++i)
+        texts.push_back(EndRoundedText(i, precision));
+    if (!dist->ParamsValid())
+        return texts;
+    const TSupportEnds ends = SupportEndsOf(*dist);
+    if (!std::isfinite(ends.Lower) && !std::isfinite(ends.Upper))
+        return texts;
+    std::vector<int> movable;
+    std::vector<std::string> others;
+    for (int i = 0; i < shown; ++i) {
+        if (dist->SupportEndOf(i) != seNone || (dist->CanFixParam(i) && dist->IsParamFixed(i)))
+            continue;
+        const double value = GetParam(i);
+        const double nearest = TextValue(texts[static_cast<std::size_t>(i)]);
+        if (nearest == value)
+            continue;
+        movable.push_back(i);
+        others.push_back(FormatNumberTowards(value, precision, nearest > value ? RoundDown : RoundUp));
+    }
+    if (movable.size() > MaxMovableParams)
+        return texts;
+    // Subsets by growing size: the first that holds the support changes the fewest texts.
+    std::vector<unsigned> masks(1u << movable.size());
+    for (unsigned mask = 0; mask < masks.size(); ++mask)
+        masks[mask] = mask;
+    std::stable_sort(masks.begin(), masks.end(),
+                     [](unsigned a, unsigned b) { return std::popcount(a) < std::popcount(b); });
+    for (const unsigned mask : masks) {
+        std::vector<std::string> tried = texts;
+        for (std::size_t k = 0; k < movable.size(); ++k)
+            if (mask & (1u << k))
+                tried[static_cast<std::size_t>(movable[k])] = others[k];
+        if (HoldsSupport(tried, ends))
+            return tried;
+    }
+    return texts;
+}
+
+bool TDistProxy::HoldsSupport(const std::vector<std::string>& texts, const TSupportEnds& ends) const
+{
+    std::vector<double> values(static_cast<std::size_t>(GetParamCount()));
+    for (int j = 0; j < GetParamCount(); ++j)
+        values[static_cast<std::size_t>(j)] = GetParam(j);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        values[i] = TextValue(texts[i]);
+    const std::unique_ptr<TDistBase> written = dist->Clone();
+    try {
+        if (!written->SetParams(values.data()))
+            return false;
+    } catch (...) {
+        return false;
+    }
+    const TSupportEnds held = SupportEndsOf(*written);
+    return !(held.Lower > ends.Lower) && !(held.Upper < ends.Upper);
 }
 
 double TDistProxy::LowerEndLoss(int precision) const
@@ -151,10 +244,11 @@ std::string TDistProxy::GetParamValuesText(std::string_view separator) const
     std::string text;
     const int precision = OutputPrecision;
     const int count = GetShownParamCount();
+    const std::vector<std::string> texts = ParamValueTexts(precision);
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             text += separator;
-        text += GetParamValueText(i, precision);
+        text += texts[static_cast<std::size_t>(i)];
     }
     return text;
 }

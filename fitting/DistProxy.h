@@ -12,6 +12,12 @@
 #include "distributions/DistBase.h"
 #include "numerics/Progress.h"
 
+// The lower and upper end of a distribution's support; infinite where it has none.
+struct TSupportEnds {
+    double Lower = 0.0;
+    double Upper = 0.0;
+};
+
 // Owns one distribution object, forwards its functions and builds the texts that describe it.
 // Failures of the forwarded functions (TNumError codes) pass through unchanged.
 class TDistProxy {
@@ -111,6 +117,15 @@ private:
     // How far below the lower end its text reads back at precision; 0 without a lower end among
     // the parameters.
     double LowerEndLoss(int precision) const;
+    // Parameter i at precision, an end among the parameters rounded outwards.
+    std::string EndRoundedText(int i, int precision) const;
+    // The shown parameters' texts at precision, holding the whole support.
+    std::vector<std::string> ParamValueTexts(int precision) const;
+    // Whether the distribution with the shown parameters read from texts holds ends.
+    bool HoldsSupport(const std::vector<std::string>& texts, const TSupportEnds& ends) const;
+    // More parameters than this that make an end are left at their nearest texts: the subsets
+    // tried grow as two to their number.
+    static constexpr std::size_t MaxMovableParams = 6;
 };
 
 // Vector of pointers that deletes its elements only when it owns them. Null elements are allowed.

@@ -146,24 +146,15 @@ TEST_F(FittedTextTest, EveryContinuousFamilyHoldsItsSample)
 }
 
 // A sample whose spread is a thousandth of its size: every rounded end moves by a large part of
-// the spread. The ends of the Wakeby, generalized Pareto, extreme value and logistic families that
-// lie at the location plus a quotient of scale and shape are placed by no single parameter and
-// are not held. The usual precision only: three digits cannot tell the phased families' break
-// from their location.
+// the spread, and so does an end at the location plus a quotient of scale and shape (Wakeby,
+// generalized Pareto, extreme value and logistic), which no single parameter places. The usual
+// precision only: three digits cannot tell the phased families' break from their location.
 TEST_F(FittedTextTest, ASampleFarFromZeroHoldsItsSample)
 {
-    constexpr int WakebyId = 16;
-    constexpr int GenParetoId = 22;
-    constexpr int GenExtremeId = 23;
-    constexpr int GenLogisticId = 25;
-    std::vector<int> families;
-    for (int id = 1; id <= DistCount; ++id)
-        if (id != WakebyId && id != GenParetoId && id != GenExtremeId && id != GenLogisticId)
-            families.push_back(id);
     std::vector<double> values;
     for (int k = 0; k < 25; ++k)
         values.push_back(1000.0 + std::pow(0.037 * k, 1.3));
-    ExpectTextsHoldTheSample(dtContinuous, values, "far from zero", families, {5});
+    ExpectTextsHoldTheSample(dtContinuous, values, "far from zero", {}, {5});
 }
 
 // Counts beyond the digits of the output precision, written in the exponent form: the discrete
