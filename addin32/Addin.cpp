@@ -29,9 +29,6 @@ TEventHandler eventHandler;
 
 namespace {
 
-constexpr const char* LanguageKey = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
-constexpr const char* LanguageCodes[] = {"en", "de", "fr", "es", "it"};
-
 bool Attached = false;
 
 // The help file's name, joined to the add-in's folder.
@@ -178,8 +175,8 @@ bool AttachAddin()
         return false;
     std::atexit(MarkProcessExiting);
     Attached = true;
-    LangDef.LoadFromResources(LanguageCodes, ProgramResources);
-    LangDef.RestoreLanguage(LanguageKey, "Language");
+    LangDef.LoadFromResources(ProgramLanguageCodes, ProgramResources);
+    LangDef.RestoreLanguage(LanguageSettingsKey, LanguageSettingsValue);
     applyLang();
     SeedRandom(0);
     FindHostWindow();
@@ -347,11 +344,4 @@ QV_XLL_EXPORT int qvCmdHelpAbout()
         updateAppHandle();
         AddinWindows().ShowAbout();
     });
-}
-
-// The seed that the random-number dialog takes from its user reaches the add-in's generator
-// through this entry when the dialog lives in another module, as in a test host.
-QV_XLL_EXPORT void qvSeedRandom(unsigned int seed)
-{
-    SeedRandom(seed);
 }

@@ -105,6 +105,7 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
     // program's key.
     SetSettingsKeys("\\Software\\Halcyra\\QuorvaneXL");
     Shell = std::make_unique<TQtDesktopShell>(HelpFileName);
+    Shell->OnHelp = [](int helpContext) { eventHandler.AppHelp(0, helpContext); };
     SetDesktopShell(Shell.get());
     fAbout = new TfAbout;
     fDistGal = new TfDistGal;

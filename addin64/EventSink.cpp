@@ -1,11 +1,13 @@
 #include "addin64/EventSink.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "addin64/Addin64.h"
 #include "addin64/XlHelpers.h"
 #include "platform/xll/XlFramework.h"
+#include "services/LangDef.h"
 
 namespace QuorvaneXL64 {
 
@@ -106,6 +108,20 @@ void StartCell(int destination, int& row, int& column)
         column = selection.val.sref.ref.colFirst;
     }
     excelFree(&selection);
+}
+
+// The add-in keeps no language texts of its own: this rare message reads the user's language
+// when it is needed.
+std::string ValuesLeftOutText(int count)
+{
+    TLangDef texts;
+    texts.LoadFromResources(ProgramLanguageCodes, ProgramResources);
+    texts.RestoreLanguage(LanguageSettingsKey, LanguageSettingsValue);
+    std::string text = texts.GetText("fRand", "VALUES_LEFT_OUT", "");
+    texts.Clear();
+    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(count));
+    return text;
 }
 
 }  // namespace
@@ -221,8 +237,7 @@ bool QuorvaneEventHandler::pasteRandomData(int destination, int count, const dou
         rc = xlretFailed;
     }
     if (rc == xlretSuccess && n < count)
-        messageInfo(std::to_string(count - n) +
-                    " values did not fit between the start cell and the last row of the sheet and were left out.");
+        messageInfo(ValuesLeftOutText(count - n));
     return rc == xlretSuccess;
 }
 

@@ -2,6 +2,7 @@
 // handlers, and a help window for the help pages.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,11 @@ public:
     static std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, TMessageType type, int helpContext);
     // The help window's page view; null until a page was shown.
     QTextBrowser* HelpView() const { return HelpBrowser; }
+
+    // The application's help handler: when set, a box's Help button hands it the box's help
+    // context (a distribution's catalogue id opens that family's page); unset, Help opens the
+    // start page.
+    std::function<void(int helpContext)> OnHelp;
 
 private:
     void FollowHelpLink(const QUrl& link);

@@ -2,7 +2,12 @@
 // window and back, random numbers into the host's sheets, and the windows of the commands.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -11,14 +16,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
 
+#include "distributions/DistCatalogue.h"
 #include "services/Settings.h"
 #include "services/Shell.h"
 #include "tests/hosts/xlhost/XlHost.h"
@@ -63,6 +71,17 @@ void WhenModal(std::function<void(QWidget*)> act)
         }
     });
     timer->start();
+}
+
+// Closes each modal window that shows over dialog until dialog is the modal one again.
+void CloseBoxesOver(QWidget* dialog)
+{
+    WhenModal([dialog](QWidget* modal) {
+        if (modal == dialog)
+            return;
+        modal->close();
+        CloseBoxesOver(dialog);
+    });
 }
 
 class AddinWindows : public testing::Test {
@@ -220,6 +239,68 @@ TEST_F(AddinWindows, FitWindowsRandomNumbersCommandRunsThroughTheHostWithTheSele
     rand->trigger();
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_TRUE(chosen.startsWith(shown)) << chosen.toStdString() << " / " << shown.toStdString();
+}
+
+// The add-in starts Qt for its windows at the first open; Qt sets the process locale from the
+// environment as it starts, and the host's own locale stays as it was.
+TEST_F(AddinWindows, OpeningKeepsTheHostsLocale)
+{
+    ASSERT_EQ(QApplication::instance(), nullptr);
+    ASSERT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    setenv("LC_ALL", "C.UTF-8", 1);
+    Open(12);
+    unsetenv("LC_ALL");
+    ASSERT_NE(QApplication::instance(), nullptr);
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+}
+
+// The Help button of a distribution's warning opens that family's help page, not the start page.
+TEST_F(AddinWindows, HelpOfADistributionsWarningOpensTheFamilysPage)
+{
+    // A help folder of the test's own, named to the add-in as its module's folder.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qv-help-" + std::to_string(getpid()));
+    for (int id = 1; id <= DistCount; ++id) {
+        const std::filesystem::path page = folder / DistHelpPage(id).substr(1);
+        std::filesystem::create_directories(page.parent_path());
+        std::ofstream(page) << "<html><body>family</body></html>";
+    }
+    std::ofstream(folder / "html" / "index.html") << "<html><body>start</body></html>";
+    EXPECT_TRUE(RegWriteString(LanguageKey, "Language", "en"));
+    TXlHost& host = TXlHost::Current();
+    host.Unload();
+    host.Reset(12);
+    host.ModuleName = (folder / "QuorvaneXL.so").string();
+    ASSERT_TRUE(host.Load(QV_ADDIN_PATH));
+    ASSERT_EQ(host.AutoOpen(), 1);
+
+    bool warned = false;
+    WhenModal([&warned](QWidget* dialog) {
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            if (edit->objectName().isEmpty() && edit->isVisible()) {
+                edit->setText("abc");
+                break;
+            }
+        // The warning: Help first, then every box that shows is closed.
+        WhenModal([&warned, dialog](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr || box->button(QMessageBox::Help) == nullptr)
+                return;
+            warned = true;
+            CloseBoxesOver(dialog);
+            box->button(QMessageBox::Help)->click();
+        });
+        dialog->findChild<QPushButton*>("btnOk")->click();
+        dialog->close();
+    });
+    EXPECT_EQ(host.RunCommand("qvCmdRand"), 0);
+    EXPECT_TRUE(warned);
+    QString shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* view = window->findChild<QTextBrowser*>(); view != nullptr && window->isVisible())
+            shown = view->source().toLocalFile();
+    EXPECT_TRUE(shown.contains("/html/analyses/distributions/")) << shown.toStdString();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 struct TRandCase {
