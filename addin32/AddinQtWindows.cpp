@@ -86,7 +86,9 @@ private:
     // windows stay top-level and it is kept for the host's sake only.
     std::intptr_t HostWindow = 0;
     std::unique_ptr<TFuncHook> Hook;
-    std::unique_ptr<TQtDesktopShell> Shell;
+    // Like the forms, the shell and its help window stay with the process when it ends without a
+    // detach: Qt's platform is gone by the time static objects are destroyed.
+    TQtDesktopShell* Shell = nullptr;
     TCommandSheetOutput SheetOutput;
 };
 
@@ -104,13 +106,14 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
     // The add-in keeps its options under a key of its own; only the language is read from the
     // program's key.
     SetSettingsKeys("\\Software\\Halcyra\\QuorvaneXL");
-    Shell = std::make_unique<TQtDesktopShell>(HelpFileName);
+    Shell = new TQtDesktopShell(HelpFileName);
     Shell->OnHelp = [](int helpContext) { eventHandler.AppHelp(0, helpContext); };
-    SetDesktopShell(Shell.get());
+    SetDesktopShell(Shell);
     fAbout = new TfAbout;
     fDistGal = new TfDistGal;
     fDistProp = new TfDistProp;
     fDistView = new TfDistView;
+    fDistView->ShowCopyButtons();
     fDistDetails = new TfDistDetails;
     fGeneralOpt = new TfGeneralOpt;
     fGraphOpt = new TfGraphOpt;
@@ -159,7 +162,8 @@ void TQtAddinWindows::FreeForms()
     FreeForm(fRand);
     FreeForm(GlobalProgress);
     SetDesktopShell(nullptr);
-    Shell.reset();
+    delete Shell;
+    Shell = nullptr;
     Hook.reset();
 }
 
@@ -184,7 +188,7 @@ void TQtAddinWindows::Destroy()
     fRand = nullptr;
     GlobalProgress = nullptr;
     SetDesktopShell(nullptr);
-    (void)Shell.release();
+    Shell = nullptr;
     (void)Hook.release();
 }
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +26,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 
 #include "distributions/DistCatalogue.h"
 #include "services/Settings.h"
@@ -375,6 +377,45 @@ TEST_F(AddinWindows, CommandsOpenTheirWindows)
         EXPECT_FALSE(title.isEmpty());
     }
     EXPECT_TRUE(shell.Messages.empty());
+}
+
+// Inside the spreadsheet the viewer offers the copy buttons of the worksheet functions that exist
+// (all but minimum, maximum and coefficient of variation), and the fit list copies its texts.
+TEST_F(AddinWindows, ViewerAndFitListOfferTheirCopyCommands)
+{
+    TXlHost& host = Open(15);
+    int shown = -1;
+    WhenModal([&shown](QWidget* viewer) {
+        shown = 0;
+        for (QToolButton* button : viewer->findChildren<QToolButton*>())
+            if (button->text() == "=" && !button->isHidden())
+                ++shown;
+        viewer->close();
+    });
+    EXPECT_EQ(host.RunCommand("qvCmdAssist"), 0);
+    EXPECT_EQ(shown, 12);
+
+    SelectSample(host);
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    QWidget* window = FindWindow("TfFitMain");
+    ASSERT_NE(window, nullptr);
+    int lists = 0;
+    for (QMenu* menu : window->findChildren<QMenu*>()) {
+        const QList<QAction*> actions = menu->actions();
+        const auto named = [&actions](const char* text) {
+            for (QAction* action : actions)
+                if (action->text() == text)
+                    return action;
+            return static_cast<QAction*>(nullptr);
+        };
+        if (QAction* paste = named("Paste")) {
+            ++lists;
+            ASSERT_NE(named("Copy"), nullptr);
+            EXPECT_TRUE(named("Copy")->isVisible());
+            EXPECT_FALSE(paste->isVisible());
+        }
+    }
+    EXPECT_EQ(lists, 1);
 }
 
 TEST_F(AddinWindows, AHostsOwnApplicationIsUsedAndLeftToTheHostWithNoWindowShowing)
