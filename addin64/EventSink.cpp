@@ -111,17 +111,21 @@ void StartCell(int destination, int& row, int& column)
 }
 
 // The add-in keeps no language texts of its own: this rare message reads the user's language
-// when it is needed.
+// when it is needed. Empty when the language files cannot be read.
 std::string ValuesLeftOutText(int count)
 {
-    TLangDef texts;
-    texts.LoadFromResources(ProgramLanguageCodes, ProgramResources);
-    texts.RestoreLanguage(LanguageSettingsKey, LanguageSettingsValue);
-    std::string text = texts.GetText("fRand", "VALUES_LEFT_OUT", "");
-    texts.Clear();
-    if (const std::size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, std::to_string(count));
-    return text;
+    try {
+        TLangDef texts;
+        texts.LoadFromResources(ProgramLanguageCodes, ProgramResources);
+        texts.RestoreLanguage(LanguageSettingsKey, LanguageSettingsValue);
+        std::string text = texts.GetText("fRand", "VALUES_LEFT_OUT", "");
+        texts.Clear();
+        if (const std::size_t at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(count));
+        return text;
+    } catch (...) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -237,7 +241,8 @@ bool QuorvaneEventHandler::pasteRandomData(int destination, int count, const dou
         rc = xlretFailed;
     }
     if (rc == xlretSuccess && n < count)
-        messageInfo(ValuesLeftOutText(count - n));
+        if (const std::string text = ValuesLeftOutText(count - n); !text.empty())
+            messageInfo(text);
     return rc == xlretSuccess;
 }
 
