@@ -14,6 +14,7 @@
 #include "distributions/DistCatalogue.h"
 #include "fitting/FitTexts.h"
 #include "hosted/ExcelCall.h"
+#include "hosted/ExcelOle.h"
 #include "numerics/MersenneTwister.h"
 #include "platform/xll/XlFramework.h"
 #include "services/LangDef.h"
@@ -197,6 +198,7 @@ void DetachAddin()
     // The language stays as the desktop program stored it; only the temporary files go.
     LangDef.Clear();
     AddinWindows().SetOwner(0);
+    excelOleUninit();
     appHandle = 0;
     FreeDistFitBuffer();
 }

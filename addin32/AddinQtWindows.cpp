@@ -18,6 +18,7 @@
 #include "forms/Forms.h"
 #include "forms/FuncHook.h"
 #include "forms/HostedApplication.h"
+#include "hosted/ExcelOle.h"
 #include "hosted/Fmfitmain.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
@@ -30,10 +31,6 @@
 #include "viewer/Fmgeneralopt.h"
 #include "viewer/Fmprogr.h"
 #include "viewer/Fmrand.h"
-
-// The host's commands, which the fit window has the host run.
-extern "C" int qvCmdRand();
-extern "C" int qvCmdAssist();
 
 namespace {
 
@@ -251,8 +248,15 @@ void TQtAddinWindows::FitAndShow(std::unique_ptr<TData> sample)
     fFitMain->OnPrintReport = [](QTextBrowser* viewer) { eventHandler.PrintReport(viewer); };
     TfrmFit* frame = fFitMain->frmFit;
     frame->OnExportChart = [](QWidget* panel) { eventHandler.ExportChart(panel); };
-    frame->OnRunRand = [] { qvCmdRand(); };
-    frame->OnRunAssist = [] { qvCmdAssist(); };
+    // The host runs the command, as it runs its menu's: the window shows within the host's call.
+    frame->OnRunRand = [] {
+        excelOleInit(appHandle);
+        excelOleRunXllCommand("qvCmdRand");
+    };
+    frame->OnRunAssist = [] {
+        excelOleInit(appHandle);
+        excelOleRunXllCommand("qvCmdAssist");
+    };
     try {
         fFitMain->FitAndShow(std::move(sample));
     } catch (...) {

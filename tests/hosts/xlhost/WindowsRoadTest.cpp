@@ -31,6 +31,7 @@
 #include "distributions/DistCatalogue.h"
 #include "services/Settings.h"
 #include "services/Shell.h"
+#include "tests/hosts/xlhost/HostApplication.h"
 #include "tests/hosts/xlhost/XlHost.h"
 
 namespace {
@@ -100,6 +101,7 @@ protected:
         TXlHost& host = TXlHost::Current();
         host.Unload();
         host.Reset(version);
+        THostApplication::Current().Reset();
         EXPECT_TRUE(host.Load(QV_ADDIN_PATH));
         EXPECT_EQ(host.AutoOpen(), 1);
         reinterpret_cast<void (*)(TDesktopShell*)>(host.Symbol("qvSetDesktopShell"))(&shell);
@@ -233,6 +235,8 @@ TEST_F(AddinWindows, FitWindowsRandomNumbersCommandRunsThroughTheHostWithTheSele
         if (action->text() == "Random Numbers...")
             rand = action;
     ASSERT_NE(rand, nullptr);
+    // The window asks the host's application object to run the command, which the host does.
+    THostApplication::Current().OnRun = [&host](const std::string& name) { host.RunCommand(name); };
     QString shown;
     WhenModal([&shown](QWidget* dialog) {
         shown = dialog->findChild<QComboBox*>()->currentText();
@@ -241,6 +245,19 @@ TEST_F(AddinWindows, FitWindowsRandomNumbersCommandRunsThroughTheHostWithTheSele
     rand->trigger();
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_TRUE(chosen.startsWith(shown)) << chosen.toStdString() << " / " << shown.toStdString();
+    QAction* assist = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == "Tessaly...")
+            assist = action;
+    ASSERT_NE(assist, nullptr);
+    std::string viewer;
+    WhenModal([&viewer](QWidget* dialog) {
+        viewer = dialog->metaObject()->className();
+        dialog->close();
+    });
+    assist->trigger();
+    EXPECT_EQ(viewer, "TfDistView");
+    EXPECT_EQ(THostApplication::Current().RunNames, (std::vector<std::string>{"qvCmdRand", "qvCmdAssist"}));
 }
 
 // The add-in starts Qt for its windows at the first open; Qt sets the process locale from the
