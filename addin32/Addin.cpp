@@ -74,13 +74,9 @@ std::string ModulePath()
     return path;
 }
 
-// The web texts name pages of the help ("/html/...") or addresses on the web.
-void OpenWebText(const std::string& target)
+void ShowAddinHelpPage(const std::string& page)
 {
-    if (target.rfind("/html/", 0) == 0)
-        eventHandler.ShowHelpPage(target);
-    else
-        ShellOpen(target);
+    eventHandler.ShowHelpPage(page);
 }
 
 template <class TBody>
@@ -217,9 +213,7 @@ void updateAppHandle()
 
 void TEventHandler::ShowHelpPage(const std::string& page)
 {
-    // The help pages lie in the folder of the help file.
-    const std::string folder = std::filesystem::path(HelpFile).parent_path().string();
-    if (!ShowHtmlHelp(folder, page))
+    if (!ShowHtmlHelp(HelpFolderBeside(HelpFile), page))
         ShowWarningMessage(AddinTexts.ErrHelpFile, 0);
 }
 
@@ -332,12 +326,12 @@ QV_XLL_EXPORT int qvCmdHelpContents()
 
 QV_XLL_EXPORT int qvCmdHelpSupport()
 {
-    return RunCommand([] { OpenWebText(AddinTexts.UrlSupport); });
+    return RunCommand([] { OpenWebText(AddinTexts.UrlSupport, ShowAddinHelpPage); });
 }
 
 QV_XLL_EXPORT int qvCmdHelpVisitSite()
 {
-    return RunCommand([] { OpenWebText(AddinTexts.UrlHome); });
+    return RunCommand([] { OpenWebText(AddinTexts.UrlHome, ShowAddinHelpPage); });
 }
 
 QV_XLL_EXPORT int qvCmdHelpAbout()

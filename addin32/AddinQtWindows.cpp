@@ -104,7 +104,7 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
     // program's key.
     SetSettingsKeys("\\Software\\Halcyra\\QuorvaneXL");
     Shell = new TQtDesktopShell(HelpFileName);
-    Shell->OnHelp = [](int helpContext) { eventHandler.AppHelp(0, helpContext); };
+    Shell->OnHelpRequest = [](int id) { eventHandler.AppHelp(0, id); };
     SetDesktopShell(Shell);
     fAbout = new TfAbout;
     fDistGal = new TfDistGal;
@@ -121,6 +121,7 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
     auto help = [](const std::string& page) { eventHandler.ShowHelpPage(page); };
     auto distHelp = [](int id) { eventHandler.ShowDistHelp(id); };
     fDistProp->OnHelpPage = help;
+    fAbout->OnHelpPage = help;
     fDistDetails->OnHelpPage = help;
     fDistDetails->OnDistHelp = distHelp;
     fDistDetails->setWindowFlag(Qt::WindowStaysOnTopHint, false);

@@ -167,12 +167,16 @@ bool ImportWorkbookFile(const std::string& fileName, QWidget* owner, const TImpo
         return false;
     }
     TSheetBook book;
+    int sheets = 0;
     try {
-        LoadBookFromWorkbook(book, bytes);
+        sheets = LoadBookFromWorkbook(book, bytes);
     } catch (const std::exception&) {
         ShowErrorMessage(LangDef.GetText("Common", "UNKNOWN_FORMAT", "Unknown file format."), 0);
         return false;
     }
+    // A workbook without sheets has nothing to import.
+    if (sheets == 0)
+        return false;
     std::vector<bool> ticked;
     if (book.PageCount() >= 2) {
         TfImportExcel dialog(owner);

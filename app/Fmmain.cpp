@@ -42,6 +42,7 @@
 #include "forms/ChartExport.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
+#include "forms/MarkIcon.h"
 #include "forms/Metafile.h"
 #include "forms/QtText.h"
 #include "forms/SpreadSheet.h"
@@ -373,8 +374,8 @@ void TfMain::CreateActions()
             OpenHelpPage("");
     });
     connect(HelpLicense, &QAction::triggered, this, [this] { OpenHelpPage("/html/license.html"); });
-    connect(HelpVisitWeb, &QAction::triggered, this, [] { OpenWebAddress(SharedTexts.UrlHome); });
-    connect(HelpSupport, &QAction::triggered, this, [] { OpenWebAddress(SharedTexts.UrlSupport); });
+    connect(HelpVisitWeb, &QAction::triggered, this, [this] { OpenWebAddress(SharedTexts.UrlHome); });
+    connect(HelpSupport, &QAction::triggered, this, [this] { OpenWebAddress(SharedTexts.UrlSupport); });
     connect(HelpAbout, &QAction::triggered, this, [] {
         if (fAbout)
             fAbout->exec();
@@ -427,6 +428,14 @@ void TfMain::CreateControls()
     tbarStandard->addSeparator();
     for (QAction* action : {AnalyzeRunFit, AnalyzeDescriptive})
         tbarStandard->addAction(action);
+    tbarStandard->addSeparator();
+    static const char* const GraphButtonNames[] = {"btnGraphPDF", "btnGraphCDF", "btnGraphSurv", "btnGraphHaz",
+                                                   "btnGraphCHaz", "btnGraphPP", "btnGraphQQ", "btnGraphDif"};
+    for (std::size_t t = 0; t < GraphTypeActions.size(); ++t) {
+        GraphTypeActions[t]->setIcon(GraphTypeIcon(static_cast<int>(t)));
+        tbarStandard->addAction(GraphTypeActions[t]);
+        tbarStandard->widgetForAction(GraphTypeActions[t])->setObjectName(GraphButtonNames[t]);
+    }
 
     sbarStandard = statusBar();
     paneHint = new QLabel;
@@ -550,11 +559,13 @@ void TfMain::WireCallbacks()
         fFitOpt->OnHelpPage = help;
     if (fDistGal)
         fDistGal->OnHelpPage = help;
+    if (fAbout)
+        fAbout->OnHelpPage = help;
     if (fDistView) {
         fDistView->OnHelpPage = help;
         fDistView->OnDistHelp = distHelp;
-        fDistView->OnExportChart = [this](QWidget*) { ExportChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData)); };
-        fDistView->OnPrintChart = [this](QWidget*) { PrintChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData)); };
+        fDistView->OnExportChart = [this](QWidget*) { ExportChart(fDistView->ChartData, ShownChartView(*fDistView->Chart)); };
+        fDistView->OnPrintChart = [this](QWidget*) { PrintChart(fDistView->ChartData, ShownChartView(*fDistView->Chart)); };
     }
     if (fProgr)
         fProgr->OnSetEnabled = [this](bool enabled) { SetFormsEnabled(enabled); };
@@ -736,6 +747,10 @@ TfrmFit* TfMain::CreateFitItem()
         fDistDetails->SetDist(dist, dist ? link : nullptr);
         SetFormVisible(fDistDetails, dist != nullptr);
     };
+    frame->OnDetailsSwitched = [](bool on) {
+        if (fDistDetails)
+            fDistDetails->VisibleSetting = on;
+    };
     return frame;
 }
 
@@ -824,6 +839,7 @@ void TfMain::CloseAllItems()
         qDeleteAll(root->takeChildren());
     UpdateRootImages();
     State.Closed(Text("Common", "UNTITLED"));
+    UpdateCaption();
 }
 
 void TfMain::ReplaceUntouchedTable()
@@ -1318,16 +1334,22 @@ void TfMain::PrintChart(const TChart& chart, const TChartView& view)
 void TfMain::FilePrintResultsExecute()
 {
     QTextBrowser* viewer = GetActiveViewer();
-    if (viewer && ShowPrinterSetup())
+    if (!viewer || !ShowPrinterSetup())
+        return;
+    // A fit prints its pages in their export form, which carries the details of every
+    // distribution; the screen form shows them one at a time.
+    std::string html;
+    if (TfrmFit* fit = GetCurrentFit())
+        fit->GetResultsHtml(html);
+    if (html.empty())
         PrintReportDocument(*viewer);
+    else
+        PrintReportHtml(html, *viewer);
 }
 
 void TfMain::OpenWebAddress(const std::string& address)
 {
-    // The address comes from a language file, which anyone may edit: only web pages are opened.
-    const std::string lower = LowerAscii(address);
-    if (lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0)
-        ShellOpen(address);
+    OpenWebText(address, [this](const std::string& topic) { OpenHelpPage(topic); });
 }
 
 // ---------------------------------------------------------------- analyses
@@ -1362,8 +1384,10 @@ bool TfMain::CollectSample(TData& sample)
     const bool weighted = fInputData->Weighted() && fInputData->WeightTable();
     if (weighted)
         weights = fInputData->WeightTable()->ReadColumnCells(fInputData->WeightColumn(), selected);
+    const TWeightPairing pairing = fInputData->WeightTable() == fInputData->SampleTable() ? TWeightPairing::ByRow
+                                                                                         : TWeightPairing::ByOrder;
     const TSampleOutcome outcome = BuildSample(sample, fInputData->Continuous() ? dtContinuous : dtDiscrete, weighted,
-                                               values, weighted ? &weights : nullptr);
+                                               values, weighted ? &weights : nullptr, pairing);
     QApplication::restoreOverrideCursor();
     if (const char* key = SampleFailureKey(outcome.Failure)) {
         ShowInfoMessage(Text("Common", key), 0);

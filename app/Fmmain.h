@@ -105,8 +105,8 @@ public:
     void FilePrintResultsExecute();
     void ExportChart(const TChart& chart, const TChartView& view);
     void PrintChart(const TChart& chart, const TChartView& view);
-    // Opens a web page of the language texts; any address but http(s) is refused.
-    static void OpenWebAddress(const std::string& address);
+    // Opens a web text of the language files: a help page or a web page (OpenWebText).
+    void OpenWebAddress(const std::string& address);
 
     // ---- analyses
     // Runs the input-data dialog and fills the sample; false when cancelled or after a message.

@@ -27,7 +27,7 @@ TSampleFailure FailureOfCode(int code)
 }  // namespace
 
 TSampleOutcome BuildSample(TData& data, int dataType, bool weighted, const TColumnCells& values,
-                           const TColumnCells* weights)
+                           const TColumnCells* weights, TWeightPairing pairing)
 {
     TSampleOutcome outcome;
     std::vector<double> x, w;
@@ -38,7 +38,15 @@ TSampleOutcome BuildSample(TData& data, int dataType, bool weighted, const TColu
         outcome.Failure = TSampleFailure::SampleSize;
         return outcome;
     }
-    if (weighted) {
+    if (weighted && weights && pairing == TWeightPairing::ByOrder) {
+        for (const auto& cell : *weights)
+            if (cell)
+                w.push_back(*cell);
+        if (w.size() != x.size()) {
+            outcome.Failure = TSampleFailure::RowRanges;
+            return outcome;
+        }
+    } else if (weighted) {
         if (!weights || weights->size() != values.size()) {
             outcome.Failure = TSampleFailure::RowRanges;
             return outcome;

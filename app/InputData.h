@@ -31,11 +31,16 @@ struct TSampleOutcome {
 // Fewest values that a sample may have.
 inline constexpr int MinSampleSize = 5;
 
-// Fills data from the value cells, and with weights from the weight cells paired row by row;
-// rows where neither holds a number (titles, blank lines) are left out silently. On any
-// failure data is unchanged.
+// How values and weights are paired: row by row within one table, where a row is one
+// observation; by their order among the numbers across two tables, whose rows need not line up
+// (a title row in one of them), so there the counts of numbers must agree.
+enum class TWeightPairing { ByRow, ByOrder };
+
+// Fills data from the value cells, and with weights from the weight cells. Paired by row, rows
+// where neither holds a number (titles, blank lines) are left out silently and rows with only
+// one of them are counted as skipped. On any failure data is unchanged.
 TSampleOutcome BuildSample(TData& data, int dataType, bool weighted, const TColumnCells& values,
-                           const TColumnCells* weights);
+                           const TColumnCells* weights, TWeightPairing pairing = TWeightPairing::ByRow);
 
 // The language key (section Common) of a failure's message; null for None.
 const char* SampleFailureKey(TSampleFailure failure);

@@ -32,6 +32,7 @@ int RunForms(const std::vector<std::string>& arguments, const TStartupOptions& o
     CreateForms();
     if (options.DesktopShell) {
         shell = std::make_unique<TQtDesktopShell>(HelpFileName);
+        shell->OnHelpRequest = [](int id) { fMain->OpenDistHelp(id); };
         SetDesktopShell(shell.get());
     }
     fMain->Arguments = arguments;

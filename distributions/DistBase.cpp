@@ -30,6 +30,62 @@ constexpr double CumHazFromCdfSurvival = 0.5;
 // The least relative gain of the negative log-likelihood for which a search restarts once more.
 constexpr double RestartGain = 1e-9;
 
+// A parameter searched by its logarithm that ends more than this factor from its start has run
+// off towards a limit of the family.
+constexpr double RunOffRatio = 1e6;
+
+// A search that ends on its iteration limit finishes with at most this many Newton steps on the
+// negative log-likelihood, with differences of this share of each coordinate's first step; each
+// step is halved at most this many times until it gains.
+constexpr int NewtonSteps = 8;
+constexpr double NewtonDifference = 5e-4;
+constexpr int NewtonHalvings = 30;
+
+// Solves h d = -g for the n x n symmetric matrix h (row by row) by Cholesky's method; false where h
+// is not positive definite.
+bool SolveNewton(std::vector<double> h, const std::vector<double>& g, std::vector<double>& d)
+{
+    const std::size_t n = g.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        double diagonal = h[j * n + j];
+        for (std::size_t k = 0; k < j; ++k)
+            diagonal -= h[j * n + k] * h[j * n + k];
+        if (!(diagonal > 0.0) || !std::isfinite(diagonal))
+            return false;
+        h[j * n + j] = std::sqrt(diagonal);
+        for (std::size_t i = j + 1; i < n; ++i) {
+            double sum = h[i * n + j];
+            for (std::size_t k = 0; k < j; ++k)
+                sum -= h[i * n + k] * h[j * n + k];
+            h[i * n + j] = sum / h[j * n + j];
+        }
+    }
+    d.assign(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        double sum = -g[i];
+        for (std::size_t k = 0; k < i; ++k)
+            sum -= h[i * n + k] * d[k];
+        d[i] = sum / h[i * n + i];
+    }
+    for (std::size_t i = n; i-- > 0;) {
+        double sum = d[i];
+        for (std::size_t k = i + 1; k < n; ++k)
+            sum -= h[k * n + i] * d[k];
+        d[i] = sum / h[i * n + i];
+    }
+    return std::all_of(d.begin(), d.end(), [](double v) { return std::isfinite(v); });
+}
+
+// Above this many values a search finds its way on ThinnedSize evenly spaced order statistics of
+// the sample first, and the search on the whole sample starts from there with first steps of this
+// share of each value (of the spread for an end): the sampling error of the thinned maximum.
+constexpr std::size_t ThinningThreshold = 40000;
+constexpr std::size_t ThinnedSize = 10000;
+constexpr double ThinnedRefineStep = 0.02;
+// Share of the iteration budget of that search on the whole sample: it starts next to the maximum,
+// and where it is still under way at the end, Newton steps finish it.
+constexpr double RefineBudgetShare = 0.25;
+
 // A free end closer to the sample than this fraction of its spread lies against it.
 constexpr double EndReach = 1e-9;
 // Relative first step of the parameters searched again while such ends are held: they start
@@ -44,6 +100,38 @@ constexpr char slLogGap = 2;
 
 // Objective value of a trial point outside the admissible region.
 constexpr double Inadmissible = std::numeric_limits<double>::infinity();
+
+// The coordinate of the search for a parameter value, and the value of a coordinate.
+double SearchCoordinate(char mode, double value, const TData& sample)
+{
+    switch (mode) {
+    case slLog: return std::log(value);
+    case slLogGap: return std::log(sample.Min() - value);
+    default: return value;
+    }
+}
+
+double ParameterValue(char mode, double coordinate, const TData& sample)
+{
+    switch (mode) {
+    case slLog: return std::exp(coordinate);
+    case slLogGap: return sample.Min() - std::exp(coordinate);
+    default: return coordinate;
+    }
+}
+
+// Limits the searches of a distribution to a share of the iteration budget while it exists.
+class TBudgetShare {
+public:
+    TBudgetShare(double& slot, double share) : slot(slot), before(slot) { slot = share; }
+    ~TBudgetShare() { slot = before; }
+    TBudgetShare(const TBudgetShare&) = delete;
+    TBudgetShare& operator=(const TBudgetShare&) = delete;
+
+private:
+    double& slot;
+    double before;
+};
 
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
 double ProbabilitySum(const TDistBase& dist, double from, double to)
@@ -454,6 +542,11 @@ bool TDistBase::SearchesLogOf(int) const
     return false;
 }
 
+bool TDistBase::ContinuesByLogsOf(int) const
+{
+    return false;
+}
+
 double TDistBase::Haz(double x) const
 {
     const double surv = Surv(x);
@@ -550,7 +643,46 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
 {
     if (count < 0 || !std::all_of(indexes, indexes + count, [this](int i) { return IsParamIndex(i); }))
         throw neError;
-    Search(sample, steps, indexes, count);
+    // On a large sample most of a search's iterations find the way to the maximum, and each one
+    // costs a pass over every value: the way is found on evenly spaced order statistics of the
+    // sample, whose likelihood has its maximum within the sampling error of the sample's own, and
+    // the search on the whole sample starts from there with steps of that size.
+    const std::size_t n = sample.Values.size();
+    if (sample.Weighting == wtPlain && n > ThinningThreshold) {
+        std::vector<double> values(ThinnedSize);
+        for (std::size_t j = 0; j < ThinnedSize; ++j)
+            values[j] = sample.Values[(j * (n - 1) + (ThinnedSize - 1) / 2) / (ThinnedSize - 1)];
+        TData thinned;
+        thinned.SetData(sample.DataType, wtPlain, static_cast<int>(ThinnedSize), values.data(), nullptr);
+        thinned.SortAndGroup();
+        thinned.CalcStats();
+        const std::vector<double> start = CurrentValues();
+        try {
+            Search(thinned, steps, indexes, count);
+        } catch (TNumError) {
+            for (std::size_t i = 0; i < start.size(); ++i)
+                *Params[i].Value = start[i];
+        }
+        const double spread = sample.Max() - sample.Min();
+        const TBudgetShare share(BudgetShare, RefineBudgetShare);
+        std::vector<double> nearSteps(count);
+        for (int k = 0; k < count; ++k) {
+            const int i = indexes[k];
+            const double size = IsLocation(i) || IsUpperBound(i) ? spread : std::fabs(*Params[i].Value);
+            nearSteps[k] = std::copysign(ThinnedRefineStep * size, steps[k]);
+        }
+        // An end that the thinned search brought against the sample is the sample's own value there
+        // (the thinned sample keeps both); the search of the others while it is held refines them.
+        const double reach = EndReach * spread;
+        const bool endAgainst = std::any_of(indexes, indexes + count, [&](int i) {
+            return (IsLocation(i) && sample.Min() - *Params[i].Value <= reach) ||
+                   (IsUpperBound(i) && *Params[i].Value - sample.Max() <= reach);
+        });
+        if (!endAgainst)
+            Search(sample, nearSteps.data(), indexes, count);
+    } else {
+        Search(sample, steps, indexes, count);
+    }
     SearchHoldingEnds(sample, indexes, count);
 }
 
@@ -561,6 +693,10 @@ void TDistBase::SearchHoldingEnds(const TData& sample, const int* indexes, int c
         return;
     const double reach = EndReach * spread;
     std::vector<int> others(indexes, indexes + count);
+    // The others start next to their optimum; on a large sample a search there is as short as the
+    // one that follows a thinned search.
+    const bool large = sample.Values.size() > ThinningThreshold;
+    const TBudgetShare share(BudgetShare, large ? RefineBudgetShare : BudgetShare);
     // Searching the others again may bring a further end against the sample; it is held in turn.
     for (;;) {
         std::vector<int> next;
@@ -613,18 +749,107 @@ double TDistBase::ScoreCurrent(const TData& sample)
 
 void TDistBase::Search(const TData& sample, const double* steps, const int* indexes, int count)
 {
-    std::vector<double> point(count);
-    std::vector<double> firstSteps(count);
     std::vector<char> logScaled(count);
+    std::vector<double> start(count);
     for (int k = 0; k < count; ++k) {
         const double value = *Params[indexes[k]].Value;
-        const double step = NonZeroStep(indexes[k], steps[k], sample);
         const double gap = sample.Min() - value;
+        start[k] = value;
         logScaled[k] = slLinear;
         if (SearchesLogOf(indexes[k]) && IsLocation(indexes[k]) && gap > 0.0 && std::isfinite(gap))
             logScaled[k] = slLogGap;
         else if (SearchesLogOf(indexes[k]) && !IsLocation(indexes[k]) && value > 0.0)
             logScaled[k] = slLog;
+    }
+    if (std::all_of(logScaled.begin(), logScaled.end(), [](char mode) { return mode == slLinear; })) {
+        const double byValues = SearchIn(sample, steps, indexes, count, logScaled);
+        // A search by values still under way at its limit may be crawling along a ridge on which
+        // the parameters that the family names grow by orders of magnitude: it goes on by their
+        // logarithms from where it ended, and keeps that end only where it gains.
+        std::vector<char> continued(count, slLinear);
+        for (int k = 0; k < count; ++k) {
+            const int i = indexes[k];
+            if (ContinuesByLogsOf(i) && !IsLocation(i) && !IsUpperBound(i) && *Params[i].Value > 0.0)
+                continued[k] = slLog;
+        }
+        // The search on a whole large sample starts where such a continuation on its thinned
+        // sample ended.
+        if (!LastSearchCrawled || continued == logScaled || BudgetShare < 1.0)
+            return;
+        const std::vector<double> valuesEnd = CurrentValues();
+        double byLogs = Inadmissible;
+        try {
+            byLogs = SearchIn(sample, steps, indexes, count, continued);
+        } catch (TNumError) {
+        }
+        if (byLogs < byValues && EvaluatesAtSampleEnds(sample))
+            return;
+        for (std::size_t i = 0; i < valuesEnd.size(); ++i)
+            *Params[i].Value = valuesEnd[i];
+        ScoreCurrent(sample);
+        return;
+    }
+    // A search by logarithms can run off along a ridge towards a limit of the family where the
+    // maximum is interior, to parameters whose functions no longer evaluate. Where it ends that
+    // far from its start, or where the distribution function fails at the sample's ends, the
+    // search by values from the same start decides, and the better of the two ends is kept.
+    double byLogs = Inadmissible;
+    bool logsFailed = false;
+    try {
+        byLogs = SearchIn(sample, steps, indexes, count, logScaled);
+    } catch (TNumError) {
+        logsFailed = true;
+    }
+    const double minimum = sample.Min();
+    bool ranOff = false;
+    for (int k = 0; k < count && !logsFailed; ++k) {
+        const double value = *Params[indexes[k]].Value;
+        const double from = logScaled[k] == slLogGap ? minimum - start[k] : start[k];
+        const double to = logScaled[k] == slLogGap ? minimum - value : value;
+        if (logScaled[k] != slLinear && !(std::fabs(std::log(to / from)) < std::log(RunOffRatio)))
+            ranOff = true;
+    }
+    const bool logsUsable = !logsFailed && EvaluatesAtSampleEnds(sample);
+    if (logsUsable && !ranOff)
+        return;
+    const std::vector<double> logEnd = CurrentValues();
+    for (int k = 0; k < count; ++k)
+        *Params[indexes[k]].Value = start[k];
+    double byValues = Inadmissible;
+    try {
+        byValues = SearchIn(sample, steps, indexes, count, std::vector<char>(count, slLinear));
+    } catch (TNumError) {
+        if (logsFailed)
+            throw;
+    }
+    const bool valuesUsable = byValues < Inadmissible && EvaluatesAtSampleEnds(sample);
+    if (valuesUsable && (!logsUsable || byValues <= byLogs))
+        return;
+    if (logsFailed)
+        throw neError;
+    for (std::size_t i = 0; i < logEnd.size(); ++i)
+        *Params[i].Value = logEnd[i];
+    ScoreCurrent(sample);
+}
+
+bool TDistBase::EvaluatesAtSampleEnds(const TData& sample) const
+{
+    try {
+        return std::isfinite(Cdf(sample.Min())) && std::isfinite(Cdf(sample.Max()));
+    } catch (TNumError) {
+        return false;
+    }
+}
+
+double TDistBase::SearchIn(const TData& sample, const double* steps, const int* indexes, int count,
+                           const std::vector<char>& logScaled)
+{
+    std::vector<double> point(count);
+    std::vector<double> firstSteps(count);
+    for (int k = 0; k < count; ++k) {
+        const double value = *Params[indexes[k]].Value;
+        const double step = NonZeroStep(indexes[k], steps[k], sample);
+        const double gap = sample.Min() - value;
         // The same relative move, as a step of the logarithm; a step down of the location widens
         // its gap.
         if (logScaled[k] == slLog) {
@@ -645,9 +870,9 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
     minimiser.Progress = Progress;
     const TMleSettings settings = MleSettings.Get();
     minimiser.Tolerance = settings.Accuracy;
-    minimiser.IterationFactor = settings.IterationFactor;
-    const int budget = static_cast<int>(
-        std::clamp<std::int64_t>(std::int64_t{settings.IterationFactor} * count, 0, INT_MAX));
+    const int budget = static_cast<int>(std::clamp<double>(
+        std::ceil(BudgetShare * settings.IterationFactor * count), 0.0, static_cast<double>(INT_MAX)));
+    minimiser.IterationLimit = budget;
 
     const TSearchScope scope(*this, sample, indexes, count);
     FreeLog = logScaled;
@@ -669,9 +894,7 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
         MetEdge = false;
         for (int k = 0; k < count; ++k) {
             const double value = *Params[indexes[k]].Value;
-            point[k] = logScaled[k] == slLog      ? std::log(value)
-                       : logScaled[k] == slLogGap ? std::log(sample.Min() - value)
-                                                  : value;
+            point[k] = SearchCoordinate(logScaled[k], value, sample);
             freshSteps[k] = value != 0.0 && logScaled[k] == slLinear
                                 ? std::copysign(RelativeStartStep * value, firstSteps[k])
                                 : firstSteps[k];
@@ -684,6 +907,70 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
         if (!gained)
             break;
     }
+    // A search that ends on its iteration limit is mostly crawling along a curved ridge next to the
+    // maximum, where the simplex needs many iterations and Newton's method a few steps.
+    LastSearchCrawled = !minimiser.Converged && used >= budget && !(Progress && Progress->IsCanceled());
+    if (LastSearchCrawled)
+        best = NewtonFinish(sample, firstSteps, best);
+    return best;
+}
+
+double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& firstSteps, double value)
+{
+    const int n = FreeCount;
+    std::vector<double> x(n);
+    for (int k = 0; k < n; ++k)
+        x[k] = SearchCoordinate(FreeLog[k], *Params[FreeIndex[k]].Value, sample);
+    std::vector<double> h(n);
+    std::vector<double> gradient(n);
+    std::vector<double> hessian(static_cast<std::size_t>(n) * n);
+    std::vector<double> trial(n);
+    std::vector<double> direction;
+    const auto at = [&](int i, double di, int j, double dj) {
+        trial = x;
+        trial[i] += di;
+        trial[j] += dj;
+        return MLEObjective(this, trial.data());
+    };
+    for (int step = 0; step < NewtonSteps; ++step) {
+        for (int k = 0; k < n; ++k)
+            h[k] = NewtonDifference * std::fabs(firstSteps[k]);
+        bool defined = true;
+        for (int i = 0; i < n && defined; ++i) {
+            const double up = at(i, h[i], i, 0.0);
+            const double down = at(i, -h[i], i, 0.0);
+            gradient[i] = (up - down) / (2.0 * h[i]);
+            hessian[i * n + i] = (up - 2.0 * value + down) / (h[i] * h[i]);
+            for (int j = 0; j < i && defined; ++j) {
+                const double mixed = (at(i, h[i], j, h[j]) - at(i, h[i], j, -h[j]) - at(i, -h[i], j, h[j]) +
+                                      at(i, -h[i], j, -h[j])) /
+                                     (4.0 * h[i] * h[j]);
+                hessian[i * n + j] = hessian[j * n + i] = mixed;
+                defined = std::isfinite(mixed);
+            }
+            defined = defined && std::isfinite(gradient[i]) && std::isfinite(hessian[i * n + i]);
+        }
+        if (!defined || !SolveNewton(hessian, gradient, direction))
+            break;
+        double scale = 1.0;
+        double found = Inadmissible;
+        for (int halving = 0; halving < NewtonHalvings; ++halving, scale /= 2.0) {
+            for (int k = 0; k < n; ++k)
+                trial[k] = x[k] + scale * direction[k];
+            found = MLEObjective(this, trial.data());
+            if (found < value)
+                break;
+        }
+        if (!(found < value))
+            break;
+        const bool gained = found < value - RestartGain * (1.0 + std::fabs(value));
+        x = trial;
+        value = found;
+        if (!gained)
+            break;
+    }
+    MLEObjective(this, x.data());
+    return value;
 }
 
 std::vector<double> TDistBase::WayIn(const std::vector<double>& start, const std::vector<double>& steps)
@@ -728,9 +1015,7 @@ double TDistBase::MLEObjective(void* self, const double* point)
 {
     TDistBase& dist = *static_cast<TDistBase*>(self);
     for (int k = 0; k < dist.FreeCount; ++k)
-        *dist.Params[dist.FreeIndex[k]].Value = dist.FreeLog[k] == slLog      ? std::exp(point[k])
-                                                : dist.FreeLog[k] == slLogGap ? dist.FitData->Min() - std::exp(point[k])
-                                                                              : point[k];
+        *dist.Params[dist.FreeIndex[k]].Value = ParameterValue(dist.FreeLog[k], point[k], *dist.FitData);
     // A point the family does not admit, or that leaves a sample value outside the support, is
     // undefined to the search, never merely expensive: a finite charge that shrinks with the
     // distance lets the search end a rounding error past the bound.

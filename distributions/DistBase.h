@@ -207,6 +207,9 @@ public:
     // magnitude, where equal steps of the values would crawl. A location moves by the logarithm of
     // its distance below the sample minimum instead. By default none.
     virtual bool SearchesLogOf(int i) const;
+    // Whether a search by values that is still under way at its iteration limit goes on moving
+    // parameter i (a shape or scale, while positive) by its logarithm. By default none.
+    virtual bool ContinuesByLogsOf(int i) const;
 
     // Survival is evaluated before the density.
     double Haz(double x) const;
@@ -254,8 +257,24 @@ private:
     bool LostAtEnd(const TData& sample, bool lower) const;
     // Whether the running search has met a point outside the admissible region since it started.
     bool MetEdge = false;
-    // The search of FitMLESubset without the second look at the ends.
+    // Whether the last search (SearchIn) ended on its iteration limit, still under way.
+    bool LastSearchCrawled = false;
+    // Share of the options' iteration budget that the running searches may use.
+    double BudgetShare = 1.0;
+    // The search of FitMLESubset without the second look at the ends: by the logarithms of the
+    // parameters that the family searches so, checked against the search by values where it runs
+    // off.
     void Search(const TData& sample, const double* steps, const int* indexes, int count);
+    // One search with each parameter moved as logScaled says, restarted from its best point while
+    // that gains; answers the best negative log-likelihood, the parameters left there.
+    double SearchIn(const TData& sample, const double* steps, const int* indexes, int count,
+                    const std::vector<char>& logScaled);
+    // Newton steps on the negative log-likelihood from the point where the running search stands
+    // (value), in its coordinates, while they gain; answers the value where they end, the
+    // parameters left there.
+    double NewtonFinish(const TData& sample, const std::vector<double>& firstSteps, double value);
+    // Whether the distribution function evaluates at the sample's minimum and maximum.
+    bool EvaluatesAtSampleEnds(const TData& sample) const;
     // Negative log-likelihood of the current parameters, +infinity where a search would not
     // admit them.
     double ScoreCurrent(const TData& sample);

@@ -127,6 +127,7 @@ void WireWindows()
     fGraphOpt->OnHelpPage = help;
     fFitOpt->OnHelpPage = help;
     fDistGal->OnHelpPage = help;
+    fAbout->OnHelpPage = help;
     fProgr->OnSetEnabled = [](bool enabled) { eventHandler.SetEnabled(enabled); };
     fDistView->OnHelpPage = help;
     fDistView->OnDistHelp = distHelp;
@@ -163,6 +164,11 @@ void FreeWindows()
     Free(RandHost);
 }
 
+void ShowLibraryHelpPage(const std::string& page)
+{
+    eventHandler.ShowHelpPage(page);
+}
+
 }  // namespace
 
 bool EnsureApplication()
@@ -182,7 +188,7 @@ bool EnsureApplication()
 
 void TEventHandler::ShowHelpPage(const std::string& page)
 {
-    if (!ShowHtmlHelp(HelpFileName, page))
+    if (!ShowHtmlHelp(HelpFolderBeside(HelpFileName), page))
         ShowWarningMessage(SharedTexts.ErrHelpFile, 0);
 }
 
@@ -378,12 +384,12 @@ int qvCmdHelpContents()
 
 int qvCmdHelpSupport()
 {
-    return RunCommand([] { ShellOpen(SharedTexts.UrlSupport); });
+    return RunCommand([] { OpenWebText(SharedTexts.UrlSupport, ShowLibraryHelpPage); });
 }
 
 int qvCmdHelpVisitSite()
 {
-    return RunCommand([] { ShellOpen(SharedTexts.UrlHome); });
+    return RunCommand([] { OpenWebText(SharedTexts.UrlHome, ShowLibraryHelpPage); });
 }
 
 int qvCmdHelpAbout()

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include <qcustomplot.h>
 
@@ -110,14 +111,20 @@ std::string ChartExportFileName(std::string_view fileName, int format)
 bool ExportChartImage(const TChart& chart, const TChartView& view, QSize size, int format,
                       const std::string& fileName)
 {
-    const std::string name = ChartExportFileName(fileName, format);
-    if (name.empty() || size.isEmpty())
+    // The callers report a false answer to the user; nothing may escape to them instead.
+    try {
+        const std::string name = ChartExportFileName(fileName, format);
+        if (name.empty() || size.isEmpty())
+            return false;
+        if (format == cfWmf || format == cfEmf)
+            return WriteThroughTempFile(name, [&](const std::string& path) {
+                return WriteChartMetafile(chart, view, size, format == cfEmf, path);
+            });
+        const QImage image = RenderChart(chart, view, size);
+        return !image.isNull() && WriteEncodedImage(image, format == cfJpeg ? "jpg" : "bmp", name);
+    } catch (...) {
         return false;
-    if (format == cfWmf || format == cfEmf)
-        return WriteThroughTempFile(
-            name, [&](const std::string& path) { return WriteChartMetafile(chart, view, size, format == cfEmf, path); });
-    const QImage image = RenderChart(chart, view, size);
-    return !image.isNull() && WriteEncodedImage(image, format == cfJpeg ? "jpg" : "bmp", name);
+    }
 }
 
 std::unique_ptr<TPrintChart> CreatePrintChart(const TChart& source, int pageWidth)
@@ -221,6 +228,17 @@ void PrintReportDocument(QTextBrowser& view)
     // No page range: the whole document.
     printer.setFromTo(0, 0);
     view.print(&printer);
+}
+
+void PrintReportHtml(const std::string& html, const QTextBrowser& look)
+{
+    QTextDocument document;
+    document.setDefaultFont(look.document()->defaultFont());
+    document.setDefaultStyleSheet(look.document()->defaultStyleSheet());
+    document.setHtml(QString::fromStdString(html));
+    QPrinter& printer = ChartPrinter();
+    printer.setFromTo(0, 0);
+    document.print(&printer);
 }
 
 void DrawRectOutline(QPainter& painter, const QRect& rect)

@@ -62,6 +62,9 @@ bool ShowPrinterSetup();
 // Prints every page of a result page's document on the program's printer, as the printer set-up
 // left it.
 void PrintReportDocument(QTextBrowser& view);
+// Prints every page of a report given as HTML, in the fonts and styles of the page that shows
+// such reports, on the program's printer.
+void PrintReportHtml(const std::string& html, const QTextBrowser& look);
 
 // The rectangle's outline as one closed line with the painter's pen.
 void DrawRectOutline(QPainter& painter, const QRect& rect);

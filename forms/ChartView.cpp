@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <qcustomplot.h>
 
@@ -137,7 +138,7 @@ TChartView DefaultChartView(const TChart& chart)
 void PrepareChartPlot(QCustomPlot& plot)
 {
     plot.setNoAntialiasingOnDrag(true);
-    plot.setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot.setInteractions(QCP::iRangeZoom);
     plot.setSelectionRectMode(QCP::srmZoom);
     // The legend sits in a row of its own under the axes.
     plot.legend->setVisible(true);
@@ -148,6 +149,77 @@ void PrepareChartPlot(QCustomPlot& plot)
     plot.legend->setFillOrder(QCPLegend::foColumnsFirst);
     plot.legend->setWrap(4);
     plot.plotLayout()->setRowStretchFactor(plot.plotLayout()->rowCount() - 1, 0.001);
+}
+
+namespace {
+
+TFontSpec FontSpecOf(const QFont& font, const QColor& color)
+{
+    TFontSpec spec;
+    spec.Name = font.family().toStdString();
+    spec.Size = font.pointSize();
+    spec.Color = ChartColor(color);
+    spec.Style = {font.bold(), font.italic(), font.underline(), font.strikeOut()};
+    return spec;
+}
+
+TChartAxisView AxisViewOf(const QCPAxis& axis)
+{
+    const auto* fixed = dynamic_cast<const QCPAxisTickerFixed*>(axis.ticker().data());
+    return {axis.range().lower, axis.range().upper, fixed ? fixed->tickStep() : 0.0, axis.label().toStdString(),
+            axis.visible()};
+}
+
+}  // namespace
+
+TChartView ShownChartView(const QCustomPlot& plot)
+{
+    TChartView view;
+    if (plot.plotLayout()->elementCount() > 0)
+        if (const auto* title = qobject_cast<const QCPTextElement*>(plot.plotLayout()->elementAt(0))) {
+            if (title->visible())
+                view.Title = title->text().toStdString();
+            view.Fonts[0] = FontSpecOf(title->font(), title->textColor());
+        }
+    view.Left = AxisViewOf(*plot.yAxis);
+    view.Bottom = AxisViewOf(*plot.xAxis);
+    view.Fonts[1] = FontSpecOf(plot.xAxis->labelFont(), plot.xAxis->labelColor());
+    view.Fonts[2] = FontSpecOf(plot.xAxis->tickLabelFont(), plot.xAxis->tickLabelColor());
+    view.Fonts[3] = FontSpecOf(plot.legend->font(), plot.legend->textColor());
+    return view;
+}
+
+void ConnectChartMouse(QCustomPlot& plot, std::function<void(const QPoint&)> openMenu, std::function<void()> moved)
+{
+    struct TRightDrag {
+        QPoint Down, From;
+    };
+    auto drag = std::make_shared<TRightDrag>();
+    // The plot starts its zoom rectangle for any button right after this signal, so the mode is
+    // set per press: a rectangle only for the left button.
+    QObject::connect(&plot, &QCustomPlot::mousePress, &plot, [&plot, drag](QMouseEvent* event) {
+        plot.setSelectionRectMode(event->button() == Qt::LeftButton ? QCP::srmZoom : QCP::srmNone);
+        if (event->button() == Qt::RightButton)
+            drag->Down = drag->From = event->pos();
+    });
+    QObject::connect(&plot, &QCustomPlot::mouseMove, &plot, [&plot, drag, moved](QMouseEvent* event) {
+        if (!(event->buttons() & Qt::RightButton) || (event->buttons() & Qt::LeftButton))
+            return;
+        const QPoint to = event->pos();
+        for (QCPAxis* axis : {plot.xAxis, plot.yAxis}) {
+            const bool horizontal = axis == plot.xAxis;
+            const double from = axis->pixelToCoord(horizontal ? drag->From.x() : drag->From.y());
+            axis->moveRange(from - axis->pixelToCoord(horizontal ? to.x() : to.y()));
+        }
+        drag->From = to;
+        plot.replot(QCustomPlot::rpQueuedReplot);
+        if (moved)
+            moved();
+    });
+    QObject::connect(&plot, &QCustomPlot::mouseRelease, &plot, [&plot, drag, openMenu](QMouseEvent* event) {
+        if (event->button() == Qt::RightButton && event->pos() == drag->Down && openMenu)
+            openMenu(plot.mapToGlobal(event->pos()));
+    });
 }
 
 void DrawChartSeries(QCustomPlot& plot, const TChart& chart, const TChartView& view)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "services/Font.h"
 
 class QCPAxis;
+class QPoint;
 class QCustomPlot;
 class QFont;
 
@@ -49,8 +51,15 @@ QFont QtFont(const TFontSpec& described);
 // by the plot.
 TChartView DefaultChartView(const TChart& chart);
 
-// Sets a new plot up once: white, zoom by rectangle, pan, legend in a row under the axes.
+// The view that a window's plot shows now: its title, the axes' ranges (zoom and pan included),
+// steps, titles and visibility, and the fonts; so that an export or print looks like the window.
+TChartView ShownChartView(const QCustomPlot& plot);
+
+// Sets a new plot up once: white, zoom by rectangle and wheel, legend in a row under the axes.
 void PrepareChartPlot(QCustomPlot& plot);
+// The mouse on a window's graph: a left drag zooms to its rectangle, a right drag pans (moved
+// runs after each step), a right click that does not move calls openMenu at the point.
+void ConnectChartMouse(QCustomPlot& plot, std::function<void(const QPoint&)> openMenu, std::function<void()> moved);
 // Replaces the plot's content by the chart's active series, its background and axis pens, and
 // the view.
 void DrawChart(QCustomPlot& plot, const TChart& chart, const TChartView& view);

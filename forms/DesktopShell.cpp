@@ -74,8 +74,8 @@ void TQtDesktopShell::ShowMessage(const std::string& text, TMessageType type, in
     const auto box = MakeMessageBox(text, type, helpContext);
     // Help shows the help beside the box, which stays until it is confirmed.
     while (box->exec() == QMessageBox::Help) {
-        if (OnHelp)
-            OnHelp(helpContext);
+        if (OnHelpRequest)
+            OnHelpRequest(helpContext);
         else if (!ShowHtmlHelp(HelpFolder, ""))
             ShowMessage(LangDef.GetText("Common", "ERR_HELP_FILE", ""), mtWarning, 0);
     }

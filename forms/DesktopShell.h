@@ -22,7 +22,7 @@ QUrl DocumentUrl(const std::string& target);
 class TQtDesktopShell final : public TDesktopShell {
 public:
     // helpFolder holds the help pages under html/; a message box's Help button opens its start
-    // page.
+    // page unless OnHelpRequest answers the box's help context.
     explicit TQtDesktopShell(std::string helpFolder);
     ~TQtDesktopShell() override;
     TQtDesktopShell(const TQtDesktopShell&) = delete;
@@ -38,10 +38,8 @@ public:
     // The help window's page view; null until a page was shown.
     QTextBrowser* HelpView() const { return HelpBrowser; }
 
-    // The application's help handler: when set, a box's Help button hands it the box's help
-    // context (a distribution's catalogue id opens that family's page); unset, Help opens the
-    // start page.
-    std::function<void(int helpContext)> OnHelp;
+    // The application's help request: a box's help context is a family's catalogue id.
+    std::function<void(int helpContext)> OnHelpRequest;
 
 private:
     void FollowHelpLink(const QUrl& link);

@@ -191,11 +191,7 @@ void TfAbout::ApplyLanguage()
 
 void TfAbout::OpenUrl()
 {
-    const std::string home = LangDef.GetText("Web", "URL_HOME", "");
-    if (home.starts_with("http://") || home.starts_with("https://"))
-        ShellOpen(home);
-    else if (!ShowHtmlHelp(HelpFileName, home))
-        ShowWarningMessage(LangDef.GetText("Common", "ERR_HELP_FILE", ""), 0);
+    OpenWebText(LangDef.GetText("Web", "URL_HOME", ""), OnHelpPage);
 }
 
 void TfAbout::FitToTexts()

@@ -1,6 +1,7 @@
 // The About window: the program's name, version, release date, rights and legal notice.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ public:
     explicit TfAbout(QWidget* owner = nullptr);
 
     void ApplyLanguage();
+
+    // Shows a help page; the home address of the language files may name one.
+    std::function<void(const std::string&)> OnHelpPage;
 
     QLabel* imgAbout;
     QLabel* lTitle;

@@ -1,7 +1,5 @@
 #include "forms/Fmdatamodule.h"
 
-#include <filesystem>
-
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -9,6 +7,7 @@
 #include "services/FileUtils.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
+#include "services/Shell.h"
 
 std::string KeyCommon;
 std::string KeyDistributions;
@@ -55,16 +54,12 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
                .compare(QString::fromUtf8(b.data(), static_cast<int>(b.size())), Qt::CaseInsensitive) == 0;
 }
 
-// The help folder beside the program; in a build tree without one, the source tree's pages.
+// The build puts the help beside the program, as an installation does.
 std::string LocateHelpFolder()
 {
-    std::error_code error;
-    if (QCoreApplication::instance() != nullptr) {
-        const std::string beside = QCoreApplication::applicationDirPath().toStdString() + "/" + STR_HELP_FNAME;
-        if (std::filesystem::is_directory(beside, error))
-            return beside;
-    }
-    return QV_SOURCE_HELP_DIR;
+    if (QCoreApplication::instance() == nullptr)
+        return {};
+    return HelpFolderBeside(QCoreApplication::applicationFilePath().toStdString());
 }
 
 // One plain glyph: a coloured rounded square with a short white mark.

@@ -33,9 +33,8 @@ extern std::string KeyDistView;
 // "\\Software\\Halcyra\\Quorvane".
 void SetSettingsKeys(const std::string& productKey);
 
-// The help is a folder holding the pages under html/; its name beside the program.
-inline constexpr char STR_HELP_FNAME[] = "help";
-// The help folder that the help topics are joined to.
+// The help folder that the help topics are joined to: the one beside the program
+// (HelpFolderBeside).
 extern std::string HelpFileName;
 
 // File-type filters of the save dialogs, as entries "description|mask" joined with '|'. The

@@ -5,6 +5,15 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
+#include <iterator>
+
+QIcon GraphTypeIcon(int graphType)
+{
+    static const char* const Marks[] = {"f", "F", "S", "h", "H", "PP", "QQ", "D"};
+    if (graphType < 0 || graphType >= static_cast<int>(std::size(Marks)))
+        return {};
+    return MarkIcon(QString::fromLatin1(Marks[graphType]), QColor(26, 85, 178));
+}
 
 QIcon MarkIcon(const QString& mark, const QColor& color)
 {

@@ -61,6 +61,10 @@ TfFitMain::TfFitMain(TfDistDetails* details, QWidget* owner)
         Details->SetDist(dist, dist ? link : nullptr);
         SetFormVisible(Details, dist != nullptr);
     };
+    frmFit->OnDetailsSwitched = [this](bool on) {
+        if (Details)
+            Details->VisibleSetting = on;
+    };
     if (Details)
         Details->MainWindow = this;
     BuildActions();

@@ -102,6 +102,7 @@ void TNelderMead::Minimize(int n, const double* start, const double* steps)
         Progress->Start(limit, nullptr, nullptr);
 
     int counter = 0;
+    Converged = false;
     try {
         do {
             ++counter;
@@ -111,8 +112,10 @@ void TNelderMead::Minimize(int n, const double* start, const double* steps)
                 if (Progress->IsCanceled())
                     break;
             }
-            if (SimplexSize() < Tolerance)
+            if (SimplexSize() < Tolerance) {
+                Converged = true;
                 break;
+            }
         } while (counter < limit);
     } catch (...) {
         // A failure inside the search only ends it; the best vertex so far is the result.

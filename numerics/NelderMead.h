@@ -58,6 +58,8 @@ struct TNelderMead {
     // Results of the last Minimize: the value at the point where it ended, and its iterations.
     double Minimum = 0.0;
     int Iterations = 0;
+    // Whether the last Minimize ended on the size test, not on its limit, a cancel or a failure.
+    bool Converged = false;
 
     // Searches from start with steps[i] as the initial step along coordinate i, at most
     // IterationLimit, or else IterationFactor·n, iterations; start is left unchanged. Its last

@@ -70,10 +70,10 @@ double CdfStdNormal(double z)
 
 double PdfNormal(double x, double sigma, double mu)
 {
-    if (!(sigma > 0.0))
+    if (!(sigma > 0.0) || !std::isfinite(x))
         throw neError;
     const double u = (x - mu) / sigma;
-    return SafeExp(-0.5 * u * u) * InvSqrt2Pi / sigma;
+    return DensityExp(-0.5 * u * u) * InvSqrt2Pi / sigma;
 }
 
 double InvStdNormal(double p)

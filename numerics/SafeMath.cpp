@@ -49,6 +49,14 @@ double SafeExp(double x)
     return std::exp(x);
 }
 
+double DensityExp(double x)
+{
+    RequireNumber(x);
+    if (x >= ExpOverflowLimit)
+        throw neError;
+    return std::exp(x);
+}
+
 double SafeTan(double x)
 {
     RequireNumber(x);

@@ -20,6 +20,10 @@ double SafeLn(double x);
 double SafeLog2(double x);
 double SafeSqrt(double x);
 double SafeExp(double x);
+// e^x for a density or probability: a value that falls below the normal range is the subnormal
+// number or 0 it is, never a failure, since a density that underflows inside the support is still a
+// density. Overflow and a NaN argument fail as with SafeExp.
+double DensityExp(double x);
 double SafeTan(double x);
 double SafeArcTan(double x);
 double SafeArcCos(double x);

@@ -969,7 +969,7 @@ void TFitState::UpdateGraph(int chartHeight)
 
     double ymin = Big;
     double ymax = -Big;
-    // The highest density and the Q-Q quantiles drawn: the axis holds the curves as well as the sample.
+    // The Q-Q quantiles drawn: that axis holds the curves as well as the sample.
     double curveMin = Big;
     double curveMax = -Big;
     bool anySelected = false;
@@ -985,8 +985,6 @@ void TFitState::UpdateGraph(int chartHeight)
         if (t == gtHaz || t == gtCHaz || t == gtPP || t == gtDif) {
             ymin = std::min(ymin, dist->YMin[t]);
             ymax = std::max(ymax, dist->YMax[t]);
-        } else if (t == gtPDF && dist->YMax[t] > -Big) {
-            curveMax = std::max(curveMax, dist->YMax[t] * dist->Series[t]->YMultiplier);
         } else if (t == gtQQ) {
             // Quantiles outside this band are drawn apart as outliers and may leave the plot.
             const double band = Data->Max() - Data->Min();
@@ -1007,7 +1005,8 @@ void TFitState::UpdateGraph(int chartHeight)
     const bool ranged = anySelected && ymin < ymax;
     switch (t) {
     case gtPDF:
-        ymax = (1.05 + k) * std::max(DensityMax, curveMax);
+        // The histogram sets the scale; a curve that rises higher is cut off at the top.
+        ymax = (1.05 + k) * DensityMax;
         ymin = chartHeight > 0 && continuous ? -3.0 * ymax / chartHeight : 0.0;
         break;
     case gtCDF:

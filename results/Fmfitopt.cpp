@@ -204,11 +204,7 @@ TfFitOpt::TfFitOpt(QWidget* owner) : QDialog(owner)
         if (ValidateOptions())
             accept();
     });
-    connect(btnCancel, &QPushButton::clicked, this, [this] {
-        Model.LoadSettings(TmpSuffix);
-        ShowModel();
-        reject();
-    });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSave, &QPushButton::clicked, this, [this] {
         if (ValidateOptions())
             Model.SaveSettings("");
@@ -243,6 +239,15 @@ int TfFitOpt::ShowDialog()
     TakeControls();
     Model.SaveSettings(TmpSuffix);
     return exec();
+}
+
+// Esc and the title bar's close button cancel too, and the controls have written into the model as
+// they changed, so every way out without OK goes back to the snapshot.
+void TfFitOpt::reject()
+{
+    Model.LoadSettings(TmpSuffix);
+    ShowModel();
+    QDialog::reject();
 }
 
 bool TfFitOpt::ValidateOptions()

@@ -50,6 +50,9 @@ public:
     QCheckBox *cbKS, *cbAD, *cbCS;
     QRadioButton *rbCSEqualProb, *rbCSEqualWidth;
 
+public slots:
+    void reject() override;
+
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 

@@ -181,15 +181,8 @@ TfrmFit::TfrmFit(QWidget* owner) : TItemFrame(owner)
         Modified();
     });
 
-    // A right click without movement opens the graph menu; a left drag zooms.
-    connect(Chart, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
-        if (event->button() == Qt::RightButton)
-            MouseDown = event->pos();
-    });
-    connect(Chart, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
-        if (event->button() == Qt::RightButton && event->pos() == MouseDown)
-            popupGraph->popup(Chart->mapToGlobal(event->pos()));
-    });
+    ConnectChartMouse(
+        *Chart, [this](const QPoint& at) { popupGraph->popup(at); }, [this] { State.Zoomed = true; });
     connect(Chart, &QCustomPlot::mouseWheel, this, [this] { State.Zoomed = true; });
     connect(Chart->selectionRect(), &QCPSelectionRect::accepted, this, [this] { State.Zoomed = true; });
     connect(Chart, &QCustomPlot::mouseDoubleClick, this, [this] { ZoomActual(); });
@@ -540,6 +533,8 @@ void TfrmFit::DelDistExecute()
 void TfrmFit::DistDetailsExecute()
 {
     DistDetails->setChecked(!DistDetails->isChecked());
+    if (OnDetailsSwitched)
+        OnDetailsSwitched(DistDetails->isChecked());
     UpdateDistDetails();
 }
 
@@ -841,7 +836,7 @@ void TfrmFit::ApplyLanguage(bool retranslate)
     miPrintResults->setText(Q(Text("fMain_Menu", "FILE_PRN")));
     miCopyGraph->setText(Q(Text("fMain_Menu", "EDIT_COPY")));
     miCopyResults->setText(Q(Text("fMain_Menu", "EDIT_COPY")));
-    miSelectAllResults->setText(Q(Text("fMain_Menu", "EDIT_SELECT_ALL")));
+    miSelectAllResults->setText(Q(Text("fMain_Menu", "EDIT_SEL_ALL")));
     OrderByName->setText(Q(Text("Common", "DIST_NAME")));
     miRankBy->setTitle(Q(Text("frmFit", "RANK_BY")));
     miOptions->setTitle(Q(Text("Common", "OPTIONS")));

@@ -131,6 +131,8 @@ public:
     // Shows the distribution in the details window, or hides the window for null; the shell
     // binds it, as the details window belongs to the program, not to the fit.
     std::function<void(TDist*)> OnShowDetails;
+    // Stores the user's details switch where every fit window reads it.
+    std::function<void(bool)> OnDetailsSwitched;
     // Bound in a spreadsheet host: the Random Numbers and viewer commands hand the distribution
     // to their window and have the host run its own command, which shows it.
     std::function<void()> OnRunRand;
@@ -151,7 +153,6 @@ private:
 
     bool FillingList = false;
     QActionGroup* OrderGroup;
-    QPoint MouseDown;
 };
 
 class TfFit final : public TItemWindow {

@@ -108,7 +108,7 @@ std::unique_ptr<TSheet> ReadSheet(const void* handle, unsigned short index)
 
 }  // namespace
 
-void LoadBookFromWorkbook(TSheetBook& book, std::string_view image)
+int LoadBookFromWorkbook(TSheetBook& book, std::string_view image)
 {
     if (image.empty())
         throw std::runtime_error("unreadable workbook: no bytes");
@@ -122,5 +122,7 @@ void LoadBookFromWorkbook(TSheetBook& book, std::string_view image)
     std::vector<std::unique_ptr<TSheet>> pages;
     for (unsigned int index = 0; index < count && index <= 0xFFFF; ++index)
         pages.push_back(ReadSheet(raw, static_cast<unsigned short>(index)));
+    const int sheets = static_cast<int>(pages.size());
     book.ReplacePages(std::move(pages));
+    return sheets;
 }

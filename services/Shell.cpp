@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "services/TextUtils.h"
+
 namespace {
 
 TDesktopShell* CurrentShell = nullptr;
@@ -59,6 +61,13 @@ void ShellOpen(const std::string& target)
         CurrentShell->OpenDocument(target);
 }
 
+std::string HelpFolderBeside(const std::string& file)
+{
+    if (file.empty())
+        return {};
+    return (std::filesystem::path(file).parent_path() / HelpFolderName).string();
+}
+
 bool ShowHtmlHelp(const std::string& helpFile, const std::string& topic)
 {
     try {
@@ -76,4 +85,16 @@ bool ShowHtmlHelp(const std::string& helpFile, const std::string& topic)
     } catch (...) {
         return false;
     }
+}
+
+void OpenWebText(const std::string& text, const std::function<void(const std::string&)>& showTopic)
+{
+    if (text.starts_with("/html/")) {
+        if (showTopic)
+            showTopic(text);
+        return;
+    }
+    const std::string lower = LowerAscii(text);
+    if (lower.starts_with("https://") || lower.starts_with("http://"))
+        ShellOpen(text);
 }

@@ -28,6 +28,7 @@
 #include "fitting/Chart.h"
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
+#include "forms/ChartExport.h"
 #include "forms/ChartView.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/MarkIcon.h"
@@ -234,6 +235,9 @@ void TfDistView::BuildActions()
     FilePrint->setShortcut(QKeySequence("Ctrl+P"));
     FileCopy = make([this] { QApplication::clipboard()->setImage(Chart->toPixmap().toImage()); });
     FileCopy->setShortcut(QKeySequence("Ctrl+C"));
+    // A shortcut fires only from an action on a shown widget, and the pop-up menu is hidden; the
+    // edits keep Ctrl+C for their own text.
+    addAction(FileCopy);
     FileClose = make([this] { close(); });
     HelpUsing = make([this] {
         if (OnHelpPage)
@@ -265,9 +269,8 @@ void TfDistView::BuildActions()
         GraphTypeActions[t]->setCheckable(true);
         GraphTypeGroup->addAction(GraphTypeActions[t]);
     }
-    static const char* const GraphGlyphs[5] = {"f", "F", "S", "h", "H"};
     for (int t = 0; t < 5; ++t)
-        GraphTypeActions[t]->setIcon(MarkIcon(GraphGlyphs[t], QColor(26, 85, 178)));
+        GraphTypeActions[t]->setIcon(GraphTypeIcon(t));
     ViewZoomIn->setIcon(MarkIcon("+", QColor(60, 60, 60)));
     ViewZoomOut->setIcon(MarkIcon("\u2212", QColor(60, 60, 60)));
     ViewZoomActual->setIcon(MarkIcon("1:1", QColor(60, 60, 60)));
@@ -298,6 +301,10 @@ void TfDistView::BuildForm()
     miHelp->addActions({HelpUsing, HelpDist});
     popupGraph = new QMenu(this);
     popupGraph->addActions({FileCopy, FileExport, FilePrint});
+    // Printers come and go while the window is open.
+    const auto updatePrint = [this] { FilePrint->setEnabled(IsPrinterInstalled()); };
+    connect(miFile, &QMenu::aboutToShow, this, updatePrint);
+    connect(popupGraph, &QMenu::aboutToShow, this, updatePrint);
 
     auto* toolBar = new QToolBar(this);
     toolBar->setIconSize(QSize(20, 20));
@@ -324,29 +331,8 @@ void TfDistView::BuildForm()
     Chart->plotLayout()->addElement(0, 0, new QCPTextElement(Chart, QString(), QFont("Verdana", 10, QFont::Bold)));
     Chart->setInteractions(QCP::iRangeZoom);
     Chart->setSelectionRectMode(QCP::srmZoom);
-    // The right button pans the graph; a right click that does not move opens the pop-up menu.
-    connect(Chart, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
-        if (event->button() == Qt::RightButton) {
-            MouseDown = event->pos();
-            PanFrom = event->pos();
-        }
-    });
-    connect(Chart, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
-        if (!(event->buttons() & Qt::RightButton))
-            return;
-        const QPoint to = event->pos();
-        for (QCPAxis* axis : {Chart->xAxis, Chart->yAxis}) {
-            const bool horizontal = axis == Chart->xAxis;
-            const double from = axis->pixelToCoord(horizontal ? PanFrom.x() : PanFrom.y());
-            axis->moveRange(from - axis->pixelToCoord(horizontal ? to.x() : to.y()));
-        }
-        PanFrom = to;
-        UpdateAxisIncrements();
-    });
-    connect(Chart, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
-        if (event->button() == Qt::RightButton && event->pos() == MouseDown)
-            popupGraph->popup(Chart->mapToGlobal(event->pos()));
-    });
+    ConnectChartMouse(
+        *Chart, [this](const QPoint& at) { popupGraph->popup(at); }, [this] { UpdateAxisIncrements(); });
     connect(Chart->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { UpdateAxisIncrements(); });
     auto* graphLayout = new QVBoxLayout(pageGraphs);
     graphLayout->setContentsMargins(0, 0, 0, 0);
@@ -979,6 +965,7 @@ void TfDistView::keyPressEvent(QKeyEvent* event)
 void TfDistView::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    FilePrint->setEnabled(IsPrinterInstalled());
     UpdateTitles();
     if (FirstActivation) {
         FirstActivation = false;

@@ -139,8 +139,6 @@ private:
     QActionGroup* GraphTypeGroup;
     QAction* miCopyGraph;
     bool FirstActivation = true;
-    // Where the right button went down, and where the last pan step ended.
-    QPoint MouseDown, PanFrom;
     // Ranges that the zoom returns to.
     double AxisXLo = 0, AxisXHi = 1, AxisYLo = 0, AxisYHi = 1.1;
     std::string InvalidBoundsText, InvalidXText, ContDomText, DiscDomText, AutoOnHint, AutoOffHint, Delim1Hint,

@@ -356,7 +356,8 @@ void TfRand::btnOkClick()
             QApplication::clipboard()->setText(QString::fromStdString(text.Text));
         else if (result == TSampleResult::Failed)
             QApplication::clipboard()->clear();
-    } else if (result == TSampleResult::Complete) {
+    } else if (result != TSampleResult::Failed) {
+        // A cancel is an orderly stop: the values written so far are the user's file.
         if (!file.Commit())
             result = TSampleResult::Failed;
     } else {

@@ -64,8 +64,8 @@ public:
     std::string Text;
 };
 
-// A text file written beside its final name and put in its place only when complete, so that a
-// failed or cancelled generation leaves no partial file and an older file of that name stays.
+// A text file written beside its final name and put in its place only by Commit, so that a
+// failed generation leaves no partial file and an older file of that name stays.
 class TFileTarget final : public TSampleTarget {
 public:
     TFileTarget() = default;

@@ -28,11 +28,7 @@ bool ReachesProbability(const TDistBase& dist, double k, double p)
 
 double ProbabilityFromLog(double lnp)
 {
-    if (std::isnan(lnp))
-        throw neError;
-    if (lnp <= ExpUnderflowLimit)
-        return 0.0;
-    return SafeExp(lnp);
+    return DensityExp(lnp);
 }
 
 double LnChoose(double a, double b)

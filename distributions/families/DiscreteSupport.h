@@ -6,8 +6,8 @@
 #include "distributions/DistBase.h"
 #include "numerics/SafeMath.h"
 
-// e^lnp; a probability too small for a double is 0 rather than a failure, so that sums over the
-// support pass through far tails.
+// e^lnp; a probability below the normal range is the subnormal number or 0 that it is rather than
+// a failure, so that sums over the support pass through far tails.
 double ProbabilityFromLog(double lnp);
 // A probability whose logarithm lnp is a sum of large terms that cancel for large counts: inside
 // the normal range it comes from kernel(), a density kernel that keeps its digits there; below

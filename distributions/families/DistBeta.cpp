@@ -112,6 +112,13 @@ void TDistBeta::Estimate(TData& sample)
                        LowerIndex, UpperIndex);
 }
 
+// Where the ends run off from the sample towards a limit of the family (gamma, normal), the shapes
+// grow with them by orders of magnitude, along which a search by values crawls.
+bool TDistBeta::ContinuesByLogsOf(int i) const
+{
+    return i == Shape1Index || i == Shape2Index;
+}
+
 double TDistBeta::Penalty(const TData& sample) const
 {
     double p = 2.0 * OutsideSampleBelow(Lower, sample) + 2.0 * OutsideSampleAbove(Upper, sample);

@@ -15,6 +15,7 @@ public:
     // Throws neError for a sample mean of exactly 0.
     void Estimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
+    bool ContinuesByLogsOf(int i) const override;
 };
 
 // Graph range of the beta family with shapes alpha1, alpha2 on the standard interval [0, 1]:

@@ -16,6 +16,8 @@ constexpr int ScaleDef = 22;
 constexpr int LocationDef = 21;
 // Half-width of the graph in scales: the tails are too heavy for a range in quantiles.
 constexpr double GraphHalfWidth = 6.5;
+// Beyond this |z| the density's 1 + z² is z² to the last digit, and soon overflows.
+constexpr double FarTail = 1e150;
 constexpr double RelativeStartStep = 0.2;
 
 }  // namespace
@@ -55,6 +57,11 @@ double TDistCauchy::Surv(double x) const
 double TDistCauchy::Pdf(double x) const
 {
     const double z = (x - Mu) / Sigma;
+    if (std::isnan(z))
+        throw neError;
+    // Far out 1 + z² is z² and overflows: the density is the subnormal 1/(pi sigma z)/z.
+    if (std::fabs(z) >= FarTail)
+        return 1.0 / (std::numbers::pi * Sigma * z) / z;
     const double denominator = std::numbers::pi * Sigma * (1.0 + z * z);
     if (!std::isfinite(denominator))
         throw neError;

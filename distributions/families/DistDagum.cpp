@@ -19,6 +19,10 @@ constexpr int CurveColor = 0x000000;  // black
 // Relative start step of every parameter of the likelihood searches.
 constexpr double StartStep = 0.2;
 
+// Units in the last place that alpha may move to meet a k whose rounded product with it is exactly
+// 1; about one alpha in twenty has no such k, and its next neighbour almost always has one.
+constexpr int UnitPowerSteps = 8;
+
 // Below this alpha the graph spans six times the median-like point beta·k^(1/alpha), capped.
 constexpr double ModeRangeAlpha = 3.0;
 constexpr double ScaleSpan = 6.0;
@@ -171,6 +175,21 @@ void TDistDagum::InitialEstimate(TData&)
 void TDistDagum::EstimateFixedLoc(TData& sample)
 {
     InitialEstimate(sample);
+    // Values at the location have a positive finite density only for alpha k = 1: zero above it,
+    // infinite below. Every neighbour of the start would lose them, and the search would stay where
+    // it began; k follows alpha on that line and the search runs over alpha and the scale.
+    if (sample.Min() == Lower) {
+        struct THold {
+            bool& Flag;
+            explicit THold(bool& flag) : Flag(flag) { Flag = true; }
+            ~THold() { Flag = false; }
+        } hold(HoldsUnitPower);
+        KeepOnUnitPower();
+        const double alphaAndScaleSteps[] = {StartStep * Alpha, StartStep * Beta};
+        const int alphaAndScale[] = {1, 2};
+        FitMLESubset(sample, alphaAndScaleSteps, alphaAndScale, 2);
+        return;
+    }
     const double steps[] = {StartStep * K, StartStep * Alpha, StartStep * Beta};
     const int shapesAndScale[] = {0, 1, 2};
     FitMLESubset(sample, steps, shapesAndScale, 3);
@@ -188,6 +207,27 @@ void TDistDagum::EstimateFreeLoc(TData& sample)
 bool TDistDagum::SearchesLogOf(int i) const
 {
     return i == 1 || i == 2;
+}
+
+void TDistDagum::ParamsChanged()
+{
+    if (HoldsUnitPower)
+        KeepOnUnitPower();
+}
+
+void TDistDagum::KeepOnUnitPower()
+{
+    for (int step = 0; step < UnitPowerSteps && Alpha > 0.0 && std::isfinite(Alpha); ++step) {
+        const double k = 1.0 / Alpha;
+        for (const double candidate : {k, std::nextafter(k, 0.0), std::nextafter(k, 2.0 * k)}) {
+            if (Alpha * candidate == 1.0) {
+                K = candidate;
+                return;
+            }
+        }
+        Alpha = std::nextafter(Alpha, 2.0 * Alpha);
+    }
+    K = 1.0 / Alpha;
 }
 
 double TDistDagum::Penalty(const TData& sample) const

@@ -28,8 +28,15 @@ public:
     double Penalty(const TData& sample) const override;
     double NegLogLik(const TData& sample) const override;
     bool SearchesLogOf(int i) const override;
+    // While a search holds alpha k at 1, k follows alpha.
+    void ParamsChanged() override;
 
 private:
+    // A value on a fixed location keeps a positive finite density only on the line alpha k = 1;
+    // set while a search moves along it.
+    bool HoldsUnitPower = false;
+    // Sets k on the line alpha k = 1 for the current alpha.
+    void KeepOnUnitPower();
     double CdfFromLocation(double xp) const;
     // The density and hazard at the location, where both equal alpha·k·z^(alpha·k − 1)/beta.
     double AtLocation() const;

@@ -98,7 +98,13 @@ double TDistError::Pdf(double x) const
         return PdfNormal(x, Sigma, Mu);
     const double a = ScaleFactor(K);
     const double z = (x - Mu) / Sigma;
-    return K * a * SafeExp(-SafePow(a * std::fabs(z), K)) / (2.0 * GammaFn(1.0 / K) * Sigma);
+    const double power = std::pow(a * std::fabs(z), K);
+    if (std::isnan(power))
+        throw neError;
+    const double factor = K * a / (2.0 * GammaFn(1.0 / K) * Sigma);
+    if (-power > ExpUnderflowLimit)
+        return factor * std::exp(-power);
+    return DensityExp(std::log(factor) - power);
 }
 
 double TDistError::Rand()

@@ -60,7 +60,14 @@ double TDistF::Pdf(double x) const
             return Nu1 / Nu2 * (Nu2 / 2.0);
         throw nePlusInf;
     }
-    const double density = std::exp(LnPdfBetaOdds(Nu1 * xp / Nu2, Nu1 / 2.0, Nu2 / 2.0) + std::log(Nu1 / Nu2));
+    const double odds = Nu1 * xp / Nu2;
+    // Odds that leave the doubles lie where the density itself is below the smallest subnormal,
+    // unless the first shape makes it infinite at 0.
+    if (odds == 0.0 && Nu1 > 2.0)
+        return 0.0;
+    if (std::isinf(odds))
+        return 0.0;
+    const double density = std::exp(LnPdfBetaOdds(odds, Nu1 / 2.0, Nu2 / 2.0) + std::log(Nu1 / Nu2));
     if (!std::isfinite(density))
         throw neError;
     return density;

@@ -24,6 +24,11 @@ constexpr double SkewnessLimit = 1.0 / 3.0;
 constexpr double KurtosisLimit = 0.25;
 // Below this shape the density is infinite at the upper end and has no interior maximum.
 constexpr double ModeLimit = -1.0;
+// Where the L-moment estimate leaves sample values beyond the end point, the likelihood search
+// starts with the end point this share of the sample's spread beyond them; the initial steps are
+// this share of each starting value (of the scale for the location).
+constexpr double AdmissibleMargin = 0.01;
+constexpr double RelativeStep = 0.2;
 
 // A moment that rounding drives out of the doubles (a spread below 0) is a failure.
 double FiniteMoment(double value)
@@ -182,8 +187,16 @@ double TDistGenExtreme::Pdf(double x) const
     }
     if (h <= 0.0)
         throw neError;
-    const double r = ShapeReducedPower(K, (x - Mu) / Sigma);
-    return std::exp(-r) * r / (Sigma * h);
+    // r e^-r: far on the side where r overflows the density is far below the smallest double,
+    // on the other e^-r is 1 and r may be subnormal.
+    const double lnr = ShapeReducedLogPower(K, (x - Mu) / Sigma);
+    if (lnr > ExpUnderflowLimit && lnr < ExpOverflowLimit) {
+        const double r = std::exp(lnr);
+        return std::exp(-r) * r / (Sigma * h);
+    }
+    if (lnr > 0.0)
+        return 0.0;
+    return DensityExp(lnr - std::log(Sigma * h));
 }
 
 double TDistGenExtreme::CalcHaz(double x, double pdf, double surv) const
@@ -294,4 +307,32 @@ void TDistGenExtreme::Estimate(TData& sample)
     Sigma = par[1];
     // Hosking's shape has the opposite sign.
     K = -par[2];
+    ParamsChanged();
+    if (!ParamsValid() || !(Penalty(sample) > 0.0))
+        return;
+    // The estimate does not look at the support and can leave sample values beyond its end point;
+    // the likelihood's maximum lies inside, and the search starts from the estimate with the end
+    // point moved just beyond the sample by the scale.
+    const double margin = AdmissibleMargin * (sample.Max() - sample.Min());
+    if (K > 0.0)
+        Sigma = K * (Mu - sample.Min() + margin);
+    else
+        Sigma = -K * (sample.Max() + margin - Mu);
+    ParamsChanged();
+    if (!ParamsValid())
+        return;
+    const double steps[] = {RelativeStep * K, RelativeStep * Sigma, RelativeStep * Sigma};
+    FitMLE(sample, steps);
+}
+
+double TDistGenExtreme::Penalty(const TData& sample) const
+{
+    double penalty = 0.0;
+    if (Sigma < NumEps)
+        penalty += Sigma * Sigma + 1.0;
+    if (K > 0.0 && sample.Min() < EndPoint)
+        penalty += (EndPoint - sample.Min()) * (EndPoint - sample.Min());
+    if (K < 0.0 && sample.Max() > EndPoint)
+        penalty += (sample.Max() - EndPoint) * (sample.Max() - EndPoint);
+    return penalty * NumBig;
 }

@@ -19,4 +19,6 @@ public:
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void Estimate(TData& sample) override;
+    // Positive while a sample value lies beyond the end point or the scale is not positive.
+    double Penalty(const TData& sample) const override;
 };

@@ -53,7 +53,11 @@ double TDistGenLogistic::Pdf(double x) const
     }
     if (h <= 0.0)
         throw neError;
-    const double t = ShapeReducedPower(K, (x - Mu) / Sigma);
+    const double lnt = ShapeReducedLogPower(K, (x - Mu) / Sigma);
+    // Where t leaves the doubles, t/(1 + t)^2 is e^-|ln t| to the last digit.
+    if (!(std::fabs(lnt) < -ExpUnderflowLimit))
+        return DensityExp(-std::fabs(lnt) - std::log(Sigma * h));
+    const double t = std::exp(lnt);
     // t/(1 + t)^2 written so that a huge t does not overflow its square.
     const double share = 1.0 / (1.0 + t);
     return t * share * share / (Sigma * h);

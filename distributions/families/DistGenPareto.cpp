@@ -26,6 +26,9 @@ constexpr double GraphTailShare = 0.02;
 constexpr double GraphScales = 6.0;
 // Initial steps of the likelihood refinement, relative to each starting value.
 constexpr double RelativeStep = 0.2;
+// Where the L-moment estimate leaves sample values outside the support, the likelihood search
+// starts with the offending end this share of the sample's spread beyond them.
+constexpr double AdmissibleMargin = 0.01;
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
@@ -183,6 +186,21 @@ void TDistGenPareto::Estimate(TData& sample)
         K = -g;
         Sigma = (1.0 + g) * (2.0 + g) * l2;
         Mu = l1 - Sigma / (1.0 + g);
+        ParamsChanged();
+        if (!ParamsValid() || !(Penalty(sample) > 0.0))
+            return;
+        // The estimate does not look at the support and can leave sample values outside it; the
+        // likelihood's maximum lies inside, and the search starts from the estimate with its ends
+        // moved just beyond the sample.
+        const double margin = AdmissibleMargin * (sample.Max() - sample.Min());
+        Mu = std::fmin(Mu, sample.Min() - margin);
+        if (K < 0.0 && sample.Max() > Mu - Sigma / K)
+            Sigma = -K * (sample.Max() + margin - Mu);
+        ParamsChanged();
+        if (!ParamsValid())
+            return;
+        const double steps[] = {RelativeStep * K, RelativeStep * Sigma, -RelativeStep * Sigma};
+        FitMLE(sample, steps);
         return;
     }
     Mu = sample.GetStat(scMin) - NumEps;

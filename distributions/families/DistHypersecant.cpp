@@ -53,7 +53,11 @@ double TDistHypersecant::Surv(double x) const
 
 double TDistHypersecant::Pdf(double x) const
 {
-    return SafeSech(HalfPiZ(x, Sigma, Mu)) / (2.0 * Sigma);
+    const double u = HalfPiZ(x, Sigma, Mu);
+    if (std::fabs(u) < HyperbolicOverflowLimit)
+        return SafeSech(u) / (2.0 * Sigma);
+    // sech u = 2 e^-|u| to the last digit where cosh overflows.
+    return DensityExp(-std::fabs(u) - std::log(Sigma));
 }
 
 void TDistHypersecant::GetGraphRange(double& lo, double& hi) const

@@ -1,6 +1,7 @@
 #include "distributions/families/DistJohnsonSB.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 
@@ -195,8 +196,13 @@ double TDistJohnsonSB::Pdf(double x) const
         const double below = x - Lower;
         const double above = Upper - x;
         const double u = Gamma + Delta * SafeLn(below / above);
-        const double pdf = Delta * Lambda * std::exp(-0.5 * u * u) /
-                           (std::sqrt(2.0 * std::numbers::pi) * below * above);
+        const double normal = std::exp(-0.5 * u * u);
+        // Next to an end the normal factor leaves the normal range while the density may still
+        // be a subnormal number: its logarithm keeps it.
+        if (!(normal >= DBL_MIN))
+            return DensityExp(std::log(Delta * Lambda / std::sqrt(2.0 * std::numbers::pi)) - 0.5 * u * u -
+                              std::log(below) - std::log(above));
+        const double pdf = Delta * Lambda * normal / (std::sqrt(2.0 * std::numbers::pi) * below * above);
         return std::isfinite(pdf) ? pdf : 0.0;
     } catch (...) {
         return 0.0;

@@ -66,9 +66,8 @@ TDistKumaraswamy::TPowerSplit TDistKumaraswamy::SplitPower(double x) const
     return {std::exp(lnPower), -std::expm1(lnPower)};
 }
 
-double TDistKumaraswamy::LnRest(double x) const
+double TDistKumaraswamy::LnRest(const TPowerSplit& split)
 {
-    const TPowerSplit split = SplitPower(x);
     return split.Power < HalfPower ? std::log1p(-split.Power) : std::log(split.Rest);
 }
 
@@ -79,14 +78,14 @@ double TDistKumaraswamy::Cdf(double x) const
         return FiniteOrFail(-std::expm1(Alpha2 * std::log1p(-power)));
     }
     // 1 - (1 - z^alpha1)^alpha2.
-    return -std::expm1(Alpha2 * LnRest(x));
+    return -std::expm1(Alpha2 * LnRest(SplitPower(x)));
 }
 
 double TDistKumaraswamy::Surv(double x) const
 {
     if (!(x >= Lower && x <= Upper))
         return TDistBase::Surv(x);
-    return std::exp(Alpha2 * LnRest(x));
+    return std::exp(Alpha2 * LnRest(SplitPower(x)));
 }
 
 double TDistKumaraswamy::Pdf(double x) const
@@ -97,9 +96,13 @@ double TDistKumaraswamy::Pdf(double x) const
     if (x == Upper && Alpha2 < 1.0)
         throw nePlusInf;
     const double z = (x - Lower) / width;
-    // (1 - z^alpha1)^(alpha2 - 1); a second shape of 1 leaves the factor 1, also at b.
-    const double restFactor = Alpha2 == 1.0 ? 1.0 : std::exp((Alpha2 - 1.0) * LnRest(x));
-    return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * restFactor / width);
+    const TPowerSplit split = SplitPower(x);
+    // (1 - z^alpha1)^(alpha2 - 1) from ln(1 - z^alpha1): a z^alpha1 below the rounding of 1 still
+    // counts when alpha2 is as large as its reciprocal, near the family's Weibull limit.
+    if (split.Power < HalfPower && split.Power > 0.0 && z > 0.0)
+        return FiniteOrFail(Alpha1 * Alpha2 / width *
+                            std::exp((Alpha1 - 1.0) * std::log(z) + (Alpha2 - 1.0) * LnRest(split)));
+    return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * SafePow(split.Rest, Alpha2 - 1.0) / width);
 }
 
 double TDistKumaraswamy::NegLogLik(const TData& sample) const

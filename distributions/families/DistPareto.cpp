@@ -52,7 +52,10 @@ double TDistPareto::Pdf(double x) const
 {
     if (x < Beta)
         return 0.0;
-    return Alpha / x * SafeExp(-Alpha * SafeLn(x / Beta));
+    const double exponent = -Alpha * SafeLn(x / Beta);
+    if (exponent > ExpUnderflowLimit)
+        return Alpha / x * std::exp(exponent);
+    return DensityExp(std::log(Alpha) - std::log(x) + exponent);
 }
 
 double TDistPareto::CalcHaz(double x, double, double) const

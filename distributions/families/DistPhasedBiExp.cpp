@@ -94,7 +94,7 @@ double TDistPhasedBiExp::Pdf(double x) const
     const double tau = Gamma2 - Lower;
     switch (Segment) {
     case 0: return PdfExp(x - Lower, Lambda1);
-    case 1: return Lambda2 * SafeExp(-Lambda2 * (x - Lower) - (Lambda1 - Lambda2) * tau);
+    case 1: return Lambda2 * DensityExp(-Lambda2 * (x - Lower) - (Lambda1 - Lambda2) * tau);
     default: return PdfPhasedBiExp(x - Lower, tau, Lambda1, Lambda2);
     }
 }

@@ -68,7 +68,10 @@ double TDistRayleigh::Pdf(double x) const
     if (x <= Lower)
         return 0.0;
     const double z = (x - Lower) / Sigma;
-    return z / Sigma * SafeExp(-0.5 * z * z);
+    const double exponent = -0.5 * z * z;
+    if (exponent > ExpUnderflowLimit)
+        return z / Sigma * std::exp(exponent);
+    return DensityExp(std::log(z) - std::log(Sigma) + exponent);
 }
 
 double TDistRayleigh::CalcHaz(double x, double, double) const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "distributions/LogLikelihood.h"
@@ -30,6 +31,49 @@ constexpr double TriangularKurtosis = 2.4;
 double ModeOfMean(double mean, double a, double b)
 {
     return 3.0 * mean - a - b;
+}
+
+// For fixed ends the likelihood peaks at a sample value: between two of them it is a product of
+// (m - a)^-i (b - m)^-(n - i), which has no interior maximum. Every value inside (a, b) is tried in
+// one pass, the sums over the values below it carried along: with m at x_k the negative
+// log-likelihood is W ln((b - a)/2) - A_k + C_k ln(m - a) - (B - B_k) + (W - C_k) ln(b - m), where
+// A_k, B_k and C_k sum ln(x - a), ln(b - x) and the shares over the values below x_k.
+double TriangularModeForEnds(const TDistBase& dist, const TData& sample, double& nll)
+{
+    const double a = dist.Lower;
+    const double b = dist.Upper;
+    nll = std::numeric_limits<double>::infinity();
+    if (!(sample.Min() > a && sample.Max() < b))
+        return a;
+    const std::size_t n = sample.Values.size();
+    double total = 0.0;
+    double upperLogs = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double share = LikelihoodShare(sample, i);
+        total += share;
+        upperLogs += share * std::log(b - sample.Values[i]);
+    }
+    const double base = total * std::log((b - a) / 2.0);
+    double best = a;
+    double lowerLogs = 0.0;
+    double lowerUpperLogs = 0.0;
+    double below = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double m = sample.Values[k];
+        if (k == 0 || m != sample.Values[k - 1]) {
+            const double value = base - lowerLogs + below * std::log(m - a) - (upperLogs - lowerUpperLogs) +
+                                 (total - below) * std::log(b - m);
+            if (value < nll) {
+                nll = value;
+                best = m;
+            }
+        }
+        const double share = LikelihoodShare(sample, k);
+        lowerLogs += share * std::log(m - a);
+        lowerUpperLogs += share * std::log(b - m);
+        below += share;
+    }
+    return best;
 }
 
 // F(x) for a <= x <= b with the mode m, on the side of the mode that `rising` tells. Each
@@ -222,7 +266,7 @@ void TDistTriangular::DefaultParams()
 
 void TDistTriangular::Estimate(TData& sample)
 {
-    EstimateModeAndEnds(*this, Mode, sample, ModeOfMean);
+    EstimateModeAndEnds(*this, Mode, sample, ModeOfMean, TriangularModeForEnds);
 }
 
 double TDistTriangular::Penalty(const TData& sample) const

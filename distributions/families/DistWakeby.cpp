@@ -110,6 +110,8 @@ double TDistWakeby::GeneralPdf(double x) const
         slope = alphaTerm + gammaTerm;
         if (slope == 0.0)
             throw nePlusInf;
+        if (slope == Infinity)
+            return 0.0;
     } else {
         double z = WakebyTailExponent(x, Xi, Alpha, Beta, Gamma, Delta);
         if (!std::isfinite(z))
@@ -126,6 +128,14 @@ double TDistWakeby::GeneralPdf(double x) const
                 break;
         }
         slope = Alpha * std::exp((1.0 - Beta) * z) + Gamma * std::exp((1.0 + Delta) * z);
+        // Far out the slope overflows where the density is a subnormal number or 0; its
+        // logarithm does not.
+        if (slope == Infinity) {
+            const double lnAlphaTerm = Alpha > 0.0 ? std::log(Alpha) + (1.0 - Beta) * z : -Infinity;
+            const double lnGammaTerm = Gamma > 0.0 ? std::log(Gamma) + (1.0 + Delta) * z : -Infinity;
+            const double larger = std::max(lnAlphaTerm, lnGammaTerm);
+            return DensityExp(-(larger + std::log1p(std::exp(std::min(lnAlphaTerm, lnGammaTerm) - larger))));
+        }
     }
     const double density = 1.0 / slope;
     // A density that leaves the doubles fails as a zero density does.

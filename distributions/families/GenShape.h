@@ -7,6 +7,15 @@
 #include "numerics/NumError.h"
 
 // (1 + k z)^(-1/k) for k != 0 and 1 + k z > 0; throws neError when it overflows.
+// ln of ShapeReducedPower, defined also where the power itself leaves the doubles.
+inline double ShapeReducedLogPower(double k, double z)
+{
+    const double value = -std::log1p(k * z) / k;
+    if (std::isnan(value))
+        throw neError;
+    return value;
+}
+
 inline double ShapeReducedPower(double k, double z)
 {
     const double value = std::exp(-std::log1p(k * z) / k);

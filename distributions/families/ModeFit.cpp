@@ -1,6 +1,7 @@
 #include "distributions/families/ModeFit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "numerics/NumError.h"
 #include "distributions/families/BoundedFit.h"
@@ -8,10 +9,19 @@
 namespace {
 
 constexpr double ModeStartStep = 0.2;
+// A search again from a better mode starts next to its optimum: the mode's first step is this
+// share of the width.
+constexpr double ModeRestartStep = 0.05;
+// Searches again from a better mode at most this many times, and only while the mode gains at
+// least this share of the negative log-likelihood: a searched mode next to the best one gains less
+// by moving onto it.
+constexpr int ModeRounds = 3;
+constexpr double ModeRoundGain = 1e-5;
 
 }  // namespace
 
-void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*modeOfMean)(double, double, double))
+void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*modeOfMean)(double, double, double),
+                         TModeForEnds modeForEnds)
 {
     PlaceFreeEnds(dist, sample, ModeLowerIndex, ModeUpperIndex);
     mode = modeOfMean(sample.GetStat(scMean), dist.Lower, dist.Upper);
@@ -20,7 +30,25 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
     else if (mode > dist.Upper)
         mode = dist.Upper;
     dist.ParamsChanged();
-    SearchWithFreeEnds(dist, sample, {ModeIndex}, {ModeStartStep * mode}, ModeLowerIndex, ModeUpperIndex);
+    double step = ModeStartStep * mode;
+    for (int round = 0;; ++round) {
+        SearchWithFreeEnds(dist, sample, {ModeIndex}, {step}, ModeLowerIndex, ModeUpperIndex);
+        const double searched = dist.NegLogLik(sample);
+        double nll = 0.0;
+        const double found = modeForEnds(dist, sample, nll);
+        if (!(nll < searched))
+            return;
+        mode = found;
+        dist.ParamsChanged();
+        if (round + 1 == ModeRounds || !(nll < searched - ModeRoundGain * (1.0 + std::fabs(searched))))
+            return;
+        step = ModeRestartStep * (dist.Upper - dist.Lower);
+    }
+}
+
+double LikelihoodShare(const TData& sample, std::size_t i)
+{
+    return sample.Weighting == wtWeighted ? sample.Weights[i] / sample.TotalWeight : 1.0;
 }
 
 double ModePenalty(double mode, double a, double b, const TData& sample)

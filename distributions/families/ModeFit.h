@@ -9,8 +9,19 @@ constexpr int ModeIndex = 0;
 constexpr int ModeLowerIndex = 1;
 constexpr int ModeUpperIndex = 2;
 
+// The mode that maximises a family's likelihood for its ends as they are, with the negative
+// log-likelihood there in nll; +infinity in nll where a sample value lies on or beyond an end.
+using TModeForEnds = double (*)(const TDistBase& dist, const TData& sample, double& nll);
+
 // Places the free ends, sets the mode to modeOfMean(mean, a, b) clamped to [a, b], and searches.
-void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*modeOfMean)(double, double, double));
+// The search can stop at a local maximum of the mode (the triangular likelihood has one at every
+// sample value): the best mode for the ends found then replaces it, and the search runs again from
+// there while that gains.
+void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*modeOfMean)(double, double, double),
+                         TModeForEnds modeForEnds);
+
+// Share of each value in the sample's likelihood: 1, or its weight over the total weight.
+double LikelihoodShare(const TData& sample, std::size_t i);
 
 // Sample outside [a, b], a not below b, and the mode outside [a, b], times NumBig.
 double ModePenalty(double mode, double a, double b, const TData& sample);

@@ -22,9 +22,6 @@ namespace {
 constexpr double QuantileTolerance = 1e-10;
 constexpr int QuantileMaxSteps = 100;
 
-// The smallest density the guarded exponential returns.
-const double DensityFloor = std::exp(ExpUnderflowLimit);
-
 // ln of the smallest positive double: a quantile below it is 0.
 const double LnSmallest = std::log(DBL_TRUE_MIN);
 const double LnHalf = std::log(0.5);
@@ -231,9 +228,8 @@ double PdfBeta(double x, double alpha1, double alpha2, double a, double b)
     StandardPoint(x, a, b, t, u);
     if (!(t > 0.0 && u > 0.0))
         throw neError;
-    // Fails where the exponential of the logarithmic form would: outside the normal range.
     const double density = StdBetaDensity(t, u, alpha1, alpha2);
-    if (!(density >= DensityFloor) || std::isinf(density))
+    if (std::isnan(density) || std::isinf(density))
         throw neError;
     return density / width;
 }

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The smallest density the guarded exponential returns.
-const double DensityFloor = std::exp(ExpUnderflowLimit);
-
 // Largest integral shape drawn as a product of uniforms; above it the rejection method runs.
 constexpr double ProductShapeLimit = 11.0;
 
@@ -371,12 +368,9 @@ double PdfGamma(double x, double alpha, double beta, double gamma)
     // e^-y y^alpha/Gamma(alpha) keeps its digits for large shapes, where the logarithmic form
     // cancels; where it leaves the normal range (tiny y) the logarithmic form takes over.
     const double r = RComp(alpha, y);
-    const double density =
-        r >= DBL_MIN ? r / y : SafeExp((alpha - 1.0) * SafeLn(y) - y - LnGamma(alpha));
-    // Fails where the exponential of the logarithmic form would.
-    if (density < DensityFloor)
-        throw neError;
-    return density / scale;
+    if (r >= DBL_MIN)
+        return r / y / scale;
+    return DensityExp((alpha - 1.0) * SafeLn(y) - y - LnGamma(alpha) - std::log(scale));
 }
 
 double InvGamma(double p, double alpha, double beta, double gamma)

@@ -17,11 +17,12 @@ constexpr long double TwoPi = 6.283185307179586476925286766559005768L;
 constexpr double SqrtHalfPi = 1.2533141373155002512;     // sqrt(pi/2)
 constexpr double InvSqrtTwoPi = 0.39894228040143267794;  // 1/sqrt(2 pi)
 
-// A density computed in long double, returned as a double; like SafeExp it fails where the
-// value falls below the smallest normal double or overflows.
+// A density computed in long double, returned as a double: below the normal range it is the
+// subnormal number or 0 that it rounds to, since a density that underflows inside the support is
+// still a density; only overflow and an undefined value fail.
 double DensityValue(long double density)
 {
-    if (!(density >= DBL_MIN && density <= DBL_MAX))
+    if (!(density >= 0.0L && density <= DBL_MAX))
         throw neError;
     return static_cast<double>(density);
 }

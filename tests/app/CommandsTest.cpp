@@ -14,6 +14,7 @@
 #include "app/Frtable.h"
 #include "app/InputData.h"
 #include "distributions/Data.h"
+#include "forms/Fmdatamodule.h"
 #include "forms/SpreadSheet.h"
 #include "results/Frfit.h"
 #include "tests/app/ShellTestSupport.h"
@@ -115,7 +116,7 @@ TEST_F(TShellTest, OpenRefusesUnknownAndMissingFiles)
     EXPECT_TRUE(Main->State.Untouched);
 }
 
-TEST(InputSample, ValuesAndWeightsPairByRow)
+TEST(InputSample, ValuesAndWeightsPairByRowInOneTableAndByOrderAcrossTwo)
 {
     using C = TColumnCells;
     const std::optional<double> _;
@@ -124,28 +125,35 @@ TEST(InputSample, ValuesAndWeightsPairByRow)
         int Type;
         bool Weighted;
         C Values, Weights;
+        TWeightPairing Pairing;
         TSampleFailure Failure;
         int Skipped;
         std::vector<double> X, W;
     };
     const std::vector<TCase> cases = {
-        {"plain skips texts", dtContinuous, false, {_, 1, 2, _, 3, 4, 5}, {}, TSampleFailure::None, 0, {1, 2, 3, 4, 5}, {}},
-        {"four values", dtContinuous, false, {1, 2, 3, 4, _}, {}, TSampleFailure::SampleSize, 0, {}, {}},
+        {"plain skips texts", dtContinuous, false, {_, 1, 2, _, 3, 4, 5}, {}, TWeightPairing::ByRow, TSampleFailure::None, 0, {1, 2, 3, 4, 5}, {}},
+        {"four values", dtContinuous, false, {1, 2, 3, 4, _}, {}, TWeightPairing::ByRow, TSampleFailure::SampleSize, 0, {}, {}},
         // A blank value must not hand its weight to the next value.
         {"gaps pair by row", dtContinuous, true, {_, 1, _, 3, 4, 5, 6, 7}, {_, 0.1, 0.2, 0.3, _, 0.1, 0.2, 0.3},
-         TSampleFailure::None, 2, {1, 3, 5, 6, 7}, {0.1, 0.3, 0.1, 0.2, 0.3}},
-        {"too few pairs", dtContinuous, true, {1, 2, 3, 4, 5}, {1, 1, 1, 1, _}, TSampleFailure::SampleSize, 1, {}, {}},
-        {"ranges differ", dtContinuous, true, {1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1}, TSampleFailure::RowRanges, 0, {}, {}},
-        {"discrete halves", dtDiscrete, false, {1, 2, 3, 4, 4.5}, {}, TSampleFailure::DataDomain, 0, {}, {}},
-        {"negative density", dtContinuous, true, {1, 2, 3, 4, 5}, {1, 1, -1, 1, 1}, TSampleFailure::DensityNeg, 0, {}, {}},
-        {"zero densities", dtContinuous, true, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 0}, TSampleFailure::DensitySum, 0, {}, {}},
-        {"count not whole", dtDiscrete, true, {1, 2, 3, 4, 5}, {1, 1, 1.5, 1, 1}, TSampleFailure::CountNeg, 0, {}, {}},
-        {"constant", dtContinuous, false, {2, 2, 2, 2, 2}, {}, TSampleFailure::ConstData, 0, {}, {}},
+         TWeightPairing::ByRow, TSampleFailure::None, 2, {1, 3, 5, 6, 7}, {0.1, 0.3, 0.1, 0.2, 0.3}},
+        {"too few pairs", dtContinuous, true, {1, 2, 3, 4, 5}, {1, 1, 1, 1, _}, TWeightPairing::ByRow, TSampleFailure::SampleSize, 1, {}, {}},
+        {"ranges differ", dtContinuous, true, {1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1}, TWeightPairing::ByRow, TSampleFailure::RowRanges, 0, {}, {}},
+        {"discrete halves", dtDiscrete, false, {1, 2, 3, 4, 4.5}, {}, TWeightPairing::ByRow, TSampleFailure::DataDomain, 0, {}, {}},
+        {"negative density", dtContinuous, true, {1, 2, 3, 4, 5}, {1, 1, -1, 1, 1}, TWeightPairing::ByRow, TSampleFailure::DensityNeg, 0, {}, {}},
+        {"zero densities", dtContinuous, true, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 0}, TWeightPairing::ByRow, TSampleFailure::DensitySum, 0, {}, {}},
+        {"count not whole", dtDiscrete, true, {1, 2, 3, 4, 5}, {1, 1, 1.5, 1, 1}, TWeightPairing::ByRow, TSampleFailure::CountNeg, 0, {}, {}},
+        {"constant", dtContinuous, false, {2, 2, 2, 2, 2}, {}, TWeightPairing::ByRow, TSampleFailure::ConstData, 0, {}, {}},
+        // Two tables: a title row above the values only, and more rows below the weights.
+        {"tables pair by order", dtContinuous, true, {_, 1, 2, 3, 4, 5}, {0.1, 0.2, 0.3, 0.2, 0.2, _, _},
+         TWeightPairing::ByOrder, TSampleFailure::None, 0, {1, 2, 3, 4, 5}, {0.1, 0.2, 0.3, 0.2, 0.2}},
+        {"tables count numbers", dtContinuous, true, {_, 1, 2, 3, 4, 5}, {0.1, 0.2, _, 0.3, 0.2},
+         TWeightPairing::ByOrder, TSampleFailure::RowRanges, 0, {}, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TData data;
-        const TSampleOutcome outcome = BuildSample(data, c.Type, c.Weighted, c.Values, c.Weighted ? &c.Weights : nullptr);
+        const TSampleOutcome outcome =
+            BuildSample(data, c.Type, c.Weighted, c.Values, c.Weighted ? &c.Weights : nullptr, c.Pairing);
         EXPECT_EQ(outcome.Failure, c.Failure);
         EXPECT_EQ(outcome.SkippedRows, c.Skipped);
         if (c.Failure == TSampleFailure::None) {
@@ -255,6 +263,28 @@ TEST_F(TInputDataTest, WeightedSampleSaysHowManyRowsWereSkipped)
     EXPECT_EQ(Shell.Messages[0].Text, "2 rows were skipped because only one of their value and weight cells held a number.");
 }
 
+// Values under a title in one table, their weights without one in another: paired in order.
+TEST_F(TInputDataTest, WeightsFromAnotherTablePairInOrder)
+{
+    Fill({{"x"}, {"1"}, {"2"}, {"3"}, {"4"}, {"5"}});
+    TfrmTable* weights = Main->NewTable();
+    for (int r = 0; r < 5; ++r)
+        SheetOf(weights).SetCellText(0, r, std::to_string(r + 1));
+    AnswerNextDialog([](QDialog& dialog) {
+        auto& input = static_cast<TfInputData&>(dialog);
+        input.cbDensity->setChecked(true);
+        input.SelectColumn(input.treeTables->topLevelItem(0)->child(0));
+        input.treeTables->setCurrentItem(input.treeTables->topLevelItem(1)->child(0));
+        input.btnDensityClick();
+        input.btnOkClick();
+    });
+    TData sample;
+    ASSERT_TRUE(Main->CollectSample(sample)) << (Shell.Messages.empty() ? "" : Shell.Messages[0].Text);
+    EXPECT_EQ(sample.Values, (std::vector<double>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(sample.Weights, (std::vector<double>{1 / 15.0, 2 / 15.0, 3 / 15.0, 4 / 15.0, 5 / 15.0}));
+    EXPECT_TRUE(Shell.Messages.empty());
+}
+
 TEST_F(TInputDataTest, DescriptiveStatisticsMakeAStatItem)
 {
     Fill({{"1.5"}, {"2"}, {"3.25"}, {"4"}, {"7"}, {"9"}});
@@ -328,8 +358,16 @@ TEST_F(TShellTest, WebAndHelpCommandsOpenOnlyWhatTheyMay)
 {
     for (const char* address : {"https://example.org/q", "HTTP://example.org", "file:///etc/passwd",
                                 "javascript:alert(1)", "/usr/bin/xterm", ""})
-        TfMain::OpenWebAddress(address);
+        Main->OpenWebAddress(address);
     EXPECT_EQ(Shell.Documents, (std::vector<std::string>{"https://example.org/q", "HTTP://example.org"}));
+    // The language files name the support page as a help page, which opens from the help folder.
+    const std::string helpFolder = HelpFileName;
+    HelpFileName = QV_HELP_DIR;
+    Main->OpenWebAddress(SharedTexts.UrlSupport);
+    HelpFileName = helpFolder;
+    ASSERT_EQ(Shell.HelpPages.size(), 1u);
+    EXPECT_EQ(Shell.HelpPages[0].PageFile, std::string(QV_HELP_DIR) + "/html/support.html");
+    Shell.HelpPages.clear();
     for (int id : {-1, 0, 100000})
         Main->OpenDistHelp(id);
     EXPECT_TRUE(Shell.HelpPages.empty());

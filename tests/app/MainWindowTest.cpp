@@ -1,23 +1,33 @@
 // The main window's tree, items, questions, language switch and project files, offscreen.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusTipEvent>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
+#include <qcustomplot.h>
 
 #include "app/Frtable.h"
 #include "fitting/Dist.h"
+#include "forms/ChartExport.h"
+#include "forms/ChartView.h"
+#include "forms/Forms.h"
 #include "forms/SpreadSheet.h"
 #include "results/Frfit.h"
 #include "results/Frfit.h"
 #include "services/Tags.h"
 #include "tests/app/ShellTestSupport.h"
+#include "viewer/Fmdistdetails.h"
+#include "viewer/Fmdistview.h"
 #include "viewer/Frrestext.h"
 
 namespace {
@@ -453,7 +463,12 @@ TEST_F(TShellTest, UnreadableFilesKeepWhatWasReadAndSaySo)
         {"truncated name", ProjectImage(good + ItemBlock(1, 1, Le32(1) + Le32(50) + "ab")), "Unknown file format.", 2},
         {"negative count", ProjectImage(good + ItemBlock(1, -1, "")), "Unknown file format.", 2},
     };
+    // Each failed open follows a good one, whose name must leave the title bar.
+    const std::string goodName = TempPath("good.qvp");
+    WriteWholeFile(goodName, ProjectImage(good));
     for (const TCase& c : cases) {
+        ASSERT_TRUE(Main->ReadProjectFile(goodName));
+        ASSERT_EQ(Main->windowTitle().toStdString(), "Quorvane - good");
         const std::string name = TempPath(std::string(c.Label) + ".qvp");
         if (!c.Bytes.empty())
             WriteWholeFile(name, c.Bytes);
@@ -465,6 +480,7 @@ TEST_F(TShellTest, UnreadableFilesKeepWhatWasReadAndSaySo)
         EXPECT_EQ(TableCount(), c.Tables) << c.Label;
         EXPECT_EQ(Main->State.ProjectName, "Untitled") << c.Label;
         EXPECT_EQ(Main->State.FileName, "") << c.Label;
+        EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Untitled") << c.Label;
         Main->State.Saved = true;
     }
 }
@@ -559,4 +575,181 @@ TEST_F(TShellTest, LanguageSwitchRetranslatesMenusAndRoots)
             EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString() << " " << language;
         }
     }
+}
+
+// "Show Parameters" switched off in one fit window stays off in the next one activated.
+TEST_F(TShellTest, DetailsSwitchedOffStayOffForEveryFit)
+{
+    TfDistDetails details;
+    fDistDetails = &details;
+    const auto makeFit = [this](const char* name) {
+        TfrmFit* fit = Main->CreateFitItem();
+        fit->Item->SetName(name);
+        const std::vector<double> values = {1.5, 2.0, 2.5, 3.5, 4.0, 6.0};
+        auto data = std::make_unique<TData>();
+        data->SetData(dtContinuous, wtPlain, 6, values.data(), nullptr);
+        data->SortAndGroup();
+        fit->State.CreateFitDistributions({"Normal"}, {});
+        fit->SetData(std::move(data));
+        fit->FitAllDistributions(nullptr);
+        Main->ActivateItem(fit->Item);
+        Settle();
+        return fit;
+    };
+    TfrmFit* first = makeFit("Fit1");
+    TfrmFit* second = makeFit("Fit2");
+    Main->ActivateItem(first->Item);
+    Settle();
+    ASSERT_TRUE(first->DistDetails->isChecked());
+    first->DistDetails->trigger();
+    EXPECT_FALSE(first->DistDetails->isChecked());
+    EXPECT_FALSE(details.VisibleSetting);
+    Main->ActivateItem(second->Item);
+    Settle();
+    EXPECT_FALSE(second->DistDetails->isChecked());
+    EXPECT_FALSE(details.isVisible());
+    second->DistDetailsExecute();
+    EXPECT_TRUE(details.VisibleSetting);
+    Main->ActivateItem(first->Item);
+    Settle();
+    EXPECT_TRUE(first->DistDetails->isChecked());
+    Main->NewProject();
+    fDistDetails = nullptr;
+}
+
+// The viewer's Export hands the window's view on: its axis titles and its zoomed ranges.
+TEST_F(TShellTest, ViewerExportTakesTheWindowsView)
+{
+    TfDistView view;
+    fDistView = &view;
+    Main->WireCallbacks();
+    view.Titles[1][0] = "Mine along";
+    view.Titles[2][0] = "Mine up";
+    view.UpdateTitles();
+    view.resize(900, 600);
+    view.show();
+    Settle();
+    view.ViewZoomIn->trigger();
+    Settle();
+    const TChartView shown = ShownChartView(*view.Chart);
+    EXPECT_EQ(shown.Bottom.Title, "Mine along");
+    EXPECT_EQ(shown.Left.Title, "Mine up");
+    EXPECT_EQ(shown.Bottom.Min, view.Chart->xAxis->range().lower);
+    EXPECT_EQ(shown.Left.Max, view.Chart->yAxis->range().upper);
+
+    const std::string exported = TempPath("viewer.bmp");
+    QTimer::singleShot(0, [exported] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter(dialog->nameFilters().at(1));
+        dialog->selectFile(QString::fromStdString(exported));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    view.FileExport->trigger();
+    const std::string expected = TempPath("expected.bmp");
+    ASSERT_TRUE(ExportChartImage(view.ChartData, shown, ChartExportSize, cfBmp, expected));
+    const std::string bytes = ReadWholeFile(exported);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_TRUE(bytes == ReadWholeFile(expected));
+    view.hide();
+    fDistView = nullptr;
+}
+
+namespace {
+
+int PdfPageCount(const std::string& pdf)
+{
+    int pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+    return pages;
+}
+
+}  // namespace
+
+// Print Results prints a fit's page in its export form, with a details table for every
+// distribution, where the window shows none.
+TEST_F(TShellTest, PrintedFitPagesAreTheExportForm)
+{
+    TfrmFit* fit = Main->CreateFitItem();
+    fit->Item->SetName("Fit1");
+    std::vector<double> values;
+    for (int i = 1; i <= 40; ++i)
+        values.push_back(1.0 + 0.1 * i + 0.01 * i * i);
+    auto data = std::make_unique<TData>();
+    ASSERT_EQ(data->SetData(dtContinuous, wtPlain, 40, values.data(), nullptr), sdAccepted);
+    data->SortAndGroup();
+    fit->State.CreateFitDistributions({"Normal", "Gamma", "Weibull", "Logistic", "Lognormal", "Gumbel Max"}, {});
+    fit->SetData(std::move(data));
+    fit->FitAllDistributions(nullptr);
+    fit->SetGoodnessOptions();
+    fit->ComputeGoodnessOfFit();
+    Main->ActivateItem(fit->Item);
+    fit->PageControl->setCurrentWidget(fit->pageGoodness);
+    Settle();
+
+    QPrinter& printer = ChartPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::string screen = TempPath("screen.pdf");
+    printer.setOutputFileName(QString::fromStdString(screen));
+    PrintReportDocument(*fit->GoodnessViewer);
+    const std::string printed = TempPath("printed.pdf");
+    printer.setOutputFileName(QString::fromStdString(printed));
+    QTimer::singleShot(0, [] {
+        if (auto* setup = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            setup->accept();
+    });
+    Main->FilePrintResultsExecute();
+    printer.setOutputFileName(QString());
+    EXPECT_GT(PdfPageCount(ReadWholeFile(printed)), PdfPageCount(ReadWholeFile(screen)));
+}
+
+// The toolbar's eight graph-type buttons: checkable for the types the current fit offers, the
+// fit's type checked; plain and off for the others and for items that are no fit.
+TEST_F(TShellTest, GraphTypeButtonsFollowTheCurrentFit)
+{
+    const char* const names[] = {"btnGraphPDF", "btnGraphCDF", "btnGraphSurv", "btnGraphHaz",
+                                 "btnGraphCHaz", "btnGraphPP", "btnGraphQQ", "btnGraphDif"};
+    std::vector<QToolButton*> buttons;
+    for (const char* name : names) {
+        buttons.push_back(Main->findChild<QToolButton*>(name));
+        ASSERT_NE(buttons.back(), nullptr) << name;
+        EXPECT_TRUE(buttons.back()->isVisible()) << name;
+    }
+    Main->UpdateActions();
+    for (QToolButton* button : buttons) {
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->isChecked()) << button->objectName().toStdString();
+    }
+
+    const auto makeFit = [this](int type, const char* family, std::vector<double> values) {
+        TfrmFit* fit = Main->CreateFitItem();
+        fit->Item->SetName(family);
+        auto data = std::make_unique<TData>();
+        data->SetData(type, wtPlain, static_cast<int>(values.size()), values.data(), nullptr);
+        data->SortAndGroup();
+        fit->State.CreateFitDistributions({family}, {});
+        fit->SetData(std::move(data));
+        fit->FitAllDistributions(nullptr);
+        Main->ActivateItem(fit->Item);
+        Settle();
+        Main->UpdateActions();
+        return fit;
+    };
+    TfrmFit* continuous = makeFit(dtContinuous, "Normal", {1.5, 2.0, 2.5, 3.5, 4.0, 6.0});
+    for (int t = 0; t < GraphTypeCount; ++t) {
+        EXPECT_TRUE(buttons[t]->isEnabled()) << names[t];
+        EXPECT_EQ(buttons[t]->isChecked(), t == continuous->GetGraphType()) << names[t];
+    }
+    QTest::mouseClick(buttons[gtQQ], Qt::LeftButton);
+    EXPECT_EQ(continuous->GetGraphType(), gtQQ);
+    for (int t = 0; t < GraphTypeCount; ++t)
+        EXPECT_EQ(buttons[t]->isChecked(), t == gtQQ) << names[t];
+
+    TfrmFit* discrete = makeFit(dtDiscrete, "Poisson", {0, 1, 1, 2, 2, 3, 5});
+    for (int t = 0; t < GraphTypeCount; ++t) {
+        EXPECT_EQ(buttons[t]->isEnabled(), discrete->GraphTypeAvailable(t)) << names[t];
+        EXPECT_EQ(buttons[t]->isChecked(), t == discrete->GetGraphType()) << names[t];
+    }
+    EXPECT_FALSE(buttons[gtHaz]->isEnabled());
 }

@@ -16,6 +16,7 @@
 #include "services/ReportHtml.h"
 #include "tests/common/DefaultFitList.h"
 #include "tests/common/Fixture.h"
+#include "tests/fitting/SearchSamples.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ protected:
 
     int SavedPrecision;
 };
-
-std::vector<double> SampleValues(const std::string& name)
-{
-    const FixtureTable table = LoadFixture("search_sample_" + name + ".csv");
-    std::vector<double> values;
-    for (const auto& row : table.rows)
-        values.push_back(row[table.Column("x")]);
-    return values;
-}
 
 TData Prepared(int type, const std::vector<double>& values)
 {

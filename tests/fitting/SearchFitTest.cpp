@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,18 @@
 #include "distributions/DistFactory.h"
 #include "fitting/Dist.h"
 #include "fitting/FitDriver.h"
+#include "numerics/NelderMead.h"
 #include "numerics/NumError.h"
 #include "tests/common/DefaultFitList.h"
 #include "tests/common/Fixture.h"
+#include "tests/fitting/SearchSamples.h"
 
 namespace {
 
 constexpr int UniformId = 9;
 constexpr int WakebyId = 16;
 constexpr int ChiSquaredId = 10;
+constexpr int TriangularId = 21;
 constexpr int GenParetoId = 22;
 constexpr int GenExtremeId = 23;
 constexpr int PowerFunctionId = 28;
@@ -31,15 +35,6 @@ constexpr int KumaraswamyId = 48;
 constexpr int Pearson5Id = 54;
 constexpr int Pearson6Id = 55;
 constexpr int RiceId = 57;
-
-std::vector<double> SampleValues(const std::string& name)
-{
-    const FixtureTable table = LoadFixture("search_sample_" + name + ".csv");
-    std::vector<double> values;
-    for (const auto& row : table.rows)
-        values.push_back(row[table.Column("x")]);
-    return values;
-}
 
 TData Prepared(const std::vector<double>& values)
 {
@@ -78,9 +73,8 @@ double LogLikelihood(const TDistBase& dist, const std::vector<double>& values)
 }
 
 // A fitted continuous distribution never leaves a sample value outside its support; where the
-// estimate cannot avoid that (the moment and L-moment estimates of the uniform, Wakeby, generalized
-// Pareto and generalized extreme value families do not look at the support), the fit fails and
-// names the bound. The zeros sample puts its minimum at the bound of every family whose location is
+// estimate cannot avoid that (the L-moment estimate of the Wakeby does not look at the support), the
+// fit fails and names the bound. The zeros sample puts its minimum at the bound of every family whose location is
 // fixed at 0, the tiny one draws a free location onto its minimum.
 TEST(SearchFit, FittedSupportHoldsEverySampleValue)
 {
@@ -110,9 +104,10 @@ TEST(SearchFit, FittedSupportHoldsEverySampleValue)
     }
 }
 
-// Estimates that do not look at the support fail where they leave a sample value outside it, and
-// say at which end; so do fits whose density is 0 on the end where tied values sit (the Pearson 5
-// with its location fixed at 0 and the Rice at the zeros), which no search can avoid.
+// Estimates that do not look at the support and have no likelihood search to fall back on fail
+// where they leave a sample value outside it, and say at which end; so do fits whose density is 0
+// on the end where tied values sit (the Pearson 5 with its location fixed at 0 and the Rice at the
+// zeros), which no search can avoid.
 TEST(SearchFit, FitsThatLeaveASampleValueOutFail)
 {
     struct TCase {
@@ -122,9 +117,7 @@ TEST(SearchFit, FitsThatLeaveASampleValueOutFail)
         bool UpperOk;
     };
     const TCase cases[] = {
-        {"zeros", GenParetoId, false, true},
         {"zeros", WakebyId, false, true},
-        {"heavy_tail", GenExtremeId, true, false},
         {"zeros", Pearson5Id, false, true},
         {"zeros", RiceId, false, true},
     };
@@ -177,6 +170,54 @@ TEST(SearchFit, UniformEndsReachTheSample)
     }
 }
 
+// A search cut short by its iteration limit is still under way near an inner maximum: Newton steps
+// finish it there, as the search with the whole budget does.
+TEST(SearchFit, SearchCutShortEndsAtTheMaximum)
+{
+    const std::vector<double> values = SampleValues("scaled_beta");
+    const auto fitted = [&](int factor) {
+        const TMleSettings saved = MleSettings.Get();
+        MleSettings.Set({saved.Accuracy, factor});
+        TDist dist(BurrId);
+        dist.Distribution().LowerState = bsFixed;
+        dist.LowerBound() = 0.0;
+        FitOne(dist, values);
+        MleSettings.Set(saved);
+        return LogLikelihood(dist.Distribution(), values);
+    };
+    const double full = fitted(100);
+    EXPECT_NEAR(fitted(10), full, 1e-9 * std::fabs(full));
+}
+
+// Above 40,000 values a search finds its way on order statistics of the sample and ends on the whole
+// sample: the point it ends at is a maximum of the whole sample's likelihood, no move of a
+// parameter by 1e-4 of its value gaining.
+TEST(SearchFit, LargeSampleSearchEndsAtAMaximumOfTheWholeSample)
+{
+    std::mt19937_64 engine(20261214);
+    std::vector<double> values(50000);
+    for (double& x : values)
+        x = 2.5 * std::pow(-std::log((static_cast<double>(engine() >> 11) + 0.5) * 0x1.0p-53), 1.0 / 1.7);
+    TDist dist(DagumId);
+    dist.Distribution().LowerState = bsFixed;
+    dist.LowerBound() = 0.0;
+    FitOne(dist, values);
+    ASSERT_TRUE(dist.Fitted());
+    TDistBase& fitted = dist.Distribution();
+    const double found = LogLikelihood(fitted, values);
+    for (int i = 0; i < 3; ++i) {
+        double& value = *fitted.Params[i].Value;
+        const double kept = value;
+        for (const double factor : {1.0 - 1e-4, 1.0 + 1e-4}) {
+            value = kept * factor;
+            fitted.ParamsChanged();
+            EXPECT_LE(LogLikelihood(fitted, values), found + 1e-9 * std::fabs(found)) << i << " " << factor;
+        }
+        value = kept;
+        fitted.ParamsChanged();
+    }
+}
+
 // A free location found on the sample shifted towards 0 and moved back stays below the minimum;
 // rounding used to put it exactly on it, where these densities are infinite.
 TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
@@ -193,7 +234,13 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
     }
 }
 
-// Log-likelihoods against scipy's best. The power function's lower end meets the minimum of the
+// Log-likelihoods against scipy's best. With its location fixed at 0, the Dagum keeps the zeros
+// of the ties sample only on the line alpha k = 1. The generalized Pareto (normal and ties samples)
+// and extreme value (heavy tail) searches start where their L-moment estimates leave sample values
+// outside the support. The Burr with its location at 0 on the tiny sample has a lower local
+// maximum; the Pearson 6 with a free location on the near-normal sample nears its normal limit (the
+// parameters in the millions and beyond) and must not run off to where its functions fail. The
+// triangular likelihood on the serving sizes has a local maximum at every sample value. The power function's lower end meets the minimum of the
 // scaled beta sample, where the likelihood of a shape below 1 keeps rising; the Kumaraswamy fit to
 // the heavy tail lies at the family's edge, the second shape and the upper end running off
 // together. With the location fixed at 0, the zeros of the ties sample have a finite density only
@@ -206,7 +253,7 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
 {
-    const char* names[] = {"heavy_tail", "scaled_beta", "normal", "zeros", "tiny"};
+    const char* names[] = {"heavy_tail", "scaled_beta", "normal", "zeros", "tiny", "servings"};
     const FixtureTable table = LoadFixture("search_fits.csv");
     struct TCase {
         int Id;
@@ -215,7 +262,8 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
     const TCase cases[] = {
         {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7},  {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
         {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7}, {BurrId, 1e-7},      {BurrId, 1e-3},
-        {BurrId, 1e-7},
+        {BurrId, 1e-7},        {DagumId, 1e-7},        {GenParetoId, 1e-7}, {GenParetoId, 1e-7},
+        {GenExtremeId, 1e-7},  {BurrId, 1e-7},         {Pearson6Id, 5e-4},  {TriangularId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {

@@ -1,6 +1,8 @@
 #include "forms/DesktopShell.h"
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -69,6 +71,28 @@ TEST(DesktopShell, ServicesMessagesReachTheBox)
     ShowWarningMessage("Careful.", 0);
     SetDesktopShell(nullptr);
     EXPECT_EQ(shown, "Warning|Careful.");
+}
+
+TEST(DesktopShell, ABoxsHelpButtonRaisesTheHelpRequestWithItsContextAndTheBoxStays)
+{
+    TQtDesktopShell shell("");
+    std::vector<int> requests;
+    shell.OnHelpRequest = [&requests](int context) { requests.push_back(context); };
+    SetDesktopShell(&shell);
+    int shown = 0;
+    std::function<void()> press = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        // Help first, and once the box is back, OK.
+        box->button(++shown == 1 ? QMessageBox::Help : QMessageBox::Ok)->click();
+        if (shown == 1)
+            QTimer::singleShot(0, press);
+    };
+    QTimer::singleShot(0, press);
+    ShowWarningMessage("Incorrect distribution parameters.", 8);
+    SetDesktopShell(nullptr);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(requests, std::vector<int>{8});
 }
 
 class HelpPages : public ::testing::Test {

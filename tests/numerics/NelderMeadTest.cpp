@@ -62,9 +62,11 @@ TEST(NelderMead, QuadraticInOneCoordinateConvergesNearItsMinimum)
     TRecordedSearch search{1, [](const TPoint& x) { return (x[0] - 3) * (x[0] - 3); }};
     const double start = 0.0;
     const double step = 1.0;
-    search.Minimizer().Minimize(1, &start, &step);
+    TNelderMead minimizer = search.Minimizer();
+    minimizer.Minimize(1, &start, &step);
     EXPECT_NEAR(search.points.back()[0], 3.0, 2e-5);
     EXPECT_EQ(start, 0.0);
+    EXPECT_TRUE(minimizer.Converged);
 }
 
 TEST(NelderMead, RosenbrockValley)
@@ -220,6 +222,7 @@ TEST_P(NelderMeadLimit, RunsToItsLimitOrCancel)
     const double steps[] = {1.0, 1.0};
     minimizer.Minimize(2, start, steps);
     EXPECT_EQ(progress.iterations, c.iterations);
+    EXPECT_FALSE(minimizer.Converged);
     std::vector<int> expected;
     for (int percent = 0; percent <= c.lastPercent; ++percent)
         expected.push_back(percent);

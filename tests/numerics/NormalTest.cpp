@@ -59,10 +59,16 @@ TEST(PdfNormal, MatchesReference)
             << "x = " << row[0] << ", sigma = " << row[1] << ", mu = " << row[2];
 }
 
-TEST(PdfNormal, FailsWhereTheDensityLeavesTheNormalRange)
+// Beyond the normal range the density is the subnormal number or 0 that it is; only an x that is
+// not a finite number fails.
+TEST(PdfNormal, UnderflowsInTheTailsAndFailsOnlyOffTheNumbers)
 {
-    EXPECT_NO_THROW(PdfNormal(37.6, 1.0, 0.0));
-    for (double x : {37.7, -37.7, 1e300, Inf, NaN}) {
+    for (double x : {37.7, -37.7}) {
+        EXPECT_GT(PdfNormal(x, 1.0, 0.0), 0.0) << x;
+        EXPECT_LT(PdfNormal(x, 1.0, 0.0), DBL_MIN) << x;
+    }
+    EXPECT_EQ(PdfNormal(1e300, 1.0, 0.0), 0.0);
+    for (double x : {Inf, -Inf, NaN}) {
         try {
             PdfNormal(x, 1.0, 0.0);
             ADD_FAILURE() << "no failure at x = " << x;

@@ -263,8 +263,9 @@ TEST(FitStateProgress, CancelStopsOnlyTheDistributionBeingFitted)
 }
 
 // A right-skewed sample: the fitted densities peak above its tallest bar, and a normal fit's
-// quantiles reach below its least value.
-TEST(FitStateGraph, EveryGraphTypeRangeHoldsEveryDrawnCurvePoint)
+// quantiles reach below its least value. The density axis is the histogram's: curves above it are
+// cut off at the top, so that a steep or J-shaped density does not flatten the bars.
+TEST(FitStateGraph, EveryGraphTypeRangeHoldsEveryDrawnCurvePointButTheDensityTops)
 {
     std::vector<double> values;
     for (int i = 1; i <= 20; ++i)
@@ -279,6 +280,7 @@ TEST(FitStateGraph, EveryGraphTypeRangeHoldsEveryDrawnCurvePoint)
     state.Selected.assign(state.ListItems.size(), true);
 
     const double band = values.back() - values.front();
+    int densitiesAbove = 0;
     for (int t = 0; t < GraphTypeCount; ++t) {
         state.GraphType = t;
         state.UpdateGraph(400);
@@ -295,7 +297,10 @@ TEST(FitStateGraph, EveryGraphTypeRangeHoldsEveryDrawnCurvePoint)
                     continue;
                 ++drawn;
                 EXPECT_GE(y, state.LeftAxis.Min) << dist->GetDisplayName(false) << " type " << t << " x " << x;
-                EXPECT_LE(y, state.LeftAxis.Max) << dist->GetDisplayName(false) << " type " << t << " x " << x;
+                if (t == gtPDF)
+                    densitiesAbove += y > state.LeftAxis.Max;
+                else
+                    EXPECT_LE(y, state.LeftAxis.Max) << dist->GetDisplayName(false) << " type " << t << " x " << x;
                 EXPECT_GE(x, state.BottomAxis.Min) << dist->GetDisplayName(false) << " type " << t;
                 EXPECT_LE(x, state.BottomAxis.Max) << dist->GetDisplayName(false) << " type " << t;
             }
@@ -303,11 +308,12 @@ TEST(FitStateGraph, EveryGraphTypeRangeHoldsEveryDrawnCurvePoint)
         EXPECT_GT(drawn, 0) << "type " << t;
     }
 
-    // The density axis still starts just below zero and holds the histogram.
+    // The density axis starts three pixels below zero and ends at 1.1 x the tallest bar.
+    EXPECT_GT(densitiesAbove, 0);
     state.GraphType = gtPDF;
     state.UpdateGraph(400);
-    EXPECT_LT(state.LeftAxis.Min, 0.0);
-    EXPECT_GE(state.LeftAxis.Max, 1.1 * state.DensityMax);
+    EXPECT_DOUBLE_EQ(state.LeftAxis.Max, 1.1 * state.DensityMax);
+    EXPECT_DOUBLE_EQ(state.LeftAxis.Min, -3.0 * state.LeftAxis.Max / 400);
 }
 
 // The summary and the exported report write a free location rounded down, as the distribution

@@ -8,6 +8,9 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
@@ -297,4 +300,91 @@ TEST(FitWindow, ListCommandsOpenTheViewerWindows)
     EXPECT_EQ(viewer.Dist->GetDistText(), current->GetDistText());
     EXPECT_EQ(viewer.Titles[0][gtCDF], "Fitted CDF");
     SetSettingsStore(nullptr);
+}
+
+// Esc leaves both options dialogs as Cancel does: nothing chosen in them reaches the next fit.
+TEST(FitWindow, EscapeInTheOptionsDialogsKeepsTheOptions)
+{
+    TMemorySettingsStore store;
+    SetSettingsStore(&store);
+    TfFitOpt fitOpt;
+    TfGraphOpt graphOpt;
+    const std::size_t families = fitOpt.Model.SelectedDistributionNames(1).size();
+    QTimer::singleShot(0, [&fitOpt] {
+        fitOpt.pagesMain->setCurrentWidget(fitOpt.sheetBounds);
+        fitOpt.rbLBoundOpen->click();
+        QTest::keyClick(&fitOpt, Qt::Key_Escape);
+    });
+    EXPECT_EQ(fitOpt.ShowDialog(), QDialog::Rejected);
+    EXPECT_EQ(fitOpt.Model.LowerChoice, bcUnknown);
+    EXPECT_TRUE(fitOpt.rbLBoundUnsure->isChecked());
+    EXPECT_EQ(fitOpt.Model.SelectedDistributionNames(1).size(), families);
+
+    TfrmFit frame(nullptr);
+    frame.FitSample(MakeSample());
+    const std::string title = frame.State.GraphTitle[frame.GetGraphType()];
+    QTimer::singleShot(0, [&graphOpt] {
+        graphOpt.editGraphTitle->setText("Changed my mind");
+        graphOpt.btnTitle->setChecked(false);
+        QTest::keyClick(&graphOpt, Qt::Key_Escape);
+    });
+    frame.miGraphOptions->trigger();
+    EXPECT_EQ(frame.State.GraphTitle[frame.GetGraphType()], title);
+    TfrmFit next(nullptr);
+    next.ApplyDefaultOptions();
+    EXPECT_EQ(next.State.GraphTitle[next.GetGraphType()], title);
+    SetSettingsStore(nullptr);
+}
+
+namespace {
+
+void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint at)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Drag(QWidget* widget, Qt::MouseButton button, QPoint from, QPoint to)
+{
+    SendMouse(widget, QEvent::MouseButtonPress, button, button, from);
+    SendMouse(widget, QEvent::MouseMove, Qt::NoButton, button, (from + to) / 2);
+    SendMouse(widget, QEvent::MouseMove, Qt::NoButton, button, to);
+    SendMouse(widget, QEvent::MouseButtonRelease, button, Qt::NoButton, to);
+}
+
+}  // namespace
+
+// On the graph the right button pans and a right click opens the menu; only the left zooms.
+TEST(FitWindow, RightDragPansLeftDragZoomsRightClickOpensTheMenu)
+{
+    TfFitOpt fitOpt;
+    TfGraphOpt graphOpt;
+    fitOpt.Model.SetAllChecked(true, false);
+    for (TFamilyItem& item : fitOpt.Model.Continuous)
+        item.Checked = item.Text == "Normal";
+    TfrmFit frame(nullptr);
+    frame.resize(900, 600);
+    frame.FitSample(MakeSample());
+    frame.listDist->selectAll();
+    frame.SetGraphType(gtCDF);
+    frame.show();
+    QCoreApplication::processEvents();
+    QCustomPlot* chart = frame.Chart;
+    const QPoint centre = chart->axisRect()->rect().center();
+    const QCPRange before = chart->xAxis->range();
+
+    Drag(chart, Qt::RightButton, centre, centre + QPoint(80, 0));
+    const QCPRange panned = chart->xAxis->range();
+    EXPECT_NEAR(panned.size(), before.size(), 1e-9 * before.size());
+    EXPECT_LT(panned.lower, before.lower);
+    EXPECT_TRUE(frame.State.Zoomed);
+    EXPECT_FALSE(frame.popupGraph->isVisible());
+
+    Drag(chart, Qt::LeftButton, centre - QPoint(60, 40), centre + QPoint(60, 40));
+    EXPECT_LT(chart->xAxis->range().size(), 0.9 * before.size());
+
+    SendMouse(chart, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, centre);
+    SendMouse(chart, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, centre);
+    EXPECT_TRUE(frame.popupGraph->isVisible());
+    frame.popupGraph->hide();
 }

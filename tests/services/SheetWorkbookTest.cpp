@@ -48,7 +48,7 @@ TEST(SheetWorkbook, LoadsEverySheetWithCaptionAndCells)
     book.ActiveSheet().SetCellText(0, 0, "old");
     ASSERT_EQ(book.ActiveSheet().UndoCount(), 1);
 
-    LoadBookFromWorkbook(book, ReadFileBytes(std::string(QV_FIXTURE_DIR) + "/workbook_two_sheets.xls"));
+    EXPECT_EQ(LoadBookFromWorkbook(book, ReadFileBytes(std::string(QV_FIXTURE_DIR) + "/workbook_two_sheets.xls")), 2);
     EXPECT_TRUE(temp.IsEmpty());
 
     ASSERT_EQ(book.PageCount(), 2);

@@ -70,6 +70,28 @@ TEST_F(HelpTest, NoShellMeansNoHelp)
     EXPECT_FALSE(ShowHtmlHelp(Root, "/html/index.html"));
 }
 
+TEST(WebTexts, HelpTopicsGoToTheHelpWebPagesToTheDesktopAndNothingElseAnywhere)
+{
+    TRecordingShell shell;
+    std::vector<std::string> topics;
+    const auto showTopic = [&topics](const std::string& topic) { topics.push_back(topic); };
+    for (const char* text : {"/html/support.html", "https://example.org/q", "HTTP://example.org", "file:///etc/passwd",
+                             "javascript:alert(1)", "/usr/bin/xterm", "html/index.html", "", "/htmlx/index.html"})
+        OpenWebText(text, showTopic);
+    EXPECT_EQ(topics, std::vector<std::string>{"/html/support.html"});
+    EXPECT_EQ(shell.Documents, (std::vector<std::string>{"https://example.org/q", "HTTP://example.org"}));
+    // Without a help opener a help topic opens nothing, not even as a document.
+    OpenWebText("/html/index.html", nullptr);
+    EXPECT_EQ(shell.Documents.size(), 2u);
+}
+
+TEST(WebTexts, TheHelpFolderLiesBesideTheFileThatNamesIt)
+{
+    EXPECT_EQ(HelpFolderBeside("/opt/Quorvane/Quorvane.chm"), "/opt/Quorvane/help");
+    EXPECT_EQ(HelpFolderBeside("/opt/Quorvane/quorvane"), "/opt/Quorvane/help");
+    EXPECT_EQ(HelpFolderBeside(""), "");
+}
+
 TEST(ViewAids, GraphTypesOfContinuousAndDiscreteDistributions)
 {
     for (int graph = 0; graph <= 7; ++graph) {

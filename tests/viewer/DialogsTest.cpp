@@ -2,10 +2,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QCheckBox>
@@ -14,10 +18,13 @@
 #include <cmath>
 #include <set>
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 #include "fitting/Dist.h"
+#include "forms/ChartExport.h"
 #include "forms/Fmdatamodule.h"
 #include "numerics/MersenneTwister.h"
+#include "numerics/Progress.h"
 #include "services/ReportHtml.h"
 #include "services/Settings.h"
 #include "viewer/Fmdistdetails.h"
@@ -126,6 +133,37 @@ TEST(RandDialog, FileAndChosenFamily)
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(bytes.count("\r\n"), 250001);
     EXPECT_EQ(bytes.indexOf('.'), -1);
+}
+
+// Cancel keeps the values written so far in the chosen file, in place of an older file.
+TEST(RandDialog, CancelledFileKeepsWhatWasWritten)
+{
+    class TCancelHalfway final : public TProgress {
+    public:
+        void Update(int percent) override { Last = percent; }
+        bool Canceled() override { return Last >= 50; }
+        int Last = -1;
+    } progress;
+    TfRand dialog;
+    dialog.Progress = &progress;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("normal.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older\r\n");
+    }
+    dialog.AskFileName = [&] { return path.toStdString(); };
+    dialog.radioFile->setChecked(true);
+    dialog.editPoints->setText("100000");
+    dialog.btnOkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("\r\n"), 50000);
+    EXPECT_FALSE(bytes.startsWith("older"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
 TEST(DistProp, TitleAndColour)
@@ -279,5 +317,59 @@ TEST(Viewer, FirstShowingAndDiscreteSwitch)
     EXPECT_EQ(view.editDelim1->text(), "7");
     EXPECT_DOUBLE_EQ(view.Dist->GetParam(0), 10);
     EXPECT_EQ(view.ProbEdits[1]->text().toStdString(), FormatNumber(std::exp(-10.0) * std::pow(10.0, 7) / 5040.0, 5));
+    view.hide();
+}
+
+// The viewer's graph: the right button pans and a right click opens the menu; only the left zooms.
+TEST(Viewer, RightDragPansLeftDragZoomsRightClickOpensTheMenu)
+{
+    const auto send = [](QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+                         QPoint at) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    const auto drag = [&send](QWidget* widget, Qt::MouseButton button, QPoint from, QPoint to) {
+        send(widget, QEvent::MouseButtonPress, button, button, from);
+        send(widget, QEvent::MouseMove, Qt::NoButton, button, (from + to) / 2);
+        send(widget, QEvent::MouseMove, Qt::NoButton, button, to);
+        send(widget, QEvent::MouseButtonRelease, button, Qt::NoButton, to);
+    };
+    TfDistView view;
+    view.resize(900, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    QCustomPlot* chart = view.Chart;
+    const QPoint centre = chart->axisRect()->rect().center();
+    const QCPRange before = chart->xAxis->range();
+
+    drag(chart, Qt::RightButton, centre, centre + QPoint(80, 0));
+    const QCPRange panned = chart->xAxis->range();
+    EXPECT_NEAR(panned.size(), before.size(), 1e-9 * before.size());
+    EXPECT_LT(panned.lower, before.lower);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    drag(chart, Qt::LeftButton, centre - QPoint(60, 40), centre + QPoint(60, 40));
+    EXPECT_LT(chart->xAxis->range().size(), 0.9 * before.size());
+
+    send(chart, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, centre);
+    send(chart, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, centre);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(qobject_cast<QMenu*>(menu), nullptr);
+    menu->hide();
+    view.hide();
+}
+
+// Ctrl+C copies the graph from the window itself; Print is offered only with a printer.
+TEST(Viewer, CopyShortcutAndPrintAsThePrintersAllow)
+{
+    TfDistView view;
+    view.resize(900, 600);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.Chart->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view.Chart, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    EXPECT_EQ(view.FilePrint->isEnabled(), IsPrinterInstalled());
     view.hide();
 }

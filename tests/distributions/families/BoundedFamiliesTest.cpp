@@ -114,6 +114,22 @@ TEST(BoundedFamilies, ReciprocalJustAboveTheLowerEnd)
     }
 }
 
+// Near its Weibull limit z^alpha1 lies below the rounding of 1 while alpha2 z^alpha1 is of order
+// 1: the density, distribution function and survival keep it (make_kumaraswamy_limit.py).
+TEST(BoundedFamilies, KumaraswamyNearItsWeibullLimit)
+{
+    constexpr int KumaraswamyId = 48;
+    const FixtureTable table = LoadFixture("kumaraswamy_limit.csv");
+    for (const auto& row : table.rows) {
+        auto dist = FamilyWithParams(KumaraswamyId, {row[0], row[1], row[2], row[3]});
+        const double x = row[table.Column("x")];
+        SCOPED_TRACE("alpha2 " + std::to_string(row[1]) + " x " + std::to_string(x));
+        EXPECT_LT(RelativeError(dist->Pdf(x), row[table.Column("pdf")]), 1e-9);
+        EXPECT_LT(RelativeError(dist->Cdf(x), row[table.Column("cdf")]), 1e-9);
+        EXPECT_LT(RelativeError(dist->Surv(x), row[table.Column("surv")]), 1e-9);
+    }
+}
+
 TEST(BoundedFamilies, QuantilesAgreeWithTheReference)
 {
     const FixtureTable table = LoadFixture("bounded_quantiles.csv");

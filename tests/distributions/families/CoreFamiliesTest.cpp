@@ -19,6 +19,10 @@
 
 namespace {
 
+// Absolute error allowed to a density below the normal range: a subnormal number holds fewer
+// digits the smaller it is, and a density computed through its logarithm keeps only those.
+constexpr double SubnormalTolerance = 1e-6 * DBL_MIN;
+
 constexpr int ExpId = 1;
 constexpr int GammaId = 2;
 constexpr int LognormalId = 3;
@@ -70,9 +74,10 @@ double Thrown(const std::function<double()>& f)
     return -1;
 }
 
-// Where the density or the survival leaves the doubles, or the survival falls below NumEps where
-// the hazard is their ratio, the functions fail with neError instead of answering a value without
-// digits. The exponential and Weibull hazards are formulas of their own.
+// Where the survival leaves the doubles, or falls below NumEps where the hazard is a ratio, the
+// functions fail with neError instead of answering a value without digits; a density below the
+// normal range is the subnormal number or 0 that it is. The exponential and Weibull hazards are
+// formulas of their own.
 TEST(CoreFamilies, FunctionsAgreeWithTheReference)
 {
     const FixtureTable table = LoadFixture("core_functions.csv");
@@ -84,8 +89,7 @@ TEST(CoreFamilies, FunctionsAgreeWithTheReference)
         const bool densityGone = row[table.Column("pdf")] < DBL_MIN;
         const double surv = row[table.Column("surv")];
         const bool hazardByRatio = id != ExpId && id != WeibullId;
-        const bool fails[] = {densityGone, false, false, hazardByRatio && (densityGone || surv < NumEps),
-                              surv < DBL_MIN};
+        const bool fails[] = {false, false, false, hazardByRatio && surv < NumEps, surv < DBL_MIN};
         const std::function<double()> functions[] = {
             [&] { return dist->Pdf(x); }, [&] { return dist->Cdf(x); }, [&] { return dist->Surv(x); },
             [&] { return dist->Haz(x); }, [&] { return dist->CumHaz(x); }};
@@ -95,8 +99,13 @@ TEST(CoreFamilies, FunctionsAgreeWithTheReference)
                 continue;
             }
             try {
-                EXPECT_LT(RelativeError(functions[k](), row[table.Column(names[k])]), 2e-13)
-                    << "id " << id << " x " << x << " " << names[k];
+                const double value = functions[k]();
+                const double reference = row[table.Column(names[k])];
+                if (densityGone && (k == 0 || k == 3))
+                    EXPECT_LE(std::fabs(value - reference), SubnormalTolerance)
+                        << "id " << id << " x " << x << " " << names[k];
+                else
+                    EXPECT_LT(RelativeError(value, reference), 2e-13) << "id " << id << " x " << x << " " << names[k];
             } catch (TNumError error) {
                 ADD_FAILURE() << "id " << id << " x " << x << " " << names[k] << " threw " << error;
             }

@@ -208,15 +208,16 @@ TEST(GeneralizedFamilies, LMomentEstimatesMatchReference)
         if (id == 0 || id == 6 || id == 7)
             continue;
         auto dist = CreateDistById(id);
-        // The estimator on its own: a fit keeps its values only where the support holds the sample.
-        dist->Estimate(sample);
+        dist->Fit(sample);
+        EXPECT_TRUE(dist->FitOk && dist->LowerOk && dist->UpperOk) << id;
+        // The generalized Pareto's L-moment location lands above this sample's minimum, where the
+        // likelihood search starts from instead: its fit holds the sample but is not the estimate.
+        if (id == GenParetoId) {
+            EXPECT_LT(dist->Params[2].Value[0], sample.Min());
+            continue;
+        }
         for (int i = 0; i < dist->ParamCount; ++i)
             EXPECT_LT(RelativeError(*dist->Params[i].Value, row[1 + i]), 1e-10) << "id " << id << " parameter " << i;
-        // The generalized Pareto's location lands above this sample's minimum: no fit, for the lower end.
-        dist->Fit(sample);
-        EXPECT_EQ(dist->FitOk, id != GenParetoId) << id;
-        EXPECT_EQ(dist->LowerOk, id != GenParetoId) << id;
-        EXPECT_TRUE(dist->UpperOk) << id;
     }
 }
 

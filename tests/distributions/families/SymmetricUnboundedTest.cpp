@@ -220,10 +220,11 @@ TEST(SymmetricUnbounded, RefusedParametersAndGuardedFailures)
         EXPECT_FALSE(dist->SetParams(params.data())) << c.id << " " << params[0];
     }
 
-    // The exponential and secant overflow far out in the tails.
+    // The exponential overflows far out in the upper tail of the distribution function; the
+    // density there is the subnormal number or 0 that it is.
     auto hypersecant = FamilyWithParams(HypersecantId, {1.0, 0.0});
     EXPECT_THROW(hypersecant->Cdf(500.0), TNumError);
-    EXPECT_THROW(hypersecant->Pdf(-500.0), TNumError);
+    EXPECT_EQ(hypersecant->Pdf(-500.0), 0.0);
 }
 
 TEST(SymmetricUnbounded, FactoryCreatesEachFamily)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -179,6 +181,36 @@ TEST(Tails, StudentFarTails)
         const double tail = x < 0.0 ? dist->Cdf(x) : dist->Surv(x);
         EXPECT_LT(RelativeError(tail, row[table.Column("tail")]), 1e-12);
     }
+}
+
+// Every family, at a point of its support where the density lies below the smallest normal double:
+// the density is that subnormal number, never a failure. The central point of each row's
+// parameters shows that they mean what the family means.
+TEST(Tails, DensitiesBelowTheNormalRangeAreNumbers)
+{
+    // A density computed through its logarithm near -720 keeps about 13 digits of it; a subnormal
+    // result of that size holds 11.
+    constexpr double FarTailRelative = 1e-9;
+    constexpr double CentralRelative = 1e-12;
+    const FixtureTable table = LoadFixture("far_tail_densities.csv");
+    std::vector<int> families;
+    for (const auto& row : table.rows) {
+        auto dist = FamilyOfRow(table, row);
+        const double x = row[table.Column("x")];
+        const double reference = row[table.Column("pdf")];
+        SCOPED_TRACE(dist->Name.Data() + std::string(" x=") + Text(x));
+        families.push_back(dist->Id);
+        double pdf = 0.0;
+        ASSERT_NO_THROW(pdf = dist->Pdf(x));
+        if (row[table.Column("tail")] != 0.0) {
+            EXPECT_LT(reference, DBL_MIN);
+            EXPECT_LE(std::fabs(pdf - reference), FarTailRelative * reference + DBL_TRUE_MIN);
+        } else {
+            EXPECT_LT(RelativeError(pdf, reference), CentralRelative);
+        }
+    }
+    std::sort(families.begin(), families.end());
+    EXPECT_EQ(std::unique(families.begin(), families.end()) - families.begin(), DistCount);
 }
 
 }  // namespace

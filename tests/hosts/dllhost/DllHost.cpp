@@ -5,10 +5,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include <QApplication>
 #include <QAbstractButton>
-#include <QMessageBox>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,22 @@ void OnModal(const char* className, std::function<void(QWidget*)> act)
         }
     });
     timer->start(10);
+}
+
+void AnswerFileDialog(const std::string& file)
+{
+    OnModal("QFileDialog", [file](QWidget* widget) {
+        auto* dialog = static_cast<QFileDialog*>(widget);
+        // The dialog leaves the name field alone while the field has the focus.
+        if (QWidget* focused = dialog->focusWidget())
+            focused->clearFocus();
+        dialog->selectFile(QString::fromStdString(file));
+        static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the file dialog refused " << file;
+            dialog->close();
+        }
+    });
 }
 
 TMessageWatch::TMessageWatch() : Timer(std::make_unique<QTimer>())

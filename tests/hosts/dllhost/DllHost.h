@@ -63,6 +63,8 @@ struct TRecorder {
 // Acts on the next modal window whose class is className (any class for null) as soon as the
 // calling library call shows it; polls the event loop, so a Qt application must exist.
 void OnModal(const char* className, std::function<void(QWidget*)> act);
+// Answers the next file dialog with file.
+void AnswerFileDialog(const std::string& file);
 // Closes every message box with OK (a question with Yes) while it lives, keeping the text of
 // the last one.
 struct TMessageWatch {

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -224,10 +223,7 @@ TEST_F(RandomNumbers, FileGetsOneValuePerLine)
 {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "qv-dllhost-sample.txt";
     std::filesystem::remove(file);
-    OnModal("QFileDialog", [&](QWidget* dialog) {
-        static_cast<QFileDialog*>(dialog)->selectFile(QString::fromStdString(file.string()));
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    AnswerFileDialog(file.string());
     Run([&](TRandWindow& w) { Request(w, w.radioFile, "100", "5"); });
     const std::string text = ReadFile(file);
     std::istringstream lines(text);
@@ -276,10 +272,7 @@ TEST_F(RandomNumbers, ProgressFromTwentyFiveThousandAndCancel)
                 widget->findChild<QPushButton*>()->click();
     });
     cancel.start(5);
-    OnModal("QFileDialog", [&](QWidget* dialog) {
-        static_cast<QFileDialog*>(dialog)->selectFile(QString::fromStdString(file.string()));
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    AnswerFileDialog(file.string());
     bool closed = false;
     Run([&](TRandWindow& w) {
         Request(w, w.radioFile, "1000000", "3");

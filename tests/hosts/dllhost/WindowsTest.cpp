@@ -1,6 +1,7 @@
 // The engine's windows inside a host: the information box, the commands that show windows
 // modally, the general options, help without a help file, and the fitting command.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -118,6 +120,34 @@ TEST(EngineWindows, HelpWithoutHelpFileWarns)
     EXPECT_EQ(api.qvCmdHelpContents(), 0);
     EXPECT_EQ(watch.Boxes, 1);
     EXPECT_EQ(watch.Text.rfind("The help file could not be opened.", 0), 0u) << watch.Text;
+}
+
+TEST(EngineWindows, HelpCommandsOpenThePagesBesideTheHostsHelpFile)
+{
+    // The host names the help file in the library's folder, where the build puts the help.
+    TQvApi& api = InitialisedDll();
+    const std::filesystem::path folder = std::filesystem::path(QV_DLL_PATH).parent_path();
+    api.qvSetHelpFName((folder / "Quorvane.chm").c_str());
+    const auto shownPage = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* view = window->findChild<QTextBrowser*>(); view && window->isVisible() && !view->source().isEmpty())
+                return view->source().toLocalFile().toStdString();
+        return std::string();
+    };
+    TMessageWatch watch;
+    const std::string html = (folder / "help/html").string();
+    EXPECT_EQ(api.qvCmdHelpContents(), 0);
+    EXPECT_EQ(shownPage(), html + "/using_with_excel/_heading.html");
+    // The language files name the support and home pages as help pages.
+    EXPECT_EQ(api.qvCmdHelpSupport(), 0);
+    EXPECT_EQ(shownPage(), html + "/support.html");
+    EXPECT_EQ(api.qvCmdHelpVisitSite(), 0);
+    EXPECT_EQ(shownPage(), html + "/index.html");
+    EXPECT_EQ(watch.Boxes, 0) << watch.Text;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->findChild<QTextBrowser*>() && window->isVisible())
+            window->close();
+    api.qvSetHelpFName(nullptr);
 }
 
 TEST(EngineWindows, FitCommandChecksTheSampleThenShowsTheResults)

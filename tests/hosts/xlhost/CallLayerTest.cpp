@@ -276,15 +276,16 @@ public:
     }
 };
 
-TEST(EventHandler, HelpPagesLieInTheHelpFilesFolderAndWebTextsGoToTheirViewer)
+TEST(EventHandler, HelpPagesLieInTheHelpFolderBesideTheHelpFileAndWebTextsGoToTheirViewer)
 {
     const char* const codes[] = {"en"};
     LangDef.LoadFromResources(codes, ProgramResources);
     applyLang();
     const auto folder = std::filesystem::temp_directory_path() / "qv_xll_help";
-    std::filesystem::create_directories(folder / "html/analyses/distributions");
-    std::ofstream(folder / "html/analyses/distributions/beta.html") << "<html></html>";
-    std::ofstream(folder / "html/support.html") << "<html></html>";
+    const auto help = folder / "help";
+    std::filesystem::create_directories(help / "html/analyses/distributions");
+    std::ofstream(help / "html/analyses/distributions/beta.html") << "<html></html>";
+    std::ofstream(help / "html/support.html") << "<html></html>";
     TRecordedShell shell;
     SetDesktopShell(&shell);
     eventHandler.HelpFile = (folder / "Quorvane.chm").string();
@@ -292,8 +293,8 @@ TEST(EventHandler, HelpPagesLieInTheHelpFilesFolderAndWebTextsGoToTheirViewer)
     eventHandler.ShowDistHelp(8);
     EXPECT_EQ(AddinTexts.UrlSupport, "/html/support.html");
     EXPECT_EQ(qvCmdHelpSupport(), 0);
-    EXPECT_EQ(shell.Pages, (std::vector<std::string>{(folder / "html/analyses/distributions/beta.html").string(),
-                                                     (folder / "html/support.html").string()}));
+    EXPECT_EQ(shell.Pages, (std::vector<std::string>{(help / "html/analyses/distributions/beta.html").string(),
+                                                     (help / "html/support.html").string()}));
     // A missing page is told in a warning.
     EXPECT_EQ(qvCmdHelpContents(), 0);
     EXPECT_EQ(shell.Messages, std::vector<std::string>{AddinTexts.ErrHelpFile});

@@ -7,9 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -41,9 +42,14 @@ const char* const LanguageKey = "\\Software\\Halcyra\\Quorvane\\Common\\Interfac
 class TRecordingShell final : public TDesktopShell {
 public:
     std::vector<std::string> Messages;
+    std::vector<std::string> HelpPages;
     void ShowMessage(const std::string& text, TMessageType, int) override { Messages.push_back(text); }
     void OpenDocument(const std::string&) override {}
-    bool ShowHelpPage(const std::string&, const std::string&) override { return false; }
+    bool ShowHelpPage(const std::string& page, const std::string&) override
+    {
+        HelpPages.push_back(page);
+        return true;
+    }
 };
 
 // The add-in's top-level window of a class; null when none exists.
@@ -159,11 +165,11 @@ TEST_F(AddinWindows, FitShowsTheResultsWindowWhichClosesAndReopensWhereItWas)
     EXPECT_FALSE(action("GraphOptions")->isEnabled());
     EXPECT_FALSE(action("ViewZoomIn")->isEnabled());
     EXPECT_TRUE(action("EditSelectAll")->isEnabled());
-    // F1 asks the add-in for the window's help page, which this build does not hold.
+    // F1 opens the window's help page from the help that the build puts beside the add-in.
     action("HelpShow")->trigger();
-    ASSERT_EQ(shell.Messages.size(), 1u);
-    EXPECT_EQ(shell.Messages[0].rfind("The help file could not be opened.", 0), 0u);
-    shell.Messages.clear();
+    EXPECT_TRUE(shell.Messages.empty());
+    const std::filesystem::path help = std::filesystem::path(QV_ADDIN_PATH).parent_path() / "help";
+    EXPECT_EQ(shell.HelpPages, std::vector<std::string>{(help / "html/using_with_excel/results.html").string()});
 
     // Esc closes the window, which frees itself; the next fit opens where the user left it.
     window->move(40, 30);
@@ -276,14 +282,15 @@ TEST_F(AddinWindows, OpeningKeepsTheHostsLocale)
 // The Help button of a distribution's warning opens that family's help page, not the start page.
 TEST_F(AddinWindows, HelpOfADistributionsWarningOpensTheFamilysPage)
 {
-    // A help folder of the test's own, named to the add-in as its module's folder.
+    // A help folder of the test's own, beside what the host names to the add-in as its module.
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qv-help-" + std::to_string(getpid()));
+    const std::string help = HelpFolderBeside((folder / "QuorvaneXL.so").string());
     for (int id = 1; id <= DistCount; ++id) {
-        const std::filesystem::path page = folder / DistHelpPage(id).substr(1);
+        const std::filesystem::path page = help + DistHelpPage(id);
         std::filesystem::create_directories(page.parent_path());
         std::ofstream(page) << "<html><body>family</body></html>";
     }
-    std::ofstream(folder / "html" / "index.html") << "<html><body>start</body></html>";
+    std::ofstream(help + std::string(DefaultHelpTopic)) << "<html><body>start</body></html>";
     EXPECT_TRUE(RegWriteString(LanguageKey, "Language", "en"));
     TXlHost& host = TXlHost::Current();
     host.Unload();
