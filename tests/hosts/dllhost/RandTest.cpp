@@ -231,10 +231,13 @@ TEST_F(RandomNumbers, FileGetsOneValuePerLine)
     for (std::string line; std::getline(lines, line); ++count)
         EXPECT_NO_THROW(std::stod(line)) << line;
     EXPECT_EQ(count, 100);
-    // The same seed gives the same numbers at every destination.
+    // The same seed gives the same numbers at every destination: the file holds the table's
+    // drawn number written with 15 significant digits.
     const std::vector<double> table = TableSample("5", 100);
     ASSERT_EQ(table.size(), 100u);
-    EXPECT_EQ(std::stod(text.substr(0, text.find('\r'))), table[0]);
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.15g", table[0]);
+    EXPECT_EQ(std::stod(text.substr(0, text.find_first_of("\r\n"))), std::stod(digits));
     std::filesystem::remove(file);
 }
 
