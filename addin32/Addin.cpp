@@ -14,6 +14,7 @@
 #include "distributions/DistCatalogue.h"
 #include "fitting/FitTexts.h"
 #include "hosted/ExcelCall.h"
+#include "hosted/ExcelOle.h"
 #include "numerics/MersenneTwister.h"
 #include "platform/xll/XlFramework.h"
 #include "services/LangDef.h"
@@ -28,9 +29,6 @@ const std::string addinName = AStringToPascal("QuorvaneXL Add-In");
 TEventHandler eventHandler;
 
 namespace {
-
-constexpr const char* LanguageKey = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
-constexpr const char* LanguageCodes[] = {"en", "de", "fr", "es", "it"};
 
 bool Attached = false;
 
@@ -174,8 +172,8 @@ bool AttachAddin()
         return false;
     std::atexit(MarkProcessExiting);
     Attached = true;
-    LangDef.LoadFromResources(LanguageCodes, ProgramResources);
-    LangDef.RestoreLanguage(LanguageKey, "Language");
+    LangDef.LoadFromResources(ProgramLanguageCodes, ProgramResources);
+    LangDef.RestoreLanguage(LanguageSettingsKey, LanguageSettingsValue);
     applyLang();
     SeedRandom(0);
     FindHostWindow();
@@ -196,6 +194,7 @@ void DetachAddin()
     // The language stays as the desktop program stored it; only the temporary files go.
     LangDef.Clear();
     AddinWindows().SetOwner(0);
+    excelOleUninit();
     appHandle = 0;
     FreeDistFitBuffer();
 }
@@ -341,11 +340,4 @@ QV_XLL_EXPORT int qvCmdHelpAbout()
         updateAppHandle();
         AddinWindows().ShowAbout();
     });
-}
-
-// The seed that the random-number dialog takes from its user reaches the add-in's generator
-// through this entry when the dialog lives in another module, as in a test host.
-QV_XLL_EXPORT void qvSeedRandom(unsigned int seed)
-{
-    SeedRandom(seed);
 }

@@ -18,6 +18,7 @@
 #include "forms/Forms.h"
 #include "forms/FuncHook.h"
 #include "forms/HostedApplication.h"
+#include "hosted/ExcelOle.h"
 #include "hosted/Fmfitmain.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
@@ -30,10 +31,6 @@
 #include "viewer/Fmgeneralopt.h"
 #include "viewer/Fmprogr.h"
 #include "viewer/Fmrand.h"
-
-// The host's commands, which the fit window has the host run.
-extern "C" int qvCmdRand();
-extern "C" int qvCmdAssist();
 
 namespace {
 
@@ -86,7 +83,9 @@ private:
     // windows stay top-level and it is kept for the host's sake only.
     std::intptr_t HostWindow = 0;
     std::unique_ptr<TFuncHook> Hook;
-    std::unique_ptr<TQtDesktopShell> Shell;
+    // Like the forms, the shell and its help window stay with the process when it ends without a
+    // detach: Qt's platform is gone by the time static objects are destroyed.
+    TQtDesktopShell* Shell = nullptr;
     TCommandSheetOutput SheetOutput;
 };
 
@@ -104,13 +103,14 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
     // The add-in keeps its options under a key of its own; only the language is read from the
     // program's key.
     SetSettingsKeys("\\Software\\Halcyra\\QuorvaneXL");
-    Shell = std::make_unique<TQtDesktopShell>(HelpFileName);
+    Shell = new TQtDesktopShell(HelpFileName);
     Shell->OnHelpRequest = [](int id) { eventHandler.AppHelp(0, id); };
-    SetDesktopShell(Shell.get());
+    SetDesktopShell(Shell);
     fAbout = new TfAbout;
     fDistGal = new TfDistGal;
     fDistProp = new TfDistProp;
     fDistView = new TfDistView;
+    fDistView->ShowCopyButtons();
     fDistDetails = new TfDistDetails;
     fGeneralOpt = new TfGeneralOpt;
     fGraphOpt = new TfGraphOpt;
@@ -160,7 +160,8 @@ void TQtAddinWindows::FreeForms()
     FreeForm(fRand);
     FreeForm(GlobalProgress);
     SetDesktopShell(nullptr);
-    Shell.reset();
+    delete Shell;
+    Shell = nullptr;
     Hook.reset();
 }
 
@@ -185,7 +186,7 @@ void TQtAddinWindows::Destroy()
     fRand = nullptr;
     GlobalProgress = nullptr;
     SetDesktopShell(nullptr);
-    (void)Shell.release();
+    Shell = nullptr;
     (void)Hook.release();
 }
 
@@ -248,8 +249,15 @@ void TQtAddinWindows::FitAndShow(std::unique_ptr<TData> sample)
     fFitMain->OnPrintReport = [](QTextBrowser* viewer) { eventHandler.PrintReport(viewer); };
     TfrmFit* frame = fFitMain->frmFit;
     frame->OnExportChart = [](QWidget* panel) { eventHandler.ExportChart(panel); };
-    frame->OnRunRand = [] { qvCmdRand(); };
-    frame->OnRunAssist = [] { qvCmdAssist(); };
+    // The host runs the command, as it runs its menu's: the window shows within the host's call.
+    frame->OnRunRand = [] {
+        excelOleInit(appHandle);
+        excelOleRunXllCommand("qvCmdRand");
+    };
+    frame->OnRunAssist = [] {
+        excelOleInit(appHandle);
+        excelOleRunXllCommand("qvCmdAssist");
+    };
     try {
         fFitMain->FitAndShow(std::move(sample));
     } catch (...) {

@@ -1,8 +1,5 @@
 #include "addin32/AddinWindows.h"
 
-#include "addin32/Export.h"
-#include "services/Shell.h"
-
 namespace {
 
 TAddinWindows NoWindows;
@@ -24,16 +21,4 @@ void SetDefaultAddinWindows(TAddinWindows* windows)
 void SetAddinWindows(TAddinWindows* windows)
 {
     Installed = windows;
-}
-
-// The window layer, or a test host, installs its windows through this entry.
-QV_XLL_EXPORT void qvSetAddinWindows(TAddinWindows* windows)
-{
-    SetAddinWindows(windows);
-}
-
-// The window layer, or a test host, installs the message boxes and the help viewer this way.
-QV_XLL_EXPORT void qvSetDesktopShell(TDesktopShell* shell)
-{
-    SetDesktopShell(shell);
 }

@@ -49,7 +49,8 @@ public:
 
 // The implementation in use; the default one when none is installed.
 TAddinWindows& AddinWindows();
-// Installs windows (the caller keeps them alive); null returns to the default.
+// Installs windows (the caller keeps them alive); null returns to the default. Only the test
+// build of the add-in offers this to its host.
 void SetAddinWindows(TAddinWindows* windows);
 // Makes windows the default: the add-in's window layer does, when it is linked in.
 void SetDefaultAddinWindows(TAddinWindows* windows);

@@ -123,7 +123,7 @@ std::string FitAnswer(const std::string& code, const void* data, const XLOPER* o
         return message;
     job.Dist->Progress() = &excelProgress;
     TTitleScope title;
-    return RunDistFit(job, code);
+    return RunDistFit(job, code, AddinDecimalSeparator);
 }
 
 void DistFitRaw(char* buffer, const void* data, const XLOPER* options)

@@ -8,7 +8,6 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/xll/XlFramework.h"
-#include "services/Shell.h"
 
 namespace QuorvaneXL64 {
 
@@ -193,7 +192,9 @@ void messageInfo(const std::string& text)
         SysFreeString(message);
         return;
     }
-    ShowInfoMessage(text, 0);
+    // The add-in has no windows of its own: the host shows the text in its information alert.
+    constexpr int alertInformation = 2;
+    Excel(xlcAlert, nullptr, 2, TempStr(text), TempInt(alertInformation));
 }
 
 namespace {
@@ -288,9 +289,4 @@ QV_XL64_EXPORT XLOPER* xlAddInManagerInfo(XLOPER* action)
     result->xltype = xltypeStr;
     result->val.str = const_cast<char*>(addinName.data());
     return result;
-}
-
-QV_XL64_EXPORT void qvSetDesktopShell(TDesktopShell* shell)
-{
-    SetDesktopShell(shell);
 }

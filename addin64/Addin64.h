@@ -55,7 +55,7 @@ void CreateAutomationObjects();
 // object.
 void ReleaseAutomationObjects();
 
-// Shows a text to the user: through the server, else in the host process's own message box.
+// Shows a text to the user: through the server, else in the host's own alert.
 void messageInfo(const std::string& text);
 
 // The text of a BSTR that the server returned (null reads as empty); frees it.

@@ -1,11 +1,13 @@
 #include "addin64/EventSink.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "addin64/Addin64.h"
 #include "addin64/XlHelpers.h"
 #include "platform/xll/XlFramework.h"
+#include "services/LangDef.h"
 
 namespace QuorvaneXL64 {
 
@@ -106,6 +108,24 @@ void StartCell(int destination, int& row, int& column)
         column = selection.val.sref.ref.colFirst;
     }
     excelFree(&selection);
+}
+
+// The add-in keeps no language texts of its own: this rare message reads the user's language
+// when it is needed. Empty when the language files cannot be read.
+std::string ValuesLeftOutText(int count)
+{
+    try {
+        TLangDef texts;
+        texts.LoadFromResources(ProgramLanguageCodes, ProgramResources);
+        texts.RestoreLanguage(LanguageSettingsKey, LanguageSettingsValue);
+        std::string text = texts.GetText("fRand", "VALUES_LEFT_OUT", "");
+        texts.Clear();
+        if (const std::size_t at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(count));
+        return text;
+    } catch (...) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -221,8 +241,8 @@ bool QuorvaneEventHandler::pasteRandomData(int destination, int count, const dou
         rc = xlretFailed;
     }
     if (rc == xlretSuccess && n < count)
-        messageInfo(std::to_string(count - n) +
-                    " values did not fit between the start cell and the last row of the sheet and were left out.");
+        if (const std::string text = ValuesLeftOutText(count - n); !text.empty())
+            messageInfo(text);
     return rc == xlretSuccess;
 }
 

@@ -1,5 +1,5 @@
 // The 64-bit add-in's thin layer over its host: the per-thread answer of the value functions,
-// byte-counted texts, sheet limits and the bridge to the host's application object.
+// byte-counted texts and sheet limits; the bridge to the host's application object is hosted/'s.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "hosted/ExcelCall.h"
+#include "hosted/ExcelOle.h"
 #include "platform/xll/XlCall.h"
 
 #define QV_XL64_EXPORT extern "C" __attribute__((visibility("default")))
@@ -28,14 +29,5 @@ std::string AStringToPascal(std::string_view text);
 // A new wide buffer: the count in position 0, the characters, a terminating zero. False when
 // memory runs out. The caller frees it with delete[].
 bool copyPascalStringToWString(char16_t** out, const char* pascal);
-
-// The host's application object, found through the host's callback for the main window (or the
-// host's own choice for a null window). True when it is available.
-bool excelOleInit(std::intptr_t window);
-void excelOleUninit();
-// Runs a macro or command by name; 1 when nothing was called, else the call's result code.
-int excelOleRunXllCommand(const char* name);
-// Switches the host's alerts on (nonzero) or off; 1 when nothing was called.
-int excelOleSetApplicationDisplayAlerts(int on);
 
 }  // namespace QuorvaneXL64

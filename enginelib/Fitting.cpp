@@ -114,10 +114,8 @@ int qvDistFit(const char* shortCode, int count, double* data, const char* option
                            message)) {
             job.Dist->Progress() = &AppProgress;
             AppProgress.Reset();
-            message = RunDistFit(job, code);
+            message = RunDistFit(job, code, LibraryDecimalSeparator);
             AppProgress.Finish();
-            if (job.Dist->Fitted())
-                message = WithDecimalSeparator(message);
         }
     } catch (...) {
         message = LibraryTexts.InvInputData;

@@ -9,6 +9,7 @@
 #include "forms/FuncHook.h"
 #include "services/LangDef.h"
 #include "services/Resources.h"
+#include "services/Tags.h"
 
 TLibraryTexts LibraryTexts;
 TEventHandler eventHandler;
@@ -126,9 +127,9 @@ void CopyTextCut(std::string_view text, char* buffer, int length)
 {
     if (buffer == nullptr || length < 1)
         return;
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(length - 1));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
+    const std::string_view cut = Utf8Prefix(text, static_cast<std::size_t>(length - 1));
+    std::memcpy(buffer, cut.data(), cut.size());
+    buffer[cut.size()] = '\0';
 }
 
 extern "C" int qvGetLangStr(const char* section, const char* key, char* buffer, int bufferLength)

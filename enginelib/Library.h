@@ -100,7 +100,8 @@ void applyLang();
 
 // Copies text and its NUL into buffer when it fits in length bytes; false otherwise.
 bool CopyText(std::string_view text, char* buffer, int length);
-// Copies as much of text as fits in length - 1 bytes, then a NUL; nothing for length < 1.
+// Copies the whole UTF-8 characters of text that fit in length - 1 bytes, then a NUL; nothing for
+// length < 1.
 void CopyTextCut(std::string_view text, char* buffer, int length);
 
 // The windows' side of the unload (Windows.cpp): finalises while the application object lives,

@@ -76,7 +76,9 @@ QV_API int qvSetHelpFName(const char* name);
  *    texts and random numbers for the clipboard and files ('.' at load; NUL is refused). */
 QV_API int qvSetDecimalSeparator(char separator);
 /* 4. Receives a complete random sample for a table: destination 1 the current table, 2 a new
- *    table; the values belong to the library and are valid during the call. */
+ *    table; the values are the drawn numbers with all their digits (only the clipboard and file
+ *    texts are written with 15 significant digits); they belong to the library and are valid
+ *    during the call. */
 QV_API int qvSetOnSetRandomData(qvSetRandomDataFunc func, void* user);
 /* 5. Asked when the random-number window opens: whether a current table exists (preset 1) and
  *    the most rows a table takes (preset 0, no limit). */
@@ -117,9 +119,14 @@ QV_API int qvCmdHelpSupport(void);
 QV_API int qvCmdHelpVisitSite(void);
 QV_API int qvCmdHelpAbout(void);
 /* 31. Fits the family of the short code (exact, letter case included) to count values, with the
- *     parameters fixed by options ("gamma=0; beta=2", may be null or empty). Always 0: out receives
- *     the fitted distribution text ("Weibull(1.5; 2; 0)") or a message, cut to outLength - 1
- *     characters and ended by NUL. */
+ *     parameters fixed by options ("gamma=0; beta=2", may be null or empty; items that are empty
+ *     or made only of blanks and control characters are skipped). 0: out receives the fitted
+ *     distribution text ("Weibull(1.5; 2; 0)", numbers with the decimal separator of
+ *     qvSetDecimalSeparator) or a message, cut to the whole UTF-8 characters that fit in
+ *     outLength - 1 bytes and ended by NUL. -1 when out is null or outLength is below 1 (nothing
+ *     is written then). The text writes each parameter at the output precision, rounded to
+ *     nearest, except an end of the support: a lower end is rounded down and an upper end up, so
+ *     that the text holds every value of the sample it was fitted to. */
 QV_API int qvDistFit(const char* shortCode, int count, double* data, const char* options, char* out,
                      int outLength);
 /* 32. One function of the distribution text ("Exp(1.5)") into *result: 3 mean, 6 variance,

@@ -63,6 +63,12 @@ bool TBufferTarget::Put(const std::string& text)
     return true;
 }
 
+bool TBufferTarget::PutValue(double value, bool)
+{
+    Buffer.push_back(value);
+    return true;
+}
+
 bool TSeparatorTarget::Put(const std::string& text)
 {
     return Inner.Put(WithDecimalSeparator(text));

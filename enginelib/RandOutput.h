@@ -17,13 +17,14 @@ struct TRandHostLink {
     std::function<void(int destination, int count, double* values)> OnSetRandomData;
 };
 
-// A table sample: each value as the window writes it (15 significant digits, whole numbers for
-// discrete families), read back into a number.
+// A table sample: the host's tables take the drawn numbers with all their digits; only the texts
+// of the clipboard and files are cut to 15 significant digits.
 class TBufferTarget final : public TSampleTarget {
 public:
     explicit TBufferTarget(std::vector<double>& buffer) : Buffer(buffer) {}
     void Prepare(int size) override;
     bool Put(const std::string& text) override;
+    bool PutValue(double value, bool discrete) override;
 
 private:
     std::vector<double>& Buffer;

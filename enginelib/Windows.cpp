@@ -106,6 +106,7 @@ void CreateWindows()
     fDistGal = new TfDistGal;
     fDistProp = new TfDistProp;
     fDistView = new TfDistView;
+    fDistView->ShowCopyButtons();
     fDistDetails = new TfDistDetails;
     fGeneralOpt = new TfGeneralOpt;
     fGraphOpt = new TfGraphOpt;

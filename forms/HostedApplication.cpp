@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <clocale>
+#include <string>
 #include <string_view>
 
 #include <QApplication>
@@ -53,7 +55,12 @@ bool StartHostedApplication(const char* name)
     if (Ours != nullptr)
         return false;
     qstrncpy(HostArgv0, name, sizeof HostArgv0);
+    // Qt sets the process locale from the environment as it starts; the host's own number
+    // formatting (its printf and strtod) must not change under it.
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    const std::string hostLocale = current != nullptr ? current : "C";
     Ours = new QApplication(HostArgc, HostArgv);
+    std::setlocale(LC_ALL, hostLocale.c_str());
     Application = Ours;
     // The host decides when the process ends, never the last closed window.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -7,7 +7,7 @@
 // Makes a QApplication named name when the process has none, and keeps the Qt libraries in the
 // process from then on: a host that unloads the library and loads it again must not unload and
 // reload Qt, whose process-wide state does not survive that. True when an application object
-// exists afterwards.
+// exists afterwards. The host's process locale is the same afterwards.
 bool StartHostedApplication(const char* name);
 // Keeps the library that holds address in the process to its end. Qt keeps pointers into a
 // library that ran its widgets (the type registrations of Qt's own templates instantiated

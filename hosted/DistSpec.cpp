@@ -1,5 +1,6 @@
 #include "hosted/DistSpec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -181,9 +182,9 @@ bool PrepareDistFit(std::string_view code, const double* data, int count, bool o
             const std::size_t end = std::min(options.find(';', start), options.size());
             const std::string_view option = options.substr(start, end - start);
             start = end + 1;
-            const std::string compact = WithoutBlanks(option);
-            if (compact.empty())
+            if (Trimmed(option).empty())
                 continue;
+            const std::string compact = WithoutBlanks(option);
             const std::size_t equals = compact.find('=');
             const std::string name = compact.substr(0, equals);
             int index = -1;
@@ -240,7 +241,7 @@ bool PrepareDistFit(std::string_view code, const double* data, int count, bool o
     return true;
 }
 
-std::string RunDistFit(TDistFitJob& job, std::string_view name)
+std::string RunDistFit(TDistFitJob& job, std::string_view name, char decimalSeparator)
 {
     TPtrVect<TDistProxy> list(false);
     list.Add(job.Dist.get());
@@ -249,8 +250,11 @@ std::string RunDistFit(TDistFitJob& job, std::string_view name)
     } catch (...) {
         job.Dist->Fitted() = false;
     }
-    if (job.Dist->Fitted())
-        return job.Dist->GetDistText();
+    if (job.Dist->Fitted()) {
+        std::string text = job.Dist->GetDistText();
+        std::replace(text.begin(), text.end(), '.', decimalSeparator);
+        return text;
+    }
     return std::string(name) + ": " + job.Dist->GetNoFitText();
 }
 

@@ -53,8 +53,9 @@ struct TDistFitJob {
 bool PrepareDistFit(std::string_view code, const double* data, int count, bool optionsGiven,
                     std::string_view options, const TDistFitTexts& texts, TDistFitJob& job, std::string& message);
 // Fits the prepared family, reporting to the handle's progress object, and answers its
-// distribution text, or name + ": " + the no-fit text when the fit failed or was cancelled.
-std::string RunDistFit(TDistFitJob& job, std::string_view name);
+// distribution text with the host's decimal separator, or name + ": " + the no-fit text when the
+// fit failed or was cancelled (messages keep their full stops).
+std::string RunDistFit(TDistFitJob& job, std::string_view name, char decimalSeparator);
 
 // Whether the distribution, at its current parameters, offers the statistic or function code
 // (TStatCode): what a worksheet function of that kind is registered for.

@@ -51,6 +51,8 @@ TfFitMain::TfFitMain(TfDistDetails* details, QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(FitMainWidth, FitMainHeight);
     setCentralWidget(frmFit);
+    // The spreadsheet takes the copied distribution texts; only the desktop program hides Copy.
+    frmFit->CopyDist->setVisible(true);
     frmFit->Progress = GlobalProgress;
     auto* link = new TFitDetailsLink(frmFit);
     frmFit->OnShowDetails = [this, link](TDist* dist) {

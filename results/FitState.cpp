@@ -566,7 +566,7 @@ void TFitState::BuildSummaryHtml(std::string& out, bool forExport) const
                 const int shown = dist->GetShownParamCount();
                 for (int i = 0; i < shown; ++i) {
                     // Greek letters as entities: the Symbol face does not draw Greek everywhere.
-                    params += dist->GetParamNameHtml(i, true) + "=" + Number(dist->GetParam(i));
+                    params += dist->GetParamNameHtml(i, true) + "=" + dist->GetParamValueText(i, OutputPrecision.load());
                     if (dist->Distribution().CanFixParam(i) && dist->Distribution().IsParamFixed(i))
                         params += "&nbsp;" + grey.Wrap("(" + t.Fixed + ")");
                     if (i == shown - 1)

@@ -76,3 +76,9 @@ private:
 
 // The program's language definitions, created before any window.
 extern TLangDef LangDef;
+
+// The languages compiled into the program, in the order of its language list, and the settings
+// value that keeps the user's choice among them.
+inline constexpr const char* ProgramLanguageCodes[] = {"en", "de", "fr", "es", "it"};
+inline constexpr const char* LanguageSettingsKey = "\\Software\\Halcyra\\Quorvane\\Common\\Interface";
+inline constexpr const char* LanguageSettingsValue = "Language";

@@ -1,5 +1,7 @@
 #include "viewer/Fmdistview.h"
 
+#include <algorithm>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
@@ -911,6 +913,15 @@ void TfDistView::UpdateDelimiters()
         gDelim.AddNullXY(line.X, line.Y);
     }
     DrawChart();
+}
+
+void TfDistView::ShowCopyButtons()
+{
+    // The minimum, the maximum and the coefficient of variation have no worksheet function.
+    static constexpr int WithoutFunction[] = {0, 1, 6};
+    for (std::size_t i = 0; i < CopyButtons.size(); ++i)
+        CopyButtons[i]->setVisible(std::find(std::begin(WithoutFunction), std::end(WithoutFunction), i) ==
+                                   std::end(WithoutFunction));
 }
 
 void TfDistView::CopyFormula(int code)

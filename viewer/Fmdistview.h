@@ -49,6 +49,9 @@ public:
     int ShowModal() { return exec(); }
     // Shows a distribution like dist, which the caller keeps.
     void SetDist(const TDist* dist);
+    // The add-in and the engine library offer the copy buttons of the worksheet functions that
+    // their host has; the desktop program has no worksheet and keeps them hidden.
+    void ShowCopyButtons();
     void ApplyLanguage();
     // Shows the long part of a hint in the status line.
     void DisplayHint(const QString& hint = QString());

@@ -96,7 +96,7 @@ void TfrmDistParams::SetDist(TDist* dist)
         Labels[i]->adjustSize();
         const int top = Edits[i]->y() + (EditHeight - Labels[i]->height()) / 2;
         Labels[i]->move(Labels[i]->x(), top);
-        Edits[i]->setText(QString::fromStdString(FormatNumber(dist->GetParam(i), OutputPrecision)));
+        Edits[i]->setText(QString::fromStdString(dist->GetParamValueText(i, OutputPrecision)));
         Edits[i]->setToolTip(ToolTipOf(dist->GetParamKindText(i) + "|"));
     }
     NeededHeight = ParamCount > 0 ? Edits[ParamCount - 1]->y() + EditHeight + RowTop + 2 : 0;

@@ -1,11 +1,14 @@
 #include "platform/com/Com.h"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string_view>
 
 #include "platform/com/SafeArray.h"
 
@@ -202,14 +205,76 @@ bool VariantToDouble(const VARIANT& value, double& number)
     }
 }
 
-bool VariantToInt(const VARIANT& value, int& number)
+namespace {
+
+// Rounded to the nearest integer, halves to even; false out of the int range.
+bool DoubleToInt(double real, int& number)
 {
-    double real = 0.0;
-    if (!VariantToDouble(value, real))
-        return false;
     real = std::nearbyint(real);
     if (!(real >= std::numeric_limits<int>::min() && real <= std::numeric_limits<int>::max()))
         return false;
     number = static_cast<int>(real);
     return true;
+}
+
+// A finite number written as [sign] digits [. digits] [e [sign] digits], with at least one digit
+// before the exponent; blanks around it do not count. Digit grouping is not read, so that a
+// text with a comma is refused rather than read as another number.
+bool InvariantNumber(std::string_view text, double& number)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() == '+' || text.front() == '-')
+        return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-')
+            return false;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return false;
+    number = negative ? -value : value;
+    return true;
+}
+
+}  // namespace
+
+bool VariantChangeToDouble(const VARIANT& value, double& number)
+{
+    const VARTYPE type = value.vt & ~VT_BYREF;
+    if (value.vt == VT_EMPTY) {
+        number = 0.0;
+        return true;
+    }
+    if (type == VT_BSTR) {
+        const BSTR* text = value.vt & VT_BYREF ? value.pbstrVal : &value.bstrVal;
+        return text != nullptr && InvariantNumber(TextFromBstr(*text), number);
+    }
+    if (value.vt == (VT_VARIANT | VT_BYREF))
+        return value.pvarVal != nullptr && value.pvarVal->vt != (VT_VARIANT | VT_BYREF) &&
+               VariantChangeToDouble(*value.pvarVal, number);
+    return VariantToDouble(value, number);
+}
+
+bool VariantChangeToInt(const VARIANT& value, int& number)
+{
+    double real = 0.0;
+    if (!VariantChangeToDouble(value, real))
+        return false;
+    return DoubleToInt(real, number);
+}
+
+bool VariantToInt(const VARIANT& value, int& number)
+{
+    double real = 0.0;
+    if (!VariantToDouble(value, real))
+        return false;
+    return DoubleToInt(real, number);
 }

@@ -117,6 +117,7 @@ std::string TextFromBstr(BSTR text);
 // Variant types that the automation interfaces exchange.
 using VARTYPE = std::uint16_t;
 constexpr VARTYPE VT_EMPTY = 0;
+constexpr VARTYPE VT_NULL = 1;
 constexpr VARTYPE VT_I2 = 2;
 constexpr VARTYPE VT_I4 = 3;
 constexpr VARTYPE VT_R4 = 4;
@@ -174,6 +175,12 @@ HRESULT VariantCopy(VARIANT* target, const VARIANT* source);
 bool VariantToDouble(const VARIANT& value, double& number);
 // The same rounded to the nearest integer, halves to even; false out of the int range.
 bool VariantToInt(const VARIANT& value, int& number);
+// A number argument as the dispatcher's type change reads it: what VariantToDouble takes, an
+// empty variant as 0, and a text (held or referenced) that is a plain decimal number in the
+// invariant form (blanks around it, a sign, a point, an exponent); false for anything else.
+bool VariantChangeToDouble(const VARIANT& value, double& number);
+// The same rounded to the nearest integer, halves to even; false out of the int range.
+bool VariantChangeToInt(const VARIANT& value, int& number);
 
 struct DISPPARAMS {
     // Arguments in reverse order: the last argument first.

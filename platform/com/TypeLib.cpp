@@ -350,8 +350,8 @@ public:
                 integer = static_cast<int>(param.Default);
                 continue;
             }
-            const bool converted = param.Type == VT_INT ? VariantToInt(*arg, integer)
-                                 : param.Type == VT_R8  ? VariantToDouble(*arg, doubles[i])
+            const bool converted = param.Type == VT_INT ? VariantChangeToInt(*arg, integer)
+                                 : param.Type == VT_R8  ? VariantChangeToDouble(*arg, doubles[i])
                                                         : false;
             if (!converted) {
                 if (argError)

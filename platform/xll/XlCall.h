@@ -137,6 +137,7 @@ constexpr int xlfGetDocument = 188;
 constexpr int xlUDF = 255;
 constexpr int xlfGetWorkbook = 268;
 constexpr int xlCommand = 0x8000;
+constexpr int xlcAlert = 118 | xlCommand;
 constexpr int xlcNew = 119 | xlCommand;
 constexpr int xlcDisableInput = 140 | xlCommand;
 constexpr int xlcSelectSheet = 291 | xlCommand;

@@ -315,3 +315,24 @@ TEST(FitStateGraph, EveryGraphTypeRangeHoldsEveryDrawnCurvePointButTheDensityTop
     EXPECT_DOUBLE_EQ(state.LeftAxis.Max, 1.1 * state.DensityMax);
     EXPECT_DOUBLE_EQ(state.LeftAxis.Min, -3.0 * state.LeftAxis.Max / 400);
 }
+
+// The summary and the exported report write a free location rounded down, as the distribution
+// texts do, so that a copied value does not leave out the sample minimum it was fitted below.
+TEST(FitStateSummary, ParameterListRoundsAnEndOfTheSupportOutwards)
+{
+    TFitState state;
+    auto* dist = new TDist(std::string_view("Exponential"));
+    double params[] = {0.921043, 0.123456789};
+    ASSERT_TRUE(dist->SetParams(params));
+    dist->Fitted() = true;
+    dist->Stat[gofKS] = 0.1;
+    dist->StatValid[gofKS] = true;
+    Fill(state, {dist});
+    for (const bool forExport : {false, true}) {
+        std::string summary;
+        state.BuildSummaryHtml(summary, forExport);
+        EXPECT_NE(summary.find("=0.12345"), std::string::npos) << forExport;
+        EXPECT_EQ(summary.find("=0.12346"), std::string::npos) << forExport;
+        EXPECT_NE(summary.find("=0.92104"), std::string::npos) << forExport;
+    }
+}

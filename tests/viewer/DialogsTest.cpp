@@ -274,6 +274,19 @@ TEST(ParamFrame, RowsHeightsAndFixButtons)
     EXPECT_DOUBLE_EQ(poisson.GetParam(0), 2.5);
 }
 
+// The edits show an end of the support rounded outwards, as the distribution texts write it.
+TEST(ParamFrame, EditsRoundAnEndOfTheSupportOutwards)
+{
+    TfrmDistParams frame(nullptr);
+    frame.resize(200, 200);
+    TDist exponential("Exponential");
+    double params[] = {0.921043, 0.123456789};
+    ASSERT_TRUE(exponential.SetParams(params));
+    frame.SetDist(&exponential);
+    EXPECT_EQ(frame.Edits[0]->text().toStdString(), "0.92104");
+    EXPECT_EQ(frame.Edits[1]->text().toStdString(), "0.12345");
+}
+
 TEST(Viewer, FirstShowingAndDiscreteSwitch)
 {
     TfDistView view;

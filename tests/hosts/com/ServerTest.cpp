@@ -265,12 +265,6 @@ TEST_F(TComHostTest, LateBindingFillsDefaultsAndReportsFailures)
     EXPECT_EQ(exception.scode, E_INVALIDARG);
     EXPECT_EQ(InvokeByName(Object, u"NormalPdf", {Real(0), Real(1)}, &result), DISP_E_BADPARAMCOUNT);
     EXPECT_EQ(InvokeByName(Object, u"NormalPdf", {Real(0), Missing(), Real(0)}, &result), DISP_E_PARAMNOTOPTIONAL);
-    VARIANT text;
-    VariantInit(&text);
-    text.vt = VT_BSTR;
-    text.bstrVal = SysAllocString(u"1");
-    EXPECT_EQ(InvokeByName(Object, u"NormalPdf", {Real(0), text, Real(0)}, &result), DISP_E_TYPEMISMATCH);
-    VariantClear(&text);
     EXPECT_EQ(InvokeByName(Object, u"Normalpdfx", {}, &result), DISP_E_UNKNOWNNAME);
 
     // Randomize without its seed seeds from the clock; with one, the draws repeat.
@@ -285,6 +279,71 @@ TEST_F(TComHostTest, LateBindingFillsDefaultsAndReportsFailures)
     ASSERT_EQ(InvokeByName(Object, u"Randomize", {seed}, &result), S_OK);
     ASSERT_EQ(InvokeByName(Object, u"UniformRand", {}, &result), S_OK);
     again = result.dblVal;
+    EXPECT_EQ(first, again);
+}
+
+// Scripting clients pass the texts of cells: a text that is a plain number in the invariant form
+// converts, as does an empty argument (0), the way the dispatcher's type change reads them.
+TEST_F(TComHostTest, LateBindingConvertsNumericTextsAndEmptyArguments)
+{
+    auto text = [](const char16_t* value) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BSTR;
+        v.bstrVal = SysAllocString(value);
+        return v;
+    };
+    VARIANT empty;
+    VariantInit(&empty);
+    VARIANT null;
+    VariantInit(&null);
+    null.vt = VT_NULL;
+    struct TCase {
+        VARIANT Sigma;
+        HRESULT Expected;
+        double SameAs;
+    };
+    TCase cases[] = {
+        {text(u"2.5"), S_OK, 2.5},      {text(u" 2.5 "), S_OK, 2.5},     {text(u"+25e-1"), S_OK, 2.5},
+        {text(u"1"), S_OK, 1},          {text(u"abc"), DISP_E_TYPEMISMATCH, 0},
+        {text(u""), DISP_E_TYPEMISMATCH, 0},  {text(u"2,5"), DISP_E_TYPEMISMATCH, 0},
+        {text(u"0x10"), DISP_E_TYPEMISMATCH, 0}, {text(u"inf"), DISP_E_TYPEMISMATCH, 0},
+        {text(u"1e999"), DISP_E_TYPEMISMATCH, 0}, {null, DISP_E_TYPEMISMATCH, 0},
+    };
+    for (TCase& c : cases) {
+        VARIANT result;
+        VariantInit(&result);
+        const HRESULT hr = InvokeByName(Object, u"NormalPdf", {Real(0.5), c.Sigma, Real(0)}, &result);
+        EXPECT_EQ(hr, c.Expected) << (c.Sigma.vt == VT_BSTR ? TextFromBstr(c.Sigma.bstrVal) : "null");
+        if (hr == S_OK) {
+            double expected = 0.0;
+            ASSERT_EQ(CallMethod(Object, MethodIndex("NormalPdf"), {0.5, c.SameAs, 0}, &expected), S_OK);
+            EXPECT_EQ(result.dblVal, expected);
+        }
+        VariantClear(&c.Sigma);
+    }
+    // An empty argument is 0: a point at 0, and a scale of 0 that the method refuses.
+    VARIANT result;
+    VariantInit(&result);
+    double atZero = 0.0;
+    ASSERT_EQ(CallMethod(Object, MethodIndex("NormalPdf"), {0, 1, 0}, &atZero), S_OK);
+    ASSERT_EQ(InvokeByName(Object, u"NormalPdf", {empty, Real(1), Real(0)}, &result), S_OK);
+    EXPECT_EQ(result.dblVal, atZero);
+    EXCEPINFO exception{};
+    EXPECT_EQ(InvokeByName(Object, u"NormalPdf", {Real(0), empty, Real(0)}, &result, &exception), DISP_E_EXCEPTION);
+    EXPECT_EQ(exception.scode, E_INVALIDARG);
+    // An integer argument reads a text the same way.
+    VARIANT seed = text(u"77");
+    ASSERT_EQ(InvokeByName(Object, u"Randomize", {seed}, &result), S_OK);
+    VariantClear(&seed);
+    double first = 0.0, again = 0.0;
+    ASSERT_EQ(CallMethod(Object, MethodIndex("UniformRand"), {0, 1}, &first), S_OK);
+    VARIANT number;
+    VariantInit(&number);
+    number.vt = VT_I4;
+    number.lVal = 77;
+    ASSERT_EQ(InvokeByName(Object, u"Randomize", {number}, &result), S_OK);
+    ASSERT_EQ(CallMethod(Object, MethodIndex("UniformRand"), {0, 1}, &again), S_OK);
     EXPECT_EQ(first, again);
 }
 

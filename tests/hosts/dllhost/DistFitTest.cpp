@@ -42,6 +42,9 @@ TEST_F(DistFit, FixedLocationWithBlanksAndAnEmptyLastItem)
     EXPECT_EQ(std::count(fitted.begin(), fitted.end(), ';'), 1) << fitted;
     EXPECT_EQ(Fit("Weibull", Sample(), "  gamma = 0 ;"), fitted);
     EXPECT_EQ(Fit("Weibull", Sample(), " ; gamma=0,0;"), fitted);
+    // Items made only of control characters are skipped as blank ones are.
+    EXPECT_EQ(Fit("Weibull", Sample(), "gamma=0;\t\r\n;\x01 "), fitted);
+    EXPECT_EQ(Fit("Weibull", Sample(), "\t"), Fit("Weibull", Sample(), ""));
 }
 
 TEST_F(DistFit, ExponentialRateIsTheReciprocalMean)
@@ -85,6 +88,19 @@ TEST_F(DistFit, MessagesInPlaceOfAFit)
     EXPECT_EQ(Dll().qvDistFit("Weibull", 20, nullptr, "", nullptr, 64), -1);
 }
 
+// A free location fitted just below the smallest value is written below it, so that the fitted
+// text holds its whole sample; the rate keeps rounding to nearest.
+TEST_F(DistFit, FittedTextHoldsItsSmallestValue)
+{
+    const std::vector<double> data = {0.123456789, 0.5, 0.9, 1.7, 2.2, 3.1, 0.35, 0.8};
+    const std::string fitted = Fit("Exp", data, "");
+    EXPECT_EQ(fitted, "Exp(0.92104; 0.12345)");
+    double cdf = -1.0;
+    EXPECT_EQ(Dll().qvDistFunc(15, fitted.c_str(), data[0], &cdf), 0);
+    EXPECT_GE(cdf, 0.0);
+    EXPECT_LT(cdf, 1e-4);
+}
+
 TEST_F(DistFit, TextIsCutToTheBuffer)
 {
     std::vector<double> data = Sample();
@@ -96,6 +112,14 @@ TEST_F(DistFit, TextIsCutToTheBuffer)
     EXPECT_EQ(Dll().qvDistFit("Nope", 20, data.data(), "", out, 1), 0);
     EXPECT_EQ(out[0], '\0');
     EXPECT_EQ(out[1], 'n') << "written past the given length";
+    EXPECT_EQ(Dll().qvDistFit("Nope", 20, data.data(), "", out, 0), -1);
+    // The cut keeps whole UTF-8 characters: the item is echoed as written.
+    char cut[32];
+    std::memset(cut, 'x', sizeof cut);
+    const char* item = "gamma\xc3\xa9";
+    EXPECT_EQ(Dll().qvDistFit("Weibull", 20, data.data(), item, cut, 23), 0);
+    EXPECT_STREQ(cut, "Invalid option: gamma");
+    EXPECT_EQ(Fit("Weibull", data, item, 24), "Invalid option: gamma\xc3\xa9");
 }
 
 TEST_F(DistFit, HostFollowsTheFitInOrder)

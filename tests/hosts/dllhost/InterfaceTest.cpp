@@ -5,6 +5,8 @@
 #include <link.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -77,6 +79,21 @@ TEST(EngineLibrary, ExportsExactlyItsInterface)
 #undef QV_DLL_FUNCTION
     EXPECT_EQ(expected.size(), 27u);
     EXPECT_EQ(ExportedNames(), expected);
+}
+
+// Qt sets the process locale from the environment as it starts inside the library; the host's
+// own locale, with its number formatting, stays as it was.
+TEST(EngineLibrary, StartingQtKeepsTheHostsLocale)
+{
+    if (QApplication::instance() != nullptr)
+        GTEST_SKIP() << "needs a process in which Qt has not started";
+    ASSERT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    setenv("LC_ALL", "C.UTF-8", 1);
+    const int initialised = Dll().qvInitialize();
+    unsetenv("LC_ALL");
+    EXPECT_TRUE(initialised == 0 || initialised == -2) << initialised;
+    ASSERT_NE(QApplication::instance(), nullptr);
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }
 
 TEST(EngineLibrary, LanguageTextsFitTheirBufferOrAreRefused)

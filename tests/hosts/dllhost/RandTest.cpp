@@ -1,5 +1,6 @@
 // The random-number window as the engine library runs it: the host's tables with their row
 // limit, the seed, the clipboard, text files, progress and cancelling.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -182,6 +183,27 @@ TEST_F(RandomNumbers, SeedRepeatsASampleAndAnEmptySeedStaysEmpty)
     EXPECT_EQ(Messages().Boxes, 0);
 }
 
+// The host's tables receive the drawn numbers as they are; the clipboard takes their texts of 15
+// significant digits.
+TEST_F(RandomNumbers, TablesTakeTheDrawnNumbersAndTextsFifteenDigits)
+{
+    const std::vector<double> table = TableSample("7");
+    ASSERT_EQ(table.size(), 1000u);
+    Run([&](TRandWindow& w) { Request(w, w.radioClipboard, "1000", "7"); });
+    std::istringstream lines(QApplication::clipboard()->text().toStdString());
+    int longer = 0;
+    for (double value : table) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%.15g", value);
+        EXPECT_EQ(std::stod(line), std::stod(digits)) << line;
+        if (std::stod(digits) != value)
+            ++longer;
+    }
+    EXPECT_GT(longer, 500) << "the table values were cut to 15 digits";
+}
+
 TEST_F(RandomNumbers, ClipboardTakesAtMost250000Values)
 {
     QApplication::clipboard()->setText("before");
@@ -209,10 +231,13 @@ TEST_F(RandomNumbers, FileGetsOneValuePerLine)
     for (std::string line; std::getline(lines, line); ++count)
         EXPECT_NO_THROW(std::stod(line)) << line;
     EXPECT_EQ(count, 100);
-    // The same seed gives the same numbers at every destination.
+    // The same seed gives the same numbers at every destination: the file holds the table's
+    // drawn number written with 15 significant digits.
     const std::vector<double> table = TableSample("5", 100);
     ASSERT_EQ(table.size(), 100u);
-    EXPECT_EQ(std::stod(text.substr(0, text.find('\r'))), table[0]);
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.15g", table[0]);
+    EXPECT_EQ(std::stod(text.substr(0, text.find_first_of("\r\n"))), std::stod(digits));
     std::filesystem::remove(file);
 }
 

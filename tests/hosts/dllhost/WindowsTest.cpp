@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QAbstractButton>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,45 @@ TEST(EngineWindows, FitCommandChecksTheSampleThenShowsTheResults)
     EXPECT_EQ(enabled.back(), "enabled:1");
     EXPECT_EQ(recorder.Count("wrong user"), 0);
     TRecorder::Unregister(api);
+}
+
+// A host has worksheet functions: the viewer offers the copy buttons of those that exist (all but
+// minimum, maximum and coefficient of variation), and the fit list copies its texts.
+TEST(EngineWindows, ViewerAndFitListOfferTheirCopyCommands)
+{
+    TQvApi& api = InitialisedDll();
+    int shown = -1;
+    OnModal("TfDistView", [&](QWidget* viewer) {
+        shown = 0;
+        for (QToolButton* button : viewer->findChildren<QToolButton*>())
+            if (button->text() == "=" && !button->isHidden())
+                ++shown;
+        viewer->close();
+    });
+    EXPECT_EQ(api.qvCmdAssist(), 0);
+    EXPECT_EQ(shown, 12);
+
+    std::vector<double> values = Sample();
+    int lists = 0;
+    OnModal("TfFitMain", [&](QWidget* window) {
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            QAction *copy = nullptr, *paste = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text() == "Copy")
+                    copy = action;
+                else if (action->text() == "Paste")
+                    paste = action;
+            }
+            if (paste == nullptr)
+                continue;
+            ++lists;
+            EXPECT_TRUE(copy != nullptr && copy->isVisible());
+            EXPECT_FALSE(paste->isVisible());
+        }
+        window->close();
+    });
+    EXPECT_EQ(api.qvCmdFit(1, 1, 20, values.data(), nullptr), 0);
+    EXPECT_EQ(lists, 1);
 }
 
 TEST(EngineWindows, InformationBoxHelpOpensTheDistributionHelp)

@@ -3,7 +3,6 @@
 #include <deque>
 #include <memory>
 
-#include "services/Shell.h"
 #include "tests/hosts/xlhost/Addin64Test.h"
 
 namespace {
@@ -227,26 +226,14 @@ TEST_F(TCommandsTest, LongRangesAreReadInChunks)
     EXPECT_EQ(FitCalls(), std::vector<std::string>{"CmdFit 1 1 5 null"});
 }
 
-class TRecordingShell : public TDesktopShell {
-public:
-    std::vector<std::string> Messages;
-    void ShowMessage(const std::string& text, TMessageType, int) override { Messages.push_back(text); }
-    void OpenDocument(const std::string&) override {}
-    bool ShowHelpPage(const std::string&, const std::string&) override { return false; }
-};
-
-TEST_F(TCommandsTest, WithoutTheServerMessagesGoToTheHostsMessageBox)
+// The add-in has no windows: without the server its messages are the host's information alerts.
+TEST_F(TCommandsTest, WithoutTheServerMessagesGoToTheHostsAlert)
 {
     RegisterClasses(false, true);
     TXlHost& host = Open();
-    TRecordingShell shell;
-    auto* setShell = reinterpret_cast<void (*)(TDesktopShell*)>(host.Symbol("qvSetDesktopShell"));
-    ASSERT_NE(setShell, nullptr);
-    setShell(&shell);
     host.RunCommand("qvCmdFit");
-    setShell(nullptr);
-    EXPECT_EQ(shell.Messages, std::vector<std::string>{
-                                  "Error displaying the Input Data dialog box. Please contact support@halcyra.com."});
+    EXPECT_EQ(host.Alerts, std::vector<std::string>{
+                               "Error displaying the Input Data dialog box. Please contact support@halcyra.com.|2"});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,6 @@
 // The 64-bit add-in's sink of the server's events, with well-formed and malformed arguments.
+#include "services/LangDef.h"
+#include "services/Settings.h"
 #include "tests/hosts/xlhost/Addin64Test.h"
 
 namespace {
@@ -103,6 +105,15 @@ TEST_F(TEventsTest, RandomDataIsCutAtTheLastRowAndSaysHowManyWereDropped)
     EXPECT_EQ(host.ActiveSheet().Cells.rbegin()->first.first, 1048575);
     EXPECT_EQ(FakeServer().Calls.back(),
               "MessageInfo 3 values did not fit between the start cell and the last row of the sheet and were left out. 0");
+
+    // The message follows the user's language.
+    ASSERT_TRUE(RegWriteString(LanguageSettingsKey, LanguageSettingsValue, "de"));
+    values = Doubles(10, 1.0);
+    Fire(QuorvaneOnSetRandomData, {Int(1), Array(values, VT_R8)});
+    SafeArrayDestroy(values);
+    ASSERT_TRUE(RegWriteString(LanguageSettingsKey, LanguageSettingsValue, "en"));
+    EXPECT_EQ(FakeServer().Calls.back(), "MessageInfo 3 Werte passten nicht zwischen die Startzelle und die letzte "
+                                         "Zeile des Blattes und wurden weggelassen. 0");
 }
 
 TEST_F(TEventsTest, RandomDataForANewSheetStartsAtItsFirstCell)

@@ -82,6 +82,16 @@ TEST_P(TRegistrationTest, PassesArgumentNamesHelpTextsAndHelpTopic)
 
 INSTANTIATE_TEST_SUITE_P(Versions, TRegistrationTest, testing::Values(12, 15));
 
+// The add-in offers its host only the host's entry points, worksheet functions and commands.
+TEST_F(TLifeTest, ExportsNoTestEntries)
+{
+    TXlHost& host = TXlHost::Current();
+    host.Reset(12);
+    ASSERT_TRUE(host.Load(QV_ADDIN64_PATH));
+    EXPECT_EQ(host.Symbol("qvSetDesktopShell"), nullptr);
+    EXPECT_NE(host.Symbol("xlAutoOpen"), nullptr);
+}
+
 TEST_F(TLifeTest, RegistersCommandsAndGetValueAndBuildsOneMenu)
 {
     TXlHost& host = Open();

@@ -95,6 +95,16 @@ protected:
     }
 };
 
+// The shipped add-in offers its host only the host's entry points, worksheet functions and
+// commands; the tests' entries are in its test build alone.
+TEST_F(AddinHost, ShippedAddinExportsNoTestEntries)
+{
+    TXlHost& host = OpenHost(12, QV_SHIPPED_ADDIN_PATH);
+    for (const char* name : {"qvSeedRandom", "qvSetAddinWindows", "qvSetDesktopShell"})
+        EXPECT_EQ(host.Symbol(name), nullptr) << name;
+    EXPECT_NE(host.Symbol("DistFit"), nullptr);
+}
+
 // ----------------------------------------------------------------------------------------------
 // Registration
 

@@ -2,6 +2,7 @@
 // that a fit in a cell shows in the host's title bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -287,6 +288,40 @@ TEST_F(DistTextHost, DistFitRefusesOptionsAndDataWithTheirMessages)
     EXPECT_EQ(fixed.substr(fixed.size() - 7), "; 0.05)") << fixed;
     // Only parameters that may be fixed are taken.
     EXPECT_EQ(fit("Normal", data, Text("sigma=1")), "Invalid option: sigma=1");
+}
+
+// A fitted text holds every value of its sample: a free location fitted just below the smallest
+// value is written below it, so the generic functions take that value.
+TEST_F(DistTextHost, DistFitTextHoldsItsSmallestValue)
+{
+    TXlHost& host = OpenHost(12);
+    const std::vector<double> values = {0.123456789, 0.5, 0.9, 1.7, 2.2, 3.1, 0.35, 0.8};
+    const THostValue answer = host.Call("DistFit", {Text("Exp"), NumberColumn(values), THostValue::Missing()});
+    EXPECT_EQ(answer.Text, "Exp(0.92104; 0.12345)");
+    const THostValue cdf = host.Call("DistCdf", {answer, THostValue::Number(values[0])});
+    ASSERT_EQ(cdf.Type, xltypeNum);
+    EXPECT_GE(cdf.Num, 0.0);
+    EXPECT_LT(cdf.Num, 1e-4);
+}
+
+// The host's decimal separator reaches the fitted texts; messages keep their full stops.
+TEST_F(DistTextHost, DistFitWritesTheHostsDecimalSeparator)
+{
+    TXlHost& host = TXlHost::Current();
+    host.Unload();
+    host.Reset(12);
+    host.DecimalSeparator = ",";
+    ASSERT_TRUE(host.Load(QV_ADDIN_PATH));
+    ASSERT_EQ(host.AutoOpen(), 1);
+    std::string expected = EngineFit("Normal", FitSample);
+    ASSERT_NE(expected.find('.'), std::string::npos);
+    std::replace(expected.begin(), expected.end(), '.', ',');
+    const THostValue answer = host.Call("DistFit", {Text("Normal"), NumberColumn(FitSample), THostValue::Missing()});
+    EXPECT_EQ(answer.Text, expected);
+    // The text with "," is read back as it is.
+    EXPECT_EQ(host.Call("DistCdf", {answer, THostValue::Number(0.4)}).Type, xltypeNum);
+    EXPECT_EQ(host.Call("DistFit", {Text("Nope"), NumberColumn(FitSample), THostValue::Missing()}).Text,
+              "Incorrect distribution name.");
 }
 
 TEST_F(DistTextHost, DistFitTakesLargeSamples)

@@ -16,6 +16,7 @@ void THostApplication::Reset()
     DisplayAlerts = true;
     AlertHistory.clear();
     RunNames.clear();
+    OnRun = nullptr;
 }
 
 namespace {
@@ -70,6 +71,8 @@ public:
         }
         if (id == RunId && flags == DISPATCH_METHOD && argument.vt == VT_BSTR) {
             application.RunNames.push_back(Utf16ToUtf8(argument.bstrVal));
+            if (application.OnRun)
+                application.OnRun(application.RunNames.back());
             return S_OK;
         }
         return DISP_E_MEMBERNOTFOUND;

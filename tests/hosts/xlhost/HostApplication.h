@@ -1,7 +1,8 @@
-// The stand-in host's application object, which the 64-bit add-in drives for its alerts and for
+// The stand-in host's application object, which the add-ins drive for the host's alerts and for
 // running macros by name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct THostApplication {
     std::vector<std::string> RunNames;
     // References the add-ins hold.
     int References = 0;
+    // What Run does after recording the name, for a test whose host runs the named command.
+    std::function<void(const std::string& name)> OnRun;
 
     static THostApplication& Current();
     void Reset();

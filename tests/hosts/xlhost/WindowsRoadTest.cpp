@@ -2,26 +2,37 @@
 // window and back, random numbers into the host's sheets, and the windows of the commands.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 
+#include "distributions/DistCatalogue.h"
 #include "services/Settings.h"
 #include "services/Shell.h"
+#include "tests/hosts/xlhost/HostApplication.h"
 #include "tests/hosts/xlhost/XlHost.h"
 
 namespace {
@@ -71,6 +82,17 @@ void WhenModal(std::function<void(QWidget*)> act)
     timer->start();
 }
 
+// Closes each modal window that shows over dialog until dialog is the modal one again.
+void CloseBoxesOver(QWidget* dialog)
+{
+    WhenModal([dialog](QWidget* modal) {
+        if (modal == dialog)
+            return;
+        modal->close();
+        CloseBoxesOver(dialog);
+    });
+}
+
 class AddinWindows : public testing::Test {
 protected:
     TRecordingShell shell;
@@ -85,6 +107,7 @@ protected:
         TXlHost& host = TXlHost::Current();
         host.Unload();
         host.Reset(version);
+        THostApplication::Current().Reset();
         EXPECT_TRUE(host.Load(QV_ADDIN_PATH));
         EXPECT_EQ(host.AutoOpen(), 1);
         reinterpret_cast<void (*)(TDesktopShell*)>(host.Symbol("qvSetDesktopShell"))(&shell);
@@ -218,6 +241,8 @@ TEST_F(AddinWindows, FitWindowsRandomNumbersCommandRunsThroughTheHostWithTheSele
         if (action->text() == "Random Numbers...")
             rand = action;
     ASSERT_NE(rand, nullptr);
+    // The window asks the host's application object to run the command, which the host does.
+    THostApplication::Current().OnRun = [&host](const std::string& name) { host.RunCommand(name); };
     QString shown;
     WhenModal([&shown](QWidget* dialog) {
         shown = dialog->findChild<QComboBox*>()->currentText();
@@ -226,6 +251,82 @@ TEST_F(AddinWindows, FitWindowsRandomNumbersCommandRunsThroughTheHostWithTheSele
     rand->trigger();
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_TRUE(chosen.startsWith(shown)) << chosen.toStdString() << " / " << shown.toStdString();
+    QAction* assist = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == "Tessaly...")
+            assist = action;
+    ASSERT_NE(assist, nullptr);
+    std::string viewer;
+    WhenModal([&viewer](QWidget* dialog) {
+        viewer = dialog->metaObject()->className();
+        dialog->close();
+    });
+    assist->trigger();
+    EXPECT_EQ(viewer, "TfDistView");
+    EXPECT_EQ(THostApplication::Current().RunNames, (std::vector<std::string>{"qvCmdRand", "qvCmdAssist"}));
+}
+
+// The add-in starts Qt for its windows at the first open; Qt sets the process locale from the
+// environment as it starts, and the host's own locale stays as it was.
+TEST_F(AddinWindows, OpeningKeepsTheHostsLocale)
+{
+    ASSERT_EQ(QApplication::instance(), nullptr);
+    ASSERT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    setenv("LC_ALL", "C.UTF-8", 1);
+    Open(12);
+    unsetenv("LC_ALL");
+    ASSERT_NE(QApplication::instance(), nullptr);
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+}
+
+// The Help button of a distribution's warning opens that family's help page, not the start page.
+TEST_F(AddinWindows, HelpOfADistributionsWarningOpensTheFamilysPage)
+{
+    // A help folder of the test's own, beside what the host names to the add-in as its module.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qv-help-" + std::to_string(getpid()));
+    const std::string help = HelpFolderBeside((folder / "QuorvaneXL.so").string());
+    for (int id = 1; id <= DistCount; ++id) {
+        const std::filesystem::path page = help + DistHelpPage(id);
+        std::filesystem::create_directories(page.parent_path());
+        std::ofstream(page) << "<html><body>family</body></html>";
+    }
+    std::ofstream(help + std::string(DefaultHelpTopic)) << "<html><body>start</body></html>";
+    EXPECT_TRUE(RegWriteString(LanguageKey, "Language", "en"));
+    TXlHost& host = TXlHost::Current();
+    host.Unload();
+    host.Reset(12);
+    host.ModuleName = (folder / "QuorvaneXL.so").string();
+    ASSERT_TRUE(host.Load(QV_ADDIN_PATH));
+    ASSERT_EQ(host.AutoOpen(), 1);
+
+    bool warned = false;
+    WhenModal([&warned](QWidget* dialog) {
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            if (edit->objectName().isEmpty() && edit->isVisible()) {
+                edit->setText("abc");
+                break;
+            }
+        // The warning: Help first, then every box that shows is closed.
+        WhenModal([&warned, dialog](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr || box->button(QMessageBox::Help) == nullptr)
+                return;
+            warned = true;
+            CloseBoxesOver(dialog);
+            box->button(QMessageBox::Help)->click();
+        });
+        dialog->findChild<QPushButton*>("btnOk")->click();
+        dialog->close();
+    });
+    EXPECT_EQ(host.RunCommand("qvCmdRand"), 0);
+    EXPECT_TRUE(warned);
+    QString shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* view = window->findChild<QTextBrowser*>(); view != nullptr && window->isVisible())
+            shown = view->source().toLocalFile();
+    EXPECT_TRUE(shown.contains("/html/analyses/distributions/")) << shown.toStdString();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 struct TRandCase {
@@ -300,6 +401,45 @@ TEST_F(AddinWindows, CommandsOpenTheirWindows)
         EXPECT_FALSE(title.isEmpty());
     }
     EXPECT_TRUE(shell.Messages.empty());
+}
+
+// Inside the spreadsheet the viewer offers the copy buttons of the worksheet functions that exist
+// (all but minimum, maximum and coefficient of variation), and the fit list copies its texts.
+TEST_F(AddinWindows, ViewerAndFitListOfferTheirCopyCommands)
+{
+    TXlHost& host = Open(15);
+    int shown = -1;
+    WhenModal([&shown](QWidget* viewer) {
+        shown = 0;
+        for (QToolButton* button : viewer->findChildren<QToolButton*>())
+            if (button->text() == "=" && !button->isHidden())
+                ++shown;
+        viewer->close();
+    });
+    EXPECT_EQ(host.RunCommand("qvCmdAssist"), 0);
+    EXPECT_EQ(shown, 12);
+
+    SelectSample(host);
+    EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+    QWidget* window = FindWindow("TfFitMain");
+    ASSERT_NE(window, nullptr);
+    int lists = 0;
+    for (QMenu* menu : window->findChildren<QMenu*>()) {
+        const QList<QAction*> actions = menu->actions();
+        const auto named = [&actions](const char* text) {
+            for (QAction* action : actions)
+                if (action->text() == text)
+                    return action;
+            return static_cast<QAction*>(nullptr);
+        };
+        if (QAction* paste = named("Paste")) {
+            ++lists;
+            ASSERT_NE(named("Copy"), nullptr);
+            EXPECT_TRUE(named("Copy")->isVisible());
+            EXPECT_FALSE(paste->isVisible());
+        }
+    }
+    EXPECT_EQ(lists, 1);
 }
 
 TEST_F(AddinWindows, AHostsOwnApplicationIsUsedAndLeftToTheHostWithNoWindowShowing)

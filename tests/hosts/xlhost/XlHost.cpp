@@ -339,6 +339,8 @@ void TXlHost::Reset(int version)
     AbortPending = false;
     Title = "Spreadsheet";
     TitleHistory.clear();
+    Alerts.clear();
+    ModuleName.clear();
     Udf = nullptr;
     UdfCalls.clear();
     DialogBox = nullptr;

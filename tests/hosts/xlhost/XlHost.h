@@ -104,6 +104,11 @@ public:
     // Every title the add-in set, in order; after that many titles Esc counts as pressed (0: never).
     std::vector<std::string> TitleHistory;
     std::size_t EscAfterTitles = 0;
+    // Every ALERT shown, as its text, "|" and its type number.
+    std::vector<std::string> Alerts;
+    // What xlGetName answers, the folder in which the add-in finds its help: the loaded file's
+    // path unless a test names another.
+    std::string ModuleName;
 
     // Loading and calling the add-in.
     bool Load(const std::string& path);

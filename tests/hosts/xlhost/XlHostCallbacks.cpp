@@ -185,7 +185,7 @@ int TXlHost::Dispatch(int xlfn, const std::vector<THostValue>& operands, THostVa
         return CoerceTo(operand(0), target, result, *this) ? xlretSuccess : xlretFailed;
     }
     case xlGetName:
-        result = THostValue::String(modulePath);
+        result = THostValue::String(ModuleName.empty() ? modulePath : ModuleName);
         return xlretSuccess;
     case xlGetHwnd:
         result = THostValue::Integer(static_cast<int>(MainWindow));
@@ -270,6 +270,11 @@ int TXlHost::Dispatch(int xlfn, const std::vector<THostValue>& operands, THostVa
         return xlretSuccess;
     case xlfGetWorkbook:
         result = THostValue::String(ActiveSheet().Name);
+        return xlretSuccess;
+    case xlcAlert:
+        Alerts.push_back(operand(0).Text + "|" +
+                         std::to_string(operand(1).Type == xltypeInt ? operand(1).Int : static_cast<int>(operand(1).Num)));
+        result = THostValue::Boolean(true);
         return xlretSuccess;
     case xlcNew:
         if (RefuseNewSheets)
