@@ -1232,7 +1232,7 @@ bool TfMain::FillTableFromSheet(const TSheet& source, const std::string& name)
         sheet.PreSize(columns, rows);
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < columns; ++column)
-                if (const std::string& text = source.CellText(column, row); !text.empty())
+                if (const std::string_view text = source.CellText(column, row); !text.empty())
                     sheet.SetCellText(column, row, text);
     } catch (...) {
         filled = false;

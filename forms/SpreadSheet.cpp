@@ -40,7 +40,7 @@ QVariant TSheetModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        const std::string& text = Sheet().CellText(index.column(), index.row());
+        const std::string_view text = Sheet().CellText(index.column(), index.row());
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     case Qt::TextAlignmentRole: {

@@ -571,6 +571,11 @@ double StrToFloatAnySeparator(std::string_view text)
     return value;
 }
 
+bool IsReadableDecimalSeparator(char separator)
+{
+    return separator == '.' || separator == ',';
+}
+
 double NiceAxisIncrement(double range, int maxSteps)
 {
     if (!(range > 0.0) || maxSteps <= 0)

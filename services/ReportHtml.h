@@ -119,6 +119,9 @@ std::string FormatAxisLabel(double x);
 // Reads a number written with '.' or ',' as its separator (the first ',' counts as '.');
 // throws std::invalid_argument for any other text and for values that are not finite.
 double StrToFloatAnySeparator(std::string_view text);
+// Whether numbers written with this decimal separator read back through StrToFloatAnySeparator
+// inside a distribution text: '.' and ','.
+bool IsReadableDecimalSeparator(char separator);
 // The step of a chart axis for a range shown in at most maxSteps steps; 0 when there is none.
 double NiceAxisIncrement(double range, int maxSteps);
 // c1 moved towards c2 by t in each channel, truncated toward zero (t = 0 gives c1).
