@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "services/SheetWorkbook.h"
 #include "tests/services/ServicesTestSupport.h"
 
@@ -81,6 +83,9 @@ TEST(SheetWorkbook, RefusesWhatIsNotAWorkbookAndKeepsTheBook)
         {"text", "Height\n1.5\n"},
         {"container head only", workbook.substr(0, 512)},
         {"cut in the middle", workbook.substr(0, workbook.size() / 2)},
+        // Found by tests/fuzz/workbook/run_freexl_fuzzer.sh: the reader library reads before a
+        // stack buffer, which ends the reading process.
+        {"crafted", ReadFileBytes(std::string(QV_SOURCE_DIR) + "/tests/fuzz/workbook/crash_iconv_stack_underflow.xls")},
     };
     for (const auto& c : cases) {
         TSheetBook book;
@@ -90,4 +95,17 @@ TEST(SheetWorkbook, RefusesWhatIsNotAWorkbookAndKeepsTheBook)
         EXPECT_EQ(book.ActiveSheet().CellText(0, 0), "kept") << c[0];
         EXPECT_TRUE(temp.IsEmpty()) << c[0];
     }
+}
+
+TEST(SheetWorkbook, AWorkbookThatTakesMuchMemoryToReadLeavesNoneOfItBehind)
+{
+    // 7.5 KB for which the reader library allocates about 500 MB: that memory belongs to the
+    // short-lived reading process, not to the program.
+    TSheetBook book;
+    LoadBookFromWorkbook(book, ReadFileBytes(std::string(QV_SOURCE_DIR) + "/tests/fuzz/workbook/oom_half_gigabyte.xls"));
+    EXPECT_EQ(book.PageCount(), 2);
+    EXPECT_EQ(book.Page(0).ContentRowCount(), 0);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "KiB at the peak";
 }
