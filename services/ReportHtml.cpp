@@ -461,7 +461,7 @@ void CloseImplied(std::vector<std::string>& open, std::string_view name)
 
 }  // namespace
 
-bool HtmlNestingWithin(std::string_view html, int maxDepth)
+bool HtmlNestingWithin(std::string_view html, int maxDepth, int maxTableDepth)
 {
     std::vector<std::string> open;
     std::size_t at = 0;
@@ -503,8 +503,10 @@ bool HtmlNestingWithin(std::string_view html, int maxDepth)
         if (selfClosing || IsVoidElement(name))
             continue;
         CloseImplied(open, name);
+        const bool table = name == "table";
         open.push_back(std::move(name));
-        if (static_cast<int>(open.size()) > maxDepth)
+        if (static_cast<int>(open.size()) > maxDepth ||
+            (table && std::count(open.begin(), open.end(), "table") > maxTableDepth))
             return false;
     }
     return true;

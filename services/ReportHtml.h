@@ -104,11 +104,11 @@ void StripHtmlComments(std::string& text);
 // its content; stops after an opening marker that has no closing one.
 void UncommentHtmlBlock(std::string& text, std::string_view blockName);
 
-// Whether no element of the HTML lies deeper than maxDepth elements, counted as an HTML reader
-// builds the tree: void and self-closed elements hold nothing, an end tag closes the elements
-// opened after its own, and an opening p, li, dt, dd, option, td, th, tr or table section closes
-// the open elements it cannot sit in.
-bool HtmlNestingWithin(std::string_view html, int maxDepth);
+// Whether no element of the HTML lies deeper than maxDepth elements and no table inside more
+// than maxTableDepth - 1 others, counted as an HTML reader builds the tree: void and self-closed
+// elements hold nothing, an end tag closes the elements opened after its own, and an opening p,
+// li, dt, dd, option, td, th, tr or table section closes the open elements it cannot sit in.
+bool HtmlNestingWithin(std::string_view html, int maxDepth, int maxTableDepth);
 
 // Report numbers with p significant digits (p is held to 1..17): plain digits for whole values,
 // fixed with trailing zeros trimmed for 1e-3 <= |x| < 10^p, else "d.dddE+dddd"; "INF", "-INF"

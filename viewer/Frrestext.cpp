@@ -16,8 +16,10 @@ std::string TfrmResText::StyleSheet;
 
 namespace {
 
-// Far deeper than any report the program writes, far below what makes the HTML engine slow.
+// Far deeper than any report the program writes, far below what makes the HTML engine slow: its
+// time grows with the square of the depth, and doubles with each table nested in another.
 constexpr int MaxReportNesting = 200;
+constexpr int MaxReportTableNesting = 6;
 
 }  // namespace
 
@@ -74,8 +76,7 @@ void TfrmResText::ReadTag(std::int32_t id, std::string_view buffer, int& positio
     std::string text = ReadTagText(buffer, position);
     UncommentHtmlBlock(text, "noexp");
     StripHtmlComments(text);
-    // The HTML engine's time grows with the square of the nesting depth.
-    if (!HtmlNestingWithin(text, MaxReportNesting))
+    if (!HtmlNestingWithin(text, MaxReportNesting, MaxReportTableNesting))
         throw std::length_error("report text nested too deeply");
     SetHtml(std::move(text));
 }

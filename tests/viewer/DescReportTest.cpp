@@ -191,6 +191,8 @@ TEST(DescReport, DeeplyNestedSavedReportIsRefused)
         {"divs never closed", nested("<div>", "", 40000), false},
         {"tables", nested("<table><tr><td>", "</td></tr></table>", 20000), false},
         {"tables of left-out end tags", nested("<table><tr><td>", "", 20000), false},
+        {"a few tables nested", nested("<table><tr><td>", "", 7), false},
+        {"tables side by side in a table", "<table><tr><td>" + nested("<table><tr><td>a</td></tr></table>", "", 500) + "</td></tr></table>", true},
         {"paragraphs of left-out end tags", nested("<p>a", "", 20000), true},
         {"table rows of left-out end tags", "<table>" + nested("<tr><td>a<td>b", "", 20000) + "</table>", true},
         {"list items of left-out end tags", "<ul>" + nested("<li>a", "", 20000) + "</ul>", true},
