@@ -713,9 +713,11 @@ TFrame* TfMain::CreateItem(QTreeWidgetItem* root)
 TfrmTable* TfMain::CreateTableItem()
 {
     TfrmTable* frame = CreateItem<TfrmTable, TFrameTable>(TablesRoot);
-    frame->popupSheet->addActions({EditCut, EditCopy, EditPaste});
-    frame->popupSheet->addSeparator();
-    frame->popupSheet->addActions({EditInsertRow, EditDeleteRow});
+    frame->FillPopup = [this](QMenu& popup) {
+        popup.addActions({EditCut, EditCopy, EditPaste});
+        popup.addSeparator();
+        popup.addActions({EditInsertRow, EditDeleteRow});
+    };
     // Undo and Redo follow the table's history; a paste of many cells updates them once.
     connect(frame->ssheet, &TSpreadSheet::CellChange, ActionsTimer, qOverload<>(&QTimer::start));
     return frame;

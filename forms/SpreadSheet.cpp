@@ -157,6 +157,15 @@ TSpreadSheet::TSpreadSheet(QWidget* parent) : QWidget(parent)
     ShowSelection();
 }
 
+void TSpreadSheet::showEvent(QShowEvent* event)
+{
+    if (!EverShown) {
+        EverShown = true;
+        ApplyLook();
+    }
+    QWidget::showEvent(event);
+}
+
 TSpreadSheet::~TSpreadSheet()
 {
     Sheet().SetListener(nullptr);
@@ -306,7 +315,7 @@ void TSpreadSheet::ApplyLook()
     TableView->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
 
     const int colour = SheetBook.HeaderColor();
-    if (colour != ShownHeaderColour) {
+    if (EverShown && colour != ShownHeaderColour) {
         ShownHeaderColour = colour;
         const QColor headerColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
         TableView->setStyleSheet(QStringLiteral("QHeaderView::section, QTableCornerButton::section {"

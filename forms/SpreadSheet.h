@@ -78,6 +78,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CellsChanged(const TSheetRect& area) override;
@@ -98,4 +99,7 @@ private:
     bool Syncing = false;
     // The header colour that the view's style sheet paints, so it is rebuilt only on a change.
     int ShownHeaderColour = -1;
+    // A style sheet costs a control much time and memory, and a project may hold thousands of
+    // tables that are never shown: the header colour is painted from the first show on.
+    bool EverShown = false;
 };
