@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include "services/SheetWorkbook.h"
+#include "services/TextUtils.h"
 #include "tests/services/ServicesTestSupport.h"
 
 namespace {
@@ -108,4 +109,28 @@ TEST(SheetWorkbook, AWorkbookThatTakesMuchMemoryToReadLeavesNoneOfItBehind)
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "KiB at the peak";
+}
+
+// The reading process's texts are taken only as well-formed UTF-8.
+TEST(SheetWorkbook, TextsComingBackMustBeWellFormedUtf8)
+{
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        bool Valid;
+    };
+    const TCase cases[] = {
+        {"ASCII", "Height 1.5", true},
+        {"two, three and four bytes", "H\xC3\xB6he \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+        {"last code point", "\xF4\x8F\xBF\xBF", true},
+        {"stray continuation", "a\x80", false},
+        {"overlong slash", "\xC0\xAF", false},
+        {"overlong three bytes", "\xE0\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"cut sequence", "\xE2\x82", false},
+        {"Latin-1 byte", "H\xF6he", false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(IsValidUtf8(c.Bytes), c.Valid) << c.Name;
 }
