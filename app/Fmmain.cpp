@@ -724,9 +724,11 @@ TFrame* TfMain::CreateItem(QTreeWidgetItem* root)
 TfrmTable* TfMain::CreateTableItem()
 {
     TfrmTable* frame = CreateItem<TfrmTable, TFrameTable>(TablesRoot);
-    frame->popupSheet->addActions({EditCut, EditCopy, EditPaste});
-    frame->popupSheet->addSeparator();
-    frame->popupSheet->addActions({EditInsertRow, EditDeleteRow});
+    frame->FillPopup = [this](QMenu& popup) {
+        popup.addActions({EditCut, EditCopy, EditPaste});
+        popup.addSeparator();
+        popup.addActions({EditInsertRow, EditDeleteRow});
+    };
     // Undo and Redo follow the table's history; a paste of many cells updates them once.
     connect(frame->ssheet, &TSpreadSheet::CellChange, ActionsTimer, qOverload<>(&QTimer::start));
     return frame;
@@ -1248,7 +1250,7 @@ bool TfMain::FillTableFromSheet(const TSheet& source, const std::string& name)
         sheet.PreSize(columns, rows);
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < columns; ++column)
-                if (const std::string& text = source.CellText(column, row); !text.empty())
+                if (const std::string_view text = source.CellText(column, row); !text.empty())
                     sheet.SetCellText(column, row, text);
     } catch (...) {
         filled = false;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <utility>
 #include <QPalette>
 #include <QVBoxLayout>
 
@@ -41,6 +42,10 @@ TfrmTable::TfrmTable(QWidget* owner) : TItemFrame(owner), ssheet(new TSpreadShee
                 if (button == Qt::RightButton && ssheet->HitTest(QPoint(x, y)) == hkCells)
                     popupSheet->popup(ssheet->mapToGlobal(QPoint(x, y)));
             });
+    connect(popupSheet, &QMenu::aboutToShow, this, [this] {
+        if (FillPopup)
+            std::exchange(FillPopup, nullptr)(*popupSheet);
+    });
     ApplyLanguage();
 }
 

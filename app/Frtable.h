@@ -1,6 +1,7 @@
 // The data table: one spreadsheet control holding the user's numbers, and its child window.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "app/InputData.h"
@@ -43,6 +44,9 @@ public:
 
     TSpreadSheet* ssheet;
     QMenu* popupSheet;
+    // Puts the commands into the popup menu when it first opens. A menu takes part in every
+    // change of its actions, and a project may hold thousands of tables.
+    std::function<void(QMenu&)> FillPopup;
 
 protected:
     QMdiSubWindow* CreateWindow() override;

@@ -1,6 +1,8 @@
-// Timing of the text import over a file of 1,000,000 lines of values and weights, and of
-// reading a workbook of 250,000 rows (made by bench/make_import_workbook.py, whose path is the
-// first argument); run by hand in a Release build.
+// Timing of the text import over a wide file (1,600 lines of 16,384 one-digit fields, with the
+// peak memory of its preview and of the table made from it) and over a file of 1,000,000 lines
+// of values and weights, and of reading a workbook of 250,000 rows (made by
+// bench/make_import_workbook.py, whose path is the first argument); run by hand in a Release
+// build.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +10,8 @@
 #include <iterator>
 #include <random>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "app/Fmimporttext.h"
 #include "services/SheetWorkbook.h"
@@ -33,6 +37,63 @@ std::string WriteTextFile(int lines)
         file.write(line, n);
     }
     return path;
+}
+
+double PeakMiB()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// Runs first, so that the process's peak memory is its own.
+void TimeWideTextImport()
+{
+    constexpr int Lines = 1600;
+    constexpr int Fields = 16384;
+    const std::string path = (std::filesystem::temp_directory_path() / "qv_bench_import_wide.csv").string();
+    {
+        std::string line;
+        for (int i = 0; i < Fields; ++i) {
+            line += static_cast<char>('0' + i % 10);
+            line += i + 1 < Fields ? ';' : '\n';
+        }
+        std::ofstream file(path, std::ios::binary);
+        for (int i = 0; i < Lines; ++i)
+            file << line;
+    }
+    const double fileMiB = std::filesystem::file_size(path) / 1048576.0;
+    const double before = PeakMiB();
+    std::printf("wide text file: %d lines of %d fields, %.1f MiB\n", Lines, Fields, fileMiB);
+
+    auto start = std::chrono::steady_clock::now();
+    TDataImporter importer;
+    if (!importer.Open(path)) {
+        std::printf("cannot open %s\n", path.c_str());
+        return;
+    }
+    TImportTextOptions options;
+    options.Semicolon = true;
+    options.FirstRowTitles = true;
+    TSheet preview;
+    const TTextPreviewResult result = BuildTextPreview(importer, options, preview);
+    std::printf("  preview sheet:              %.3f s (%d rows, %d columns), peak %.0f MiB more\n", Seconds(start),
+                result.Rows, result.Columns, PeakMiB() - before);
+
+    // The table is filled from the preview cell by cell, as the main window does.
+    start = std::chrono::steady_clock::now();
+    TSheet table;
+    table.BeginUpdate();
+    table.BeginHistoryUpdate();
+    for (int row = 0; row < preview.ContentRowCount(); ++row)
+        for (int column = 0; column < preview.ContentColumnCount(); ++column)
+            if (const std::string_view text = preview.CellText(column, row); !text.empty())
+                table.SetCellText(column, row, text);
+    table.EndHistoryUpdate();
+    table.EndUpdate();
+    std::printf("  table from the preview:     %.3f s, peak %.0f MiB more (%.1f times the file)\n", Seconds(start),
+                PeakMiB() - before, (PeakMiB() - before) / fileMiB);
+    std::filesystem::remove(path);
 }
 
 void TimeTextImport()
@@ -90,6 +151,7 @@ void TimeWorkbook(const char* path)
 
 int main(int argc, char** argv)
 {
+    TimeWideTextImport();
     TimeTextImport();
     if (argc > 1)
         TimeWorkbook(argv[1]);

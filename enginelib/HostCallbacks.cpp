@@ -2,6 +2,7 @@
 #include "enginelib/Attach.h"
 #include "enginelib/Library.h"
 #include "enginelib/QuorvaneDLL.h"
+#include "services/ReportHtml.h"
 
 void TEventHandler::SetRandomData(int destination, int count, double* values)
 {
@@ -73,8 +74,9 @@ int qvSetDecimalSeparator(char separator)
 {
     try {
         AttachLibrary();
-        // A NUL would end every number text at its separator.
-        if (separator == '\0')
+        // Any other byte makes distribution texts that qvDistFunc cannot read back: NUL ends
+        // them, ';' and ')' end a number, bytes above 127 are not UTF-8.
+        if (!IsReadableDecimalSeparator(separator))
             return -1;
         LibraryDecimalSeparator = separator;
         return 0;

@@ -1,6 +1,8 @@
 #include "enginelib/Library.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "enginelib/Attach.h"
 #include "enginelib/QuorvaneDLL.h"
@@ -29,7 +31,12 @@ constexpr const char* LanguageCodes[] = {"en", "de", "fr", "es", "it"};
 // before the library's objects, and the patch is then left alone.
 TFuncHook* ResourceStringPatch = nullptr;
 
-bool Attached = false;
+// Hosts call from several threads, scripts among them: the first calls may come at once, and
+// none may pass before the texts are loaded.
+std::atomic<bool> Attached = false;
+std::recursive_mutex AttachLock;
+// Set while this load attaches, for a call that the attaching itself makes.
+bool Attaching = false;
 // Set once the objects made after attach begin to be destroyed; the windows are left alone then.
 bool StaticsGone = false;
 
@@ -40,10 +47,8 @@ struct TExitMarker {
     ~TExitMarker()
     {
         StaticsGone = true;
-        if (Attached) {
-            Attached = false;
+        if (Attached.exchange(false))
             LangDef.Clear();
-        }
     }
 };
 
@@ -59,9 +64,20 @@ __attribute__((destructor)) void UnloadLibrary()
 
 void AttachLibrary()
 {
-    if (Attached)
+    if (Attached.load(std::memory_order_acquire))
         return;
-    Attached = true;
+    const std::lock_guard lock(AttachLock);
+    if (Attached.load(std::memory_order_relaxed) || Attaching)
+        return;
+    Attaching = true;
+    // A load that throws is not tried again, as the texts would then be half replaced.
+    struct TDone {
+        ~TDone()
+        {
+            Attaching = false;
+            Attached.store(true, std::memory_order_release);
+        }
+    } done;
     static TExitMarker exitMarker;
     LangDef.LoadFromResources(LanguageCodes, ProgramResources);
     // The library follows the desktop program's language and never stores one itself.
@@ -71,9 +87,9 @@ void AttachLibrary()
 
 void DetachLibrary()
 {
-    if (!Attached)
+    const std::lock_guard lock(AttachLock);
+    if (!Attached.exchange(false))
         return;
-    Attached = false;
     delete ResourceStringPatch;
     ResourceStringPatch = nullptr;
     LangDef.Clear();

@@ -73,7 +73,8 @@ QV_API int qvSetAppHandle(intptr_t handle);
 /* 2. The help folder, which holds the help pages under html/; null makes it empty. */
 QV_API int qvSetHelpFName(const char* name);
 /* 3. The decimal separator of the numbers that the library writes as text: fitted distribution
- *    texts and random numbers for the clipboard and files ('.' at load; NUL is refused). */
+ *    texts and random numbers for the clipboard and files ('.' at load). Only '.' and ',' keep
+ *    a distribution text readable by qvDistFunc; any other answers -1 and changes nothing. */
 QV_API int qvSetDecimalSeparator(char separator);
 /* 4. Receives a complete random sample for a table: destination 1 the current table, 2 a new
  *    table; the values are the drawn numbers with all their digits (only the clipboard and file

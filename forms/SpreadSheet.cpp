@@ -40,7 +40,7 @@ QVariant TSheetModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        const std::string& text = Sheet().CellText(index.column(), index.row());
+        const std::string_view text = Sheet().CellText(index.column(), index.row());
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     case Qt::TextAlignmentRole: {
@@ -127,14 +127,21 @@ void TSheetModel::Reset()
 
 TSpreadSheet::TSpreadSheet(QWidget* parent) : QWidget(parent)
 {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    AttachSheet();
+}
+
+void TSpreadSheet::MakeView()
+{
+    if (TableView)
+        return;
     TableView = new QTableView(this);
     SheetModel = new TSheetModel(SheetBook, this);
     TableView->setModel(SheetModel);
     TableView->setWordWrap(false);
     TableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(TableView);
+    layout()->addWidget(TableView);
 
     TableView->installEventFilter(this);
     TableView->viewport()->installEventFilter(this);
@@ -152,9 +159,32 @@ TSpreadSheet::TSpreadSheet(QWidget* parent) : QWidget(parent)
             });
     connect(SheetModel, &QAbstractItemModel::columnsInserted, this, [this] { ApplyLook(); });
 
-    AttachSheet();
     ApplyLook();
     ShowSelection();
+    if (isVisible())
+        TableView->show();
+}
+
+QTableView* TSpreadSheet::View() const
+{
+    const_cast<TSpreadSheet*>(this)->MakeView();
+    return TableView;
+}
+
+TSheetModel* TSpreadSheet::Model() const
+{
+    const_cast<TSpreadSheet*>(this)->MakeView();
+    return SheetModel;
+}
+
+void TSpreadSheet::showEvent(QShowEvent* event)
+{
+    if (!EverShown) {
+        EverShown = true;
+        MakeView();
+        ApplyLook();
+    }
+    QWidget::showEvent(event);
 }
 
 TSpreadSheet::~TSpreadSheet()
@@ -191,6 +221,8 @@ void TSpreadSheet::LoadBook(std::string_view image)
 
 TSheetHitKind TSpreadSheet::HitTest(QPoint point) const
 {
+    if (!TableView)
+        return hkOther;
     const auto within = [this, point](const QWidget* widget) {
         return widget->isVisible() && QRect(widget->mapTo(this, QPoint(0, 0)), widget->size()).contains(point);
     };
@@ -230,11 +262,14 @@ bool TSpreadSheet::HandleClipboardKey(QKeyEvent* event)
 
 void TSpreadSheet::CellsChanged(const TSheetRect& area)
 {
-    SheetModel->CellsChanged(area);
+    if (SheetModel)
+        SheetModel->CellsChanged(area);
 }
 
 void TSpreadSheet::SheetReset()
 {
+    if (!SheetModel)
+        return;
     SheetModel->Reset();
     ApplyLook();
     ShowSelection();
@@ -252,7 +287,7 @@ void TSpreadSheet::LookChanged()
 
 void TSpreadSheet::ShowSelection()
 {
-    if (Syncing)
+    if (Syncing || !TableView)
         return;
     Syncing = true;
     const int lastRow = SheetModel->rowCount() - 1;
@@ -270,7 +305,7 @@ void TSpreadSheet::ShowSelection()
 
 void TSpreadSheet::TakeViewSelection()
 {
-    if (Syncing)
+    if (Syncing || !TableView)
         return;
     Syncing = true;
     const QItemSelectionModel* selection = TableView->selectionModel();
@@ -290,6 +325,8 @@ void TSpreadSheet::TakeViewSelection()
 
 void TSpreadSheet::ApplyLook()
 {
+    if (!TableView)
+        return;
     const bool wasSyncing = Syncing;
     Syncing = true;
     QHeaderView* header = TableView->horizontalHeader();
@@ -306,7 +343,7 @@ void TSpreadSheet::ApplyLook()
     TableView->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
 
     const int colour = SheetBook.HeaderColor();
-    if (colour != ShownHeaderColour) {
+    if (EverShown && colour != ShownHeaderColour) {
         ShownHeaderColour = colour;
         const QColor headerColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
         TableView->setStyleSheet(QStringLiteral("QHeaderView::section, QTableCornerButton::section {"

@@ -57,8 +57,10 @@ public:
     // The book and its shown sheet: every operation on them shows at once in the control.
     TSheetBook& Book() { return SheetBook; }
     TSheet& Sheet() { return SheetBook.ActiveSheet(); }
-    QTableView* View() const { return TableView; }
-    TSheetModel* Model() const { return SheetModel; }
+    // The view and its model are made when first asked for or shown: a project may hold
+    // thousands of tables that are never shown.
+    QTableView* View() const;
+    TSheetModel* Model() const;
 
     // The rectangle's text to the system clipboard; with cut set its cells are cleared.
     void Copy(const TSheetRect& area, bool cut);
@@ -78,6 +80,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CellsChanged(const TSheetRect& area) override;
@@ -86,6 +89,7 @@ private:
     void LookChanged() override;
 
     void AttachSheet();
+    void MakeView();
     void ShowSelection();
     void TakeViewSelection();
     void ApplyLook();
@@ -98,4 +102,7 @@ private:
     bool Syncing = false;
     // The header colour that the view's style sheet paints, so it is rebuilt only on a change.
     int ShownHeaderColour = -1;
+    // A style sheet costs a control much time and memory, and a project may hold thousands of
+    // tables that are never shown: the header colour is painted from the first show on.
+    bool EverShown = false;
 };

@@ -1245,8 +1245,10 @@ void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position,
     }
     case tagPage: {
         std::int32_t index = ReadIntEntry(buffer, position);
+        // Version 1 counted the pages from the other end; an index out of range must not
+        // reach the arithmetic, where INT_MIN would overflow.
         if (fileMajorVersion <= 1)
-            index = 2 - index;
+            index = InRange(index, 0, 2) ? 2 - index : -1;
         if (InRange(index, 0, 2))
             ActivePage = index;
         break;

@@ -8,9 +8,39 @@
 
 #include "services/Resources.h"
 
-// Writes the bytes to a new file in the folder of fileName and renames it over fileName, so the
-// old file stays whole until the new one is complete. An existing file keeps its permissions.
-// False on a failed open, a short write, a failed flush, close or rename.
+// A user's file written whole or not at all. The bytes go to a new file in the target's folder
+// that is renamed over the target once complete, so the old file stays whole until then. A
+// symbolic link is followed and stays; a target the process may not write is refused as an
+// in-place write would be; the replacing file keeps the old one's permissions. Where the folder
+// takes no new file, the image is collected in the temporary folder and then written over the
+// target in place. A file-size limit fails the write (EFBIG) instead of ending the process.
+// Every failure removes what was written under a temporary name and leaves errno telling why.
+class TReplacingFile {
+public:
+    TReplacingFile() = default;
+    TReplacingFile(const TReplacingFile&) = delete;
+    TReplacingFile& operator=(const TReplacingFile&) = delete;
+    ~TReplacingFile();
+
+    bool Open(const std::string& fileName);
+    bool Write(std::string_view bytes);
+    // Puts the written bytes in place of the target; false when anything on the way failed.
+    bool Commit();
+    // Drops what was written; the target stays as it was.
+    void Discard();
+
+private:
+    bool CommitInPlace();
+    bool Fail();
+
+    int Fd = -1;
+    bool InPlace = false;
+    int SavedErrno = 0;
+    std::string Target;
+    std::string TempName;
+};
+
+// Writes the bytes through a TReplacingFile; false on any failure, with the old file kept.
 bool WriteFileReplacing(const std::string& fileName, std::string_view bytes);
 
 // Writes the text with every line feed as CR LF, replacing an existing file; false when any

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
@@ -388,29 +392,124 @@ void StripHtmlComments(std::string& text)
 {
     constexpr std::string_view open = "<!--";
     constexpr std::string_view close = "-->";
+    std::string kept;
+    kept.reserve(text.size());
     std::size_t from = 0;
-    while ((from = text.find(open, from)) != std::string::npos) {
-        const std::size_t end = text.find(close, from + open.size());
-        if (end == std::string::npos) {
-            text.erase(from);
-            return;
-        }
-        text.erase(from, end + close.size() - from);
+    for (std::size_t start; (start = text.find(open, from)) != std::string::npos;) {
+        kept.append(text, from, start - from);
+        const std::size_t end = text.find(close, start + open.size());
+        from = end == std::string::npos ? text.size() : end + close.size();
+        if (end == std::string::npos)
+            break;
     }
+    if (from < text.size())
+        kept.append(text, from);
+    text = std::move(kept);
 }
 
 void UncommentHtmlBlock(std::string& text, std::string_view blockName)
 {
     const std::string open = "<!--" + std::string(blockName) + ">";
     const std::string close = "</" + std::string(blockName) + "-->";
+    std::string kept;
+    kept.reserve(text.size());
     std::size_t from = 0;
-    while ((from = text.find(open, from)) != std::string::npos) {
-        text.erase(from, open.size());
-        from = text.find(close, from);
-        if (from == std::string::npos)
-            return;
-        text.erase(from, close.size());
+    for (std::size_t start; (start = text.find(open, from)) != std::string::npos;) {
+        kept.append(text, from, start - from);
+        from = start + open.size();
+        const std::size_t end = text.find(close, from);
+        if (end == std::string::npos)
+            break;
+        kept.append(text, from, end - from);
+        from = end + close.size();
     }
+    kept.append(text, from);
+    text = std::move(kept);
+}
+
+namespace {
+
+bool IsVoidElement(std::string_view name)
+{
+    static constexpr std::string_view Void[] = {"area", "base", "br",   "col",   "embed",  "hr",    "img",
+                                                "input", "link", "meta", "param", "source", "track", "wbr"};
+    return std::find(std::begin(Void), std::end(Void), name) != std::end(Void);
+}
+
+// Elements whose end tag may be left out: an opening tag closes those that it cannot sit in.
+void CloseImplied(std::vector<std::string>& open, std::string_view name)
+{
+    const auto closeTop = [&open](std::initializer_list<std::string_view> names) {
+        while (!open.empty() && std::find(names.begin(), names.end(), open.back()) != names.end())
+            open.pop_back();
+    };
+    if (name == "p")
+        closeTop({"p"});
+    else if (name == "li")
+        closeTop({"li"});
+    else if (name == "dt" || name == "dd")
+        closeTop({"dt", "dd"});
+    else if (name == "option")
+        closeTop({"option"});
+    else if (name == "td" || name == "th")
+        closeTop({"td", "th"});
+    else if (name == "tr")
+        closeTop({"td", "th", "tr"});
+    else if (name == "thead" || name == "tbody" || name == "tfoot")
+        closeTop({"td", "th", "tr", "thead", "tbody", "tfoot"});
+}
+
+}  // namespace
+
+bool HtmlNestingWithin(std::string_view html, int maxDepth, int maxTableDepth)
+{
+    std::vector<std::string> open;
+    std::size_t at = 0;
+    while ((at = html.find('<', at)) != std::string_view::npos) {
+        ++at;
+        if (html.substr(at, 3) == "!--") {
+            const std::size_t end = html.find("-->", at + 3);
+            at = end == std::string_view::npos ? html.size() : end + 3;
+            continue;
+        }
+        const bool closing = at < html.size() && html[at] == '/';
+        if (closing)
+            ++at;
+        std::string name;
+        while (at < html.size() && std::isalnum(static_cast<unsigned char>(html[at])))
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[at++])));
+        if (name.empty())
+            continue;
+        // The tag ends at the first '>' outside a quoted attribute value.
+        char quote = 0;
+        bool selfClosing = false;
+        for (; at < html.size(); ++at) {
+            const char c = html[at];
+            if (quote != 0) {
+                quote = c == quote ? 0 : quote;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                selfClosing = html[at - 1] == '/';
+                break;
+            }
+        }
+        if (closing) {
+            const auto match = std::find(open.rbegin(), open.rend(), name);
+            if (match != open.rend())
+                open.erase(std::prev(match.base()), open.end());
+            continue;
+        }
+        if (selfClosing || IsVoidElement(name))
+            continue;
+        CloseImplied(open, name);
+        const bool table = name == "table";
+        open.push_back(std::move(name));
+        if (static_cast<int>(open.size()) > maxDepth ||
+            (table && std::count(open.begin(), open.end(), "table") > maxTableDepth))
+            return false;
+    }
+    return true;
 }
 
 std::string FormatNumber(double x, int p)
@@ -472,6 +571,11 @@ double StrToFloatAnySeparator(std::string_view text)
     if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
         throw std::invalid_argument("not a number: " + std::string(text));
     return value;
+}
+
+bool IsReadableDecimalSeparator(char separator)
+{
+    return separator == '.' || separator == ',';
 }
 
 double NiceAxisIncrement(double range, int maxSteps)

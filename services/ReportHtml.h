@@ -104,6 +104,12 @@ void StripHtmlComments(std::string& text);
 // its content; stops after an opening marker that has no closing one.
 void UncommentHtmlBlock(std::string& text, std::string_view blockName);
 
+// Whether no element of the HTML lies deeper than maxDepth elements and no table inside more
+// than maxTableDepth - 1 others, counted as an HTML reader builds the tree: void and self-closed
+// elements hold nothing, an end tag closes the elements opened after its own, and an opening p,
+// li, dt, dd, option, td, th, tr or table section closes the open elements it cannot sit in.
+bool HtmlNestingWithin(std::string_view html, int maxDepth, int maxTableDepth);
+
 // Report numbers with p significant digits (p is held to 1..17): plain digits for whole values,
 // fixed with trailing zeros trimmed for 1e-3 <= |x| < 10^p, else "d.dddE+dddd"; "INF", "-INF"
 // and "NAN" for the values that have no digits. Always the '.' separator.
@@ -113,6 +119,9 @@ std::string FormatAxisLabel(double x);
 // Reads a number written with '.' or ',' as its separator (the first ',' counts as '.');
 // throws std::invalid_argument for any other text and for values that are not finite.
 double StrToFloatAnySeparator(std::string_view text);
+// Whether numbers written with this decimal separator read back through StrToFloatAnySeparator
+// inside a distribution text: '.' and ','.
+bool IsReadableDecimalSeparator(char separator);
 // The step of a chart axis for a range shown in at most maxSteps steps; 0 when there is none.
 double NiceAxisIncrement(double range, int maxSteps);
 // c1 moved towards c2 by t in each channel, truncated toward zero (t = 0 gives c1).

@@ -25,7 +25,7 @@ void AppendInt(TStr& buffer, std::int32_t value)
 
 std::string GetSheetCellText(const TSheet& sheet, int column, int row)
 {
-    return sheet.CellText(column, row);
+    return std::string(sheet.CellText(column, row));
 }
 
 bool IsNonNumericText(std::string_view text)
@@ -51,8 +51,8 @@ std::vector<std::string> GetSheetColumnNames(const TSheet& sheet)
     const int columns = sheet.ContentColumnCount();
     names.reserve(static_cast<std::size_t>(columns));
     for (int column = 0; column < columns; ++column) {
-        const std::string& title = sheet.CellText(column, 0);
-        names.push_back(IsNonNumericText(title) ? title : "Var" + std::to_string(column + 1));
+        const std::string_view title = sheet.CellText(column, 0);
+        names.push_back(IsNonNumericText(title) ? std::string(title) : "Var" + std::to_string(column + 1));
     }
     return names;
 }

@@ -1,12 +1,11 @@
 #include "services/SheetCore.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
 namespace {
-
-const std::string EmptyText;
 
 bool InSheet(int column, int row)
 {
@@ -29,43 +28,57 @@ TSheetRect Normalised(const TSheetRect& area)
 
 // --- TSheetColumn ---
 
-const std::string& TSheetColumn::Get(int row) const
+std::string_view TSheetColumn::TBlock::Text(int index) const
 {
-    const auto block = static_cast<std::size_t>(row / BlockRows);
-    if (row < 0 || row >= UsedRows || !Blocks[block])
-        return EmptyText;
-    return Blocks[block][row % BlockRows];
+    const std::uint32_t begin = index == 0 ? 0 : Ends[index - 1];
+    return std::string_view(Bytes).substr(begin, Ends[index] - begin);
 }
 
-std::string* TSheetColumn::Existing(int row)
+void TSheetColumn::TBlock::Put(int index, std::string_view text)
 {
-    const auto block = static_cast<std::size_t>(row / BlockRows);
-    if (block >= Blocks.size() || !Blocks[block])
-        return nullptr;
-    return &Blocks[block][row % BlockRows];
+    const std::uint32_t begin = index == 0 ? 0 : Ends[index - 1];
+    const std::uint32_t oldLength = Ends[index] - begin;
+    if (Bytes.size() - oldLength + text.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("cell texts of a block too long");
+    Bytes.replace(begin, oldLength, text);
+    const auto newLength = static_cast<std::uint32_t>(text.size());
+    for (int i = index; i < BlockRows; ++i)
+        Ends[i] = Ends[i] - oldLength + newLength;
 }
 
-std::string* TSheetColumn::Slot(int row)
+std::string_view TSheetColumn::Get(int row) const
+{
+    const TBlock* block = row >= 0 && row < UsedRows ? Existing(row) : nullptr;
+    return block ? block->Text(row % BlockRows) : std::string_view();
+}
+
+const TSheetColumn::TBlock* TSheetColumn::Existing(int row) const
+{
+    const auto block = static_cast<std::size_t>(row / BlockRows);
+    return block < Blocks.size() ? Blocks[block].get() : nullptr;
+}
+
+TSheetColumn::TBlock& TSheetColumn::Slot(int row)
 {
     const auto block = static_cast<std::size_t>(row / BlockRows);
     if (block >= Blocks.size())
         Blocks.resize(block + 1);
     if (!Blocks[block])
-        Blocks[block] = std::make_unique<std::string[]>(BlockRows);
-    return &Blocks[block][row % BlockRows];
+        Blocks[block] = std::make_unique<TBlock>();
+    return *Blocks[block];
 }
 
-void TSheetColumn::Set(int row, std::string text)
+void TSheetColumn::Set(int row, std::string_view text)
 {
     if (text.empty()) {
-        if (row >= UsedRows || !Blocks[static_cast<std::size_t>(row / BlockRows)])
+        if (row >= UsedRows || !Existing(row))
             return;
-        Blocks[static_cast<std::size_t>(row / BlockRows)][row % BlockRows].clear();
+        Slot(row).Put(row % BlockRows, {});
         if (row == UsedRows - 1)
             Trim();
         return;
     }
-    *Slot(row) = std::move(text);
+    Slot(row).Put(row % BlockRows, text);
     UsedRows = std::max(UsedRows, row + 1);
 }
 
@@ -77,10 +90,10 @@ void TSheetColumn::Reserve(int rows)
 void TSheetColumn::Trim()
 {
     while (UsedRows > 0) {
-        const auto block = static_cast<std::size_t>((UsedRows - 1) / BlockRows);
-        if (!Blocks[block])
-            UsedRows = static_cast<int>(block) * BlockRows;
-        else if (Blocks[block][(UsedRows - 1) % BlockRows].empty())
+        const TBlock* block = Existing(UsedRows - 1);
+        if (!block)
+            UsedRows = (UsedRows - 1) / BlockRows * BlockRows;
+        else if (block->Text((UsedRows - 1) % BlockRows).empty())
             --UsedRows;
         else
             break;
@@ -94,12 +107,11 @@ void TSheetColumn::InsertRows(int row, int count)
         return;
     // From the bottom up, so that every destination has already been moved away.
     for (int r = UsedRows - 1; r >= row; --r) {
-        std::string* source = Existing(r);
-        if (!source || source->empty())
+        const std::string moved(Get(r));
+        if (moved.empty())
             continue;
-        std::string moved = std::move(*source);
-        source->clear();
-        *Slot(r + count) = std::move(moved);
+        Slot(r).Put(r % BlockRows, {});
+        Slot(r + count).Put((r + count) % BlockRows, moved);
     }
     UsedRows += count;
     Trim();
@@ -111,13 +123,12 @@ void TSheetColumn::DeleteRows(int row, int count)
         return;
     const int used = UsedRows;
     for (int r = row; r < used; ++r) {
-        std::string* source = r + count < used ? Existing(r + count) : nullptr;
-        if (source && !source->empty()) {
-            std::string moved = std::move(*source);
-            source->clear();
-            *Slot(r) = std::move(moved);
-        } else if (std::string* target = Existing(r)) {
-            target->clear();
+        const std::string moved(r + count < used ? Get(r + count) : std::string_view());
+        if (!moved.empty()) {
+            Slot(r + count).Put((r + count) % BlockRows, {});
+            Slot(r).Put(r % BlockRows, moved);
+        } else if (Existing(r)) {
+            Slot(r).Put(r % BlockRows, {});
         }
     }
     Trim();
@@ -162,20 +173,20 @@ int TSheet::ContentRowCount() const
     return rows;
 }
 
-const std::string& TSheet::CellText(int column, int row) const
+std::string_view TSheet::CellText(int column, int row) const
 {
     if (column < 0 || column >= static_cast<int>(Columns.size()))
-        return EmptyText;
+        return {};
     return Columns[static_cast<std::size_t>(column)].Get(row);
 }
 
 void TSheet::Put(int column, int row, std::string text, TAction* action)
 {
-    const std::string& old = CellText(column, row);
+    const std::string_view old = CellText(column, row);
     if (old == text)
         return;
     if (action)
-        action->Cells.push_back({column, row, old, text});
+        action->Cells.push_back({column, row, std::string(old), text});
     if (column >= static_cast<int>(Columns.size()))
         Columns.resize(static_cast<std::size_t>(column) + 1);
     Columns[static_cast<std::size_t>(column)].Set(row, std::move(text));
@@ -241,7 +252,7 @@ void TSheet::ShiftRowsOut(int row, int count, TAction* action)
             const int last = std::min(row + count, column.Used());
             for (int r = row; r < last; ++r)
                 if (!column.Get(r).empty())
-                    action->Cells.push_back({static_cast<int>(c), r, column.Get(r), {}});
+                    action->Cells.push_back({static_cast<int>(c), r, std::string(column.Get(r)), {}});
         }
         column.DeleteRows(row, count);
     }

@@ -62,11 +62,13 @@ public:
 };
 
 // The cell texts of one column, stored in blocks of rows that exist only where a cell was
-// written, so memory follows the cells used and not the distance between them.
+// written, so memory follows the cells used and not the distance between them. A block keeps
+// its texts end to end in one buffer, so that a cell costs its bytes and one offset: a wide
+// import of short numbers holds a few times its file's size.
 class TSheetColumn {
 public:
-    const std::string& Get(int row) const;
-    void Set(int row, std::string text);
+    std::string_view Get(int row) const;
+    void Set(int row, std::string_view text);
     // One past the last row with text; 0 for an empty column.
     int Used() const { return UsedRows; }
     void Reserve(int rows);
@@ -79,15 +81,21 @@ private:
     // Small enough that one line of a very wide import (a block in each of thousands of
     // columns) stays cheap, large enough that a long column needs few blocks.
     static constexpr int BlockRows = 64;
-    using TBlock = std::unique_ptr<std::string[]>;
+    struct TBlock {
+        std::string Bytes;
+        // Where each row's text ends in Bytes; a row's text begins where the previous one ends.
+        std::uint32_t Ends[BlockRows] = {};
 
-    // The row's storage, or null where no block was written.
-    std::string* Existing(int row);
-    // The row's storage, its block made when missing.
-    std::string* Slot(int row);
+        std::string_view Text(int index) const;
+        void Put(int index, std::string_view text);
+    };
+
+    const TBlock* Existing(int row) const;
+    // The row's block, made when missing.
+    TBlock& Slot(int row);
     void Trim();
 
-    std::vector<TBlock> Blocks;
+    std::vector<std::unique_ptr<TBlock>> Blocks;
     int UsedRows = 0;
 };
 
@@ -116,8 +124,8 @@ public:
     // Number of columns / rows up to the last cell with text.
     int ContentColumnCount() const;
     int ContentRowCount() const;
-    // The text, empty for an empty cell or one outside the sheet.
-    const std::string& CellText(int column, int row) const;
+    // The text, empty for an empty cell or one outside the sheet; valid until the sheet changes.
+    std::string_view CellText(int column, int row) const;
     // Stores the text in the cell, which keeps the default style; one undoable action unless
     // the history is in update mode. Throws std::out_of_range outside the sheet's bounds.
     void SetCellText(int column, int row, std::string_view text);

@@ -8,7 +8,9 @@
 
 // Replaces the book's pages by the workbook's sheets in order, with their captions and cell texts
 // (numbers as their shortest round-trip text, dates and times as the reader gives them); the
-// undo history is cleared. Throws std::runtime_error when the bytes are not a readable
-// workbook; the book is then unchanged. Answers the number of sheets read: with none the book
-// holds one empty page, which is no sheet of the workbook.
+// undo history is cleared. The reader library runs in a short-lived child process with a time
+// and a memory limit, and what it answers is checked (UTF-8 texts, cells inside the sheet).
+// Throws std::runtime_error when the bytes are not a readable workbook, or the child crashed,
+// reached a limit or answered something malformed; the book is then unchanged. Answers the number
+// of sheets read: with none the book holds one empty page, which is no sheet of the workbook.
 int LoadBookFromWorkbook(TSheetBook& book, std::string_view image);

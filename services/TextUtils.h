@@ -1,4 +1,4 @@
-// Small text helpers shared by the services: ASCII case folding and blank trimming.
+// Small text helpers shared by the services: ASCII case folding, blank trimming and UTF-8 checks.
 #pragma once
 
 #include <string>
@@ -14,3 +14,7 @@ std::string LowerAscii(std::string_view text);
 
 // The text without leading and trailing spaces and tabs.
 std::string_view TrimBlanks(std::string_view text);
+
+// Whether the bytes are well-formed UTF-8: shortest forms only, no surrogates, nothing past
+// U+10FFFF.
+bool IsValidUtf8(std::string_view text);

@@ -1,6 +1,7 @@
 #include "viewer/Frrestext.h"
 
-#include <QTextBrowser>
+#include <stdexcept>
+
 #include <QVBoxLayout>
 
 #include "distributions/Data.h"
@@ -9,20 +10,38 @@
 #include "services/ReportHtml.h"
 #include "services/Tags.h"
 #include "viewer/DescReport.h"
+#include "viewer/ReportBrowser.h"
 
 std::string TfrmResText::StyleSheet;
 
-TfrmResText::TfrmResText(QWidget* owner) : TItemFrame(owner), Viewer(new QTextBrowser(this))
+namespace {
+
+// Far deeper than any report the program writes, far below what makes the HTML engine slow: its
+// time grows with the square of the depth, and doubles with each table nested in another.
+constexpr int MaxReportNesting = 200;
+constexpr int MaxReportTableNesting = 6;
+
+}  // namespace
+
+TfrmResText::TfrmResText(QWidget* owner) : TItemFrame(owner)
 {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+}
+
+void TfrmResText::ShowReport()
+{
+    if (Viewer)
+        return;
+    Viewer = new TReportBrowser(this);
     QPalette palette = Viewer->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
     Viewer->setPalette(palette);
     Viewer->setFrameShape(QFrame::NoFrame);
     Viewer->document()->setDocumentMargin(10);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(Viewer);
+    layout()->addWidget(Viewer);
+    Viewer->setHtml(QString::fromStdString(Html));
 }
 
 void TfrmResText::BuildReport(TData& sample)
@@ -33,7 +52,8 @@ void TfrmResText::BuildReport(TData& sample)
 void TfrmResText::SetHtml(std::string html)
 {
     Html = std::move(html);
-    Viewer->setHtml(QString::fromStdString(Html));
+    if (Viewer)
+        Viewer->setHtml(QString::fromStdString(Html));
 }
 
 void TfrmResText::WriteTags(TTags& tags) const
@@ -56,10 +76,13 @@ void TfrmResText::ReadTag(std::int32_t id, std::string_view buffer, int& positio
     std::string text = ReadTagText(buffer, position);
     UncommentHtmlBlock(text, "noexp");
     StripHtmlComments(text);
+    if (!HtmlNestingWithin(text, MaxReportNesting, MaxReportTableNesting))
+        throw std::length_error("report text nested too deeply");
     SetHtml(std::move(text));
 }
 
 QMdiSubWindow* TfrmResText::CreateWindow()
 {
+    ShowReport();
     return new TfResText(this);
 }

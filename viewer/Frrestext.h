@@ -28,8 +28,12 @@ public:
     // The style sheet that heads the report, the same as the fit result pages'.
     static std::string StyleSheet;
 
+    // Makes the view of the report unless it exists. A project may hold many reports, so the
+    // view is made when the item's window first opens.
+    void ShowReport();
+
     std::string Html;
-    QTextBrowser* Viewer;
+    QTextBrowser* Viewer = nullptr;
 
 protected:
     QMdiSubWindow* CreateWindow() override;

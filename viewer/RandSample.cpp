@@ -1,11 +1,8 @@
 #include "viewer/RandSample.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "fitting/DistProxy.h"
 #include "numerics/Progress.h"
@@ -92,64 +89,35 @@ bool TTextTarget::Put(const std::string& text)
     return true;
 }
 
-TFileTarget::~TFileTarget()
-{
-    Discard();
-}
-
 bool TFileTarget::Open(const std::string& fileName)
 {
-    Discard();
-    std::string pattern = fileName + ".XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-    // mkstemp makes the file private; the sample gets the usual permissions of a new file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    File = fdopen(fd, "wb");
-    if (!File) {
-        close(fd);
-        std::remove(pattern.c_str());
-        return false;
-    }
-    Name = fileName;
-    TempName = pattern;
-    return true;
+    Pending.clear();
+    return File.Open(fileName);
 }
 
 bool TFileTarget::Put(const std::string& text)
 {
-    return File && std::fprintf(File, "%s\r\n", text.c_str()) >= 0;
+    Pending += text;
+    Pending += "\r\n";
+    return Pending.size() < PendingLimit || Flush();
 }
 
 bool TFileTarget::Commit()
 {
-    if (!File)
-        return false;
-    const bool written = std::ferror(File) == 0;
-    const bool closed = std::fclose(File) == 0;
-    File = nullptr;
-    if (!written || !closed || std::rename(TempName.c_str(), Name.c_str()) != 0) {
-        std::remove(TempName.c_str());
-        TempName.clear();
-        return false;
-    }
-    TempName.clear();
-    return true;
+    return Flush() && File.Commit();
 }
 
 void TFileTarget::Discard()
 {
-    if (File) {
-        std::fclose(File);
-        File = nullptr;
-    }
-    if (!TempName.empty()) {
-        std::remove(TempName.c_str());
-        TempName.clear();
-    }
+    Pending.clear();
+    File.Discard();
+}
+
+bool TFileTarget::Flush()
+{
+    const bool written = File.Write(Pending);
+    Pending.clear();
+    return written;
 }
 
 TSampleResult GenerateSample(TDistProxy& dist, int size, TSampleTarget& target, TProgress* progress)

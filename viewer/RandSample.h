@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "services/FileUtils.h"
 
 class TDistProxy;
 class TProgress;
@@ -68,23 +69,19 @@ public:
 // failed generation leaves no partial file and an older file of that name stays.
 class TFileTarget final : public TSampleTarget {
 public:
-    TFileTarget() = default;
-    TFileTarget(const TFileTarget&) = delete;
-    TFileTarget& operator=(const TFileTarget&) = delete;
-    ~TFileTarget() override;
-
     bool Open(const std::string& fileName);
     bool Put(const std::string& text) override;
-    // Closes the file and renames it to its name; false when a write, the close or the rename
-    // failed.
+    // Puts the written lines in place of the file; false when a write or the replacing failed.
     bool Commit();
-    // Closes and removes the unfinished file.
+    // Drops the unfinished file; the old one stays.
     void Discard();
 
 private:
-    std::FILE* File = nullptr;
-    std::string Name;
-    std::string TempName;
+    static constexpr std::size_t PendingLimit = 1 << 16;
+    bool Flush();
+
+    TReplacingFile File;
+    std::string Pending;
 };
 
 // How a generation ended.

@@ -74,7 +74,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (int row = 0; row < sheet.ContentRowCount(); ++row)
-            texts.push_back(sheet.CellText(column, row));
+            texts.emplace_back(sheet.CellText(column, row));
         return texts;
     }
 
@@ -315,7 +315,7 @@ TEST_F(ImportTest, ImportTextFileHandsTheSheetToTheSink)
     std::vector<std::string> cells;
     const TImportSink sink = [&](const TSheet& sheet, const std::string& tableName) {
         name = tableName;
-        cells = {sheet.CellText(0, 0), sheet.CellText(0, 1), sheet.CellText(1, 1)};
+        cells = {std::string(sheet.CellText(0, 0)), std::string(sheet.CellText(0, 1)), std::string(sheet.CellText(1, 1))};
         return true;
     };
     PressInModal("OK");
@@ -334,7 +334,7 @@ TEST_F(ImportTest, WorkbookSheetsBecomeNamedTables)
 {
     std::vector<std::pair<std::string, std::vector<std::string>>> tables;
     const TImportSink sink = [&](const TSheet& sheet, const std::string& name) {
-        tables.push_back({name, {sheet.CellText(0, 0), sheet.CellText(0, 1), sheet.CellText(0, 2)}});
+        tables.push_back({name, {std::string(sheet.CellText(0, 0)), std::string(sheet.CellText(0, 1)), std::string(sheet.CellText(0, 2))}});
         return true;
     };
     PressInModal("OK");

@@ -382,10 +382,14 @@ TEST_F(TShellTest, OlderWorkbookTableOpensAndSavesAsCells)
     EXPECT_EQ(saved.substr(24, 4), Le32(2));
     EXPECT_EQ(saved.substr(40, 4), Le32(302));
 
-    // A workbook that the reader refuses makes the project unreadable.
-    WriteWholeFile(name, ProjectImage(ItemBlock(1, 2, NameEntry("Bad") + Entry(301, workbook.substr(0, 512)))));
-    EXPECT_FALSE(Main->ReadProjectFile(name));
-    EXPECT_EQ(Shell.Messages.back().Text, "Unknown file format.");
+    // A workbook that the reader refuses makes the project unreadable, as does one that ends
+    // the reading process (made by tests/fuzz/workbook/run_freexl_fuzzer.sh).
+    for (const std::string& refused : {workbook.substr(0, 512), ReadWholeFile(QV_CRAFTED_WORKBOOK)}) {
+        ASSERT_FALSE(refused.empty());
+        WriteWholeFile(name, ProjectImage(ItemBlock(1, 2, NameEntry("Bad") + Entry(301, refused))));
+        EXPECT_FALSE(Main->ReadProjectFile(name));
+        EXPECT_EQ(Shell.Messages.back().Text, "Unknown file format.");
+    }
 }
 
 TEST_F(TShellTest, WindowPlacementTravelsWithTheItem)

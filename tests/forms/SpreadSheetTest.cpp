@@ -197,3 +197,23 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// A project may hold thousands of tables that are never shown: a control costs its view, model
+// and style only once it shows, and what its sheet took before is there then.
+TEST(SpreadSheetUnshown, MakesItsViewAtTheFirstShow)
+{
+    TSpreadSheet control;
+    control.Book().ActiveSheet().SetCellText(1, 2, "7.5");
+    control.Book().ActiveSheet().SetActiveCell({1, 2});
+    EXPECT_EQ(control.findChild<QTableView*>(), nullptr);
+    EXPECT_TRUE(control.styleSheet().isEmpty());
+    control.resize(400, 300);
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    QTableView* view = control.findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->model()->index(2, 1).data().toString(), "7.5");
+    EXPECT_EQ(view->currentIndex(), view->model()->index(2, 1));
+    EXPECT_FALSE(view->styleSheet().isEmpty());
+}

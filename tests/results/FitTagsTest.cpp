@@ -152,6 +152,8 @@ TEST(FitTags, SettingsOutsideTheirRangesKeepTheDefaults)
          }},
         {"page of a version 1 file", {Entry(104, Le32(2))}, 1, [](const TFitState& s) { EXPECT_EQ(s.ActivePage, 0); }},
         {"page of a version 2 file", {Entry(104, Le32(2))}, 2, [](const TFitState& s) { EXPECT_EQ(s.ActivePage, 2); }},
+        {"lowest page index of a version 1 file", {Entry(104, Le32(std::numeric_limits<std::int32_t>::min()))}, 1,
+         [](const TFitState& s) { EXPECT_EQ(s.ActivePage, TFitState().ActivePage); }},
         {"line width 9", {Entry(121, Le32(9))}, 5, [](const TFitState& s) { EXPECT_EQ(s.LineWidth, 2); }},
         {"point style 3", {Entry(123, Le32(3))}, 5, [](const TFitState& s) { EXPECT_EQ(s.PointStyle, psCircle); }},
         {"bin count 0", {Entry(108, Le32(0))}, 5, [](const TFitState& s) { EXPECT_EQ(s.BinCount, 10); }},

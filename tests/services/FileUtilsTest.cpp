@@ -4,8 +4,12 @@
 #include <filesystem>
 #include <iterator>
 
+#include <functional>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "services/FileUtils.h"
 #include "tests/services/ServicesTestSupport.h"
@@ -39,6 +43,30 @@ private:
     rlimit Saved{};
     void (*OldHandler)(int) = nullptr;
 };
+
+// Runs the body in a child process with an ordinary user's rights (root may write anything)
+// and answers its exit code, or 128 + the signal that ended it.
+int RunAsOrdinaryUser(const std::function<int()>& body)
+{
+    constexpr uid_t Nobody = 65534;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The errno of a failed write, 0 for success.
+int ReplaceAndTellErrno(const std::string& file, const std::string& bytes)
+{
+    errno = 0;
+    return WriteFileReplacing(file, bytes) ? 0 : errno;
+}
 
 }  // namespace
 
@@ -131,6 +159,96 @@ TEST(WriteFiles, ShortWriteFailsAndKeepsTheOldFile)
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadFileBytes(file), "old");
     EXPECT_EQ(EntryCount(folder.Path), 1u) << "the unfinished file must be removed";
+}
+
+TEST(WriteFiles, ReplacingKeepsPermissionBitsAndFollowsSymbolicLinks)
+{
+    TTempFolder folder;
+    const std::string real = folder.File("real.qvp");
+    WriteFileBytes(real, "old");
+    // Only root may replace a read-only file; an ordinary user's refusal is tested below.
+    const bool root = ::geteuid() == 0;
+    for (const mode_t mode : {0600, 0755, 0444}) {
+        if (mode == 0444 && !root)
+            continue;
+        ::chmod(real.c_str(), mode);
+        ASSERT_TRUE(WriteFileReplacing(real, "new" + std::to_string(mode)));
+        EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(real).permissions()), mode);
+    }
+
+    ::chmod(real.c_str(), 0640);
+    std::filesystem::create_directory(folder.Path / "links");
+    const std::string link = folder.File("links/project.qvp");
+    std::filesystem::create_symlink("../real.qvp", link);
+    ASSERT_TRUE(WriteFileReplacing(link, "through the link"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(real), "through the link");
+    EXPECT_EQ(std::filesystem::status(real).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+
+    const std::string dangling = folder.File("links/new.qvp");
+    std::filesystem::create_symlink(folder.File("made.qvp"), dangling);
+    ASSERT_TRUE(WriteFileReplacing(dangling, "made"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_EQ(ReadFileBytes(folder.File("made.qvp")), "made");
+
+    const std::string loop = folder.File("loop");
+    std::filesystem::create_symlink("loop", loop);
+    EXPECT_EQ(ReplaceAndTellErrno(loop, "x"), ELOOP);
+    EXPECT_EQ(EntryCount(folder.Path), 4u) << "no temporary file may stay";
+}
+
+TEST(WriteFiles, ProtectionsHoldForAnOrdinaryUser)
+{
+    TTempFolder folder;
+    ::chmod(folder.Path.c_str(), 0777);
+    const std::string readOnly = folder.File("read-only.txt");
+    WriteFileBytes(readOnly, "kept");
+    ::chmod(readOnly.c_str(), 0444);
+    EXPECT_EQ(RunAsOrdinaryUser([&] { return ReplaceAndTellErrno(readOnly, "new"); }), EACCES);
+    EXPECT_EQ(ReadFileBytes(readOnly), "kept");
+    EXPECT_EQ(EntryCount(folder.Path), 1u);
+
+    // A folder that takes no new file: the writable file there is written in place.
+    std::filesystem::create_directory(folder.Path / "closed");
+    std::filesystem::create_directory(folder.Path / "spare");
+    ::chmod((folder.Path / "spare").c_str(), 0777);
+    const std::string inClosed = folder.File("closed/data.txt");
+    WriteFileBytes(inClosed, "a longer old content");
+    ::chmod(inClosed.c_str(), 0646);
+    ::chmod((folder.Path / "closed").c_str(), 0555);
+    const std::string spare = folder.File("spare");
+    const int inPlace = RunAsOrdinaryUser([&] {
+        ::setenv("TMPDIR", spare.c_str(), 1);
+        const int written = ReplaceAndTellErrno(inClosed, "short");
+        const int created = ReplaceAndTellErrno(folder.File("closed/new.txt"), "new");
+        return written == 0 && created == EACCES ? 0 : 1;
+    });
+    EXPECT_EQ(inPlace, 0);
+    EXPECT_EQ(ReadFileBytes(inClosed), "short");
+    EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(inClosed).permissions()), 0646u);
+    EXPECT_EQ(EntryCount(folder.Path / "closed"), 1u);
+    EXPECT_EQ(EntryCount(folder.Path / "spare"), 0u);
+}
+
+TEST(WriteFiles, FileSizeLimitFailsTheWriteInsteadOfEndingTheProcess)
+{
+    TTempFolder folder;
+    ::chmod(folder.Path.c_str(), 0777);
+    const std::string file = folder.File("data.txt");
+    WriteFileBytes(file, "old");
+    ::chmod(file.c_str(), 0666);
+    const int answer = RunAsOrdinaryUser([&] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return ReplaceAndTellErrno(file, std::string(64, 'x'));
+    });
+    EXPECT_EQ(answer, EFBIG);
+    EXPECT_EQ(ReadFileBytes(file), "old");
+    EXPECT_EQ(EntryCount(folder.Path), 1u);
 }
 
 TEST(Resources, SavedWholeByNameWithoutRegardToCase)

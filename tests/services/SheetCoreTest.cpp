@@ -2,6 +2,7 @@
 // the change notifications that the control and the tables rely on.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ std::vector<std::string> ColumnTexts(const TSheet& sheet, int column)
 {
     std::vector<std::string> texts;
     for (int row = 0; row < sheet.ContentRowCount(); ++row)
-        texts.push_back(sheet.CellText(column, row));
+        texts.emplace_back(sheet.CellText(column, row));
     return texts;
 }
 
@@ -63,6 +64,31 @@ TEST(SheetCore, CellsAndUsedRange)
     EXPECT_THROW(sheet.SetCellText(0, SheetMaxRows, "a"), std::out_of_range);
     EXPECT_THROW(sheet.SetCellText(SheetMaxColumns, 0, "a"), std::out_of_range);
     EXPECT_EQ(sheet.CellText(-1, -1), "");
+}
+
+TEST(SheetCore, ShortTextsCostAFewBytesEach)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator is not counted by mallinfo2";
+#else
+    // A wide import of one-digit fields: two bytes a cell in the file.
+    constexpr int Columns = 512;
+    constexpr int Rows = 512;
+    const std::size_t before = ::mallinfo2().uordblks;
+    {
+        TSheet sheet;
+        sheet.BeginUpdate();
+        sheet.BeginHistoryUpdate();
+        for (int row = 0; row < Rows; ++row)
+            for (int column = 0; column < Columns; ++column)
+                sheet.SetCellText(column, row, std::string(1, static_cast<char>('0' + (row + column) % 10)));
+        sheet.EndHistoryUpdate();
+        sheet.EndUpdate();
+        const double perCell = static_cast<double>(::mallinfo2().uordblks - before) / (Columns * Rows);
+        EXPECT_LT(perCell, 8.0);
+        EXPECT_EQ(sheet.CellText(Columns - 1, Rows - 1), std::string(1, static_cast<char>('0' + (Rows + Columns - 2) % 10)));
+    }
+#endif
 }
 
 TEST(SheetCore, InsertAndDeleteWholeRowsWithUndo)

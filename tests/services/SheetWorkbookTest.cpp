@@ -7,7 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "services/SheetWorkbook.h"
+#include "services/TextUtils.h"
 #include "tests/services/ServicesTestSupport.h"
 
 namespace {
@@ -81,6 +84,9 @@ TEST(SheetWorkbook, RefusesWhatIsNotAWorkbookAndKeepsTheBook)
         {"text", "Height\n1.5\n"},
         {"container head only", workbook.substr(0, 512)},
         {"cut in the middle", workbook.substr(0, workbook.size() / 2)},
+        // Found by tests/fuzz/workbook/run_freexl_fuzzer.sh: the reader library reads before a
+        // stack buffer, which ends the reading process.
+        {"crafted", ReadFileBytes(std::string(QV_SOURCE_DIR) + "/tests/fuzz/workbook/crash_iconv_stack_underflow.xls")},
     };
     for (const auto& c : cases) {
         TSheetBook book;
@@ -90,4 +96,41 @@ TEST(SheetWorkbook, RefusesWhatIsNotAWorkbookAndKeepsTheBook)
         EXPECT_EQ(book.ActiveSheet().CellText(0, 0), "kept") << c[0];
         EXPECT_TRUE(temp.IsEmpty()) << c[0];
     }
+}
+
+TEST(SheetWorkbook, AWorkbookThatTakesMuchMemoryToReadLeavesNoneOfItBehind)
+{
+    // 7.5 KB for which the reader library allocates about 500 MB: that memory belongs to the
+    // short-lived reading process, not to the program.
+    TSheetBook book;
+    LoadBookFromWorkbook(book, ReadFileBytes(std::string(QV_SOURCE_DIR) + "/tests/fuzz/workbook/oom_half_gigabyte.xls"));
+    EXPECT_EQ(book.PageCount(), 2);
+    EXPECT_EQ(book.Page(0).ContentRowCount(), 0);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "KiB at the peak";
+}
+
+// The reading process's texts are taken only as well-formed UTF-8.
+TEST(SheetWorkbook, TextsComingBackMustBeWellFormedUtf8)
+{
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        bool Valid;
+    };
+    const TCase cases[] = {
+        {"ASCII", "Height 1.5", true},
+        {"two, three and four bytes", "H\xC3\xB6he \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+        {"last code point", "\xF4\x8F\xBF\xBF", true},
+        {"stray continuation", "a\x80", false},
+        {"overlong slash", "\xC0\xAF", false},
+        {"overlong three bytes", "\xE0\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"cut sequence", "\xE2\x82", false},
+        {"Latin-1 byte", "H\xF6he", false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(IsValidUtf8(c.Bytes), c.Valid) << c.Name;
 }

@@ -1,6 +1,9 @@
 // The descriptive-statistics report against the sample's reference statistics, and the report's
 // saved form.
+#include <QImage>
 #include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
@@ -37,6 +40,24 @@ std::string Int32(int value)
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<char>((static_cast<unsigned>(value) >> (8 * i)) & 0xFF);
     return bytes;
+}
+
+// The tag block of a result-text item named Stat1 holding the report.
+std::string ResTextBlock(const std::string& report)
+{
+    return Int32(2) + Int32(1) + Int32(6) + std::string("Stat1", 6) + Int32(201) +
+           Int32(static_cast<int>(report.size()) + 1) + report + std::string(1, '\0');
+}
+
+// Whether any pixel of the widget is pure red.
+bool ShowsRed(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(255, 0, 0))
+                return true;
+    return false;
 }
 
 // The value cells in document order.
@@ -111,4 +132,83 @@ TEST(DescReport, SavedReportIsCleanedAndWrittenBack)
     frame->WriteTags(written);
     EXPECT_EQ(written.GetCount(), 1);
     EXPECT_EQ(written.GetData(), Int32(201) + Int32(5) + std::string("ABCD", 5));
+}
+
+TEST(DescReport, SavedReportLoadsNothingFromOutsideTheText)
+{
+    QTemporaryDir dir;
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    const std::string image = dir.filePath("red.png").toStdString();
+    ASSERT_TRUE(red.save(QString::fromStdString(image)));
+    const std::string css = dir.filePath("red.css").toStdString();
+    std::ofstream(css) << "p { background-color: #ff0000 }";
+
+    struct TCase {
+        const char* Name;
+        std::string Html;
+    };
+    const TCase cases[] = {
+        {"img", "<p>x</p><img src=\"" + image + "\" width=40 height=40>"},
+        {"img file url", "<img src=\"file://" + image + "\" width=40 height=40>"},
+        {"body background", "<body background=\"" + image + "\"><p>x</p></body>"},
+        {"style background", "<div style=\"background-image: url(" + image + ")\">xxxxxxxxxxxx</div>"},
+        {"style sheet link", "<head><link rel=\"stylesheet\" type=\"text/css\" href=\"" + css + "\"></head><p>xxxxxxxx</p>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFrameResText item;
+        auto* frame = new TfrmResText(nullptr);
+        item.Frame = frame;
+        frame->Item = &item;
+        int position = 0;
+        const std::string block = ResTextBlock(c.Html);
+        frame->ReadTags(block, position);
+        frame->ShowReport();
+        frame->resize(300, 200);
+        EXPECT_FALSE(ShowsRed(*frame));
+    }
+}
+
+TEST(DescReport, DeeplyNestedSavedReportIsRefused)
+{
+    const auto nested = [](std::string_view open, std::string_view close, int depth) {
+        std::string html;
+        for (int i = 0; i < depth; ++i)
+            html += open;
+        html += "x";
+        for (int i = 0; i < depth; ++i)
+            html += close;
+        return html;
+    };
+    struct TCase {
+        const char* Name;
+        std::string Html;
+        bool Read;
+    };
+    const TCase cases[] = {
+        {"divs", nested("<div>", "</div>", 40000), false},
+        {"divs never closed", nested("<div>", "", 40000), false},
+        {"tables", nested("<table><tr><td>", "</td></tr></table>", 20000), false},
+        {"tables of left-out end tags", nested("<table><tr><td>", "", 20000), false},
+        {"a few tables nested", nested("<table><tr><td>", "", 7), false},
+        {"tables side by side in a table", "<table><tr><td>" + nested("<table><tr><td>a</td></tr></table>", "", 500) + "</td></tr></table>", true},
+        {"paragraphs of left-out end tags", nested("<p>a", "", 20000), true},
+        {"table rows of left-out end tags", "<table>" + nested("<tr><td>a<td>b", "", 20000) + "</table>", true},
+        {"list items of left-out end tags", "<ul>" + nested("<li>a", "", 20000) + "</ul>", true},
+        {"closed divs in a row", nested("<div>a</div>", "", 40000), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFrameResText item;
+        auto* frame = new TfrmResText(nullptr);
+        item.Frame = frame;
+        frame->Item = &item;
+        int position = 0;
+        const std::string block = ResTextBlock(c.Html);
+        if (c.Read)
+            EXPECT_NO_THROW(frame->ReadTags(block, position));
+        else
+            EXPECT_ANY_THROW(frame->ReadTags(block, position));
+    }
 }

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fitting/Dist.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/Progress.h"
@@ -133,6 +135,14 @@ TEST(RandSample, DestinationsAgreeForOneSeed)
     EXPECT_TRUE(file.Commit());
     EXPECT_EQ(ReadAll(path), clipboard);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    // A file written again keeps its permission bits.
+    const auto kept = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read;
+    std::filesystem::permissions(path.toStdString(), kept);
+    ASSERT_TRUE(file.Open(path.toStdString()));
+    EXPECT_EQ(GenerateSample(normal, 5, file, nullptr), TSampleResult::Complete);
+    EXPECT_TRUE(file.Commit());
+    EXPECT_EQ(std::filesystem::status(path.toStdString()).permissions(), kept);
 }
 
 TEST(RandSample, DiscreteValuesAreWholeNumbers)

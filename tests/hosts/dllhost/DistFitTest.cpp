@@ -168,9 +168,21 @@ TEST_F(DistFit, FittedTextTakesTheHostsDecimalSeparator)
 {
     const std::string fitted = Fit("Exp", Sample(), "gamma=0");
     ASSERT_EQ(fitted, "Exp(0.71531)");
-    EXPECT_EQ(Dll().qvSetDecimalSeparator('\0'), -1);
+    // Only separators that qvDistFunc reads back inside a distribution text are taken.
+    for (const char refused : {'\0', ';', ')', '(', ' ', '\t', '0', '-', 'e', static_cast<char>(0xC3), static_cast<char>(0xB7)}) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(refused)));
+        EXPECT_EQ(Dll().qvSetDecimalSeparator(refused), -1);
+    }
+    EXPECT_EQ(Fit("Exp", Sample(), "gamma=0"), "Exp(0.71531)");
     ASSERT_EQ(Dll().qvSetDecimalSeparator(','), 0);
-    EXPECT_EQ(Fit("Exp", Sample(), "gamma=0"), "Exp(0,71531)");
+    const std::string comma = Fit("Exp", Sample(), "gamma=0");
+    EXPECT_EQ(comma, "Exp(0,71531)");
+    // The text reads back as the same distribution (15: the distribution function).
+    double withComma = 0.0;
+    double withPoint = 1.0;
+    EXPECT_EQ(Dll().qvDistFunc(15, comma.c_str(), 0.5, &withComma), 0);
+    EXPECT_EQ(Dll().qvDistFunc(15, "Exp(0.71531)", 0.5, &withPoint), 0);
+    EXPECT_EQ(withComma, withPoint);
     // Messages keep their full stops.
     EXPECT_EQ(Fit("Nope", Sample(), ""), "Incorrect distribution name.");
     Dll().qvSetDecimalSeparator('.');

@@ -1,5 +1,5 @@
-// The library as a whole: what it exports, its language at load, its texts, and the order in
-// which a host must initialise and finalise it.
+// The library as a whole: what it exports, its language at load, its texts, its first calls from
+// several threads at once, and the order in which a host must initialise and finalise it.
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
@@ -8,8 +8,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <latch>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -151,6 +153,48 @@ TEST(EngineLibrary, TakesTheStoredLanguageAtLoad)
         EXPECT_EQ(stored, c.Stored) << "the library must not store a language";
     }
     RegWriteString(LanguageKey, "Language", "en");
+}
+
+TEST(EngineLibrary, FirstCallsFromEightThreadsAtOnceAllSeeTheLoadedTexts)
+{
+    if (LibraryLoaded())
+        GTEST_SKIP() << "needs a process that has not loaded the library yet";
+    ASSERT_TRUE(RegWriteString(LanguageKey, "Language", "en"));
+    TDllLibrary library;
+    TQvApi& api = library.Api;
+    constexpr int Threads = 8;
+    std::latch start(Threads);
+    std::vector<std::string> messages(Threads);
+    std::vector<std::string> texts(Threads);
+    std::vector<double> values(Threads, 0.0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Threads; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            // Each thread's first call differs, so that every path into the library races.
+            double data[5] = {1, 2, 3, 4, 5};
+            char out[256] = {};
+            char text[256] = {};
+            if (i % 2 == 0) {
+                api.qvDistFit("Nope", 5, data, "", out, sizeof out);
+                api.qvDistFunc(15, "Exp(1.5)", 0.7, &values[static_cast<std::size_t>(i)]);
+            } else {
+                api.qvDistFunc(15, "Exp(1.5)", 0.7, &values[static_cast<std::size_t>(i)]);
+                api.qvDistFit("Nope", 5, data, "", out, sizeof out);
+            }
+            api.qvGetLangStr("Common", "INV_DIST_NAME", text, sizeof text);
+            messages[static_cast<std::size_t>(i)] = out;
+            texts[static_cast<std::size_t>(i)] = text;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < Threads; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(messages[static_cast<std::size_t>(i)], "Incorrect distribution name.");
+        EXPECT_EQ(texts[static_cast<std::size_t>(i)], "Incorrect distribution name.");
+        EXPECT_EQ(values[static_cast<std::size_t>(i)], values[0]);
+    }
+    EXPECT_GT(values[0], 0.0);
 }
 
 TEST(EngineLibrary, CommandsNeedInitialisationAndInitialiseOnce)
