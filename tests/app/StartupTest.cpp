@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <QPushButton>
+#include <QTest>
+#include <set>
 
 #include "app/Fmimporttext.h"
 #include "app/Fminputdata.h"
@@ -11,6 +14,9 @@
 #include "fitting/Dist.h"
 #include "results/Frfit.h"
 #include "viewer/Fmdistdetails.h"
+#include "viewer/Fmprogr.h"
+#include "app/Frtable.h"
+#include "forms/SpreadSheet.h"
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
@@ -181,6 +187,83 @@ TEST(Startup, ImportACsvPickTheColumnAndFit)
     EXPECT_EQ(shown, "shown");
     EXPECT_GT(fitted, 5);
     EXPECT_EQ(ranked, fitted);
+    for (const auto& message : shell.Messages)
+        ADD_FAILURE() << message.Text;
+}
+
+namespace {
+
+// Names of the families that a fit of the program's first table fitted; cancel, when set,
+// presses Cancel on the progress window at the first family it shows and Esc at the next.
+struct TCancelRun {
+    std::multiset<std::string> Fitted;
+    std::string Clicked, Escaped;
+    bool CancelReachable = false;
+};
+
+void FitFirstTable(TfMain& main, bool cancel, TCancelRun& run)
+{
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* input = qobject_cast<TfInputData*>(QApplication::activeModalWidget())) {
+            input->SelectColumn(input->treeTables->topLevelItem(0)->child(0));
+            input->btnOkClick();
+        }
+    });
+    answer.start(10);
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&run] {
+        if (!fProgr->isVisible())
+            return;
+        const std::string shown = fProgr->DetailText().toStdString();
+        if (run.Clicked.empty()) {
+            run.CancelReachable = fProgr->btnCancel->isEnabled() && !fProgr->btnCancel->isHidden();
+            run.Clicked = shown;
+            QTest::mouseClick(fProgr->btnCancel, Qt::LeftButton);
+        } else if (run.Escaped.empty() && shown != run.Clicked) {
+            run.Escaped = shown;
+            QTest::keyClick(fProgr, Qt::Key_Escape);
+        }
+    });
+    if (cancel)
+        press.start(1);
+    main.AnalyzeRunFit->trigger();
+    if (TfrmFit* fit = main.GetCurrentFit())
+        for (TDist* dist : fit->State.Dists)
+            if (dist->Distribution().FitOk)
+                run.Fitted.insert(dist->GetName());
+}
+
+}  // namespace
+
+// Cancel and Esc on the progress window reach the running fit: the family being fitted stays
+// unfitted and the list goes on with the next.
+TEST(Startup, CancelStopsTheFamilyBeingFitted)
+{
+    TRecordingShell shell;
+    TCancelRun whole, canceled;
+    TStartupOptions options;
+    options.DesktopShell = false;
+    options.Started = [&](TfMain& main) {
+        TSheet& sheet = main.GetCurrentTable()->ssheet->Sheet();
+        for (int row = 0; row < 3000; ++row)
+            sheet.SetCellText(0, row, std::to_string(std::exp(1.3 * std::sin(row * 0.7) + 0.4 * std::cos(row * 1.9))));
+        FitFirstTable(main, false, whole);
+        FitFirstTable(main, true, canceled);
+        main.SetSaved(true);
+        main.close();
+    };
+    EXPECT_EQ(RunQuorvane({}, options), 0);
+    EXPECT_TRUE(canceled.CancelReachable);
+    ASSERT_FALSE(canceled.Clicked.empty());
+    ASSERT_FALSE(canceled.Escaped.empty());
+    std::multiset<std::string> expected = whole.Fitted;
+    for (const std::string& stopped : {canceled.Clicked, canceled.Escaped}) {
+        const auto found = expected.find(stopped);
+        ASSERT_NE(found, expected.end()) << stopped;
+        expected.erase(found);
+    }
+    EXPECT_EQ(canceled.Fitted, expected);
     for (const auto& message : shell.Messages)
         ADD_FAILURE() << message.Text;
 }
