@@ -1069,6 +1069,14 @@ void TfMain::FormActivate()
 
 void TfMain::closeEvent(QCloseEvent* event)
 {
+    // A fit or a generation runs inside a command of this window and needs its items to the
+    // end: closing waits until it is done, and the progress window comes to the front to say why.
+    if (fProgr && fProgr->isVisible()) {
+        event->ignore();
+        fProgr->raise();
+        fProgr->activateWindow();
+        return;
+    }
     if (!AskSaveChanges()) {
         event->ignore();
         return;

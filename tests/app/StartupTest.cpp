@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <set>
+#include <functional>
+#include <QCloseEvent>
+#include <QWindow>
 
 #include "app/Fmimporttext.h"
 #include "app/Fminputdata.h"
@@ -193,15 +196,17 @@ TEST(Startup, ImportACsvPickTheColumnAndFit)
 
 namespace {
 
-// Names of the families that a fit of the program's first table fitted; cancel, when set,
-// presses Cancel on the progress window at the first family it shows and Esc at the next.
-struct TCancelRun {
+// What a fit of the program's first table fitted, and what happened while it ran.
+struct TFitRun {
     std::multiset<std::string> Fitted;
     std::string Clicked, Escaped;
     bool CancelReachable = false;
+    bool StillOpen = false;
 };
 
-void FitFirstTable(TfMain& main, bool cancel, TCancelRun& run)
+// Fits the first column of the first table; whileShown, when set, runs at every pass of the
+// message loop while the progress window shows.
+void FitFirstTable(TfMain& main, TFitRun& run, const std::function<void(TFitRun&)>& whileShown = {})
 {
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
@@ -211,27 +216,25 @@ void FitFirstTable(TfMain& main, bool cancel, TCancelRun& run)
         }
     });
     answer.start(10);
-    QTimer press;
-    QObject::connect(&press, &QTimer::timeout, [&run] {
-        if (!fProgr->isVisible())
-            return;
-        const std::string shown = fProgr->DetailText().toStdString();
-        if (run.Clicked.empty()) {
-            run.CancelReachable = fProgr->btnCancel->isEnabled() && !fProgr->btnCancel->isHidden();
-            run.Clicked = shown;
-            QTest::mouseClick(fProgr->btnCancel, Qt::LeftButton);
-        } else if (run.Escaped.empty() && shown != run.Clicked) {
-            run.Escaped = shown;
-            QTest::keyClick(fProgr, Qt::Key_Escape);
-        }
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&run, &whileShown] {
+        if (fProgr->isVisible())
+            whileShown(run);
     });
-    if (cancel)
-        press.start(1);
+    if (whileShown)
+        during.start(1);
     main.AnalyzeRunFit->trigger();
     if (TfrmFit* fit = main.GetCurrentFit())
         for (TDist* dist : fit->State.Dists)
             if (dist->Distribution().FitOk)
                 run.Fitted.insert(dist->GetName());
+}
+
+void FillFirstTable(TfMain& main, int rows)
+{
+    TSheet& sheet = main.GetCurrentTable()->ssheet->Sheet();
+    for (int row = 0; row < rows; ++row)
+        sheet.SetCellText(0, row, std::to_string(std::exp(1.3 * std::sin(row * 0.7) + 0.4 * std::cos(row * 1.9))));
 }
 
 }  // namespace
@@ -241,15 +244,23 @@ void FitFirstTable(TfMain& main, bool cancel, TCancelRun& run)
 TEST(Startup, CancelStopsTheFamilyBeingFitted)
 {
     TRecordingShell shell;
-    TCancelRun whole, canceled;
+    TFitRun whole, canceled;
     TStartupOptions options;
     options.DesktopShell = false;
     options.Started = [&](TfMain& main) {
-        TSheet& sheet = main.GetCurrentTable()->ssheet->Sheet();
-        for (int row = 0; row < 3000; ++row)
-            sheet.SetCellText(0, row, std::to_string(std::exp(1.3 * std::sin(row * 0.7) + 0.4 * std::cos(row * 1.9))));
-        FitFirstTable(main, false, whole);
-        FitFirstTable(main, true, canceled);
+        FillFirstTable(main, 3000);
+        FitFirstTable(main, whole);
+        FitFirstTable(main, canceled, [](TFitRun& run) {
+            const std::string shown = fProgr->DetailText().toStdString();
+            if (run.Clicked.empty()) {
+                run.CancelReachable = fProgr->btnCancel->isEnabled() && !fProgr->btnCancel->isHidden();
+                run.Clicked = shown;
+                QTest::mouseClick(fProgr->btnCancel, Qt::LeftButton);
+            } else if (run.Escaped.empty() && shown != run.Clicked) {
+                run.Escaped = shown;
+                QTest::keyClick(fProgr, Qt::Key_Escape);
+            }
+        });
         main.SetSaved(true);
         main.close();
     };
@@ -264,6 +275,43 @@ TEST(Startup, CancelStopsTheFamilyBeingFitted)
         expected.erase(found);
     }
     EXPECT_EQ(canceled.Fitted, expected);
+    for (const auto& message : shell.Messages)
+        ADD_FAILURE() << message.Text;
+}
+
+// Closing the main window while a fit runs, by the window manager or by the window's own
+// close, waits for the fit: no question comes, the fit ends whole, and closing works after.
+TEST(Startup, ClosingWaitsForTheRunningFit)
+{
+    TRecordingShell shell;
+    TFitRun run;
+    int questions = 0;
+    bool closedAfter = false;
+    TStartupOptions options;
+    options.DesktopShell = false;
+    options.Started = [&](TfMain& main) {
+        main.AskSaveQuestion = [&questions](const std::string&) {
+            ++questions;
+            return TSaveAnswer::No;
+        };
+        FillFirstTable(main, 300);
+        FitFirstTable(main, run, [&main](TFitRun& run) {
+            if (!run.Clicked.empty())
+                return;
+            run.Clicked = fProgr->DetailText().toStdString();
+            QCloseEvent managerClose;
+            QCoreApplication::sendEvent(main.windowHandle(), &managerClose);
+            main.close();
+            run.StillOpen = main.isVisible();
+        });
+        closedAfter = main.close();
+    };
+    EXPECT_EQ(RunQuorvane({}, options), 0);
+    EXPECT_FALSE(run.Clicked.empty());
+    EXPECT_TRUE(run.StillOpen);
+    EXPECT_GT(run.Fitted.size(), 5u);
+    EXPECT_TRUE(closedAfter);
+    EXPECT_EQ(questions, 1);
     for (const auto& message : shell.Messages)
         ADD_FAILURE() << message.Text;
 }
