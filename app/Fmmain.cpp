@@ -1365,11 +1365,13 @@ bool TfMain::CollectSample(TData& sample)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
     const bool selected = fInputData->SelectedRowsOnly();
-    const TColumnCells values = fInputData->SampleTable()->ReadColumnCells(fInputData->SampleColumn(), selected);
+    int leftOut = 0;
+    const TColumnCells values =
+        fInputData->SampleTable()->ReadColumnCells(fInputData->SampleColumn(), selected, &leftOut);
     TColumnCells weights;
     const bool weighted = fInputData->Weighted() && fInputData->WeightTable();
     if (weighted)
-        weights = fInputData->WeightTable()->ReadColumnCells(fInputData->WeightColumn(), selected);
+        weights = fInputData->WeightTable()->ReadColumnCells(fInputData->WeightColumn(), selected, &leftOut);
     const TSampleOutcome outcome = BuildSample(sample, fInputData->Continuous() ? dtContinuous : dtDiscrete, weighted,
                                                values, weighted ? &weights : nullptr);
     QApplication::restoreOverrideCursor();
@@ -1377,8 +1379,16 @@ bool TfMain::CollectSample(TData& sample)
         ShowInfoMessage(Text("Common", key), 0);
         return false;
     }
+    // What was left out is said in one message, so that a fit on part of the cells never
+    // looks like a fit on all of them.
+    std::string leftOutText;
+    if (leftOut > 0)
+        leftOutText = FormatLangText(Text("fInputData", "CELLS_LEFT_OUT"), "", {outcome.UsedValues, leftOut});
     if (outcome.SkippedRows > 0)
-        ShowInfoMessage(FormatText(Text("fInputData", "ROWS_SKIPPED"), std::to_string(outcome.SkippedRows)), 0);
+        leftOutText += (leftOutText.empty() ? "" : "\n\n") +
+                       FormatText(Text("fInputData", "ROWS_SKIPPED"), std::to_string(outcome.SkippedRows));
+    if (!leftOutText.empty())
+        ShowInfoMessage(leftOutText, 0);
     return true;
 }
 

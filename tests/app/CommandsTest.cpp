@@ -255,6 +255,29 @@ TEST_F(TInputDataTest, WeightedSampleSaysHowManyRowsWereSkipped)
     EXPECT_EQ(Shell.Messages[0].Text, "2 rows were skipped because only one of their value and weight cells held a number.");
 }
 
+// Cells that hold a text are left out of the sample, and the user is told how many; the title
+// in the first row and blank cells are no such cells.
+TEST_F(TInputDataTest, CellsThatHoldNoNumberAreCounted)
+{
+    Fill({{"Loss"}, {"1.5"}, {"abc"}, {"2"}, {""}, {"NA"}, {"3.25"}, {"#N/A"}, {"4"}, {"2,000,000"}, {"7"}, {" "}});
+    AcceptNextDialog();
+    TData sample;
+    ASSERT_TRUE(Main->CollectSample(sample));
+    EXPECT_EQ(sample.Values.size(), 5u);
+    ASSERT_EQ(Shell.Messages.size(), 1u);
+    EXPECT_EQ(Shell.Messages[0].Text, "5 values were used; 4 cells that hold no number were left out.");
+    EXPECT_EQ(Shell.Messages[0].Type, mtInformation);
+
+    // A column of numbers under its title says nothing.
+    Shell.Messages.clear();
+    for (int row : {2, 5, 7, 9})
+        SheetOf(Main->GetCurrentTable()).SetCellText(0, row, "8");
+    AcceptNextDialog();
+    ASSERT_TRUE(Main->CollectSample(sample));
+    EXPECT_EQ(sample.Values.size(), 9u);
+    EXPECT_TRUE(Shell.Messages.empty());
+}
+
 TEST_F(TInputDataTest, DescriptiveStatisticsMakeAStatItem)
 {
     Fill({{"1.5"}, {"2"}, {"3.25"}, {"4"}, {"7"}, {"9"}});
