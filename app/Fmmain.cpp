@@ -453,6 +453,7 @@ void TfMain::CreateMenus()
     miFile->addActions({FileExport, FilePrint});
     miFile->addSeparator();
     miFile->addAction(FileExit);
+    connect(miFile, &QMenu::aboutToShow, this, &TfMain::UpdateActions);
 
     miEdit = bar->addMenu(QString());
     miEdit->addActions({EditUndo, EditRedo});
@@ -729,6 +730,8 @@ TfrmFit* TfMain::CreateFitItem()
     frame->OnFileVersion = [this] { return State.FileVersionMajor; };
     frame->Progress = GlobalProgress;
     frame->OnExportChart = [this, frame](QWidget*) { ExportChart(frame->State.Chart, frame->GraphView(true)); };
+    // Export and Print act on the page shown.
+    connect(frame->PageControl, &QTabWidget::currentChanged, ActionsTimer, qOverload<>(&QTimer::start));
     auto* link = new TFitDetailsLink(frame);
     frame->OnShowDetails = [link](TDist* dist) {
         if (!fDistDetails)

@@ -2,6 +2,7 @@
 // and the enable rules, offscreen with dialogs answered by the test.
 #include <QApplication>
 #include <QDialog>
+#include <QTabWidget>
 #include <QTimer>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -276,6 +277,27 @@ TEST_F(TInputDataTest, CellsThatHoldNoNumberAreCounted)
     ASSERT_TRUE(Main->CollectSample(sample));
     EXPECT_EQ(sample.Values.size(), 9u);
     EXPECT_TRUE(Shell.Messages.empty());
+}
+
+// File > Export and Print follow the page of the fit window as soon as it changes.
+TEST_F(TInputDataTest, ExportAndPrintFollowTheFitPage)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 40; ++i)
+        rows.push_back({std::to_string(1.0 + 0.37 * i + 0.05 * (i % 7))});
+    Fill(rows);
+    AcceptNextDialog();
+    Main->AnalyzeRunFit->trigger();
+    Settle();
+    TfrmFit* fit = Main->GetCurrentFit();
+    ASSERT_NE(fit, nullptr);
+    for (int page : {1, 0, 2}) {
+        fit->PageControl->setCurrentIndex(page);
+        Settle();
+        QAction* expected = fit->GraphPageActive() ? Main->FileExportGraph : Main->FileExportResults;
+        EXPECT_EQ(Main->FileExport->text(), expected->text()) << page;
+        EXPECT_EQ(Main->FileExport->statusTip(), expected->statusTip()) << page;
+    }
 }
 
 TEST_F(TInputDataTest, DescriptiveStatisticsMakeAStatItem)
