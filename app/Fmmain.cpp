@@ -583,13 +583,16 @@ void TfMain::ReportError(const char* key) const
 
 void TfMain::WithoutRedraw(const std::function<void()>& work)
 {
-    setUpdatesEnabled(false);
+    // Only the work area pauses: a top-level window whose updates are off when the window
+    // manager first exposes it drops that exposure and stays black until the user touches it.
+    QWidget* area = centralWidget();
+    area->setUpdatesEnabled(false);
     try {
         work();
     } catch (...) {
     }
-    setUpdatesEnabled(true);
-    update();
+    area->setUpdatesEnabled(true);
+    area->update();
 }
 
 QMdiArea* TfMain::ItemArea()
@@ -1122,7 +1125,8 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
 
     TProjectVersion version;
     TProjectReadResult result = TProjectReadResult::UnknownFormat;
-    setUpdatesEnabled(false);
+    // As in WithoutRedraw: the first activation may read a project before the first paint.
+    centralWidget()->setUpdatesEnabled(false);
     State.Loading = true;
     try {
         result = ::ReadProjectFile(
@@ -1153,8 +1157,8 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     State.FileVersionMajor = version.Major;
     State.FileVersionMinor = version.Minor;
     State.Loading = false;
-    setUpdatesEnabled(true);
-    update();
+    centralWidget()->setUpdatesEnabled(true);
+    centralWidget()->update();
 
     switch (result) {
     case TProjectReadResult::CannotOpen:

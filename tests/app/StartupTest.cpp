@@ -315,3 +315,30 @@ TEST(Startup, ClosingWaitsForTheRunningFit)
     for (const auto& message : shell.Messages)
         ADD_FAILURE() << message.Text;
 }
+
+// The first activation builds the project while the window manager may first expose the main
+// window: the window itself keeps painting throughout, so that it never shows up black.
+TEST(Startup, MainWindowKeepsPaintingWhileTheProjectIsBuilt)
+{
+    QTemporaryDir folder;
+    const std::string name = folder.path().toStdString() + "/start.qvp";
+    WriteWholeFile(name, ProjectImage(ItemBlock(1, 1, NameEntry("Data"))));
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{name}}) {
+        bool paused = false, started = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&paused] {
+            if (fMain && fMain->isVisible() && !fMain->updatesEnabled())
+                paused = true;
+        });
+        watch.start(0);
+        TStartupOptions options;
+        options.DesktopShell = false;
+        options.Started = [&](TfMain& main) {
+            started = true;
+            main.close();
+        };
+        EXPECT_EQ(RunQuorvane(arguments, options), 0);
+        EXPECT_TRUE(started);
+        EXPECT_FALSE(paused) << arguments.size();
+    }
+}
