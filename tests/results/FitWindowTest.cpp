@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -297,4 +298,13 @@ TEST(FitWindow, ListCommandsOpenTheViewerWindows)
     EXPECT_EQ(viewer.Dist->GetDistText(), current->GetDistText());
     EXPECT_EQ(viewer.Titles[0][gtCDF], "Fitted CDF");
     SetSettingsStore(nullptr);
+}
+
+// Every caption of the graph options says something: a row whose drop-down names itself has
+// none rather than a lone colon.
+TEST(FitWindow, GraphOptionsCaptionsAreNeverALoneColon)
+{
+    TfGraphOpt graphOpt;
+    for (const QLabel* label : graphOpt.findChildren<QLabel*>())
+        EXPECT_NE(label->text().trimmed(), ":") << label->objectName().toStdString();
 }
