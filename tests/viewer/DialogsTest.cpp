@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -303,7 +305,15 @@ TEST(Viewer, FirstShowingAndDiscreteSwitch)
     EXPECT_EQ(view.editICdf->text(), "N/A");
     // Enter in a delimiter field recomputes the delimiters only.
     view.show();
+    // The delimiter count is a drop-down, and until a delimiter is set the probabilities
+    // page says where its numbers come from.
+    EXPECT_NE(view.btnSetupDelim->menu(), nullptr);
+    EXPECT_TRUE(view.btnSetupDelim->icon().isNull());
+    view.pagesMain->setCurrentWidget(view.pageProb);
+    EXPECT_TRUE(view.lProbHint->isVisible());
+    EXPECT_NE(view.lProbHint->text().toStdString(), "");
     view.miOneDelim->trigger();
+    EXPECT_FALSE(view.lProbHint->isVisible());
     view.editDelim1->setText("7.9");
     view.editDelim1->setFocus();
     view.Params->Edits[0]->setText("-1");
