@@ -40,6 +40,7 @@
 #include "distributions/DistCatalogue.h"
 #include "fitting/FitTexts.h"
 #include "forms/ChartExport.h"
+#include "forms/AccessKeys.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/Metafile.h"
@@ -1511,6 +1512,7 @@ void TfMain::ApplyLanguage()
     miViewLanguage->setTitle(Q(Text("Common", "LANGUAGE")));
     SetMenuImages();
     UpdateActions();
+    AssignAccessKeys(*menuBar());
 }
 
 void TfMain::ApplyActionTexts()
