@@ -121,7 +121,8 @@ bool TFileTarget::Open(const std::string& fileName)
 
 bool TFileTarget::Put(const std::string& text)
 {
-    return File && std::fprintf(File, "%s\r\n", text.c_str()) >= 0;
+    // A file for the user ends its lines as the system's text files do.
+    return File && std::fprintf(File, "%s\n", text.c_str()) >= 0;
 }
 
 bool TFileTarget::Commit()

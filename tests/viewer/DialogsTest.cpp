@@ -129,7 +129,8 @@ TEST(RandDialog, FileAndChosenFamily)
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_EQ(bytes.count("\r\n"), 250001);
+    EXPECT_EQ(bytes.count('\n'), 250001);
+    EXPECT_EQ(bytes.count('\r'), 0);
     EXPECT_EQ(bytes.indexOf('.'), -1);
 }
 

@@ -216,7 +216,8 @@ TEST_F(RandomNumbers, FileGetsOneValuePerLine)
     // The same seed gives the same numbers at every destination.
     const std::vector<double> table = TableSample("5", 100);
     ASSERT_EQ(table.size(), 100u);
-    EXPECT_EQ(std::stod(text.substr(0, text.find('\r'))), table[0]);
+    EXPECT_EQ(std::stod(text.substr(0, text.find('\n'))), table[0]);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
     std::filesystem::remove(file);
 }
 
