@@ -10,7 +10,9 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <QTextBrowser>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -41,6 +43,7 @@
 #include "fitting/FitTexts.h"
 #include "forms/ChartExport.h"
 #include "forms/AccessKeys.h"
+#include "forms/DialogFolder.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/Metafile.h"
@@ -156,13 +159,22 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
             return std::nullopt;
         return answer.toStdString();
     };
+    // File dialogs start where the project lies, else in the folder last chosen.
     AskSaveName = [this](const std::string& title, const std::string& proposed) {
-        return QFileDialog::getSaveFileName(this, Q(title), Q(proposed), DialogNameFilters(SaveFilter).join(";;"))
-            .toStdString();
+        const QString folder =
+            State.FileName.empty() ? LastDialogFolder() : QFileInfo(Q(State.FileName)).absolutePath();
+        const QString chosen = QFileDialog::getSaveFileName(this, Q(title), QDir(folder).filePath(Q(proposed)),
+                                                            DialogNameFilters(SaveFilter).join(";;"));
+        RememberDialogFolder(chosen);
+        return chosen.toStdString();
     };
     AskOpenName = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), DialogNameFilters(OpenFilter).join(";;"))
-            .toStdString();
+        const QString folder =
+            State.FileName.empty() ? LastDialogFolder() : QFileInfo(Q(State.FileName)).absolutePath();
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, QString(), folder, DialogNameFilters(OpenFilter).join(";;"));
+        RememberDialogFolder(chosen);
+        return chosen.toStdString();
     };
 
     ApplyLanguage();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "forms/DialogFolder.h"
 #include "services/FileUtils.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
@@ -216,9 +217,11 @@ bool TfDataModule::RunExportDialog(const std::string& filter, std::string& fileN
     }
     const QStringList filters = DialogNameFilters(filter);
     ExportDialog->setNameFilters(filters);
+    ExportDialog->setDirectory(LastDialogFolder());
     if (ExportDialog->exec() != QDialog::Accepted || ExportDialog->selectedFiles().isEmpty())
         return false;
     fileName = ExportDialog->selectedFiles().constFirst().toStdString();
+    RememberDialogFolder(ExportDialog->selectedFiles().constFirst());
     filterIndex = static_cast<int>(filters.indexOf(ExportDialog->selectedNameFilter())) + 1;
     return true;
 }

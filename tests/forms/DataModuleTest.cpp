@@ -1,3 +1,4 @@
+#include "forms/DialogFolder.h"
 #include "forms/Fmdatamodule.h"
 
 #include <filesystem>
@@ -98,6 +99,28 @@ TEST(DataModule, ChartExportThroughTheDialog)
 
     AnswerExportDialog("");
     EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart)));
+}
+
+// The export dialog starts in the folder of the last file chosen in any file dialog, and a file
+// chosen in it becomes the next start.
+TEST(DataModule, ExportStartsInTheFolderLastUsed)
+{
+    TfDataModule module;
+    TTempFolder first, second;
+    TChart chart;
+    RememberDialogFolder(QString::fromStdString(first.File("project.qvp")));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart)));
+    EXPECT_EQ(shown, QDir(QString::fromStdString(first.File(""))).absolutePath());
+    AnswerExportDialog(second.File("graph"), 2);
+    EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart), {20, 15}));
+    EXPECT_EQ(LastDialogFolder(), QDir(QString::fromStdString(second.File(""))).absolutePath());
 }
 
 // With a graph-data writer the dialog has CSV as its fifth entry, and the writer gets the name.
