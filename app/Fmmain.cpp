@@ -268,9 +268,9 @@ void TfMain::CreateActions()
     FileOpen->setShortcut(QKeySequence::Open);
     FileSave->setShortcut(QKeySequence::Save);
     FileExit->setShortcut(QKeySequence::Quit);
-    EditUndo->setIcon(StandardIcon(QStyle::SP_ArrowBack));
+    EditUndo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo"), StandardIcon(QStyle::SP_ArrowBack)));
     EditUndo->setShortcut(QKeySequence::Undo);
-    EditRedo->setIcon(StandardIcon(QStyle::SP_ArrowForward));
+    EditRedo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo"), StandardIcon(QStyle::SP_ArrowForward)));
     EditRedo->setShortcut(QKeySequence::Redo);
     EditCut->setShortcut(QKeySequence::Cut);
     EditCopy->setShortcut(QKeySequence::Copy);

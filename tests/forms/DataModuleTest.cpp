@@ -47,6 +47,20 @@ TEST(DataModule, ImageListsHaveEveryImage)
     }
 }
 
+// Commands with a standard icon show the desktop's (the icon theme that build.sh installs);
+// the program's own marks remain where none fits.
+TEST(DataModule, StandardCommandsShowTheDesktopsIcons)
+{
+    TfDataModule module;
+    const std::pair<TImageIndex, const char*> standard[] = {
+        {imgNew, "document-new"}, {imgOpen, "document-open"}, {imgSave, "document-save"},
+        {imgCut, "edit-cut"},     {imgCopy, "edit-copy"},     {imgPaste, "edit-paste"}};
+    for (const auto& [index, name] : standard)
+        EXPECT_EQ(module.Images[index].name().toStdString(), name);
+    for (TImageIndex index : {imgTable, imgFit, imgResText})
+        EXPECT_TRUE(module.Images[index].name().isEmpty()) << index;
+}
+
 TEST(DataModule, HtmlReportNameAndCharsetLine)
 {
     const std::pair<const char*, const char*> names[] = {
