@@ -2,12 +2,14 @@
 # Installs what a fresh Debian 12 machine lacks, builds Quorvane, and runs it or its tests.
 #   ./build.sh run              build (Release) and start the desktop program
 #   ./build.sh test [--sanitize] build and run every test (optionally under ASan and UBSan)
+# --jobs N anywhere on the line, or CMAKE_BUILD_PARALLEL_LEVEL, limits the parallel jobs
+# (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ cmake ninja-build libgtest-dev locales-all
           qt6-base-dev qt6-qpa-plugins libgl-dev libqcustomplot-dev libfreexl-dev libuemf-dev
-          fonts-dejavu-core)
+          fonts-dejavu-core adwaita-icon-theme)
 
 install_missing() {
     local missing=()
@@ -22,11 +24,33 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+arguments=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --jobs)
+        [ $# -ge 2 ] || { echo "--jobs needs a number" >&2; exit 2; }
+        jobs=$2; shift 2 ;;
+    --jobs=*)
+        jobs=${1#--jobs=}; shift ;;
+    *)
+        arguments+=("$1"); shift ;;
+    esac
+done
+set -- "${arguments[@]+"${arguments[@]}"}"
+case "$jobs" in
+''|*[!0-9]*|0) echo "--jobs takes a positive whole number, not '$jobs'" >&2; exit 2 ;;
+esac
 
+# Configures only a build folder that has not been configured yet, or with other settings;
+# the build itself re-runs CMake whenever a CMakeLists.txt changed.
 configure_and_build() {
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@"
+    local settings="$*"
+    if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.build-settings" 2>/dev/null)" != "$settings" ]; then
+        cmake -S . -B "$dir" -G Ninja "$@"
+        printf '%s' "$settings" > "$dir/.build-settings"
+    fi
     cmake --build "$dir" -j "$jobs"
 }
 
@@ -55,7 +79,7 @@ test)
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
     ;;
 *)
-    echo "usage: $0 run | test [--sanitize]" >&2
+    echo "usage: $0 run | test [--sanitize]  [--jobs N]" >&2
     exit 2
     ;;
 esac

@@ -10,7 +10,9 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <QTextBrowser>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -40,6 +42,8 @@
 #include "distributions/DistCatalogue.h"
 #include "fitting/FitTexts.h"
 #include "forms/ChartExport.h"
+#include "forms/AccessKeys.h"
+#include "forms/DialogFolder.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/MarkIcon.h"
@@ -156,13 +160,22 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
             return std::nullopt;
         return answer.toStdString();
     };
+    // File dialogs start where the project lies, else in the folder last chosen.
     AskSaveName = [this](const std::string& title, const std::string& proposed) {
-        return QFileDialog::getSaveFileName(this, Q(title), Q(proposed), DialogNameFilters(SaveFilter).join(";;"))
-            .toStdString();
+        const QString folder =
+            State.FileName.empty() ? LastDialogFolder() : QFileInfo(Q(State.FileName)).absolutePath();
+        const QString chosen = QFileDialog::getSaveFileName(this, Q(title), QDir(folder).filePath(Q(proposed)),
+                                                            DialogNameFilters(SaveFilter).join(";;"));
+        RememberDialogFolder(chosen);
+        return chosen.toStdString();
     };
     AskOpenName = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), DialogNameFilters(OpenFilter).join(";;"))
-            .toStdString();
+        const QString folder =
+            State.FileName.empty() ? LastDialogFolder() : QFileInfo(Q(State.FileName)).absolutePath();
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, QString(), folder, DialogNameFilters(OpenFilter).join(";;"));
+        RememberDialogFolder(chosen);
+        return chosen.toStdString();
     };
 
     ApplyLanguage();
@@ -256,9 +269,9 @@ void TfMain::CreateActions()
     FileOpen->setShortcut(QKeySequence::Open);
     FileSave->setShortcut(QKeySequence::Save);
     FileExit->setShortcut(QKeySequence::Quit);
-    EditUndo->setIcon(StandardIcon(QStyle::SP_ArrowBack));
+    EditUndo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo"), StandardIcon(QStyle::SP_ArrowBack)));
     EditUndo->setShortcut(QKeySequence::Undo);
-    EditRedo->setIcon(StandardIcon(QStyle::SP_ArrowForward));
+    EditRedo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo"), StandardIcon(QStyle::SP_ArrowForward)));
     EditRedo->setShortcut(QKeySequence::Redo);
     EditCut->setShortcut(QKeySequence::Cut);
     EditCopy->setShortcut(QKeySequence::Copy);
@@ -462,6 +475,7 @@ void TfMain::CreateMenus()
     miFile->addActions({FileExport, FilePrint});
     miFile->addSeparator();
     miFile->addAction(FileExit);
+    connect(miFile, &QMenu::aboutToShow, this, &TfMain::UpdateActions);
 
     miEdit = bar->addMenu(QString());
     miEdit->addActions({EditUndo, EditRedo});
@@ -593,13 +607,16 @@ void TfMain::ReportError(const char* key) const
 
 void TfMain::WithoutRedraw(const std::function<void()>& work)
 {
-    setUpdatesEnabled(false);
+    // Only the work area pauses: a top-level window whose updates are off when the window
+    // manager first exposes it drops that exposure and stays black until the user touches it.
+    QWidget* area = centralWidget();
+    area->setUpdatesEnabled(false);
     try {
         work();
     } catch (...) {
     }
-    setUpdatesEnabled(true);
-    update();
+    area->setUpdatesEnabled(true);
+    area->update();
 }
 
 QMdiArea* TfMain::ItemArea()
@@ -742,6 +759,8 @@ TfrmFit* TfMain::CreateFitItem()
     frame->OnFileVersion = [this] { return State.FileVersionMajor; };
     frame->Progress = GlobalProgress;
     frame->OnExportChart = [this, frame](QWidget*) { ExportChart(frame->State.Chart, frame->GraphView(true)); };
+    // Export and Print act on the page shown.
+    connect(frame->PageControl, &QTabWidget::currentChanged, ActionsTimer, qOverload<>(&QTimer::start));
     auto* link = new TFitDetailsLink(frame);
     frame->OnShowDetails = [link](TDist* dist) {
         if (!fDistDetails)
@@ -1087,6 +1106,14 @@ void TfMain::FormActivate()
 
 void TfMain::closeEvent(QCloseEvent* event)
 {
+    // A fit or a generation runs inside a command of this window and needs its items to the
+    // end: closing waits until it is done, and the progress window comes to the front to say why.
+    if (fProgr && fProgr->isVisible()) {
+        event->ignore();
+        fProgr->raise();
+        fProgr->activateWindow();
+        return;
+    }
     if (!AskSaveChanges()) {
         event->ignore();
         return;
@@ -1129,7 +1156,8 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
 
     TProjectVersion version;
     TProjectReadResult result = TProjectReadResult::UnknownFormat;
-    setUpdatesEnabled(false);
+    // As in WithoutRedraw: the first activation may read a project before the first paint.
+    centralWidget()->setUpdatesEnabled(false);
     State.Loading = true;
     try {
         result = ::ReadProjectFile(
@@ -1160,8 +1188,8 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     State.FileVersionMajor = version.Major;
     State.FileVersionMinor = version.Minor;
     State.Loading = false;
-    setUpdatesEnabled(true);
-    update();
+    centralWidget()->setUpdatesEnabled(true);
+    centralWidget()->update();
 
     switch (result) {
     case TProjectReadResult::CannotOpen:
@@ -1381,11 +1409,13 @@ bool TfMain::CollectSample(TData& sample)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
     const bool selected = fInputData->SelectedRowsOnly();
-    const TColumnCells values = fInputData->SampleTable()->ReadColumnCells(fInputData->SampleColumn(), selected);
+    int leftOut = 0;
+    const TColumnCells values =
+        fInputData->SampleTable()->ReadColumnCells(fInputData->SampleColumn(), selected, &leftOut);
     TColumnCells weights;
     const bool weighted = fInputData->Weighted() && fInputData->WeightTable();
     if (weighted)
-        weights = fInputData->WeightTable()->ReadColumnCells(fInputData->WeightColumn(), selected);
+        weights = fInputData->WeightTable()->ReadColumnCells(fInputData->WeightColumn(), selected, &leftOut);
     const TWeightPairing pairing = fInputData->WeightTable() == fInputData->SampleTable() ? TWeightPairing::ByRow
                                                                                          : TWeightPairing::ByOrder;
     const TSampleOutcome outcome = BuildSample(sample, fInputData->Continuous() ? dtContinuous : dtDiscrete, weighted,
@@ -1395,8 +1425,16 @@ bool TfMain::CollectSample(TData& sample)
         ShowInfoMessage(Text("Common", key), 0);
         return false;
     }
+    // What was left out is said in one message, so that a fit on part of the cells never
+    // looks like a fit on all of them.
+    std::string leftOutText;
+    if (leftOut > 0)
+        leftOutText = FormatLangText(Text("fInputData", "CELLS_LEFT_OUT"), "", {outcome.UsedValues, leftOut});
     if (outcome.SkippedRows > 0)
-        ShowInfoMessage(FormatText(Text("fInputData", "ROWS_SKIPPED"), std::to_string(outcome.SkippedRows)), 0);
+        leftOutText += (leftOutText.empty() ? "" : "\n\n") +
+                       FormatText(Text("fInputData", "ROWS_SKIPPED"), std::to_string(outcome.SkippedRows));
+    if (!leftOutText.empty())
+        ShowInfoMessage(leftOutText, 0);
     return true;
 }
 
@@ -1512,6 +1550,7 @@ void TfMain::ApplyLanguage()
     miViewLanguage->setTitle(Q(Text("Common", "LANGUAGE")));
     SetMenuImages();
     UpdateActions();
+    AssignAccessKeys(*menuBar());
 }
 
 void TfMain::ApplyActionTexts()

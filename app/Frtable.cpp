@@ -144,7 +144,7 @@ int TfrmTable::GetActiveColumn() const
     return Sheet().ActiveCell().Column;
 }
 
-TColumnCells TfrmTable::ReadColumnCells(int column, bool selectedRows) const
+TColumnCells TfrmTable::ReadColumnCells(int column, bool selectedRows, int* leftOut) const
 {
     const TSheet& sheet = Sheet();
     int first = 0, last = sheet.ContentRowCount() - 1;
@@ -155,11 +155,14 @@ TColumnCells TfrmTable::ReadColumnCells(int column, bool selectedRows) const
     TColumnCells cells;
     cells.reserve(last >= first ? static_cast<std::size_t>(last - first + 1) : 0);
     for (int row = first; row <= last; ++row) {
+        const std::string& text = sheet.CellText(column, row);
         try {
-            cells.emplace_back(StrToFloatAnySeparator(sheet.CellText(column, row)));
+            cells.emplace_back(StrToFloatAnySeparator(text));
         } catch (...) {
             // Titles, empty cells and other texts are not part of the sample.
             cells.emplace_back();
+            if (leftOut && row > 0 && text.find_first_not_of(" \t") != std::string::npos)
+                ++*leftOut;
         }
     }
     return cells;

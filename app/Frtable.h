@@ -28,8 +28,10 @@ public:
     // The numbers of the column over the used rows, or over the selection's rows; cells that
     // hold no number are skipped.
     std::vector<double> ReadColumn(int column, bool selectedRows) const;
-    // The same range, one entry per row, so that two columns can be paired by row.
-    TColumnCells ReadColumnCells(int column, bool selectedRows) const;
+    // The same range, one entry per row, so that two columns can be paired by row. leftOut,
+    // when given, counts the cells that hold a text that is no number; blanks and the
+    // column's title in the first row are no such cells.
+    TColumnCells ReadColumnCells(int column, bool selectedRows, int* leftOut = nullptr) const;
 
     bool CanUndo() const;
     bool CanRedo() const;

@@ -68,6 +68,7 @@ TSampleOutcome BuildSample(TData& data, int dataType, bool weighted, const TColu
             return outcome;
         }
     }
+    outcome.UsedValues = static_cast<int>(x.size());
     outcome.Failure = FailureOfCode(data.SetData(dataType, weighted ? wtWeighted : wtPlain, static_cast<int>(x.size()),
                                                  x.data(), weighted ? w.data() : nullptr));
     return outcome;

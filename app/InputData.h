@@ -26,6 +26,8 @@ struct TSampleOutcome {
     TSampleFailure Failure = TSampleFailure::None;
     // Rows left out of a weighted sample because only one of value and weight was a number.
     int SkippedRows = 0;
+    // Values that the sample took.
+    int UsedValues = 0;
 };
 
 // Fewest values that a sample may have.

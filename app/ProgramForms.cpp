@@ -55,7 +55,7 @@ void CreateForms()
     fFitOpt = new TfFitOpt(fMain);
     fInputData = new TfInputData(fMain);
     fGraphOpt = new TfGraphOpt(fMain);
-    fProgr = new TfProgr(fMain);
+    fProgr = new TfProgr;
     fAbout = new TfAbout(fMain);
     fDistDetails = new TfDistDetails;
     fRand = new TfRand(fMain);

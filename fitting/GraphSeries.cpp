@@ -298,31 +298,21 @@ void TDist::BuildSampleSeries(const TData& sample)
     const bool continuousDist = GetDistType() == dtContinuous;
     const bool thinned = MaxPoints > 0 && static_cast<std::size_t>(MaxPoints) < n && continuousSample;
 
-    const auto plot = [&](double x) {
-        if (!InDomain(x))
-            return;
-        const double p = walk.Probability();
+    const auto plotProbabilities = [&](const TEmpiricalWalk& at, double x) {
+        const double p = at.Probability();
         try {
             const double f = Finite(dist.Cdf(x));
             Series[gtPP]->AddXY(p, f);
             if (pointers)
                 Series[gtPP]->AddNullXY(p, f);
-            Series[gtDif]->AddXY(x, p - f);
-            if (pointers && continuousSample)
-                Series[gtDif]->AddNullXY(x, p - f);
-            if (!thinned && !continuousDist) {
-                Series[gtDif]->AddXY(x, 0.0);
-                Series[gtDif]->AddNullXY(x, 0.0);
-            }
             HasData[gtPP] = true;
-            HasData[gtDif] = true;
         } catch (const TNumError&) {
             // A value the distribution cannot evaluate is left out of these graphs.
         }
         if (!continuousDist)
             return;
         try {
-            const double q = Finite(dist.Inv(walk.MidProbability()));
+            const double q = Finite(dist.Inv(at.MidProbability()));
             Series[gtQQ]->AddXY(x, q);
             HasData[gtQQ] = true;
             // A quantile far outside the sample's range is not joined to its neighbours.
@@ -332,19 +322,54 @@ void TDist::BuildSampleSeries(const TData& sample)
             // As above.
         }
     };
+    const auto plotDifference = [&](double x) {
+        const double p = walk.Probability();
+        try {
+            const double f = Finite(dist.Cdf(x));
+            Series[gtDif]->AddXY(x, p - f);
+            if (pointers && continuousSample)
+                Series[gtDif]->AddNullXY(x, p - f);
+            if (!thinned && !continuousDist) {
+                Series[gtDif]->AddXY(x, 0.0);
+                Series[gtDif]->AddNullXY(x, 0.0);
+            }
+            HasData[gtDif] = true;
+        } catch (const TNumError&) {
+            // As above.
+        }
+    };
 
     if (thinned) {
+        // The difference graph samples x on an even grid. The P-P and Q-Q plots take sample
+        // values on even steps of probability instead: on an even grid of x a skewed sample
+        // would leave the bulk of its probability between a few points.
         const int steps = MaxPoints;
         const double step = range / steps;
         for (int k = 0; k <= steps; ++k) {
             const double g = k == steps ? last : first + k * step;
             while (walk.Passed() < n && values[walk.Passed()] <= g)
                 walk.Advance();
-            plot(g);
+            if (InDomain(g))
+                plotDifference(g);
+        }
+        TEmpiricalWalk spaced(sample);
+        for (int k = 0; k <= steps && spaced.Passed() < n; ++k) {
+            const double target = static_cast<double>(k) / steps;
+            spaced.Advance();
+            while (spaced.Passed() < n && (k == steps || spaced.Probability() < target))
+                spaced.Advance();
+            const double x = values[spaced.Passed() - 1];
+            if (InDomain(x))
+                plotProbabilities(spaced, x);
         }
     } else {
-        while (walk.Advance())
-            plot(values[walk.Passed() - 1]);
+        while (walk.Advance()) {
+            const double x = values[walk.Passed() - 1];
+            if (!InDomain(x))
+                continue;
+            plotProbabilities(walk, x);
+            plotDifference(x);
+        }
     }
 
     if (HasData[gtPP]) {

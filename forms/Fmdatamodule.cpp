@@ -1,9 +1,13 @@
 #include "forms/Fmdatamodule.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QPainter>
 #include <QPixmap>
 
+#include "forms/DialogFolder.h"
 #include "services/FileUtils.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
@@ -81,8 +85,52 @@ QIcon Glyph(const QColor& color, const QString& mark)
     return QIcon(pixmap);
 }
 
+// The desktop's icon for a command that has a standard one: from the icon theme by its
+// freedesktop name, else Qt's own; null where none fits (the program's marks stand in).
+QIcon StandardImage(TImageIndex index)
+{
+    struct TStandard {
+        TImageIndex Index;
+        const char* ThemeName;
+        QStyle::StandardPixmap Fallback;
+    };
+    static constexpr QStyle::StandardPixmap None = QStyle::SP_CustomBase;
+    static const TStandard Standards[] = {
+        {imgNew, "document-new", QStyle::SP_FileIcon},
+        {imgOpen, "document-open", QStyle::SP_DialogOpenButton},
+        {imgSave, "document-save", QStyle::SP_DialogSaveButton},
+        {imgPrint, "document-print", None},
+        {imgCut, "edit-cut", None},
+        {imgCopy, "edit-copy", None},
+        {imgPaste, "edit-paste", None},
+        {imgDelete, "edit-delete", QStyle::SP_TrashIcon},
+        {imgHelp, "help-contents", QStyle::SP_DialogHelpButton},
+    };
+    for (const TStandard& standard : Standards) {
+        if (standard.Index != index)
+            continue;
+        if (QIcon::hasThemeIcon(QString::fromLatin1(standard.ThemeName)))
+            return QIcon::fromTheme(QString::fromLatin1(standard.ThemeName));
+        if (standard.Fallback != None && QApplication::style())
+            return QApplication::style()->standardIcon(standard.Fallback);
+    }
+    return {};
+}
+
 QList<QIcon> DrawImages()
 {
+    // Without a desktop that names an icon theme, the freedesktop names come from the
+    // theme that the build installs.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder))
+                paths << folder;
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    }
     struct TGlyph {
         TImageIndex Index;
         QColor Color;
@@ -99,7 +147,10 @@ QList<QIcon> DrawImages()
     };
     QList<QIcon> images(ImageCount);
     for (const auto& glyph : Glyphs)
-        images[glyph.Index] = Glyph(glyph.Color, QString::fromLatin1(glyph.Mark));
+        images[glyph.Index] = StandardImage(glyph.Index);
+    for (const auto& glyph : Glyphs)
+        if (images[glyph.Index].isNull())
+            images[glyph.Index] = Glyph(glyph.Color, QString::fromLatin1(glyph.Mark));
     return images;
 }
 
@@ -211,9 +262,11 @@ bool TfDataModule::RunExportDialog(const std::string& filter, std::string& fileN
     }
     const QStringList filters = DialogNameFilters(filter);
     ExportDialog->setNameFilters(filters);
+    ExportDialog->setDirectory(LastDialogFolder());
     if (ExportDialog->exec() != QDialog::Accepted || ExportDialog->selectedFiles().isEmpty())
         return false;
     fileName = ExportDialog->selectedFiles().constFirst().toStdString();
+    RememberDialogFolder(ExportDialog->selectedFiles().constFirst());
     filterIndex = static_cast<int>(filters.indexOf(ExportDialog->selectedNameFilter())) + 1;
     return true;
 }

@@ -1,6 +1,8 @@
 #include "forms/SpreadSheet.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QStyle>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -11,9 +13,91 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <QPainter>
+#include <QStyledItemDelegate>
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "services/SheetWorkbook.h"
+
+TSheetCellRef DataEdge(const TSheet& sheet, TSheetCellRef from, int dColumn, int dRow)
+{
+    const int lastColumn = std::max(sheet.ContentColumnCount() - 1, from.Column);
+    const int lastRow = std::max(sheet.ContentRowCount() - 1, from.Row);
+    const auto inside = [&](TSheetCellRef cell) {
+        return cell.Column >= 0 && cell.Row >= 0 && cell.Column <= lastColumn && cell.Row <= lastRow;
+    };
+    const auto filled = [&](TSheetCellRef cell) { return !sheet.CellText(cell.Column, cell.Row).empty(); };
+    const auto next = [&](TSheetCellRef cell) { return TSheetCellRef{cell.Column + dColumn, cell.Row + dRow}; };
+    TSheetCellRef cell = from;
+    if (!inside(next(cell)))
+        return cell;
+    if (filled(cell) && filled(next(cell))) {
+        while (inside(next(cell)) && filled(next(cell)))
+            cell = next(cell);
+        return cell;
+    }
+    do
+        cell = next(cell);
+    while (inside(next(cell)) && !filled(cell));
+    return cell;
+}
+
+QString FittedNumberText(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const QByteArray bytes = text.trimmed().toLatin1();
+    double value = 0;
+    const auto [end, error] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+    if (error != std::errc() || end != bytes.constData() + bytes.size() || !std::isfinite(value))
+        return text;
+    for (int digits = 15; digits >= 1; --digits) {
+        const QString shorter = QString::number(value, 'g', digits);
+        if (metrics.horizontalAdvance(shorter) <= width)
+            return shorter;
+    }
+    return text;
+}
+
+namespace {
+
+// Draws a number that is too long for its column rounded to what fits, as spreadsheets do,
+// instead of cut off; the cell keeps its text.
+class TSheetDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    // Enter ends the entry at once rather than on a later pass of the message loop, so that
+    // keys typed ahead already go to the next cell.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!option->text.isEmpty()) {
+            const int margin = 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1);
+            option->text = FittedNumberText(option->text, option->fontMetrics, option->rect.width() - margin);
+        }
+    }
+};
+
+}  // namespace
 
 // --- TSheetModel ---
 
@@ -139,6 +223,15 @@ void TSpreadSheet::MakeView()
     TableView = new QTableView(this);
     SheetModel = new TSheetModel(SheetBook, this);
     TableView->setModel(SheetModel);
+    TableView->setItemDelegate(new TSheetDelegate(TableView));
+    // Enter commits the entry and moves down, as in every spreadsheet.
+    connect(TableView->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::SubmitModelCache) {
+                    const TSheetCellRef at = Sheet().ActiveCell();
+                    MoveTo({at.Column, std::min(at.Row + 1, SheetModel->rowCount() - 1)});
+                }
+            });
     TableView->setWordWrap(false);
     TableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     layout()->addWidget(TableView);
@@ -238,7 +331,7 @@ TSheetHitKind TSpreadSheet::HitTest(QPoint point) const
 bool TSpreadSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == TableView && event->type() == QEvent::KeyPress)
-        return HandleClipboardKey(static_cast<QKeyEvent*>(event));
+        return HandleClipboardKey(static_cast<QKeyEvent*>(event)) || HandleMoveKey(static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::MouseButtonRelease && watched != TableView) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint point = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
@@ -258,6 +351,35 @@ bool TSpreadSheet::HandleClipboardKey(QKeyEvent* event)
     else
         return false;
     return true;
+}
+
+bool TSpreadSheet::HandleMoveKey(QKeyEvent* event)
+{
+    const TSheetCellRef at = Sheet().ActiveCell();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        MoveTo({at.Column, std::min(at.Row + 1, SheetModel->rowCount() - 1)});
+        return true;
+    }
+    if (modifiers != Qt::ControlModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Up: MoveTo(DataEdge(Sheet(), at, 0, -1)); return true;
+    case Qt::Key_Down: MoveTo(DataEdge(Sheet(), at, 0, 1)); return true;
+    case Qt::Key_Left: MoveTo(DataEdge(Sheet(), at, -1, 0)); return true;
+    case Qt::Key_Right: MoveTo(DataEdge(Sheet(), at, 1, 0)); return true;
+    case Qt::Key_End:
+        MoveTo({std::max(Sheet().ContentColumnCount() - 1, 0), std::max(Sheet().ContentRowCount() - 1, 0)});
+        return true;
+    default: return false;
+    }
+}
+
+void TSpreadSheet::MoveTo(TSheetCellRef cell)
+{
+    const QModelIndex index = SheetModel->index(cell.Row, cell.Column);
+    TableView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    TableView->scrollTo(index);
 }
 
 void TSpreadSheet::CellsChanged(const TSheetRect& area)

@@ -9,6 +9,8 @@
 
 #include "services/SheetCore.h"
 
+class QFontMetrics;
+class QKeyEvent;
 class QTableView;
 
 // Shows the cells of one sheet without copying them: every text is read from the core when
@@ -44,6 +46,16 @@ private:
     int ShownRows = 0;
     int ShownColumns = 0;
 };
+
+// The cell that Ctrl with an arrow key reaches from a cell, one step being (dColumn, dRow):
+// through a run of filled cells to its last one, else to the next filled cell, else to the edge
+// of the sheet before it (the first row or column) or of the data after it.
+TSheetCellRef DataEdge(const TSheet& sheet, TSheetCellRef from, int dColumn, int dRow);
+
+// A number's text that fits width pixels in the font: the text itself when it fits, else the
+// number rounded to the most significant digits that fit; a text that is no plain number, or
+// a number that fits no way, comes back as it is.
+QString FittedNumberText(const QString& text, const QFontMetrics& metrics, int width);
 
 // Where a point of the control lies, as HitTest answers it.
 enum TSheetHitKind { hkCells = 0, hkColumnHeader = 1, hkRowHeader = 2, hkOther = 3 };
@@ -94,6 +106,9 @@ private:
     void TakeViewSelection();
     void ApplyLook();
     bool HandleClipboardKey(QKeyEvent* event);
+    // Enter, Ctrl with an arrow key and Ctrl+End move as in a spreadsheet.
+    bool HandleMoveKey(QKeyEvent* event);
+    void MoveTo(TSheetCellRef cell);
 
     TSheetBook SheetBook;
     QTableView* TableView = nullptr;

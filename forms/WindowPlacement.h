@@ -5,6 +5,10 @@
 
 #include "services/Settings.h"
 
+#include <QList>
+#include <QMargins>
+#include <QRect>
+
 class QWidget;
 
 // Show commands of a placement record.
@@ -24,3 +28,14 @@ public:
 private:
     QWidget& Window;
 };
+
+// A window's client rectangle moved as little as it takes for the window, frame included, to
+// lie on a work area: the one it overlaps most, else the first. A window larger than the work
+// area keeps its top left corner on it. No work areas: the rectangle as it is.
+QRect OntoWorkArea(const QRect& client, const QMargins& frame, const QList<QRect>& workAreas);
+
+// The same on the work areas of the screens that the program sees.
+QRect OntoVisibleScreen(const QRect& client, const QMargins& frame);
+
+// The frame around a window's client area; before the window manager framed it, none.
+QMargins FrameMargins(const QWidget& window);

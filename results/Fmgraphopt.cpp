@@ -524,8 +524,9 @@ void TfGraphOpt::ApplyLanguage()
         comboMaxPoints->addItem("Max: " + QString::number(MaxPointsValues[i]), MaxPointsValues[i]);
     comboMaxPoints->addItem(Q(Text("fGraphOpt", "MAX_POINTS_UNLIM")), 0);
     comboMaxPoints->setCurrentIndex(2);
+    // A row whose drop-down names itself (quality, point limit) has no caption at all.
     const auto caption = [](QLabel* label, const std::string& text, bool blank = true) {
-        label->setText(Q((blank ? " " : "") + text + ":"));
+        label->setText(text.empty() ? QString() : Q((blank ? " " : "") + text + ":"));
     };
     caption(lNBins, Text("fGraphOpt", "NBINS"));
     caption(lHist1, Text("Stats", "HISTOGRAM"));

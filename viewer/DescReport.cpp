@@ -21,8 +21,6 @@ TDescLabels LoadDescLabels()
     labels.Variance = text("Stats", "VARIANCE");
     labels.Skewness = text("Stats", "SKEWNESS");
     labels.Kurtosis = text("Stats", "KURTOSIS");
-    if (LangDef.GetLanguageCode() == "en")
-        labels.Kurtosis = "Excess " + labels.Kurtosis;
     labels.Title = text("Stats", "DESC_STATS");
     labels.SampleSize = text("Stats", "SAMPLE_SIZE");
     labels.StatHeader = text("Stats", "STAT");

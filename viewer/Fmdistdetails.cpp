@@ -13,6 +13,7 @@
 #include "fitting/Dist.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/ProjectState.h"
+#include "forms/WindowPlacement.h"
 #include "services/LangDef.h"
 #include "services/Settings.h"
 #include "services/Shell.h"
@@ -227,15 +228,22 @@ void TfDistDetails::FitExecute()
 void TfDistDetails::showEvent(QShowEvent* event)
 {
     setProperty("qvShowing", true);
+    // Places are kept in client coordinates, which mean the same before the window manager has
+    // framed the window as after. A window not framed yet borrows the main window's frame.
+    QMargins frame = FrameMargins(*this);
+    if (frame.isNull() && MainWindow)
+        frame = FrameMargins(*MainWindow);
     int left = 0;
     int top = 0;
     if (!KeyDistDetails.empty() && RegReadInteger(KeyDistDetails, "left", left) &&
         RegReadInteger(KeyDistDetails, "top", top))
-        move(left, top);
+        setGeometry(OntoVisibleScreen(QRect(QPoint(left, top), size()), frame));
     else if (MainWindow) {
         const QScreen* screen = MainWindow->screen();
-        move(PlaceBesideMainWindow(frameGeometry(), MainWindow->frameGeometry(),
-                                   screen ? screen->geometry().width() : 1280));
+        const QPoint outer = PlaceBesideMainWindow(QRect(QPoint(), size()).marginsAdded(frame),
+                                                   MainWindow->frameGeometry(),
+                                                   screen ? screen->geometry().width() : 1280);
+        setGeometry(OntoVisibleScreen(QRect(outer + QPoint(frame.left(), frame.top()), size()), frame));
     }
     VisibleSetting = true;
     QWidget::showEvent(event);
@@ -245,8 +253,8 @@ void TfDistDetails::showEvent(QShowEvent* event)
 void TfDistDetails::hideEvent(QHideEvent* event)
 {
     if (!KeyDistDetails.empty()) {
-        RegWriteInteger(KeyDistDetails, "left", x());
-        RegWriteInteger(KeyDistDetails, "top", y());
+        RegWriteInteger(KeyDistDetails, "left", geometry().x());
+        RegWriteInteger(KeyDistDetails, "top", geometry().y());
     }
     QWidget::hideEvent(event);
 }

@@ -94,10 +94,12 @@ TfDistGal::TfDistGal(QWidget* owner) : QDialog(owner)
         layout->addWidget(viewer, 1);
         viewer->viewport()->installEventFilter(this);
     }
+    // A link reads back as the text it was written with; a whole URL cannot be asked for fully
+    // decoded, so it is decoded from its encoded form.
     connect(FilterViewer, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& url) { HotSpotClick(false, url.toString(QUrl::FullyDecoded)); });
+            [this](const QUrl& url) { HotSpotClick(false, QUrl::fromPercentEncoding(url.toEncoded())); });
     connect(ListViewer, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& url) { HotSpotClick(true, url.toString(QUrl::FullyDecoded)); });
+            [this](const QUrl& url) { HotSpotClick(true, QUrl::fromPercentEncoding(url.toEncoded())); });
     auto* bar = new QStatusBar(this);
     bar->setSizeGripEnabled(false);
     paneHint = new QLabel(bar);

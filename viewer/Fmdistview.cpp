@@ -421,7 +421,8 @@ QWidget* TfDistView::BuildSidePanel()
     }
     miNoDelim->setChecked(true);
     connect(btnApplyDelim, &QPushButton::clicked, this, &TfDistView::UpdateDelimiters);
-    connect(btnSetupDelim, &QPushButton::clicked, this, [this] { popupDelim->popup(QCursor::pos()); });
+    // A drop-down: the button shows its menu's arrow and opens the menu below itself.
+    btnSetupDelim->setMenu(popupDelim);
 
     grpBounds = new TViewerGroup(panel);
     auto* boundsLayout = new QGridLayout(grpBounds->Content);
@@ -550,6 +551,9 @@ QWidget* TfDistView::BuildProbPage()
         grid->addWidget(ProbLabels[r], RowOf[r], 0);
         grid->addWidget(ProbEdits[r], RowOf[r], 1);
     }
+    lProbHint = new QLabel(page);
+    lProbHint->setWordWrap(true);
+    layout->addWidget(lProbHint);
     layout->addWidget(box);
     layout->addStretch(1);
     return page;
@@ -622,6 +626,7 @@ void TfDistView::ApplyLanguage()
     grpFunc->setProperty("title", Q(T("Common", "FUNCTIONS")));
     grpICdf->setProperty("title", Q(T("Stats", "ICDF")));
     grpProb->setProperty("title", Q(T("Assist", "TAB_PROB")));
+    lProbHint->setText(Q(T("Assist", "PROB_HINT")));
     lDom->setText(Q(" " + T("Common", "DOMAIN")));
     static const char* const StatKeys[9] = {nullptr, nullptr, "MODE", "MEAN", "VARIANCE", "STDEV1", "COEF_VAR1",
                                             "SKEWNESS", "KURTOSIS"};
@@ -831,7 +836,7 @@ void TfDistView::UpdateControls()
     lDelim2->setEnabled(DelimCount == 2);
     editDelim2->setEnabled(DelimCount == 2);
     SetHint(editDelim1, DelimCount == 1 ? Delim1Hint : Delim1LeftHint);
-    btnSetupDelim->setIcon(CheckIcon(DelimCount > 0));
+    lProbHint->setVisible(DelimCount == 0);
     btnSetupDelim->setText(Q(DelimCaptions[DelimCount]));
     for (QWidget* w : std::initializer_list<QWidget*>{editMin, editMax, lMin, lMax})
         w->setEnabled(!AutoBounds);

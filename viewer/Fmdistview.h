@@ -91,6 +91,8 @@ public:
     QWidget *pageGraphs, *pageCalc, *pageProb;
     QCustomPlot* Chart;
     TViewerGroup *grpParam, *grpDelim, *grpBounds;
+    // Says, while no delimiter is set, where the probabilities come from.
+    QLabel* lProbHint;
     QLineEdit *editMin, *editMax, *editDelim1, *editDelim2, *editX, *editF;
     QLineEdit *editDom, *editICdf;
     std::array<QLineEdit*, 9> StatEdits{};

@@ -13,11 +13,14 @@
 TfProgr* fProgr = nullptr;
 TProgrBar* GlobalProgress = nullptr;
 
-TfProgr::TfProgr(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+TfProgr::TfProgr()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       btnCancel(new QPushButton(this)), lText(new QLabel(this)), Progress(new QProgressBar(this))
 {
     setWindowTitle("Fitting Distribution");
+    // The window switches the others off while it shows; modal over every window, it stays the
+    // one that the user can reach, even above a modal dialog that started the operation.
+    setWindowModality(Qt::ApplicationModal);
     lText->setAlignment(Qt::AlignCenter);
     lText->setMinimumWidth(257);
     Progress->setRange(0, 100);

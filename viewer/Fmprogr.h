@@ -13,7 +13,9 @@ class QPushButton;
 class TfProgr final : public QDialog {
     Q_OBJECT
 public:
-    explicit TfProgr(QWidget* parent = nullptr);
+    // A window of its own, the child of none: a window that is switched off switches off its
+    // child windows too.
+    TfProgr();
 
     void ApplyLanguage();
     // An empty text keeps the one shown. Withdraws a cancel that the operation has already seen.

@@ -97,8 +97,9 @@ bool TFileTarget::Open(const std::string& fileName)
 
 bool TFileTarget::Put(const std::string& text)
 {
+    // A file for the user ends its lines as the system's text files do.
     Pending += text;
-    Pending += "\r\n";
+    Pending += '\n';
     return Pending.size() < PendingLimit || Flush();
 }
 

@@ -2,6 +2,7 @@
 // and the enable rules, offscreen with dialogs answered by the test.
 #include <QApplication>
 #include <QDialog>
+#include <QTabWidget>
 #include <QTimer>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -283,6 +284,50 @@ TEST_F(TInputDataTest, WeightsFromAnotherTablePairInOrder)
     EXPECT_EQ(sample.Values, (std::vector<double>{1, 2, 3, 4, 5}));
     EXPECT_EQ(sample.Weights, (std::vector<double>{1 / 15.0, 2 / 15.0, 3 / 15.0, 4 / 15.0, 5 / 15.0}));
     EXPECT_TRUE(Shell.Messages.empty());
+}
+
+// Cells that hold a text are left out of the sample, and the user is told how many; the title
+// in the first row and blank cells are no such cells.
+TEST_F(TInputDataTest, CellsThatHoldNoNumberAreCounted)
+{
+    Fill({{"Loss"}, {"1.5"}, {"abc"}, {"2"}, {""}, {"NA"}, {"3.25"}, {"#N/A"}, {"4"}, {"2,000,000"}, {"7"}, {" "}});
+    AcceptNextDialog();
+    TData sample;
+    ASSERT_TRUE(Main->CollectSample(sample));
+    EXPECT_EQ(sample.Values.size(), 5u);
+    ASSERT_EQ(Shell.Messages.size(), 1u);
+    EXPECT_EQ(Shell.Messages[0].Text, "5 values were used; 4 cells that hold no number were left out.");
+    EXPECT_EQ(Shell.Messages[0].Type, mtInformation);
+
+    // A column of numbers under its title says nothing.
+    Shell.Messages.clear();
+    for (int row : {2, 5, 7, 9})
+        SheetOf(Main->GetCurrentTable()).SetCellText(0, row, "8");
+    AcceptNextDialog();
+    ASSERT_TRUE(Main->CollectSample(sample));
+    EXPECT_EQ(sample.Values.size(), 9u);
+    EXPECT_TRUE(Shell.Messages.empty());
+}
+
+// File > Export and Print follow the page of the fit window as soon as it changes.
+TEST_F(TInputDataTest, ExportAndPrintFollowTheFitPage)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 40; ++i)
+        rows.push_back({std::to_string(1.0 + 0.37 * i + 0.05 * (i % 7))});
+    Fill(rows);
+    AcceptNextDialog();
+    Main->AnalyzeRunFit->trigger();
+    Settle();
+    TfrmFit* fit = Main->GetCurrentFit();
+    ASSERT_NE(fit, nullptr);
+    for (int page : {1, 0, 2}) {
+        fit->PageControl->setCurrentIndex(page);
+        Settle();
+        QAction* expected = fit->GraphPageActive() ? Main->FileExportGraph : Main->FileExportResults;
+        EXPECT_EQ(Main->FileExport->text(), expected->text()) << page;
+        EXPECT_EQ(Main->FileExport->statusTip(), expected->statusTip()) << page;
+    }
 }
 
 TEST_F(TInputDataTest, DescriptiveStatisticsMakeAStatItem)

@@ -555,7 +555,8 @@ TEST_F(TShellTest, CommandLineProjectOpensAtFirstActivationAndIsNotUntouched)
 
 TEST_F(TShellTest, LanguageSwitchRetranslatesMenusAndRoots)
 {
-    ASSERT_EQ(Main->miFile->title().toStdString(), "File");
+    // Menus carry access keys, so that Alt+F opens the File menu.
+    ASSERT_EQ(Main->miFile->title().toStdString(), "&File");
     ASSERT_EQ(Main->miLang.size(), 5u);
     EXPECT_TRUE(Main->miViewLanguage->menuAction()->isVisible());
     EXPECT_TRUE(Main->miLang[0]->isChecked());
@@ -563,7 +564,7 @@ TEST_F(TShellTest, LanguageSwitchRetranslatesMenusAndRoots)
     Main->miLang[1]->trigger();
     EXPECT_EQ(LangDef.GetLanguageCode(), "de");
     EXPECT_TRUE(Main->miLang[1]->isChecked());
-    EXPECT_EQ(Main->miFile->title().toStdString(), "Datei");
+    EXPECT_EQ(Main->miFile->title().toStdString(), "&Datei");
     EXPECT_EQ(Main->TablesRoot->text(0).toStdString(), LangDef.GetText("fMain_Tree", "TABLES", ""));
     EXPECT_NE(Main->TablesRoot->text(0).toStdString(), "Data Tables");
     EXPECT_EQ(Main->FileNewTable->text().toStdString(), LangDef.GetText("fMain_Menu", "FILE_NEW_TABLE", ""));

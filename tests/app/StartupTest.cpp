@@ -3,6 +3,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <QPushButton>
+#include <QTest>
+#include <set>
+#include <functional>
+#include <QCloseEvent>
+#include <QWindow>
 
 #include "app/Fmimporttext.h"
 #include "app/Fminputdata.h"
@@ -11,6 +17,9 @@
 #include "fitting/Dist.h"
 #include "results/Frfit.h"
 #include "viewer/Fmdistdetails.h"
+#include "viewer/Fmprogr.h"
+#include "app/Frtable.h"
+#include "forms/SpreadSheet.h"
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
@@ -183,4 +192,153 @@ TEST(Startup, ImportACsvPickTheColumnAndFit)
     EXPECT_EQ(ranked, fitted);
     for (const auto& message : shell.Messages)
         ADD_FAILURE() << message.Text;
+}
+
+namespace {
+
+// What a fit of the program's first table fitted, and what happened while it ran.
+struct TFitRun {
+    std::multiset<std::string> Fitted;
+    std::string Clicked, Escaped;
+    bool CancelReachable = false;
+    bool StillOpen = false;
+};
+
+// Fits the first column of the first table; whileShown, when set, runs at every pass of the
+// message loop while the progress window shows.
+void FitFirstTable(TfMain& main, TFitRun& run, const std::function<void(TFitRun&)>& whileShown = {})
+{
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* input = qobject_cast<TfInputData*>(QApplication::activeModalWidget())) {
+            input->SelectColumn(input->treeTables->topLevelItem(0)->child(0));
+            input->btnOkClick();
+        }
+    });
+    answer.start(10);
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&run, &whileShown] {
+        if (fProgr->isVisible())
+            whileShown(run);
+    });
+    if (whileShown)
+        during.start(1);
+    main.AnalyzeRunFit->trigger();
+    if (TfrmFit* fit = main.GetCurrentFit())
+        for (TDist* dist : fit->State.Dists)
+            if (dist->Distribution().FitOk)
+                run.Fitted.insert(dist->GetName());
+}
+
+void FillFirstTable(TfMain& main, int rows)
+{
+    TSheet& sheet = main.GetCurrentTable()->ssheet->Sheet();
+    for (int row = 0; row < rows; ++row)
+        sheet.SetCellText(0, row, std::to_string(std::exp(1.3 * std::sin(row * 0.7) + 0.4 * std::cos(row * 1.9))));
+}
+
+}  // namespace
+
+// Cancel and Esc on the progress window reach the running fit: the family being fitted stays
+// unfitted and the list goes on with the next.
+TEST(Startup, CancelStopsTheFamilyBeingFitted)
+{
+    TRecordingShell shell;
+    TFitRun whole, canceled;
+    TStartupOptions options;
+    options.DesktopShell = false;
+    options.Started = [&](TfMain& main) {
+        FillFirstTable(main, 3000);
+        FitFirstTable(main, whole);
+        FitFirstTable(main, canceled, [](TFitRun& run) {
+            const std::string shown = fProgr->DetailText().toStdString();
+            if (run.Clicked.empty()) {
+                run.CancelReachable = fProgr->btnCancel->isEnabled() && !fProgr->btnCancel->isHidden();
+                run.Clicked = shown;
+                QTest::mouseClick(fProgr->btnCancel, Qt::LeftButton);
+            } else if (run.Escaped.empty() && shown != run.Clicked) {
+                run.Escaped = shown;
+                QTest::keyClick(fProgr, Qt::Key_Escape);
+            }
+        });
+        main.SetSaved(true);
+        main.close();
+    };
+    EXPECT_EQ(RunQuorvane({}, options), 0);
+    EXPECT_TRUE(canceled.CancelReachable);
+    ASSERT_FALSE(canceled.Clicked.empty());
+    ASSERT_FALSE(canceled.Escaped.empty());
+    std::multiset<std::string> expected = whole.Fitted;
+    for (const std::string& stopped : {canceled.Clicked, canceled.Escaped}) {
+        const auto found = expected.find(stopped);
+        ASSERT_NE(found, expected.end()) << stopped;
+        expected.erase(found);
+    }
+    EXPECT_EQ(canceled.Fitted, expected);
+    for (const auto& message : shell.Messages)
+        ADD_FAILURE() << message.Text;
+}
+
+// Closing the main window while a fit runs, by the window manager or by the window's own
+// close, waits for the fit: no question comes, the fit ends whole, and closing works after.
+TEST(Startup, ClosingWaitsForTheRunningFit)
+{
+    TRecordingShell shell;
+    TFitRun run;
+    int questions = 0;
+    bool closedAfter = false;
+    TStartupOptions options;
+    options.DesktopShell = false;
+    options.Started = [&](TfMain& main) {
+        main.AskSaveQuestion = [&questions](const std::string&) {
+            ++questions;
+            return TSaveAnswer::No;
+        };
+        FillFirstTable(main, 300);
+        FitFirstTable(main, run, [&main](TFitRun& run) {
+            if (!run.Clicked.empty())
+                return;
+            run.Clicked = fProgr->DetailText().toStdString();
+            QCloseEvent managerClose;
+            QCoreApplication::sendEvent(main.windowHandle(), &managerClose);
+            main.close();
+            run.StillOpen = main.isVisible();
+        });
+        closedAfter = main.close();
+    };
+    EXPECT_EQ(RunQuorvane({}, options), 0);
+    EXPECT_FALSE(run.Clicked.empty());
+    EXPECT_TRUE(run.StillOpen);
+    EXPECT_GT(run.Fitted.size(), 5u);
+    EXPECT_TRUE(closedAfter);
+    EXPECT_EQ(questions, 1);
+    for (const auto& message : shell.Messages)
+        ADD_FAILURE() << message.Text;
+}
+
+// The first activation builds the project while the window manager may first expose the main
+// window: the window itself keeps painting throughout, so that it never shows up black.
+TEST(Startup, MainWindowKeepsPaintingWhileTheProjectIsBuilt)
+{
+    QTemporaryDir folder;
+    const std::string name = folder.path().toStdString() + "/start.qvp";
+    WriteWholeFile(name, ProjectImage(ItemBlock(1, 1, NameEntry("Data"))));
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{name}}) {
+        bool paused = false, started = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&paused] {
+            if (fMain && fMain->isVisible() && !fMain->updatesEnabled())
+                paused = true;
+        });
+        watch.start(0);
+        TStartupOptions options;
+        options.DesktopShell = false;
+        options.Started = [&](TfMain& main) {
+            started = true;
+            main.close();
+        };
+        EXPECT_EQ(RunQuorvane(arguments, options), 0);
+        EXPECT_TRUE(started);
+        EXPECT_FALSE(paused) << arguments.size();
+    }
 }

@@ -322,7 +322,9 @@ TEST(GraphSeries, SampleGraphsPlotEachValueAtItsEmpiricalProbability)
     }
 }
 
-TEST(GraphSeries, LargeContinuousSamplesAreThinnedToAGrid)
+// A large sample is thinned to the point limit: the difference graph on an even grid of x, the
+// P-P and Q-Q plots on even steps of probability, every (n/limit)-th order statistic.
+TEST(GraphSeries, LargeContinuousSamplesAreThinned)
 {
     for (const int n : {10000, 400}) {
         const TData sample = ExponentialQuantileSample(n);
@@ -330,13 +332,15 @@ TEST(GraphSeries, LargeContinuousSamplesAreThinnedToAGrid)
         dist->PointSize = 0;
         dist->BuildSampleSeries(sample);
         const TLineSeries& pp = SeriesOf(*dist, gtPP);
+        const TLineSeries& qq = SeriesOf(*dist, gtQQ);
         const TLineSeries& dif = SeriesOf(*dist, gtDif);
         if (n == 400) {
             EXPECT_EQ(pp.Count(), 400);
             continue;
         }
         ASSERT_EQ(pp.Count(), 501);
-        ASSERT_EQ(SeriesOf(*dist, gtQQ).Count(), 501);
+        ASSERT_EQ(qq.Count(), 501);
+        ASSERT_EQ(dif.Count(), 501);
         const double first = sample.Values.front();
         const double step = (sample.Values.back() - first) / 500.0;
         for (const int k : {0, 1, 137, 499, 500}) {
@@ -344,11 +348,36 @@ TEST(GraphSeries, LargeContinuousSamplesAreThinnedToAGrid)
             const auto below = std::upper_bound(sample.Values.begin(), sample.Values.end(), g);
             const double p = static_cast<double>(below - sample.Values.begin()) / n;
             EXPECT_EQ(dif.XValue(k), g) << k;
-            EXPECT_EQ(pp.XValue(k), p) << k;
-            EXPECT_LT(RelativeError(pp.YValue(k), -std::expm1(-g)), Tolerance) << k;
-            EXPECT_LT(RelativeError(SeriesOf(*dist, gtQQ).YValue(k), -std::log1p(-(p - 0.5 / n))), Tolerance) << k;
+            EXPECT_LT(std::fabs(dif.YValue(k) - (p + std::expm1(-g))), 1e-15) << k;
+            // The k-th probability point is the first order statistic at or above k/500.
+            const int passed = std::max(1, k * n / 500);
+            const double x = sample.Values[static_cast<std::size_t>(passed - 1)];
+            EXPECT_EQ(pp.XValue(k), static_cast<double>(passed) / n) << k;
+            EXPECT_LT(RelativeError(pp.YValue(k), -std::expm1(-x)), Tolerance) << k;
+            EXPECT_EQ(qq.XValue(k), x) << k;
+            EXPECT_LT(RelativeError(qq.YValue(k), -std::log1p(-(passed - 0.5) / n)), Tolerance) << k;
         }
     }
+}
+
+// A skewed sample keeps its probability evenly covered once thinned: on an even grid of x most
+// of its values would fall between the first two points.
+TEST(GraphSeries, ThinnedSkewedSampleCoversEveryProbability)
+{
+    const int n = 5000;
+    std::vector<double> values;
+    for (int i = 0; i < n; ++i)
+        values.push_back(std::pow(1.0 - (i + 0.5) / n, -1.5));
+    std::sort(values.begin(), values.end());
+    const TData sample = PreparedSample(values);
+    const auto dist = Exponential(0.5, 0.0);
+    dist->PointSize = 0;
+    dist->BuildSampleSeries(sample);
+    const TLineSeries& pp = SeriesOf(*dist, gtPP);
+    ASSERT_EQ(pp.Count(), 501);
+    EXPECT_EQ(pp.XValue(500), 1.0);
+    for (int k = 1; k < pp.Count(); ++k)
+        EXPECT_LE(pp.XValue(k) - pp.XValue(k - 1), 1.0 / 500 + 1e-12) << k;
 }
 
 TEST(GraphSeries, WeightedSamplePlotsAtTheWeightShareAndTheMiddleOfItsStep)

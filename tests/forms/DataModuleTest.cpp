@@ -1,3 +1,4 @@
+#include "forms/DialogFolder.h"
 #include "forms/Fmdatamodule.h"
 
 #include <filesystem>
@@ -44,6 +45,20 @@ TEST(DataModule, ImageListsHaveEveryImage)
         EXPECT_FALSE(module.Images[i].isNull()) << i;
         EXPECT_FALSE(module.MenuImagesDis[i].isNull()) << i;
     }
+}
+
+// Commands with a standard icon show the desktop's (the icon theme that build.sh installs);
+// the program's own marks remain where none fits.
+TEST(DataModule, StandardCommandsShowTheDesktopsIcons)
+{
+    TfDataModule module;
+    const std::pair<TImageIndex, const char*> standard[] = {
+        {imgNew, "document-new"}, {imgOpen, "document-open"}, {imgSave, "document-save"},
+        {imgCut, "edit-cut"},     {imgCopy, "edit-copy"},     {imgPaste, "edit-paste"}};
+    for (const auto& [index, name] : standard)
+        EXPECT_EQ(module.Images[index].name().toStdString(), name);
+    for (TImageIndex index : {imgTable, imgFit, imgResText})
+        EXPECT_TRUE(module.Images[index].name().isEmpty()) << index;
 }
 
 TEST(DataModule, HtmlReportNameAndCharsetLine)
@@ -98,6 +113,28 @@ TEST(DataModule, ChartExportThroughTheDialog)
 
     AnswerExportDialog("");
     EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart)));
+}
+
+// The export dialog starts in the folder of the last file chosen in any file dialog, and a file
+// chosen in it becomes the next start.
+TEST(DataModule, ExportStartsInTheFolderLastUsed)
+{
+    TfDataModule module;
+    TTempFolder first, second;
+    TChart chart;
+    RememberDialogFolder(QString::fromStdString(first.File("project.qvp")));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart)));
+    EXPECT_EQ(shown, QDir(QString::fromStdString(first.File(""))).absolutePath());
+    AnswerExportDialog(second.File("graph"), 2);
+    EXPECT_TRUE(module.ExportChart(chart, DefaultChartView(chart), {20, 15}));
+    EXPECT_EQ(LastDialogFolder(), QDir(QString::fromStdString(second.File(""))).absolutePath());
 }
 
 // With a graph-data writer the dialog has CSV as its fifth entry, and the writer gets the name.

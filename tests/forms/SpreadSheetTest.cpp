@@ -28,6 +28,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Control));
     }
 
+    // Keys as the user types them: each goes to whatever holds the focus, an editor once open.
+    static void Type(const QString& keys)
+    {
+        for (QChar key : keys)
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+    }
+    static void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
     QModelIndex Index(int column, int row) const { return Control.Model()->index(row, column); }
     QString Shown(int column, int row) const { return Index(column, row).data().toString(); }
 
@@ -187,6 +195,79 @@ TEST_F(SpreadSheet, LookFollowsTheCore)
     Control.Book().SetDefaultStyle(style);
     EXPECT_EQ(Control.View()->font().pointSize(), 9);
     EXPECT_EQ(Index(0, 0).data(Qt::TextAlignmentRole).toInt(), static_cast<int>(Qt::AlignLeft | Qt::AlignTop));
+}
+
+TEST_F(SpreadSheet, EnterAndTabCommitAndMoveOn)
+{
+    Control.activateWindow();
+    Control.View()->setFocus();
+    Control.Sheet().SetActiveCell({0, 0});
+    // Typing starts an entry; Enter commits it and goes down, Tab goes right.
+    for (const char* entry : {"11", "22", "33"}) {
+        Type(entry);
+        Press(Qt::Key_Return);
+    }
+    EXPECT_EQ(Shown(0, 0), "11");
+    EXPECT_EQ(Shown(0, 1), "22");
+    EXPECT_EQ(Shown(0, 2), "33");
+    EXPECT_EQ(Control.Sheet().ActiveCell(), (TSheetCellRef{0, 3}));
+    Type("44");
+    Press(Qt::Key_Tab);
+    Type("55");
+    Press(Qt::Key_Enter);
+    EXPECT_EQ(Shown(0, 3), "44");
+    EXPECT_EQ(Shown(1, 3), "55");
+    EXPECT_EQ(Control.Sheet().ActiveCell(), (TSheetCellRef{1, 4}));
+    // Enter outside an entry moves down too.
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Control.Sheet().ActiveCell(), (TSheetCellRef{1, 5}));
+}
+
+TEST_F(SpreadSheet, CtrlArrowsReachTheEdgesOfTheData)
+{
+    // Column A: rows 0-2 filled, a gap, rows 5-6 filled; C3 filled as the last used column.
+    for (int row : {0, 1, 2, 5, 6})
+        Control.Sheet().SetCellText(0, row, "1");
+    Control.Sheet().SetCellText(2, 3, "x");
+    struct TCase {
+        TSheetCellRef From;
+        int DColumn, DRow;
+        TSheetCellRef To;
+    };
+    const TCase cases[] = {
+        {{0, 0}, 0, 1, {0, 2}},  // to the end of a run
+        {{0, 2}, 0, 1, {0, 5}},  // over the gap to the next filled cell
+        {{0, 6}, 0, 1, {0, 6}},  // nothing below: the last row of the data, not the margin
+        {{0, 3}, 0, 1, {0, 5}},  // from a gap to the next filled cell
+        {{0, 4}, 0, -1, {0, 2}},
+        {{0, 0}, 0, -1, {0, 0}},
+        {{1, 3}, 0, -1, {1, 0}},  // an empty column up to the first row
+        {{0, 3}, 1, 0, {2, 3}},
+        {{2, 3}, -1, 0, {0, 3}},  // nothing filled to the left: the first column
+    };
+    for (const TCase& c : cases) {
+        const TSheetCellRef to = DataEdge(Control.Sheet(), c.From, c.DColumn, c.DRow);
+        EXPECT_EQ(to, c.To) << c.From.Column << "," << c.From.Row << " by " << c.DColumn << "," << c.DRow;
+    }
+    Control.View()->setFocus();
+    Control.Sheet().SetActiveCell({0, 0});
+    QTest::keyClick(Control.View(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Control.Sheet().ActiveCell(), (TSheetCellRef{0, 2}));
+    QTest::keyClick(Control.View(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Control.Sheet().ActiveCell(), (TSheetCellRef{2, 6}));
+}
+
+TEST_F(SpreadSheet, LongNumbersShowRoundedToTheColumn)
+{
+    const QFontMetrics metrics(Control.View()->font());
+    const int room = metrics.horizontalAdvance("1.6837480");
+    EXPECT_EQ(FittedNumberText("1.6837480000000000", metrics, room), "1.683748");
+    EXPECT_EQ(FittedNumberText("-0.000123456789012", metrics, room), "-0.000123");
+    EXPECT_EQ(FittedNumberText("123456789012345", metrics, room), "1.23e+14");
+    // What fits, texts and what no rounding can fit stay as they are.
+    EXPECT_EQ(FittedNumberText("2.50", metrics, room), "2.50");
+    EXPECT_EQ(FittedNumberText("a long text that is cut", metrics, room), "a long text that is cut");
+    EXPECT_EQ(FittedNumberText("1.6837480000000000", metrics, 1), "1.6837480000000000");
 }
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -17,6 +18,9 @@ struct WrapperCase {
     std::function<double()> call;
     bool fails;
     double expected;  // checked only when the call succeeds
+
+    // The case's name stands for it in test names and failures.
+    friend void PrintTo(const WrapperCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WrapperLimits : public ::testing::TestWithParam<WrapperCase> {};

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -387,4 +388,13 @@ TEST(FitWindow, RightDragPansLeftDragZoomsRightClickOpensTheMenu)
     SendMouse(chart, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, centre);
     EXPECT_TRUE(frame.popupGraph->isVisible());
     frame.popupGraph->hide();
+}
+
+// Every caption of the graph options says something: a row whose drop-down names itself has
+// none rather than a lone colon.
+TEST(FitWindow, GraphOptionsCaptionsAreNeverALoneColon)
+{
+    TfGraphOpt graphOpt;
+    for (const QLabel* label : graphOpt.findChildren<QLabel*>())
+        EXPECT_NE(label->text().trimmed(), ":") << label->objectName().toStdString();
 }

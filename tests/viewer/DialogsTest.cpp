@@ -1,10 +1,14 @@
 // The dialogs offscreen: general options, random numbers, properties, details and the viewer.
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -27,6 +31,7 @@
 #include "numerics/Progress.h"
 #include "services/ReportHtml.h"
 #include "services/Settings.h"
+#include "forms/WindowPlacement.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistprop.h"
 #include "viewer/Fmdistview.h"
@@ -131,7 +136,8 @@ TEST(RandDialog, FileAndChosenFamily)
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_EQ(bytes.count("\r\n"), 250001);
+    EXPECT_EQ(bytes.count('\n'), 250001);
+    EXPECT_EQ(bytes.count('\r'), 0);
     EXPECT_EQ(bytes.indexOf('.'), -1);
 }
 
@@ -226,6 +232,48 @@ TEST(DistDetails, PlacedBesideMainWindow)
     EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(300, 50, 900, 600), 1280), QPoint(1050, 50));
 }
 
+// A window comes back onto a work area, as little moved as it takes, with its frame.
+TEST(WindowPlacement, OntoWorkArea)
+{
+    const QList<QRect> screens{QRect(0, 0, 1280, 1024), QRect(1280, 0, 1024, 768)};
+    const QMargins frame(1, 20, 1, 1);
+    struct TCase {
+        QRect Client, Expected;
+    };
+    const TCase cases[] = {
+        {QRect(100, 100, 150, 300), QRect(100, 100, 150, 300)},    // already on a screen
+        {QRect(100, -60, 150, 300), QRect(100, 20, 150, 300)},     // title bar above the screen
+        {QRect(1200, 500, 150, 300), QRect(1129, 500, 150, 300)},  // astride two screens: onto the one it overlaps most
+        {QRect(1500, 700, 150, 300), QRect(1500, 467, 150, 300)},  // below the smaller screen
+        {QRect(5000, 5000, 150, 300), QRect(1129, 723, 150, 300)}, // on no screen: onto the first
+        {QRect(10, 10, 1400, 1100), QRect(1, 20, 1400, 1100)},     // larger than the screen: its corner on it
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(OntoWorkArea(c.Client, frame, screens), c.Expected) << c.Client.x() << "," << c.Client.y();
+    EXPECT_EQ(OntoWorkArea(QRect(-500, -500, 10, 10), frame, {}), QRect(-500, -500, 10, 10));
+}
+
+// The details window keeps its place from one showing to the next, and a place off the
+// screen is brought back onto it.
+TEST(DistDetails, PlaceComesBackOntoTheScreen)
+{
+    TfDistDetails details;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    RegWriteInteger(KeyDistDetails, "left", screen.left() + 200);
+    RegWriteInteger(KeyDistDetails, "top", screen.top() - 60);
+    int left = 0, top = 0;
+    for (int showing = 0; showing < 3; ++showing) {
+        details.show();
+        EXPECT_EQ(details.frameGeometry().top(), screen.top()) << showing;
+        EXPECT_EQ(details.geometry().left(), screen.left() + 200) << showing;
+        details.hide();
+        ASSERT_TRUE(RegReadInteger(KeyDistDetails, "left", left));
+        ASSERT_TRUE(RegReadInteger(KeyDistDetails, "top", top));
+        EXPECT_EQ(left, screen.left() + 200);
+        EXPECT_EQ(top, details.geometry().top());
+    }
+}
+
 TEST(ParamFrame, RowsHeightsAndFixButtons)
 {
     TfrmDistParams frame(nullptr);
@@ -309,7 +357,15 @@ TEST(Viewer, FirstShowingAndDiscreteSwitch)
     EXPECT_EQ(view.editICdf->text(), "N/A");
     // Enter in a delimiter field recomputes the delimiters only.
     view.show();
+    // The delimiter count is a drop-down, and until a delimiter is set the probabilities
+    // page says where its numbers come from.
+    EXPECT_NE(view.btnSetupDelim->menu(), nullptr);
+    EXPECT_TRUE(view.btnSetupDelim->icon().isNull());
+    view.pagesMain->setCurrentWidget(view.pageProb);
+    EXPECT_TRUE(view.lProbHint->isVisible());
+    EXPECT_NE(view.lProbHint->text().toStdString(), "");
     view.miOneDelim->trigger();
+    EXPECT_FALSE(view.lProbHint->isVisible());
     view.editDelim1->setText("7.9");
     view.editDelim1->setFocus();
     view.Params->Edits[0]->setText("-1");

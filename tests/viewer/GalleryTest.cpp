@@ -1,5 +1,8 @@
 // The gallery's family lists, pages and thumbnails, and its choice with and without location.
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -38,6 +41,28 @@ std::vector<int> ColumnsWith(const QImage& image, QColor color)
                 break;
             }
     return columns;
+}
+
+// Clicks the middle of the link that points to href in the pane, as the user would.
+bool ClickLink(QTextBrowser* pane, const QString& href)
+{
+    for (QTextBlock block = pane->document()->begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            if (part.charFormat().anchorHref() != href)
+                continue;
+            QTextCursor cursor(pane->document());
+            cursor.setPosition(part.position());
+            pane->setTextCursor(cursor);
+            pane->ensureCursorVisible();
+            const QRect first = pane->cursorRect(cursor);
+            cursor.setPosition(part.position() + 1);
+            const QRect second = pane->cursorRect(cursor);
+            const QPoint middle((first.left() + second.left()) / 2, (first.top() + first.bottom()) / 2);
+            QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, middle);
+            return true;
+        }
+    return false;
 }
 
 }  // namespace
@@ -135,4 +160,24 @@ TEST(Gallery, ChoiceAndCancel)
     ASSERT_TRUE(fixedLocation);
     EXPECT_EQ(fixedLocation->Distribution().LowerState, 4);
     EXPECT_EQ(gallery.Group, ggAll);
+}
+
+TEST(Gallery, LinksAnswerTheClick)
+{
+    TfDistGal gallery;
+    // A group picked in the filter pane narrows the list; Show All widens it again.
+    QTimer::singleShot(0, &gallery, [&] {
+        ASSERT_TRUE(ClickLink(gallery.FilterViewer, "1005|"));
+        EXPECT_EQ(gallery.Group, 1005);
+        EXPECT_TRUE(gallery.ListViewer->toPlainText().contains("Poisson"));
+        EXPECT_FALSE(gallery.ListViewer->toPlainText().contains("Weibull"));
+        ASSERT_TRUE(ClickLink(gallery.FilterViewer, QString::number(ggAll) + "|"));
+        EXPECT_EQ(gallery.Group, ggAll);
+        // A thumbnail in the list closes the gallery with its family.
+        ASSERT_TRUE(ClickLink(gallery.ListViewer, "5|"));
+    });
+    QTimer::singleShot(2000, &gallery, [&] { gallery.reject(); });
+    std::unique_ptr<TDist> chosen(gallery.SelectDist(0));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->Id(), 5);
 }

@@ -125,7 +125,7 @@ TEST(RandSample, DestinationsAgreeForOneSeed)
         EXPECT_EQ(sheet.CellText(2, 3 + i), lines[i]);
     EXPECT_EQ(sheet.CellText(2, 8), "");
 
-    // The file holds exactly the clipboard text.
+    // The file holds the clipboard's lines, ended as the system's text files end them.
     QTemporaryDir dir;
     const QString path = dir.filePath("sample.txt");
     SeedRandom(777);
@@ -133,7 +133,10 @@ TEST(RandSample, DestinationsAgreeForOneSeed)
     ASSERT_TRUE(file.Open(path.toStdString()));
     EXPECT_EQ(GenerateSample(normal, 5, file, nullptr), TSampleResult::Complete);
     EXPECT_TRUE(file.Commit());
-    EXPECT_EQ(ReadAll(path), clipboard);
+    std::string lfLines;
+    for (const std::string& line : lines)
+        lfLines += line + "\n";
+    EXPECT_EQ(ReadAll(path), lfLines);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 
     // A file written again keeps its permission bits.

@@ -237,7 +237,8 @@ TEST_F(RandomNumbers, FileGetsOneValuePerLine)
     ASSERT_EQ(table.size(), 100u);
     char digits[32];
     std::snprintf(digits, sizeof digits, "%.15g", table[0]);
-    EXPECT_EQ(std::stod(text.substr(0, text.find_first_of("\r\n"))), std::stod(digits));
+    EXPECT_EQ(std::stod(text.substr(0, text.find('\n'))), std::stod(digits));
+    EXPECT_EQ(text.find('\r'), std::string::npos);
     std::filesystem::remove(file);
 }
 
