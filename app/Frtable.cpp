@@ -155,7 +155,7 @@ TColumnCells TfrmTable::ReadColumnCells(int column, bool selectedRows, int* left
     TColumnCells cells;
     cells.reserve(last >= first ? static_cast<std::size_t>(last - first + 1) : 0);
     for (int row = first; row <= last; ++row) {
-        const std::string& text = sheet.CellText(column, row);
+        const std::string text(sheet.CellText(column, row));
         try {
             cells.emplace_back(StrToFloatAnySeparator(text));
         } catch (...) {

@@ -161,7 +161,9 @@ std::string TDistProxy::EndRoundedText(int i, int precision) const
 
 std::string TDistProxy::GetParamValueText(int i, int precision) const
 {
-    return ParamValueTexts(precision).at(static_cast<std::size_t>(i));
+    if (i < 0 || i >= GetShownParamCount())
+        return EndRoundedText(i, precision);
+    return ParamValueTexts(precision)[static_cast<std::size_t>(i)];
 }
 
 // An end that no single parameter places (the upper end of a generalized Pareto with a negative

@@ -78,7 +78,7 @@ public:
     // Value of parameter i at precision significant digits, rounded to nearest, except that a
     // parameter placing an end of the support rounds outwards (a lower end down, an upper end up,
     // a width up from the lower end as written): a distribution read back from its texts holds
-    // every value that this one holds.
+    // every value that this one holds, also where the end is made by several parameters.
     std::string GetParamValueText(int i, int precision) const;
     // The shown parameter values at OutputPrecision, as GetParamValueText writes them, joined by
     // separator.

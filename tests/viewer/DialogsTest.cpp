@@ -167,7 +167,8 @@ TEST(RandDialog, CancelledFileKeepsWhatWasWritten)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_EQ(bytes.count("\r\n"), 50000);
+    EXPECT_EQ(bytes.count('\n'), 50000);
+    EXPECT_FALSE(bytes.contains('\r'));
     EXPECT_FALSE(bytes.startsWith("older"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
