@@ -155,12 +155,12 @@ namespace {
 
 TFontSpec FontSpecOf(const QFont& font, const QColor& color)
 {
-    TFontSpec spec;
-    spec.Name = font.family().toStdString();
-    spec.Size = font.pointSize();
-    spec.Color = ChartColor(color);
-    spec.Style = {font.bold(), font.italic(), font.underline(), font.strikeOut()};
-    return spec;
+    TFontSpec described;
+    described.Name = font.family().toStdString();
+    described.Size = font.pointSize();
+    described.Color = ChartColor(color);
+    described.Style = {font.bold(), font.italic(), font.underline(), font.strikeOut()};
+    return described;
 }
 
 TChartAxisView AxisViewOf(const QCPAxis& axis)
