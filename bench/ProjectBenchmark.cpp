@@ -13,48 +13,28 @@
 #include <unistd.h>
 
 #include "app/Fmmain.h"
+#include "bench/Memory.h"
 #include "forms/Fmdatamodule.h"
-#include "services/Crc32.h"
 #include "services/LangDef.h"
+#include "services/ProjectFile.h"
 #include "services/Resources.h"
 #include "services/SettingsStore.h"
+#include "services/Tags.h"
 
 namespace {
-
-std::string Le32(std::int32_t value)
-{
-    std::string bytes;
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> shift) & 0xFF));
-    return bytes;
-}
-
-std::string Entry(std::int32_t id, const std::string& value)
-{
-    return Le32(id) + Le32(static_cast<std::int32_t>(value.size())) + value;
-}
 
 // kind 1: a table named by tag 1 alone; kind 3: a result text with a short report.
 std::string ProjectImage(int items, std::int32_t kind)
 {
-    std::string body = Le32(5) + Le32(6);
+    TProjectWriter writer;
     for (int i = 0; i < items; ++i) {
-        const std::string name = "T" + std::to_string(i + 1) + std::string(1, '\0');
-        if (kind == 1)
-            body += Le32(kind) + Le32(0) + Le32(1) + Entry(1, name);
-        else
-            body += Le32(kind) + Le32(0) + Le32(2) + Entry(1, name) + Entry(201, std::string("<p>n = 5</p>\0", 13));
+        TTags tags;
+        tags.AddString(1, "T" + std::to_string(i + 1), true);
+        if (kind != 1)
+            tags.AddString(201, "<p>n = 5</p>", true);
+        writer.AddItem(kind, tags);
     }
-    return std::string("qvp\0", 4) + Le32(static_cast<std::int32_t>(Crc32(body.data(), static_cast<int>(body.size())))) + body;
-}
-
-double ResidentMiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return writer.Image();
 }
 
 void TimeOpen(int argc, char** argv, int items, std::int32_t kind)

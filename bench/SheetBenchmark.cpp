@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/Memory.h"
 #include "forms/SpreadSheet.h"
 #include "services/SheetCells.h"
 
@@ -28,16 +29,6 @@ using TClock = std::chrono::steady_clock;
 double MillisecondsSince(TClock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
-}
-
-// Resident memory now, in MiB, from /proc/self/statm.
-double ResidentMiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 double PeakResidentMiB()
