@@ -51,12 +51,16 @@ std::vector<std::string> MutateFile(const std::string& bytes, std::uint64_t seed
     return variants;
 }
 
-std::vector<std::string> FilesWithExtension(const std::string& folder, const std::string& extension)
+std::vector<std::string> FilesWithExtension(std::initializer_list<std::string> folders, const std::string& extension)
 {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.is_regular_file() && entry.path().extension() == extension)
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
+    std::vector<std::string> all;
+    for (const std::string& folder : folders) {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().extension() == extension)
+                files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        all.insert(all.end(), files.begin(), files.end());
+    }
+    return all;
 }

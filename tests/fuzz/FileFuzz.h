@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 // count variations of the bytes from the seed; the first keepHead bytes stay as they are.
 std::vector<std::string> MutateFile(const std::string& bytes, std::uint64_t seed, int count, std::size_t keepHead);
 
-// The files of the folder whose names end with the extension, in name order.
-std::vector<std::string> FilesWithExtension(const std::string& folder, const std::string& extension);
+// The files of the folders whose names end with the extension, folder by folder in name order.
+std::vector<std::string> FilesWithExtension(std::initializer_list<std::string> folders, const std::string& extension);

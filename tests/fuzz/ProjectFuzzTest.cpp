@@ -54,10 +54,7 @@ std::string WithChecksum(std::string image)
 
 std::vector<std::string> Corpus()
 {
-    std::vector<std::string> files = FilesWithExtension(QV_SOURCE_DIR "/tests/fuzz/project", ".qvp");
-    for (const std::string& fixture : FilesWithExtension(QV_SOURCE_DIR "/tests/services/fixtures", ".qvp"))
-        files.push_back(fixture);
-    return files;
+    return FilesWithExtension({QV_SOURCE_DIR "/tests/fuzz/project", QV_SOURCE_DIR "/tests/services/fixtures"}, ".qvp");
 }
 
 }  // namespace

@@ -43,10 +43,7 @@ bool ReadOrRefuse(const std::string& bytes)
 
 std::vector<std::string> Corpus()
 {
-    std::vector<std::string> files = FilesWithExtension(QV_SOURCE_DIR "/tests/fuzz/workbook", ".xls");
-    for (const std::string& fixture : FilesWithExtension(QV_SOURCE_DIR "/tests/services/fixtures", ".xls"))
-        files.push_back(fixture);
-    return files;
+    return FilesWithExtension({QV_SOURCE_DIR "/tests/fuzz/workbook", QV_SOURCE_DIR "/tests/services/fixtures"}, ".xls");
 }
 
 }  // namespace
