@@ -178,8 +178,17 @@ std::vector<std::string> TDistProxy::ParamValueTexts(int precision) const
         texts.push_back(EndRoundedText(i, precision));
     if (!dist->ParamsValid())
         return texts;
+    // An end that one parameter places is already rounded outwards; only the others need the
+    // read-back check, which copies the distribution.
+    bool lowerPlaced = false;
+    bool upperPlaced = false;
+    for (int i = 0; i < GetParamCount(); ++i) {
+        const int end = dist->SupportEndOf(i);
+        lowerPlaced = lowerPlaced || end == seLower;
+        upperPlaced = upperPlaced || end == seUpper || end == seWidth;
+    }
     const TSupportEnds ends = SupportEndsOf(*dist);
-    if (!std::isfinite(ends.Lower) && !std::isfinite(ends.Upper))
+    if ((lowerPlaced || !std::isfinite(ends.Lower)) && (upperPlaced || !std::isfinite(ends.Upper)))
         return texts;
     std::vector<int> movable;
     std::vector<std::string> others;
