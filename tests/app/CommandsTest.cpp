@@ -296,7 +296,7 @@ TEST_F(TInputDataTest, CellsThatHoldNoNumberAreCounted)
     ASSERT_TRUE(Main->CollectSample(sample));
     EXPECT_EQ(sample.Values.size(), 5u);
     ASSERT_EQ(Shell.Messages.size(), 1u);
-    EXPECT_EQ(Shell.Messages[0].Text, "5 values were used; 4 cells that hold no number were left out.");
+    EXPECT_EQ(Shell.Messages[0].Text, "Values used: 5. Cells left out because they hold no number: 4.");
     EXPECT_EQ(Shell.Messages[0].Type, mtInformation);
 
     // A column of numbers under its title says nothing.
