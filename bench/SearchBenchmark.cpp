@@ -1,17 +1,20 @@
 // Fits every family whose estimate is a likelihood search to a fixed set of samples and prints
 // the log-likelihood each fit reaches, for comparison with the table that
 // bench/search/scipy_best.py writes. The samples are made here from a fixed seed and written to
-// the directory named on the command line, where the script reads them.
+// the directory named on the command line, where the script reads them, together with copies of
+// the real samples kept in bench/search/ (written there by r_datasets.R).
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "distributions/Data.h"
@@ -28,11 +31,17 @@ using TClock = std::chrono::steady_clock;
 constexpr std::uint64_t SampleSeed = 20261214;
 
 // Catalogue ids of the families whose estimate runs a likelihood search: gamma, lognormal,
-// Weibull, beta, chi-squared, Rayleigh, inverse Gaussian, triangular, generalized Pareto, Pert,
-// Cauchy, power function, log-logistic, Frechet, fatigue life, Burr, Dagum, generalized gamma,
-// Kumaraswamy, Levy, Pareto 2, Pearson 5, Pearson 6, reciprocal, Rice.
-constexpr int SearchFamilies[] = {2,  3,  5,  8,  10, 11, 19, 21, 22, 24, 27, 28, 29,
-                                  32, 41, 43, 44, 46, 48, 49, 53, 54, 55, 56, 57};
+// Weibull, beta, chi-squared, Rayleigh, inverse Gaussian, triangular, generalized Pareto,
+// generalized extreme value, Pert, Cauchy, power function, log-logistic, Frechet, fatigue life,
+// Burr, Dagum, generalized gamma, Kumaraswamy, Levy, Pareto 2, Pearson 5, Pearson 6, reciprocal,
+// Rice.
+constexpr int SearchFamilies[] = {2,  3,  5,  8,  10, 11, 19, 21, 22, 23, 24, 27, 28,
+                                  29, 32, 41, 43, 44, 46, 48, 49, 53, 54, 55, 56, 57};
+
+// Real samples from R's base datasets package, kept as bench/search/<name>.csv: a heavy right
+// tail with rounded values, a small and extremely skewed sample, a bimodal one, one of many ties
+// on a grid of 0.1 and a small one skewed to the left.
+constexpr const char* RealSamples[] = {"rivers", "islands", "faithful_eruptions", "quakes_mag", "precip"};
 
 class TSource {
 public:
@@ -102,6 +111,20 @@ std::vector<double> Draw(const std::function<double(TSource&)>& draw, int n, std
     std::vector<double> values(n);
     for (double& x : values)
         x = draw(source);
+    return values;
+}
+
+// Reads a sample file of one column under a header line; empty when the file cannot be read.
+std::vector<double> ReadSample(const std::string& path)
+{
+    std::ifstream file(path);
+    std::string line;
+    std::vector<double> values;
+    if (!std::getline(file, line))
+        return values;
+    while (std::getline(file, line))
+        if (!line.empty())
+            values.push_back(std::stod(line));
     return values;
 }
 
@@ -200,6 +223,15 @@ int main(int argc, char** argv)
             samples.push_back({std::string(kind.Name) + "_" + std::to_string(n), Draw(kind.Draw, n, ++seed)});
     samples.push_back({"tiny_12", Draw(SampleKinds()[2].Draw, 12, ++seed)});
     samples.push_back({"ties_zeros_500", Draw(TiedDraw, 500, ++seed)});
+    for (const char* name : RealSamples) {
+        const std::string path = std::string(QV_SEARCH_SAMPLE_DIR) + "/" + name + ".csv";
+        std::vector<double> values = ReadSample(path);
+        if (values.empty()) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            return 1;
+        }
+        samples.push_back({name, std::move(values)});
+    }
 
     std::printf("sample,id,family,variant,fitted,loglik,seconds,params...\n");
     for (const TNamed& s : samples) {

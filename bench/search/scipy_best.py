@@ -5,7 +5,8 @@ Usage: scipy_best.py SAMPLE_DIR ENGINE_FITS.csv [MORE_ENGINE_FITS.csv ...] > sci
 
 For every line of the engine's output (sample, family, variant) that comes from a likelihood
 search, the log-likelihood is maximised with scipy from several starts: the parameters of each
-engine output given, and scipy's `fit` from its default start. The best of these is polished by
+engine output given, and scipy's `fit` from its default start (for the generalized extreme value
+also from a few starting shapes). The best of these is polished by
 Nelder-Mead, restarted until it stops improving. The
 location of a "loc0" variant stays at 0. The log-likelihood at the first engine output's own
 parameters is recomputed here as a check of the parameter mapping (column engine_check).
@@ -16,7 +17,7 @@ import sys
 import warnings
 
 import numpy as np
-from scipy import optimize, stats
+from scipy import optimize, special, stats
 
 warnings.filterwarnings("ignore")
 
@@ -27,6 +28,16 @@ def kumaraswamy_logpdf(x, a1, a2, lo, hi):
     with np.errstate(all="ignore"):
         return (np.log(a1) + np.log(a2) + (a1 - 1) * np.log(z)
                 + (a2 - 1) * np.log1p(-z ** a1) - np.log(w))
+
+
+def betaprime_logpdf(x, a, b, scale, loc):
+    # (a - 1) ln y - (a + b) ln(1 + y) with its two large terms merged: scipy's betaprime loses
+    # whole units of log-likelihood to their cancellation at the shapes of 1e13 and beyond that
+    # the limit towards the inverse gamma needs.
+    y = (x - loc) / scale
+    with np.errstate(all="ignore"):
+        return np.where(y > 0, -(a - 1) * np.log1p(1 / y) - (b + 1) * np.log1p(y)
+                        - special.betaln(a, b) - np.log(scale), -np.inf)
 
 
 def pert_shapes(m, a, b):
@@ -63,6 +74,9 @@ FAMILIES = {
          stats.triang, lambda r: [r[1] + r[0] * r[2], r[1], r[1] + r[2]], None),
     22: (lambda x, p: stats.genpareto.logpdf(x, p[0], loc=p[2], scale=p[1]), stats.genpareto,
          lambda r: [r[0], r[2], r[1]], None),
+    # The engine's density exp(-r) r/(sigma h), h = 1 + k z, r = h^(-1/k): scipy's shape c is -k.
+    23: (lambda x, p: stats.genextreme.logpdf(x, -p[0], loc=p[2], scale=p[1]), stats.genextreme,
+         lambda r: [-r[0], r[2], r[1]], None),
     24: (lambda x, p: pert_logpdf(x, p), None, None, None),
     27: (lambda x, p: stats.cauchy.logpdf(x, loc=p[1], scale=p[0]), stats.cauchy, lambda r: [r[1], r[0]], None),
     28: (lambda x, p: stats.powerlaw.logpdf(x, p[0], loc=p[1], scale=p[2] - p[1]), stats.powerlaw,
@@ -83,11 +97,15 @@ FAMILIES = {
     53: (lambda x, p: stats.lomax.logpdf(x, p[0], scale=p[1]), None, None, None),
     54: (lambda x, p: stats.invgamma.logpdf(x, p[0], loc=p[2], scale=p[1]), stats.invgamma,
          lambda r: [r[0], r[2], r[1]], 2),
-    55: (lambda x, p: stats.betaprime.logpdf(x, p[0], p[1], loc=p[3], scale=p[2]), stats.betaprime,
+    55: (lambda x, p: betaprime_logpdf(x, p[0], p[1], p[2], p[3]), stats.betaprime,
          lambda r: [r[0], r[1], r[3], r[2]], 3),
     56: (lambda x, p: stats.loguniform.logpdf(x, p[0], p[1]), None, None, None),
     57: (lambda x, p: stats.rice.logpdf(x, p[0] / p[1], scale=p[1]), stats.rice, lambda r: [r[0] * r[2], r[2]], None),
 }
+
+
+# Further starting shapes (scipy's parameterisation) for scipy's own fit, beside its default.
+FIT_SHAPES = {23: [-0.5, -0.2, 0.2, 0.5]}
 
 
 # Variants whose estimate is not a likelihood search (moments, probability plots): left out.
@@ -169,15 +187,16 @@ def main():
                 engine_ll = loglik(x, logpdf, params)
             candidates.append(("engine%d" % k, params, loglik(x, logpdf, params)))
         if sdist is not None:
-            try:
-                kw = {"floc": 0.0} if variant == "loc0" else {}
-                res = sdist.fit(x, **kw)
-                p = from_scipy(list(res))
-                if variant == "loc0":
-                    p[loc_index] = 0.0
-                candidates.append(("scipy", p, loglik(x, logpdf, p)))
-            except Exception:
-                pass
+            for shape in [None] + FIT_SHAPES.get(fid, []):
+                try:
+                    kw = {"floc": 0.0} if variant == "loc0" else {}
+                    res = sdist.fit(x, **kw) if shape is None else sdist.fit(x, shape, **kw)
+                    p = from_scipy(list(res))
+                    if variant == "loc0":
+                        p[loc_index] = 0.0
+                    candidates.append(("scipy", p, loglik(x, logpdf, p)))
+                except Exception:
+                    pass
         finite = [c for c in candidates if math.isfinite(c[2])]
         if finite:
             source, start, _ = max(finite, key=lambda c: c[2])

@@ -75,10 +75,11 @@ double LogLikelihood(const TDistBase& dist, const std::vector<double>& values)
 // A fitted continuous distribution never leaves a sample value outside its support; where the
 // estimate cannot avoid that (the L-moment estimate of the Wakeby does not look at the support), the
 // fit fails and names the bound. The zeros sample puts its minimum at the bound of every family whose location is
-// fixed at 0, the tiny one draws a free location onto its minimum.
+// fixed at 0, the tiny one draws a free location onto its minimum; the two samples from R add rounded
+// values, a left skew and a heavy right tail.
 TEST(SearchFit, FittedSupportHoldsEverySampleValue)
 {
-    for (const char* name : {"zeros", "tiny", "heavy_tail", "normal", "scaled_beta"}) {
+    for (const char* name : {"zeros", "tiny", "heavy_tail", "normal", "scaled_beta", "precip", "rivers"}) {
         const std::vector<double> values = SampleValues(name);
         const TData sample = Prepared(values);
         for (auto& dist : DefaultFitList(dtContinuous)) {
@@ -248,12 +249,15 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // maximum on the near-normal sample lies far out towards its gamma limit. On the tiny sample the
 // power function's lower end and the Dagum location end on the number next to the minimum, the
 // Dagum shapes towards their power-function limit. A Burr with free location nears its Weibull limit
-// on the scaled beta sample and another limit on the heavy tail. Tolerances are relative; the edge cases end
+// on the scaled beta sample and another limit on the heavy tail. On the rainfall sample from R, skewed
+// to the left, the generalized extreme value's L-moment estimate puts the upper end below the
+// maximum and the search starts inside; on the river lengths from R, the Dagum with a free location
+// has an inner maximum, away from the minimum that the location ran onto before. Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
 {
-    const char* names[] = {"heavy_tail", "scaled_beta", "normal", "zeros", "tiny", "servings"};
+    const char* names[] = {"heavy_tail", "scaled_beta", "normal", "zeros", "tiny", "servings", "precip", "rivers"};
     const FixtureTable table = LoadFixture("search_fits.csv");
     struct TCase {
         int Id;
@@ -264,6 +268,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7}, {BurrId, 1e-7},      {BurrId, 1e-3},
         {BurrId, 1e-7},        {DagumId, 1e-7},        {GenParetoId, 1e-7}, {GenParetoId, 1e-7},
         {GenExtremeId, 1e-7},  {BurrId, 1e-7},         {Pearson6Id, 5e-4},  {TriangularId, 1e-7},
+        {GenExtremeId, 1e-7},  {DagumId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {

@@ -1,0 +1,19 @@
+#!/usr/bin/Rscript
+# Writes the real samples of qv_bench_search from R's base datasets package, one column x per
+# file, beside this script: rivers (lengths of 141 rivers, heavy right tail, rounded to 5 or 10
+# miles), islands (areas of 48 land masses, small and extremely skewed), faithful_eruptions
+# (272 eruption times, bimodal), quakes_mag (1,000 magnitudes on a grid of 0.1, many ties) and
+# precip (70 yearly rainfalls, skewed to the left: the generalized extreme value's L-moment
+# estimate puts its upper end below the maximum).
+args <- commandArgs(trailingOnly = FALSE)
+here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
+samples <- list(
+    rivers = datasets::rivers,
+    islands = unname(datasets::islands),
+    faithful_eruptions = datasets::faithful$eruptions,
+    quakes_mag = datasets::quakes$mag,
+    precip = unname(datasets::precip)
+)
+for (name in names(samples))
+    write.table(data.frame(x = as.numeric(samples[[name]])), file.path(here, paste0(name, ".csv")),
+                row.names = FALSE, quote = FALSE)
