@@ -349,3 +349,19 @@ double TData::Percentile(double p) const
     RequireConsistent();
     return SamplePercentile(Values.data(), Weighting == wtWeighted ? Weights.data() : nullptr, Count, p);
 }
+
+TData TData::EvenOrderStatistics(std::size_t count) const
+{
+    RequireConsistent();
+    const std::size_t n = Values.size();
+    if (Weighting != wtPlain || count < 4 || n < 2)
+        throw neError;
+    std::vector<double> values(count);
+    for (std::size_t j = 0; j < count; ++j)
+        values[j] = Values[(j * (n - 1) + (count - 1) / 2) / (count - 1)];
+    TData thinned;
+    thinned.SetData(DataType, wtPlain, static_cast<int>(count), values.data(), nullptr);
+    thinned.SortAndGroup();
+    thinned.CalcStats();
+    return thinned;
+}

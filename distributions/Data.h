@@ -92,6 +92,11 @@ public:
     // p-quantile of the sorted sample, weighted when the sample is.
     double Percentile(double p) const;
 
+    // A plain sample of count evenly spaced order statistics of this sorted plain sample, minimum
+    // and maximum included, with its statistics: its likelihood has its maximum within the
+    // sampling error of the whole sample's. Throws neError for fewer than four values.
+    TData EvenOrderStatistics(std::size_t count) const;
+
 private:
     // Count matches the values, and a weighted sample has one weight per value.
     void RequireConsistent() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numerics/NumError.h"
 #include "distributions/families/BoundedFit.h"
@@ -12,11 +13,98 @@ constexpr double ModeStartStep = 0.2;
 // A search again from a better mode starts next to its optimum: the mode's first step is this
 // share of the width.
 constexpr double ModeRestartStep = 0.05;
+// The first step of an end searched again next to its optimum, as a share of the width.
+constexpr double EndRefineStep = 0.01;
 // Searches again from a better mode at most this many times, and only while the mode gains at
 // least this share of the negative log-likelihood: a searched mode next to the best one gains less
 // by moving onto it.
 constexpr int ModeRounds = 3;
 constexpr double ModeRoundGain = 1e-5;
+// Modes tried before the search: the moment mode, the sample's ends and this many evenly spaced
+// quantiles between them, each with its ends searched on at most ScreeningSize evenly spaced
+// order statistics.
+constexpr int ModeCandidateQuantiles = 8;
+constexpr std::size_t ScreeningSize = 300;
+
+struct TModeStart {
+    double Mode;
+    double Lower;
+    double Upper;
+};
+
+// The free ends searched for the mode held, on the screening sample; +infinity where that fails.
+double ScreenMode(TDistBase& dist, double& mode, const TData& screening, const TModeStart& start)
+{
+    mode = start.Mode;
+    dist.Lower = start.Lower;
+    dist.Upper = start.Upper;
+    try {
+        dist.ParamsChanged();
+        SearchWithFreeEnds(dist, screening, {}, {}, ModeLowerIndex, ModeUpperIndex);
+        const double nll = dist.NegLogLik(screening);
+        return std::isnan(nll) ? INFINITY : nll;
+    } catch (TNumError) {
+        return INFINITY;
+    }
+}
+
+// The search over mode and ends from the start, then from the best mode for the ends found while
+// that gains; the negative log-likelihood reached.
+double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, const TModeStart& start, double step,
+                         TModeForEnds modeForEnds)
+{
+    mode = start.Mode;
+    dist.Lower = start.Lower;
+    dist.Upper = start.Upper;
+    dist.ParamsChanged();
+    for (int round = 0;; ++round) {
+        SearchWithFreeEnds(dist, sample, {ModeIndex}, {step}, ModeLowerIndex, ModeUpperIndex);
+        const double searched = dist.NegLogLik(sample);
+        double nll = 0.0;
+        const double found = modeForEnds(dist, sample, nll);
+        if (!(nll < searched))
+            return searched;
+        mode = found;
+        dist.ParamsChanged();
+        if (round + 1 == ModeRounds || !(nll < searched - ModeRoundGain * (1.0 + std::fabs(searched))))
+            return nll;
+        step = ModeRestartStep * (dist.Upper - dist.Lower);
+    }
+}
+
+// With the mode on the sample's minimum no value lies on the rising side but those at the mode,
+// whose density does not depend on the lower end, while every other density grows as the end
+// closes in: the end belongs on the mode (mirrored for the maximum), and the other free end is
+// searched again for it. Kept only where it gains.
+void CloseEndOntoMode(TDistBase& dist, double mode, const TData& sample, double& nll)
+{
+    const auto tryEnd = [&](int index, double edge, double& end, int otherIndex, double& other) {
+        if (dist.IsParamFixed(index) || mode != edge || end == mode)
+            return;
+        const double kept = end;
+        const double keptOther = other;
+        end = mode;
+        double closed = INFINITY;
+        try {
+            dist.ParamsChanged();
+            if (!dist.IsParamFixed(otherIndex)) {
+                const double step = EndRefineStep * (dist.Upper - dist.Lower);
+                dist.FitMLESubset(sample, &step, &otherIndex, 1);
+            }
+            closed = dist.NegLogLik(sample);
+        } catch (TNumError) {
+        }
+        if (closed < nll) {
+            nll = closed;
+            return;
+        }
+        end = kept;
+        other = keptOther;
+        dist.ParamsChanged();
+    };
+    tryEnd(ModeLowerIndex, sample.Min(), dist.Lower, ModeUpperIndex, dist.Upper);
+    tryEnd(ModeUpperIndex, sample.Max(), dist.Upper, ModeLowerIndex, dist.Lower);
+}
 
 }  // namespace
 
@@ -24,26 +112,67 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
                          TModeForEnds modeForEnds)
 {
     PlaceFreeEnds(dist, sample, ModeLowerIndex, ModeUpperIndex);
-    mode = modeOfMean(sample.GetStat(scMean), dist.Lower, dist.Upper);
-    if (mode < dist.Lower)
-        mode = dist.Lower;
-    else if (mode > dist.Upper)
-        mode = dist.Upper;
-    dist.ParamsChanged();
-    double step = ModeStartStep * mode;
-    for (int round = 0;; ++round) {
-        SearchWithFreeEnds(dist, sample, {ModeIndex}, {step}, ModeLowerIndex, ModeUpperIndex);
-        const double searched = dist.NegLogLik(sample);
-        double nll = 0.0;
-        const double found = modeForEnds(dist, sample, nll);
-        if (!(nll < searched))
-            return;
-        mode = found;
-        dist.ParamsChanged();
-        if (round + 1 == ModeRounds || !(nll < searched - ModeRoundGain * (1.0 + std::fabs(searched))))
-            return;
-        step = ModeRestartStep * (dist.Upper - dist.Lower);
+    const TModeStart placed{std::clamp(modeOfMean(sample.GetStat(scMean), dist.Lower, dist.Upper), dist.Lower,
+                                       dist.Upper),
+                            dist.Lower, dist.Upper};
+    // The likelihood over the mode has a local maximum at each sample value, and the moment mode
+    // can lie in the basin of a poor one (a long tail draws it onto the minimum). Modes across the
+    // sample, each with its best ends on a small sample of order statistics, show where the best
+    // lies; where one of them beats the searched fit there, the search runs again from it and the
+    // better fit is kept.
+    const bool thin = sample.Weighting == wtPlain && sample.Values.size() > ScreeningSize;
+    const TData screening = thin ? sample.EvenOrderStatistics(ScreeningSize) : TData();
+    const TData& screened = thin ? screening : sample;
+    std::vector<double> candidates{placed.Mode, sample.Min(), sample.Max()};
+    for (int j = 1; j <= ModeCandidateQuantiles; ++j)
+        candidates.push_back(sample.Percentile((j - 0.5) / ModeCandidateQuantiles));
+    double bestScreened = INFINITY;
+    TModeStart best = placed;
+    for (const double candidate : candidates) {
+        const double nll = ScreenMode(dist, mode, screened, {std::clamp(candidate, placed.Lower, placed.Upper),
+                                                             placed.Lower, placed.Upper});
+        if (nll < bestScreened) {
+            bestScreened = nll;
+            best = {mode, dist.Lower, dist.Upper};
+        }
     }
+    double nll = SearchModeAndEnds(dist, mode, sample, placed, ModeStartStep * placed.Mode, modeForEnds);
+    // On order statistics a candidate fits them better than the whole sample's optimum does, by
+    // their sampling error; the candidate is judged on the whole sample, with its ends as screened.
+    const TModeStart searched{mode, dist.Lower, dist.Upper};
+    double candidateNll = bestScreened;
+    if (thin) {
+        mode = best.Mode;
+        dist.Lower = best.Lower;
+        dist.Upper = best.Upper;
+        try {
+            dist.ParamsChanged();
+            candidateNll = dist.NegLogLik(sample);
+        } catch (TNumError) {
+            candidateNll = INFINITY;
+        }
+        mode = searched.Mode;
+        dist.Lower = searched.Lower;
+        dist.Upper = searched.Upper;
+        dist.ParamsChanged();
+    }
+    if (candidateNll < nll) {
+        double again = INFINITY;
+        try {
+            again = SearchModeAndEnds(dist, mode, sample, best, ModeRestartStep * (best.Upper - best.Lower),
+                                      modeForEnds);
+        } catch (TNumError) {
+        }
+        if (again < nll) {
+            nll = again;
+        } else {
+            mode = searched.Mode;
+            dist.Lower = searched.Lower;
+            dist.Upper = searched.Upper;
+            dist.ParamsChanged();
+        }
+    }
+    CloseEndOntoMode(dist, mode, sample, nll);
 }
 
 double LikelihoodShare(const TData& sample, std::size_t i)

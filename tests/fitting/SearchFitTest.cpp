@@ -219,6 +219,26 @@ TEST(SearchFit, LargeSampleSearchEndsAtAMaximumOfTheWholeSample)
     }
 }
 
+// A block of ties at the minimum draws the triangular's mode onto it; the lower end then belongs
+// on the mode too (every other density grows as it closes in), and the upper end is searched for it.
+TEST(SearchFit, TriangularLowerEndClosesOntoAModeAtTheMinimum)
+{
+    const std::vector<double> values = SampleValues("zeros");
+    TDist dist(TriangularId);
+    FitOne(dist, values);
+    ASSERT_TRUE(dist.Fitted());
+    TDistBase& fitted = dist.Distribution();
+    EXPECT_EQ(fitted.Lower, 0.0);
+    EXPECT_EQ(*fitted.Params[0].Value, 0.0);
+    const double found = LogLikelihood(fitted, values);
+    for (const double factor : {1.0 - 1e-4, 1.0 + 1e-4}) {
+        fitted.Upper *= factor;
+        fitted.ParamsChanged();
+        EXPECT_LE(LogLikelihood(fitted, values), found) << factor;
+        fitted.Upper /= factor;
+    }
+}
+
 // A free location found on the sample shifted towards 0 and moved back stays below the minimum;
 // rounding used to put it exactly on it, where these densities are infinite.
 TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
@@ -252,7 +272,8 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // on the scaled beta sample and another limit on the heavy tail. On the rainfall sample from R, skewed
 // to the left, the generalized extreme value's L-moment estimate puts the upper end below the
 // maximum and the search starts inside; on the river lengths from R, the Dagum with a free location
-// has an inner maximum, away from the minimum that the location ran onto before. Tolerances are relative; the edge cases end
+// has an inner maximum, away from the minimum that the location ran onto before, and the triangular's
+// moment mode lies in the basin of the local maximum on the minimum. Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
@@ -268,7 +289,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7}, {BurrId, 1e-7},      {BurrId, 1e-3},
         {BurrId, 1e-7},        {DagumId, 1e-7},        {GenParetoId, 1e-7}, {GenParetoId, 1e-7},
         {GenExtremeId, 1e-7},  {BurrId, 1e-7},         {Pearson6Id, 5e-4},  {TriangularId, 1e-7},
-        {GenExtremeId, 1e-7},  {DagumId, 1e-7},
+        {GenExtremeId, 1e-7},  {DagumId, 1e-7},        {TriangularId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
