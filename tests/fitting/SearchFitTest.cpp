@@ -21,6 +21,7 @@
 
 namespace {
 
+constexpr int BetaId = 8;
 constexpr int UniformId = 9;
 constexpr int WakebyId = 16;
 constexpr int ChiSquaredId = 10;
@@ -248,7 +249,9 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // maximum on the near-normal sample lies far out towards its gamma limit. On the tiny sample the
 // power function's lower end and the Dagum location end on the number next to the minimum, the
 // Dagum shapes towards their power-function limit. A Burr with free location nears its Weibull limit
-// on the scaled beta sample and another limit on the heavy tail. Tolerances are relative; the edge cases end
+// on the scaled beta sample and another limit on the heavy tail; so does the beta with free ends on
+// the heavy tail, its upper end and second shape running off towards the gamma limit, whose
+// maximum is the reference. Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
@@ -264,6 +267,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7}, {BurrId, 1e-7},      {BurrId, 1e-3},
         {BurrId, 1e-7},        {DagumId, 1e-7},        {GenParetoId, 1e-7}, {GenParetoId, 1e-7},
         {GenExtremeId, 1e-7},  {BurrId, 1e-7},         {Pearson6Id, 5e-4},  {TriangularId, 1e-7},
+        {BetaId, 1e-6},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
