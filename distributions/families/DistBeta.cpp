@@ -22,10 +22,11 @@ constexpr int UpperIndex = 3;
 
 constexpr double ShapeStartStep = 0.2;
 
-// Largest shape a likelihood search admits. Where an end runs off towards a limit family, its
-// shape grows with it without bound while the likelihood gains ever less; beyond this the density
-// loses digits (the shape times the rounding error of 1 - t) and the beta is its limit family to
-// every digit the likelihood carries.
+// Largest shape next to a free end (alpha1 at the lower end, alpha2 at the upper one) that a
+// likelihood search admits. Where an end runs off towards a limit family, its shape grows with it
+// without bound while the likelihood gains ever less; beyond this the density loses digits (the
+// shape times the rounding error of 1 - t) and the beta is its limit family to every digit the
+// likelihood carries. The shape next to a fixed end far from a narrow sample may need to be larger.
 constexpr double MaxSearchedShape = 1e9;
 
 // A density peaked enough to deserve a graph range of its own: both shapes above 1 and one
@@ -132,7 +133,8 @@ double TDistBeta::Penalty(const TData& sample) const
     if (Lower >= Upper)
         p += 4.0 * (Lower - Upper) * (Lower - Upper) + 1.0;
     p += BelowNumEps(Alpha1) + BelowNumEps(Alpha2);
-    if (Alpha1 > MaxSearchedShape || Alpha2 > MaxSearchedShape)
+    if ((!IsParamFixed(LowerIndex) && Alpha1 > MaxSearchedShape) ||
+        (!IsParamFixed(UpperIndex) && Alpha2 > MaxSearchedShape))
         p += 1.0;
     return p * NumBig;
 }
