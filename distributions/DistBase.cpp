@@ -93,10 +93,11 @@ constexpr double EndReach = 1e-9;
 constexpr double HeldEndsStep = 0.02;
 
 // How a likelihood search moves a parameter: by its value, its logarithm, or the logarithm of its
-// distance below the sample minimum (a location).
+// distance below the sample minimum (a location) or above the sample maximum (an upper bound).
 constexpr char slLinear = 0;
 constexpr char slLog = 1;
 constexpr char slLogGap = 2;
+constexpr char slLogGapAbove = 3;
 
 // Objective value of a trial point outside the admissible region.
 constexpr double Inadmissible = std::numeric_limits<double>::infinity();
@@ -107,6 +108,7 @@ double SearchCoordinate(char mode, double value, const TData& sample)
     switch (mode) {
     case slLog: return std::log(value);
     case slLogGap: return std::log(sample.Min() - value);
+    case slLogGapAbove: return std::log(value - sample.Max());
     default: return value;
     }
 }
@@ -116,6 +118,7 @@ double ParameterValue(char mode, double coordinate, const TData& sample)
     switch (mode) {
     case slLog: return std::exp(coordinate);
     case slLogGap: return sample.Min() - std::exp(coordinate);
+    case slLogGapAbove: return sample.Max() + std::exp(coordinate);
     default: return coordinate;
     }
 }
@@ -763,29 +766,62 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
     }
     if (std::all_of(logScaled.begin(), logScaled.end(), [](char mode) { return mode == slLinear; })) {
         const double byValues = SearchIn(sample, steps, indexes, count, logScaled);
-        // A search by values still under way at its limit may be crawling along a ridge on which
-        // the parameters that the family names grow by orders of magnitude: it goes on by their
-        // logarithms from where it ended, and keeps that end only where it gains.
-        std::vector<char> continued(count, slLinear);
-        for (int k = 0; k < count; ++k) {
-            const int i = indexes[k];
-            if (ContinuesByLogsOf(i) && !IsLocation(i) && !IsUpperBound(i) && *Params[i].Value > 0.0)
-                continued[k] = slLog;
-        }
         // The search on a whole large sample starts where such a continuation on its thinned
         // sample ended.
-        if (!LastSearchCrawled || continued == logScaled || BudgetShare < 1.0)
+        if (!LastSearchCrawled || BudgetShare < 1.0)
             return;
+        // A search by values still under way at its limit may be crawling along a ridge on which
+        // the parameters that the family names grow by orders of magnitude: it goes on by their
+        // logarithms from where it ended, once with the ends by their values and once with the ends
+        // that have run off from the sample by the logarithms of their distances beyond it, and
+        // keeps the best of the three ends. The first steps of the second continuation are the
+        // usual share of each value or distance: the steps the search by values started with are
+        // orders of magnitude smaller than the values it ran off to.
         const std::vector<double> valuesEnd = CurrentValues();
-        double byLogs = Inadmissible;
-        try {
-            byLogs = SearchIn(sample, steps, indexes, count, continued);
-        } catch (TNumError) {
+        std::vector<double> bestEnd = valuesEnd;
+        double best = byValues;
+        std::vector<char> shapesOnly;
+        const double spread = sample.Max() - sample.Min();
+        for (const bool withEnds : {false, true}) {
+            std::vector<char> continued(count, slLinear);
+            std::vector<double> continuedSteps(steps, steps + count);
+            for (int k = 0; k < count; ++k) {
+                const int i = indexes[k];
+                const double value = valuesEnd[i];
+                const double below = sample.Min() - value;
+                const double above = value - sample.Max();
+                if (!ContinuesByLogsOf(i))
+                    continue;
+                if (IsLocation(i) && withEnds && below > spread && std::isfinite(below)) {
+                    continued[k] = slLogGap;
+                    continuedSteps[k] = -RelativeStartStep * below;
+                } else if (IsUpperBound(i) && withEnds && above > spread && std::isfinite(above)) {
+                    continued[k] = slLogGapAbove;
+                    continuedSteps[k] = RelativeStartStep * above;
+                } else if (!IsLocation(i) && !IsUpperBound(i) && value > 0.0) {
+                    continued[k] = slLog;
+                    if (withEnds)
+                        continuedSteps[k] = std::copysign(RelativeStartStep * value, steps[k]);
+                }
+            }
+            if (!withEnds)
+                shapesOnly = continued;
+            if (continued == logScaled || (withEnds && continued == shapesOnly))
+                continue;
+            for (std::size_t i = 0; i < valuesEnd.size(); ++i)
+                *Params[i].Value = valuesEnd[i];
+            double byLogs = Inadmissible;
+            try {
+                byLogs = SearchIn(sample, continuedSteps.data(), indexes, count, continued);
+            } catch (TNumError) {
+            }
+            if (byLogs < best && EvaluatesAtSampleEnds(sample)) {
+                best = byLogs;
+                bestEnd = CurrentValues();
+            }
         }
-        if (byLogs < byValues && EvaluatesAtSampleEnds(sample))
-            return;
-        for (std::size_t i = 0; i < valuesEnd.size(); ++i)
-            *Params[i].Value = valuesEnd[i];
+        for (std::size_t i = 0; i < bestEnd.size(); ++i)
+            *Params[i].Value = bestEnd[i];
         ScoreCurrent(sample);
         return;
     }
@@ -850,14 +886,18 @@ double TDistBase::SearchIn(const TData& sample, const double* steps, const int* 
         const double value = *Params[indexes[k]].Value;
         const double step = NonZeroStep(indexes[k], steps[k], sample);
         const double gap = sample.Min() - value;
-        // The same relative move, as a step of the logarithm; a step down of the location widens
-        // its gap.
+        // The same relative move, as a step of the logarithm; a step down of the location and a step
+        // up of the upper bound widen their gaps.
         if (logScaled[k] == slLog) {
             point[k] = std::log(value);
             firstSteps[k] = std::copysign(std::log1p(std::fabs(step / value)), step);
         } else if (logScaled[k] == slLogGap) {
             point[k] = std::log(gap);
             firstSteps[k] = -std::copysign(std::log1p(std::fabs(step / gap)), step);
+        } else if (logScaled[k] == slLogGapAbove) {
+            const double gapAbove = value - sample.Max();
+            point[k] = std::log(gapAbove);
+            firstSteps[k] = std::copysign(std::log1p(std::fabs(step / gapAbove)), step);
         } else {
             point[k] = value;
             firstSteps[k] = step;

@@ -110,7 +110,7 @@ public:
     int FreeCount = 0;
     const int* FreeIndex = nullptr;
     // How the search moves free parameter k: by its value, its logarithm, or the logarithm of its
-    // distance below the sample minimum (SearchesLogOf).
+    // distance below the sample minimum or above the maximum (SearchesLogOf, ContinuesByLogsOf).
     std::vector<char> FreeLog;
     const TData* FitData = nullptr;
     // Negative log-likelihood of the last admissible trial point.
@@ -208,7 +208,9 @@ public:
     // its distance below the sample minimum instead. By default none.
     virtual bool SearchesLogOf(int i) const;
     // Whether a search by values that is still under way at its iteration limit goes on moving
-    // parameter i (a shape or scale, while positive) by its logarithm. By default none.
+    // parameter i (a shape or scale, while positive) by its logarithm; for an end, that continuation
+    // is tried once more with the end moved by the logarithm of its distance beyond the sample where
+    // it has run off farther than the sample's spread. By default none.
     virtual bool ContinuesByLogsOf(int i) const;
 
     // Survival is evaluated before the density.

@@ -22,6 +22,13 @@ constexpr int UpperIndex = 3;
 
 constexpr double ShapeStartStep = 0.2;
 
+// Largest shape next to a free end (alpha1 at the lower end, alpha2 at the upper one) that a
+// likelihood search admits. Where an end runs off towards a limit family, its shape grows with it
+// without bound while the likelihood gains ever less; beyond this the density loses digits (the
+// shape times the rounding error of 1 - t) and the beta is its limit family to every digit the
+// likelihood carries. The shape next to a fixed end far from a narrow sample may need to be larger.
+constexpr double MaxSearchedShape = 1e9;
+
 // A density peaked enough to deserve a graph range of its own: both shapes above 1 and one
 // above this.
 constexpr double PeakedShape = 5.0;
@@ -113,10 +120,11 @@ void TDistBeta::Estimate(TData& sample)
 }
 
 // Where the ends run off from the sample towards a limit of the family (gamma, normal), the shapes
-// grow with them by orders of magnitude, along which a search by values crawls.
+// grow with them by orders of magnitude, along which a search by values crawls; an end that has
+// run off grows with its shape, by the logarithm of its distance beyond the sample.
 bool TDistBeta::ContinuesByLogsOf(int i) const
 {
-    return i == Shape1Index || i == Shape2Index;
+    return i == Shape1Index || i == Shape2Index || i == LowerIndex || i == UpperIndex;
 }
 
 double TDistBeta::Penalty(const TData& sample) const
@@ -125,5 +133,8 @@ double TDistBeta::Penalty(const TData& sample) const
     if (Lower >= Upper)
         p += 4.0 * (Lower - Upper) * (Lower - Upper) + 1.0;
     p += BelowNumEps(Alpha1) + BelowNumEps(Alpha2);
+    if ((!IsParamFixed(LowerIndex) && Alpha1 > MaxSearchedShape) ||
+        (!IsParamFixed(UpperIndex) && Alpha2 > MaxSearchedShape))
+        p += 1.0;
     return p * NumBig;
 }

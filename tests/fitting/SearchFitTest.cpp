@@ -21,6 +21,7 @@
 
 namespace {
 
+constexpr int BetaId = 8;
 constexpr int UniformId = 9;
 constexpr int WakebyId = 16;
 constexpr int ChiSquaredId = 10;
@@ -273,7 +274,9 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // to the left, the generalized extreme value's L-moment estimate puts the upper end below the
 // maximum and the search starts inside; on the river lengths from R, the Dagum with a free location
 // has an inner maximum, away from the minimum that the location ran onto before, and the triangular's
-// moment mode lies in the basin of the local maximum on the minimum. Tolerances are relative; the edge cases end
+// moment mode lies in the basin of the local maximum on the minimum. The beta with free ends on the
+// heavy tail runs its upper end and second shape off towards the gamma limit, whose maximum is the
+// reference. Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
@@ -290,6 +293,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {BurrId, 1e-7},        {DagumId, 1e-7},        {GenParetoId, 1e-7}, {GenParetoId, 1e-7},
         {GenExtremeId, 1e-7},  {BurrId, 1e-7},         {Pearson6Id, 5e-4},  {TriangularId, 1e-7},
         {GenExtremeId, 1e-7},  {DagumId, 1e-7},        {TriangularId, 1e-7},
+        {BetaId, 1e-6},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
