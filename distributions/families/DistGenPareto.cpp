@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "distributions/LogLikelihood.h"
+#include "numerics/LineMinimum.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
+#include "distributions/families/ProfileSample.h"
 #include "distributions/families/SampleLMomentsOf.h"
 #include "numerics/families/ExpWeibull.h"
 #include "numerics/families/ExtremeValue.h"
@@ -37,21 +40,10 @@ constexpr double AdmissibleMargin = 0.01;
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 // The profile likelihood is scanned over u = ln(1 + θ·range) in unit steps from -ProfileReach to
-// ProfileReach (the upper end e^-24 ranges beyond the sample maximum up to a shape near 24), on at
-// most ProfileScanValues evenly spaced order statistics; Brent's search then finishes on the whole
-// sample to ProfileTolerance in u.
+// ProfileReach (from an upper end e^-24 ranges beyond the sample maximum to a shape near 24); the
+// search on the whole sample then ends within ProfileTolerance in u.
 constexpr int ProfileReach = 24;
-constexpr std::size_t ProfileScanValues = 10000;
 constexpr double ProfileTolerance = 1e-10;
-constexpr int BrentIterations = 100;
-// Times the bracket may move by a step where the whole sample's minimum lies beyond the scan's.
-constexpr int BracketMoves = 8;
-
-// Distances from the sample minimum as shares r of the range, with weights summing to 1.
-struct TProfileSample {
-    std::vector<double> R;
-    std::vector<double> W;
-};
 
 // ln σ + 1 + k, the negative log-likelihood per unit weight with μ at the sample minimum and σ, k
 // at their best for θ = τ/range, τ = expm1(u): σ = range·Σ w ln(1 + τ r)/τ (range·Σ w r at
@@ -59,18 +51,18 @@ struct TProfileSample {
 double ProfileValue(const TProfileSample& profile, double u, double range, double& scaleShare)
 {
     const double tau = std::expm1(u);
-    const std::size_t n = profile.R.size();
+    const std::size_t n = profile.D.size();
     double sum = 0.0;
     if (tau == 0.0) {
         for (std::size_t i = 0; i < n; ++i)
-            sum += profile.W[i] * profile.R[i];
+            sum += profile.W[i] * profile.D[i];
     } else {
         // ln(1 + tau r) a block at a time through the vector functions, divided by tau once.
         double lnBase[LikelihoodBlock];
         for (std::size_t start = 0; start < n; start += LikelihoodBlock) {
             const std::size_t count = std::min(LikelihoodBlock, n - start);
             for (std::size_t i = 0; i < count; ++i)
-                lnBase[i] = tau * profile.R[start + i];
+                lnBase[i] = tau * profile.D[start + i];
             Log1pInPlace(lnBase, count);
             for (std::size_t i = 0; i < count; ++i)
                 sum += profile.W[start + i] * lnBase[i];
@@ -79,75 +71,6 @@ double ProfileValue(const TProfileSample& profile, double u, double range, doubl
     }
     scaleShare = sum;
     return std::log(range * sum) + 1.0 + tau * sum;
-}
-
-// Brent's minimisation of f over [a, b]: golden sections, with parabolic steps where they fall
-// inside the bracket and shrink it fast enough.
-template <class F>
-double BrentMinimum(const F& f, double a, double b, double tolerance)
-{
-    const double golden = 0.5 * (3.0 - std::sqrt(5.0));
-    double x = a + golden * (b - a);
-    double w = x;
-    double v = x;
-    double fx = f(x);
-    double fw = fx;
-    double fv = fx;
-    double d = 0.0;
-    double e = 0.0;
-    for (int iteration = 0; iteration < BrentIterations; ++iteration) {
-        const double middle = 0.5 * (a + b);
-        const double tol1 = tolerance + 1e-12 * std::fabs(x);
-        const double tol2 = 2.0 * tol1;
-        if (std::fabs(x - middle) <= tol2 - 0.5 * (b - a))
-            break;
-        bool goldenStep = true;
-        if (std::fabs(e) > tol1) {
-            double r = (x - w) * (fx - fv);
-            double q = (x - v) * (fx - fw);
-            double p = (x - v) * q - (x - w) * r;
-            q = 2.0 * (q - r);
-            if (q > 0.0)
-                p = -p;
-            q = std::fabs(q);
-            const double previous = e;
-            e = d;
-            if (std::fabs(p) < std::fabs(0.5 * q * previous) && p > q * (a - x) && p < q * (b - x)) {
-                d = p / q;
-                const double u = x + d;
-                if (u - a < tol2 || b - u < tol2)
-                    d = x < middle ? tol1 : -tol1;
-                goldenStep = false;
-            }
-        }
-        if (goldenStep) {
-            e = x < middle ? b - x : a - x;
-            d = golden * e;
-        }
-        const double u = std::fabs(d) >= tol1 ? x + d : x + (d > 0.0 ? tol1 : -tol1);
-        const double fu = f(u);
-        if (fu <= fx) {
-            (u < x ? b : a) = x;
-            v = w;
-            fv = fw;
-            w = x;
-            fw = fx;
-            x = u;
-            fx = fu;
-        } else {
-            (u < x ? a : b) = u;
-            if (fu <= fw || w == x) {
-                v = w;
-                fv = fw;
-                w = u;
-                fw = fu;
-            } else if (fu <= fv || v == x || v == w) {
-                v = u;
-                fv = fu;
-            }
-        }
-    }
-    return x;
 }
 
 // sigma + k (x - mu), with the rounding of x - mu added back: near the upper end of a negative
@@ -342,80 +265,24 @@ void TDistGenPareto::Estimate(TData& sample)
 // no maximum.
 bool TDistGenPareto::FitAtMinimum(const TData& sample)
 {
-    const std::size_t n = sample.Values.size();
-    const bool weighted = sample.Weighting == wtWeighted;
-    if (n < 2 || (!weighted && sample.Weighting != wtPlain) || (weighted && sample.Weights.size() != n))
-        return false;
     const double minimum = sample.Min();
     const double range = sample.Max() - minimum;
     if (!(range > 0.0) || !std::isfinite(range))
         return false;
-    // Shares of the range and weights summing to 1 of the values at the given positions.
-    const auto profileOf = [&](std::size_t count, const auto& position) {
-        TProfileSample profile;
-        profile.R.resize(count);
-        profile.W.resize(count);
-        double total = 0.0;
-        for (std::size_t j = 0; j < count; ++j) {
-            const std::size_t i = position(j);
-            profile.R[j] = std::clamp((sample.Values[i] - minimum) / range, 0.0, 1.0);
-            profile.W[j] = weighted ? sample.Weights[i] : 1.0;
-            total += profile.W[j];
-        }
-        if (!(total > 0.0))
-            return TProfileSample{};
-        for (double& w : profile.W)
-            w /= total;
-        return profile;
-    };
-    const TProfileSample whole = profileOf(n, [](std::size_t j) { return j; });
-    const std::size_t scanCount = std::min(n, ProfileScanValues);
-    const TProfileSample scanned = profileOf(
-        scanCount, [&](std::size_t j) { return scanCount == n ? j : j * (n - 1) / (scanCount - 1); });
-    if (whole.R.empty() || scanned.R.empty())
+    const TProfileSample whole = ProfileSampleOf(sample, minimum, range, sample.Values.size());
+    const TProfileSample scanned = ProfileSampleOf(sample, minimum, range, ProfileScanValues);
+    if (whole.D.empty() || scanned.D.empty())
         return false;
     double share = 0.0;
+    const auto scannedValue = [&](double u) { return ProfileValue(scanned, u, range, share); };
     const auto wholeValue = [&](double u) { return ProfileValue(whole, u, range, share); };
-
-    // The lowest interior local minimum of the scan.
-    constexpr int points = 2 * ProfileReach + 1;
-    double scan[points];
-    for (int i = 0; i < points; ++i)
-        scan[i] = ProfileValue(scanned, i - ProfileReach, range, share);
-    int best = -1;
-    for (int i = 1; i + 1 < points; ++i)
-        if (scan[i] < scan[i - 1] && scan[i] <= scan[i + 1] && std::isfinite(scan[i]) &&
-            (best < 0 || scan[i] < scan[best]))
-            best = i;
-    if (best < 0)
+    const std::optional<double> u =
+        ScannedMinimum(scannedValue, wholeValue, -ProfileReach, ProfileReach, ProfileTolerance);
+    if (!u)
         return false;
-    // The whole sample's basin lies next to the scan's: its bracket moves downhill until the
-    // middle point is the lowest.
-    double middle = best - ProfileReach;
-    double low = wholeValue(middle - 1.0);
-    double centre = wholeValue(middle);
-    double high = wholeValue(middle + 1.0);
-    for (int move = 0; move < BracketMoves && !(centre <= low && centre <= high); ++move) {
-        const bool down = low < centre;
-        middle += down ? -1.0 : 1.0;
-        if (std::fabs(middle) + 1.0 > ProfileReach)
-            return false;
-        if (down) {
-            high = centre;
-            centre = low;
-            low = wholeValue(middle - 1.0);
-        } else {
-            low = centre;
-            centre = high;
-            high = wholeValue(middle + 1.0);
-        }
-    }
-    if (!(centre <= low && centre <= high) || !std::isfinite(centre))
-        return false;
-    const double u = BrentMinimum(wholeValue, middle - 1.0, middle + 1.0, ProfileTolerance);
-    wholeValue(u);
+    wholeValue(*u);
     const double sigma = range * share;
-    const double k = std::expm1(u) * share;
+    const double k = std::expm1(*u) * share;
     if (!(k > -1.0) || !(sigma > 0.0) || !std::isfinite(sigma) || !std::isfinite(k))
         return false;
     const double keptK = K;
