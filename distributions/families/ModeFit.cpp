@@ -25,10 +25,16 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
 {
     PlaceFreeEnds(dist, sample, ModeLowerIndex, ModeUpperIndex);
     mode = modeOfMean(sample.GetStat(scMean), dist.Lower, dist.Upper);
-    if (mode < dist.Lower)
-        mode = dist.Lower;
-    else if (mode > dist.Upper)
-        mode = dist.Upper;
+    // On a skewed sample the moment equation can put the mode beyond an end; from the end the
+    // search draws mode and end together onto the sample's edge. The best mode for the placed
+    // ends starts that search in the basin of the maximum instead.
+    if (mode < dist.Lower || mode > dist.Upper) {
+        mode = mode < dist.Lower ? dist.Lower : dist.Upper;
+        double startNll = 0.0;
+        const double startMode = modeForEnds(dist, sample, startNll);
+        if (std::isfinite(startNll))
+            mode = startMode;
+    }
     dist.ParamsChanged();
     double step = ModeStartStep * mode;
     for (int round = 0;; ++round) {
