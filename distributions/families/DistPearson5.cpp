@@ -47,6 +47,11 @@ constexpr double WidestWidth = 100.0;
 constexpr int ShapeStepsBelow = -25;
 constexpr int ShapeStepsAbove = 35;
 constexpr double ShapeTolerance = 1e-12;
+// Secant steps that finish it from there, the first a step of SecantStart in ln alpha, and not
+// beyond ShapeSecantReach of where the search ended.
+constexpr int SecantSteps = 8;
+constexpr double SecantStart = 1e-6;
+constexpr double ShapeSecantReach = 1e-3;
 
 }  // namespace
 
@@ -265,7 +270,24 @@ void TDistPearson5::EstimateFixedLoc(TData& sample)
     const std::optional<double> v = ScannedMinimum(profile, profile, ShapeStepsBelow, ShapeStepsAbove, ShapeTolerance);
     if (!v)
         throw neError;
-    Alpha = std::exp(*v);
+    // The minimum of a function is placed only to the square root of its rounding; secant steps
+    // on its derivative's equation, ln alpha - psi(alpha) = c, decreasing in alpha, finish it.
+    const auto equation = [c](double at) { return at - Psi(std::exp(at)) - c; };
+    double from = *v;
+    double to = *v + SecantStart;
+    double fromValue = equation(from);
+    double toValue = equation(to);
+    for (int step = 0; step < SecantSteps && toValue != fromValue && toValue != 0.0; ++step) {
+        const double next = to - toValue * (to - from) / (toValue - fromValue);
+        if (!std::isfinite(next) || std::fabs(next - *v) > ShapeSecantReach)
+            break;
+        from = to;
+        fromValue = toValue;
+        to = next;
+        toValue = equation(to);
+    }
+    const double shape = std::fabs(toValue) < std::fabs(equation(*v)) ? to : *v;
+    Alpha = std::exp(shape);
     Beta = Alpha / meanReciprocal;
 }
 
