@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
-#include <vector>
 
 #include "distributions/LogLikelihood.h"
 #include "numerics/LineMinimum.h"
@@ -46,7 +45,7 @@ constexpr int ProfileReach = 24;
 constexpr double ProfileTolerance = 1e-10;
 
 // ln σ + 1 + k, the negative log-likelihood per unit weight with μ at the sample minimum and σ, k
-// at their best for θ = τ/range, τ = expm1(u): σ = range·Σ w ln(1 + τ r)/τ (range·Σ w r at
+// at their best for θ = τ/range, τ = expm1(u): σ = range·Σ w ln(1 + τ d)/τ (range·Σ w d at
 // τ = 0) and k = θσ. Answers that value, and σ/range in scaleShare.
 double ProfileValue(const TProfileSample& profile, double u, double range, double& scaleShare)
 {
@@ -57,7 +56,7 @@ double ProfileValue(const TProfileSample& profile, double u, double range, doubl
         for (std::size_t i = 0; i < n; ++i)
             sum += profile.W[i] * profile.D[i];
     } else {
-        // ln(1 + tau r) a block at a time through the vector functions, divided by tau once.
+        // ln(1 + tau d) a block at a time through the vector functions, divided by tau once.
         double lnBase[LikelihoodBlock];
         for (std::size_t start = 0; start < n; start += LikelihoodBlock) {
             const std::size_t count = std::min(LikelihoodBlock, n - start);
