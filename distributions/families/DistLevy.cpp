@@ -196,9 +196,10 @@ void TDistLevy::EstimateFreeLoc(TData& sample)
         const TProfileSample whole = ProfileSampleOf(sample, minimum, spread, sample.Values.size());
         const TProfileSample scanned = ProfileSampleOf(sample, minimum, spread, ProfileScanValues);
         if (!whole.D.empty() && !scanned.D.empty()) {
-            const std::optional<double> v = ScannedMinimum(
-                [&](double at) { return ProfileValue(scanned, at); }, [&](double at) { return ProfileValue(whole, at); },
-                GapStepsBelow, GapStepsAbove, GapTolerance);
+            const std::optional<double> v =
+                ScannedMinimum([&](double at) { return ProfileValue(scanned, at); },
+                               [&](double at) { return ProfileValue(whole, at); }, GapStepsBelow, GapStepsAbove,
+                               GapTolerance);
             if (v) {
                 const double gap = spread * std::exp(*v);
                 Lower = minimum - gap;
