@@ -1,5 +1,6 @@
 #include "distributions/families/DistFatigueLife.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -7,6 +8,7 @@
 
 #include "numerics/CubicRoot.h"
 #include "distributions/LogLikelihood.h"
+#include "numerics/LineMinimum.h"
 #include "numerics/Normal.h"
 #include "numerics/NumError.h"
 #include "numerics/VectorMath.h"
@@ -21,6 +23,8 @@ constexpr int LocationDef = 6;
 constexpr int CurveColor = 0x8000FF;  // RGB(255, 0, 128)
 // alpha = 1 exactly.
 constexpr int UnitShapeCase = 1;
+// The fixed-location fit ends within this of the best ln beta.
+constexpr double ScaleTolerance = 1e-10;
 
 // The standard normal variable (sqrt(z) − 1/sqrt(z))/alpha behind z = x'/beta > 0.
 double NormalVariable(double z, double alpha)
@@ -204,8 +208,69 @@ void TDistFatigueLife::InitialEstimate(TData& sample)
     Alpha = std::sqrt(CheckedRatio(squares, totalWeight));
 }
 
+// With the location held and y = x - gamma, the best alpha for a scale beta is
+// alpha^2 = mean(y)/beta + beta mean(1/y) - 2, and what is left of the negative log-likelihood per
+// unit weight, ln(alpha^2)/2 + ln(beta)/2 - mean ln(beta + y) (constants dropped), has its one
+// stationary point between the harmonic and the arithmetic mean of y: Brent's search in ln beta
+// over that bracket finds it. A value on the location has density 0 whatever the parameters are
+// and takes no part. Where that fails, the two-parameter search from the moment estimate runs.
+bool TDistFatigueLife::FitScaleProfile(const TData& sample)
+{
+    const std::size_t n = sample.Values.size();
+    const bool weighted = sample.Weighting == wtWeighted;
+    if ((!weighted && sample.Weighting != wtPlain) || (weighted && sample.Weights.size() != n))
+        return false;
+    const auto weightOf = [&](std::size_t i) {
+        return sample.Values[i] - Lower > 0.0 ? (weighted ? sample.Weights[i] : 1.0) : 0.0;
+    };
+    double total = 0.0;
+    double mean = 0.0;
+    double meanReciprocal = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = weightOf(i);
+        if (w == 0.0)
+            continue;
+        const double y = sample.Values[i] - Lower;
+        total += w;
+        mean += w * y;
+        meanReciprocal += w / y;
+    }
+    mean /= total;
+    meanReciprocal /= total;
+    const double harmonic = 1.0 / meanReciprocal;
+    if (!(harmonic > 0.0 && harmonic < mean) || !std::isfinite(mean))
+        return false;
+    const auto alphaSquared = [&](double beta) { return mean / beta + beta * meanReciprocal - 2.0; };
+    const TLineFunction profile = [&](double v) {
+        const double beta = std::exp(v);
+        double lnSum[LikelihoodBlock];
+        double sum = 0.0;
+        for (std::size_t start = 0; start < n; start += LikelihoodBlock) {
+            const std::size_t count = std::min(LikelihoodBlock, n - start);
+            for (std::size_t i = 0; i < count; ++i) {
+                const double y = sample.Values[start + i] - Lower;
+                lnSum[i] = y > 0.0 ? beta + y : 1.0;
+            }
+            LogInPlace(lnSum, count);
+            for (std::size_t i = 0; i < count; ++i)
+                sum += weightOf(start + i) * lnSum[i];
+        }
+        return 0.5 * std::log(alphaSquared(beta)) + 0.5 * v - sum / total;
+    };
+    const double v = BrentMinimum(profile, std::log(harmonic), std::log(mean), ScaleTolerance);
+    const double beta = std::exp(v);
+    const double alpha = std::sqrt(alphaSquared(beta));
+    if (!(alpha > 0.0) || !std::isfinite(alpha))
+        return false;
+    Alpha = alpha;
+    Beta = beta;
+    return ParamsValid();
+}
+
 void TDistFatigueLife::EstimateFixedLoc(TData& sample)
 {
+    if (FitScaleProfile(sample))
+        return;
     InitialEstimate(sample);
     const double steps[] = {Alpha / 2.0, Beta / 2.0};
     const int indexes[] = {0, 1};

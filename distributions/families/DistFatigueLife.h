@@ -27,4 +27,9 @@ public:
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
+
+private:
+    // The maximum likelihood with the location held, from the profile likelihood of the scale;
+    // false where it cannot be found.
+    bool FitScaleProfile(const TData& sample);
 };

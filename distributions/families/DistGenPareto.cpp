@@ -1,10 +1,16 @@
 #include "distributions/families/DistGenPareto.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <optional>
 
 #include "distributions/LogLikelihood.h"
+#include "numerics/LineMinimum.h"
 #include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
+#include "distributions/families/ProfileSample.h"
 #include "distributions/families/SampleLMomentsOf.h"
 #include "numerics/families/ExpWeibull.h"
 #include "numerics/families/ExtremeValue.h"
@@ -31,6 +37,40 @@ constexpr double RelativeStep = 0.2;
 constexpr double AdmissibleMargin = 0.01;
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+// The profile likelihood is scanned over u = ln(1 + θ·range) in unit steps from -ProfileReach to
+// ProfileReach (from an upper end e^-24 ranges beyond the sample maximum to a shape near 24); the
+// search on the whole sample then ends within ProfileTolerance in u.
+constexpr int ProfileReach = 24;
+constexpr double ProfileTolerance = 1e-10;
+
+// ln σ + 1 + k, the negative log-likelihood per unit weight with μ at the sample minimum and σ, k
+// at their best for θ = τ/range, τ = expm1(u): σ = range·Σ w ln(1 + τ d)/τ (range·Σ w d at
+// τ = 0) and k = θσ. Answers that value, and σ/range in scaleShare.
+double ProfileValue(const TProfileSample& profile, double u, double range, double& scaleShare)
+{
+    const double tau = std::expm1(u);
+    const std::size_t n = profile.D.size();
+    double sum = 0.0;
+    if (tau == 0.0) {
+        for (std::size_t i = 0; i < n; ++i)
+            sum += profile.W[i] * profile.D[i];
+    } else {
+        // ln(1 + tau d) a block at a time through the vector functions, divided by tau once.
+        double lnBase[LikelihoodBlock];
+        for (std::size_t start = 0; start < n; start += LikelihoodBlock) {
+            const std::size_t count = std::min(LikelihoodBlock, n - start);
+            for (std::size_t i = 0; i < count; ++i)
+                lnBase[i] = tau * profile.D[start + i];
+            Log1pInPlace(lnBase, count);
+            for (std::size_t i = 0; i < count; ++i)
+                sum += profile.W[start + i] * lnBase[i];
+        }
+        sum /= tau;
+    }
+    scaleShare = sum;
+    return std::log(range * sum) + 1.0 + tau * sum;
+}
 
 // sigma + k (x - mu), with the rounding of x - mu added back: near the upper end of a negative
 // shape the sum cancels, and the lost digits of x - mu would be all that is left.
@@ -190,8 +230,10 @@ void TDistGenPareto::Estimate(TData& sample)
         if (!ParamsValid() || !(Penalty(sample) > 0.0))
             return;
         // The estimate does not look at the support and can leave sample values outside it; the
-        // likelihood's maximum lies inside, and the search starts from the estimate with its ends
-        // moved just beyond the sample.
+        // likelihood's maximum lies inside. Where it has a profile maximum, that is it; otherwise
+        // the search starts from the estimate with its ends moved just beyond the sample.
+        if (FitAtMinimum(sample))
+            return;
         const double margin = AdmissibleMargin * (sample.Max() - sample.Min());
         Mu = std::fmin(Mu, sample.Min() - margin);
         if (K < 0.0 && sample.Max() > Mu - Sigma / K)
@@ -211,6 +253,51 @@ void TDistGenPareto::Estimate(TData& sample)
         return;
     const double steps[] = {RelativeStep * K, RelativeStep * Sigma, -RelativeStep * Mu};
     FitMLE(sample, steps);
+}
+
+// Above mu the density falls for every shape k > -1, so for such shapes the likelihood rises as
+// mu moves up to the sample minimum, and with mu there the best k and sigma for a given
+// theta = k/sigma are k = mean ln(1 + theta y), sigma = k/theta (y the distances from the
+// minimum): the maximum is the best interior minimum of that profile's negative log-likelihood in
+// the one variable theta. A scan finds its basin, Brent's search its bottom. Near the upper end's
+// meeting the sample maximum (shape below -1) the likelihood grows without bound; that end is
+// no maximum.
+bool TDistGenPareto::FitAtMinimum(const TData& sample)
+{
+    const double minimum = sample.Min();
+    const double range = sample.Max() - minimum;
+    if (!(range > 0.0) || !std::isfinite(range))
+        return false;
+    const TProfileSample whole = ProfileSampleOf(sample, minimum, range, sample.Values.size());
+    const TProfileSample scanned = ProfileSampleOf(sample, minimum, range, ProfileScanValues);
+    if (whole.D.empty() || scanned.D.empty())
+        return false;
+    double share = 0.0;
+    const auto scannedValue = [&](double u) { return ProfileValue(scanned, u, range, share); };
+    const auto wholeValue = [&](double u) { return ProfileValue(whole, u, range, share); };
+    const std::optional<double> u =
+        ScannedMinimum(scannedValue, wholeValue, -ProfileReach, ProfileReach, ProfileTolerance);
+    if (!u)
+        return false;
+    wholeValue(*u);
+    const double sigma = range * share;
+    const double k = std::expm1(*u) * share;
+    if (!(k > -1.0) || !(sigma > 0.0) || !std::isfinite(sigma) || !std::isfinite(k))
+        return false;
+    const double keptK = K;
+    const double keptSigma = Sigma;
+    const double keptMu = Mu;
+    K = k;
+    Sigma = sigma;
+    Mu = minimum;
+    ParamsChanged();
+    if (ParamsValid() && !(Penalty(sample) > 0.0) && std::isfinite(NegLogLik(sample)))
+        return true;
+    K = keptK;
+    Sigma = keptSigma;
+    Mu = keptMu;
+    ParamsChanged();
+    return false;
 }
 
 // Above mu, ln f = -ln sigma - (1/k + 1) ln(1 + k z) with z = (x - mu)/sigma, and -ln sigma - z for

@@ -32,4 +32,9 @@ public:
     void Estimate(TData& sample) override;
     double NegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
+
+private:
+    // The maximum-likelihood fit with μ at the sample minimum, from the profile likelihood in
+    // θ = k/σ; false, changing nothing, where that has no interior maximum with k > -1.
+    bool FitAtMinimum(const TData& sample);
 };

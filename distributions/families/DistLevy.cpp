@@ -4,16 +4,54 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <optional>
 
 #include "distributions/LogLikelihood.h"
+#include "numerics/LineMinimum.h"
 #include "numerics/Normal.h"
 #include "numerics/NumError.h"
 #include "numerics/VectorMath.h"
 #include "distributions/families/GammaRelatedTerms.h"
 #include "numerics/families/NormalBased.h"
 #include "distributions/families/PowerTerms.h"
+#include "distributions/families/ProfileSample.h"
 
 namespace {
+
+// The profile likelihood of the location is scanned over v = ln((min - gamma)/spread) in unit
+// steps from GapStepsBelow to GapStepsAbove; the search then ends within GapTolerance in v.
+constexpr int GapStepsBelow = -30;
+constexpr int GapStepsAbove = 12;
+constexpr double GapTolerance = 1e-10;
+
+// Sum of w/d' over the profile sample with d' = d + gap, the distances from the location in
+// spreads.
+double ProfileReciprocalMean(const TProfileSample& profile, double gap)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < profile.D.size(); ++i)
+        sum += profile.W[i] / (profile.D[i] + gap);
+    return sum;
+}
+
+// -ln(sigma)/2 + 3/2 sum w ln y with the best sigma for the location min - spread e^v, in units of
+// the spread (which shifts it by a constant).
+double ProfileValue(const TProfileSample& profile, double v)
+{
+    const double gap = std::exp(v);
+    const std::size_t n = profile.D.size();
+    double lnY[LikelihoodBlock];
+    double sumLn = 0.0;
+    for (std::size_t start = 0; start < n; start += LikelihoodBlock) {
+        const std::size_t count = std::min(LikelihoodBlock, n - start);
+        for (std::size_t i = 0; i < count; ++i)
+            lnY[i] = profile.D[start + i] + gap;
+        LogInPlace(lnY, count);
+        for (std::size_t i = 0; i < count; ++i)
+            sumLn += profile.W[start + i] * lnY[i];
+    }
+    return 0.5 * std::log(ProfileReciprocalMean(profile, gap)) + 1.5 * sumLn;
+}
 
 constexpr int ScaleDef = 22;
 constexpr int LocationDef = 6;
@@ -120,16 +158,59 @@ void TDistLevy::InitialEstimate(TData&)
     Sigma = 1.0;
 }
 
+// With the location held, d/dsigma of the log-likelihood, n/(2 sigma) - sum 1/(2 y), vanishes at
+// sigma = n / sum 1/y over y = x - gamma: the maximum needs no search. A value on the location has
+// density 0 whatever sigma is and takes no part (the fit then fails there unless it is the single
+// minimum that a fixed location was put on).
 void TDistLevy::EstimateFixedLoc(TData& sample)
 {
-    InitialEstimate(sample);
-    const double steps[] = {0.2 * Sigma};
-    const int indexes[] = {0};
-    FitMLESubset(sample, steps, indexes, 1);
+    const std::size_t n = sample.Values.size();
+    const bool weighted = sample.Weighting == wtWeighted;
+    if ((!weighted && sample.Weighting != wtPlain) || (weighted && sample.Weights.size() != n))
+        throw neError;
+    double weight = 0.0;
+    double reciprocals = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double y = sample.Values[i] - Lower;
+        if (!(y > 0.0))
+            continue;
+        const double w = weighted ? sample.Weights[i] : 1.0;
+        weight += w;
+        reciprocals += w / y;
+    }
+    Sigma = weight / reciprocals;
+    if (!(Sigma > 0.0) || !std::isfinite(Sigma))
+        throw neError;
 }
 
+// For a location gamma below the sample the best scale is the fixed-location one, and the
+// negative log-likelihood per unit weight falls to -ln(sigma)/2 + 3/2 mean ln y plus a constant: a
+// function of gamma alone, which rises without bound both as gamma closes in on the minimum and
+// as it runs off, and whose bottom the scan over ln(min - gamma) and Brent's search find. Where
+// that fails, a search from sigma = 1 does.
 void TDistLevy::EstimateFreeLoc(TData& sample)
 {
-    const double steps[] = {0.2 * Sigma, 0.2 * sample.GetStat(scMin)};
+    const double minimum = sample.Min();
+    const double spread = sample.Max() - minimum;
+    if (spread > 0.0 && std::isfinite(spread)) {
+        const TProfileSample whole = ProfileSampleOf(sample, minimum, spread, sample.Values.size());
+        const TProfileSample scanned = ProfileSampleOf(sample, minimum, spread, ProfileScanValues);
+        if (!whole.D.empty() && !scanned.D.empty()) {
+            const std::optional<double> v =
+                ScannedMinimum([&](double at) { return ProfileValue(scanned, at); },
+                               [&](double at) { return ProfileValue(whole, at); }, GapStepsBelow, GapStepsAbove,
+                               GapTolerance);
+            if (v) {
+                const double gap = spread * std::exp(*v);
+                Lower = minimum - gap;
+                Sigma = spread / ProfileReciprocalMean(whole, std::exp(*v));
+                if (Lower < minimum && ParamsValid() && std::isfinite(NegLogLik(sample)))
+                    return;
+            }
+        }
+    }
+    Sigma = 1.0;
+    Lower = 0.0;
+    const double steps[] = {0.2 * Sigma, 0.2 * minimum};
     FitMLE(sample, steps);
 }

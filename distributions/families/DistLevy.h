@@ -1,5 +1,5 @@
-// The Levy family with scale sigma and location gamma, fitted by maximum likelihood from
-// sigma = 1.
+// The Levy family with scale sigma and location gamma, fitted by maximum likelihood: sigma in
+// closed form for a given location, a free location on its profile likelihood.
 #pragma once
 
 #include "distributions/DistNonNegative.h"

@@ -1,8 +1,13 @@
 #include "distributions/families/DistPareto.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
+#include "distributions/LogLikelihood.h"
+#include "numerics/NumError.h"
+#include "numerics/VectorMath.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/PowerLaw.h"
@@ -137,21 +142,37 @@ void TDistPareto::DefaultParams()
     Beta = 1.0;
 }
 
+// The maximum likelihood: beta at the sample minimum, alpha = 1 / mean ln(x/beta), the logarithms
+// a block at a time through the vector functions.
 void TDistPareto::Estimate(TData& sample)
 {
     const double beta = sample.GetStat(scMin);
-    double sum = 0.0;
-    if (sample.Weighting == wtWeighted) {
-        double total = 0.0;
+    if (!(beta > 0.0) || !std::isfinite(beta))
+        throw neError;
+    const bool weighted = sample.Weighting == wtWeighted;
+    const std::size_t n = sample.Values.size();
+    if (weighted && sample.Weights.size() != n)
+        throw neError;
+    double total = 0.0;
+    if (weighted) {
         for (const double w : sample.Weights)
             total += w;
-        for (std::size_t i = 0; i < sample.Values.size(); ++i)
-            sum += sample.Weights[i] / total * SafeLn(sample.Values[i] / beta);
-        Alpha = FiniteOrFail(1.0 / sum);
-    } else {
-        for (const double x : sample.Values)
-            sum += SafeLn(x / beta);
-        Alpha = FiniteOrFail(static_cast<double>(sample.Values.size()) / sum);
     }
+    double lnRatio[LikelihoodBlock];
+    double sum = 0.0;
+    for (std::size_t start = 0; start < n; start += LikelihoodBlock) {
+        const std::size_t count = std::min(LikelihoodBlock, n - start);
+        for (std::size_t i = 0; i < count; ++i)
+            lnRatio[i] = sample.Values[start + i] / beta;
+        LogInPlace(lnRatio, count);
+        if (weighted) {
+            for (std::size_t i = 0; i < count; ++i)
+                sum += sample.Weights[start + i] / total * lnRatio[i];
+        } else {
+            for (std::size_t i = 0; i < count; ++i)
+                sum += lnRatio[i];
+        }
+    }
+    Alpha = FiniteOrFail(weighted ? 1.0 / sum : static_cast<double>(n) / sum);
     Beta = beta;
 }

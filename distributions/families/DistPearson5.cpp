@@ -2,8 +2,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
+#include <optional>
 
 #include "numerics/GammaBeta.h"
+#include "numerics/LineMinimum.h"
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
 #include "numerics/VectorMath.h"
@@ -38,6 +41,17 @@ constexpr TWidthRow WidthRows[] = {
     {0.5, 25.0}, {0.3, 40.0}, {0.2, 50.0}, {0.1, 70.0}, {0.05, 90.0},
 };
 constexpr double WidestWidth = 100.0;
+
+// The fixed-location fit scans ln alpha in unit steps over [ShapeStepsBelow, ShapeStepsAbove] and
+// ends within ShapeTolerance of the minimum in ln alpha.
+constexpr int ShapeStepsBelow = -25;
+constexpr int ShapeStepsAbove = 35;
+constexpr double ShapeTolerance = 1e-12;
+// Secant steps that finish it from there, the first a step of SecantStart in ln alpha, and not
+// beyond ShapeSecantReach of where the search ended.
+constexpr int SecantSteps = 8;
+constexpr double SecantStart = 1e-6;
+constexpr double ShapeSecantReach = 1e-3;
 
 }  // namespace
 
@@ -220,12 +234,61 @@ void TDistPearson5::InitialEstimate(TData& sample)
     }
 }
 
+// With the location held, the likelihood of the inverse gamma is that of a gamma fitted to 1/y:
+// the best beta for a shape alpha is alpha / mean(1/y), and what is left of the negative
+// log-likelihood per unit weight, ln Gamma(alpha) - alpha ln alpha + alpha (1 + c) with
+// c = ln mean(1/y) + mean(ln y) >= 0 (the constant dropped), is strictly convex in alpha: its one
+// minimum, where ln alpha - psi(alpha) = c, needs a search in one variable over sums taken once.
+// A value on the location has density 0 whatever the parameters are and takes no part (the fit
+// then fails there unless it is the single minimum that a fixed location was put on).
 void TDistPearson5::EstimateFixedLoc(TData& sample)
 {
-    InitialEstimate(sample);
-    const double steps[] = {0.2 * Alpha, 0.2 * Beta};
-    const int indexes[] = {0, 1};
-    FitMLESubset(sample, steps, indexes, 2);
+    const std::size_t n = sample.Values.size();
+    const bool weighted = sample.Weighting == wtWeighted;
+    if ((!weighted && sample.Weighting != wtPlain) || (weighted && sample.Weights.size() != n))
+        throw neError;
+    double weight = 0.0;
+    double reciprocals = 0.0;
+    double logarithms = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double y = sample.Values[i] - Lower;
+        if (!(y > 0.0))
+            continue;
+        const double w = weighted ? sample.Weights[i] : 1.0;
+        weight += w;
+        reciprocals += w / y;
+        logarithms += w * std::log(y);
+    }
+    const double meanReciprocal = reciprocals / weight;
+    const double c = std::log(meanReciprocal) + logarithms / weight;
+    if (!(c > 0.0) || !std::isfinite(c) || !std::isfinite(meanReciprocal))
+        throw neError;
+    const TLineFunction profile = [c](double v) {
+        const double alpha = std::exp(v);
+        return LnGamma(alpha) - alpha * v + alpha * (1.0 + c);
+    };
+    const std::optional<double> v = ScannedMinimum(profile, profile, ShapeStepsBelow, ShapeStepsAbove, ShapeTolerance);
+    if (!v)
+        throw neError;
+    // The minimum of a function is placed only to the square root of its rounding; secant steps
+    // on its derivative's equation, ln alpha - psi(alpha) = c, decreasing in alpha, finish it.
+    const auto equation = [c](double at) { return at - Psi(std::exp(at)) - c; };
+    double from = *v;
+    double to = *v + SecantStart;
+    double fromValue = equation(from);
+    double toValue = equation(to);
+    for (int step = 0; step < SecantSteps && toValue != fromValue && toValue != 0.0; ++step) {
+        const double next = to - toValue * (to - from) / (toValue - fromValue);
+        if (!std::isfinite(next) || std::fabs(next - *v) > ShapeSecantReach)
+            break;
+        from = to;
+        fromValue = toValue;
+        to = next;
+        toValue = equation(to);
+    }
+    const double shape = std::fabs(toValue) < std::fabs(equation(*v)) ? to : *v;
+    Alpha = std::exp(shape);
+    Beta = Alpha / meanReciprocal;
 }
 
 void TDistPearson5::EstimateFreeLoc(TData& sample)

@@ -112,13 +112,22 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
                          TModeForEnds modeForEnds)
 {
     PlaceFreeEnds(dist, sample, ModeLowerIndex, ModeUpperIndex);
-    const TModeStart placed{std::clamp(modeOfMean(sample.GetStat(scMean), dist.Lower, dist.Upper), dist.Lower,
-                                       dist.Upper),
-                            dist.Lower, dist.Upper};
+    mode = modeOfMean(sample.GetStat(scMean), dist.Lower, dist.Upper);
+    // On a skewed sample the moment equation can put the mode beyond an end; from the end the
+    // search draws mode and end together onto the sample's edge. The best mode for the placed
+    // ends starts that search in the basin of the maximum instead.
+    if (mode < dist.Lower || mode > dist.Upper) {
+        mode = mode < dist.Lower ? dist.Lower : dist.Upper;
+        double startNll = 0.0;
+        const double startMode = modeForEnds(dist, sample, startNll);
+        if (std::isfinite(startNll))
+            mode = startMode;
+    }
+    const TModeStart placed{mode, dist.Lower, dist.Upper};
     // The likelihood over the mode has a local maximum at each sample value, and the moment mode
     // can lie in the basin of a poor one (a long tail draws it onto the minimum). Modes across the
     // sample, each with its best ends on a small sample of order statistics, show where the best
-    // lies; where one of them beats the searched fit there, the search runs again from it and the
+    // lies; where the best of them beats the first fit, the search runs again from it and the
     // better fit is kept.
     const bool thin = sample.Weighting == wtPlain && sample.Values.size() > ScreeningSize;
     const TData screening = thin ? sample.EvenOrderStatistics(ScreeningSize) : TData();

@@ -13,7 +13,8 @@ constexpr int ModeUpperIndex = 2;
 // log-likelihood there in nll; +infinity in nll where a sample value lies on or beyond an end.
 using TModeForEnds = double (*)(const TDistBase& dist, const TData& sample, double& nll);
 
-// Places the free ends, sets the mode to modeOfMean(mean, a, b) clamped to [a, b], and searches.
+// Places the free ends, sets the mode to modeOfMean(mean, a, b), or where that lies outside [a, b]
+// to the best mode for the placed ends, and searches.
 // The search can stop at a local maximum of the mode (the triangular likelihood has one at every
 // sample value): the best mode for the ends found then replaces it, and the search runs again from
 // there while that gains; modes across the sample, screened with their own ends, start a second

@@ -210,10 +210,10 @@ TEST(GeneralizedFamilies, LMomentEstimatesMatchReference)
         auto dist = CreateDistById(id);
         dist->Fit(sample);
         EXPECT_TRUE(dist->FitOk && dist->LowerOk && dist->UpperOk) << id;
-        // The generalized Pareto's L-moment location lands above this sample's minimum, where the
-        // likelihood search starts from instead: its fit holds the sample but is not the estimate.
+        // The generalized Pareto's L-moment location lands above this sample's minimum; the fit is
+        // then the likelihood's maximum, whose location is the minimum itself.
         if (id == GenParetoId) {
-            EXPECT_LT(dist->Params[2].Value[0], sample.Min());
+            EXPECT_EQ(dist->Params[2].Value[0], sample.Min());
             continue;
         }
         for (int i = 0; i < dist->ParamCount; ++i)

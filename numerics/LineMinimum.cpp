@@ -1,0 +1,123 @@
+#include "numerics/LineMinimum.h"
+
+#include <cmath>
+#include <vector>
+
+#include "numerics/NumError.h"
+
+namespace {
+
+constexpr int BrentIterations = 100;
+constexpr double RelativeTolerance = 1e-12;
+// Times the bracket may move by a step where f's basin lies beyond the rough scan's.
+constexpr int BracketMoves = 8;
+
+}  // namespace
+
+double BrentMinimum(const TLineFunction& f, double a, double b, double tolerance)
+{
+    if (!(std::isfinite(a) && std::isfinite(b) && a < b))
+        throw neError;
+    const double golden = 0.5 * (3.0 - std::sqrt(5.0));
+    double x = a + golden * (b - a);
+    double w = x;
+    double v = x;
+    double fx = f(x);
+    double fw = fx;
+    double fv = fx;
+    double d = 0.0;
+    double e = 0.0;
+    for (int iteration = 0; iteration < BrentIterations; ++iteration) {
+        const double middle = 0.5 * (a + b);
+        const double tol1 = tolerance + RelativeTolerance * std::fabs(x);
+        const double tol2 = 2.0 * tol1;
+        if (std::fabs(x - middle) <= tol2 - 0.5 * (b - a))
+            break;
+        bool goldenStep = true;
+        if (std::fabs(e) > tol1) {
+            // The parabola through x, w and v; its vertex is x + p/q.
+            const double r = (x - w) * (fx - fv);
+            double q = (x - v) * (fx - fw);
+            double p = (x - v) * q - (x - w) * r;
+            q = 2.0 * (q - r);
+            if (q > 0.0)
+                p = -p;
+            q = std::fabs(q);
+            const double previous = e;
+            e = d;
+            if (std::fabs(p) < std::fabs(0.5 * q * previous) && p > q * (a - x) && p < q * (b - x)) {
+                d = p / q;
+                const double u = x + d;
+                if (u - a < tol2 || b - u < tol2)
+                    d = x < middle ? tol1 : -tol1;
+                goldenStep = false;
+            }
+        }
+        if (goldenStep) {
+            e = x < middle ? b - x : a - x;
+            d = golden * e;
+        }
+        const double u = std::fabs(d) >= tol1 ? x + d : x + (d > 0.0 ? tol1 : -tol1);
+        const double fu = f(u);
+        if (fu <= fx) {
+            (u < x ? b : a) = x;
+            v = w;
+            fv = fw;
+            w = x;
+            fw = fx;
+            x = u;
+            fx = fu;
+        } else {
+            (u < x ? a : b) = u;
+            if (fu <= fw || w == x) {
+                v = w;
+                fv = fw;
+                w = u;
+                fw = fu;
+            } else if (fu <= fv || v == x || v == w) {
+                v = u;
+                fv = fu;
+            }
+        }
+    }
+    return x;
+}
+
+std::optional<double> ScannedMinimum(const TLineFunction& rough, const TLineFunction& f, int from, int to,
+                                     double tolerance)
+{
+    if (to - from < 2)
+        return std::nullopt;
+    std::vector<double> scan;
+    for (int i = from; i <= to; ++i)
+        scan.push_back(rough(i));
+    int best = -1;
+    for (int i = 1; i + 1 < static_cast<int>(scan.size()); ++i)
+        if (std::isfinite(scan[i]) && scan[i] < scan[i - 1] && scan[i] <= scan[i + 1] &&
+            (best < 0 || scan[i] < scan[best]))
+            best = i;
+    if (best < 0)
+        return std::nullopt;
+    int middle = from + best;
+    double low = f(middle - 1);
+    double centre = f(middle);
+    double high = f(middle + 1);
+    for (int move = 0; move < BracketMoves && !(centre <= low && centre <= high); ++move) {
+        const bool down = low < centre;
+        middle += down ? -1 : 1;
+        if (middle - 1 < from || middle + 1 > to)
+            return std::nullopt;
+        if (down) {
+            high = centre;
+            centre = low;
+            low = f(middle - 1);
+        } else {
+            low = centre;
+            centre = high;
+            high = f(middle + 1);
+        }
+    }
+    if (!(centre <= low && centre <= high) || !std::isfinite(centre))
+        return std::nullopt;
+    return BrentMinimum(f, middle - 1.0, middle + 1.0, tolerance);
+}
