@@ -7,6 +7,8 @@
 #include <numeric>
 #include <vector>
 
+#include "numerics/NumError.h"
+
 namespace {
 
 // Fraction of a positive sample minimum that the shift takes away, and the factor by which it
@@ -84,4 +86,24 @@ void TDistNonNegative::Estimate(TData& sample)
 void TDistNonNegative::InitialEstimate(TData& sample)
 {
     EstimateFixedLoc(sample);
+}
+
+TDistanceSums DistanceSums(const TData& sample, double location, bool logarithms)
+{
+    const std::size_t n = sample.Values.size();
+    const bool weighted = sample.Weighting == wtWeighted;
+    if ((!weighted && sample.Weighting != wtPlain) || (weighted && sample.Weights.size() != n))
+        throw neError;
+    TDistanceSums sums;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double y = sample.Values[i] - location;
+        if (!(y > 0.0))
+            continue;
+        const double w = weighted ? sample.Weights[i] : 1.0;
+        sums.Weight += w;
+        sums.Reciprocals += w / y;
+        if (logarithms)
+            sums.Logarithms += w * std::log(y);
+    }
+    return sums;
 }

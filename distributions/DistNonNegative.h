@@ -21,3 +21,15 @@ public:
     // Starting values of EstimateFreeLoc; by default EstimateFixedLoc.
     virtual void InitialEstimate(TData& sample);
 };
+
+// Weighted sums over the distances y = x - location of the values above the location, for the
+// closed forms of the fixed-location estimates: a value on the location has density 0 whatever the
+// other parameters are and takes no part. Throws neError for a weighting other than plain or
+// weighted, or weights that do not match the values.
+struct TDistanceSums {
+    double Weight = 0.0;
+    // Sum of w/y; with logarithms asked for, also sum of w ln y.
+    double Reciprocals = 0.0;
+    double Logarithms = 0.0;
+};
+TDistanceSums DistanceSums(const TData& sample, double location, bool logarithms);

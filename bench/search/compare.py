@@ -11,13 +11,16 @@ import math
 import sys
 
 
+def read_best(path):
+    """scipy's best log-likelihood by (sample, family id, variant)."""
+    with open(path) as f:
+        return {(r[0], r[1], r[2]): float(r[3])
+                for r in csv.reader(f) if r and not r[0].startswith("#") and r[0] != "sample"}
+
+
 def main():
     tolerance = float(sys.argv[3]) if len(sys.argv) > 3 else 1e-7
-    best = {}
-    with open(sys.argv[1]) as f:
-        for r in csv.reader(f):
-            if r and not r[0].startswith("#") and r[0] != "sample":
-                best[(r[0], r[1], r[2])] = float(r[3])
+    best = read_best(sys.argv[1])
     fits = {}
     with open(sys.argv[2]) as f:
         for r in csv.reader(f):

@@ -11,6 +11,8 @@ import csv
 import math
 import sys
 
+from compare import read_best
+
 
 def read_fits(path):
     with open(path) as f:
@@ -20,11 +22,7 @@ def read_fits(path):
 
 def main():
     tolerance = float(sys.argv[4]) if len(sys.argv) > 4 else 1e-9
-    best = {}
-    with open(sys.argv[1]) as f:
-        for r in csv.reader(f):
-            if r and not r[0].startswith("#") and r[0] != "sample":
-                best[(r[0], r[1], r[2])] = float(r[3])
+    best = read_best(sys.argv[1])
     old = read_fits(sys.argv[2])
     new = read_fits(sys.argv[3])
     worse = []

@@ -164,21 +164,8 @@ void TDistLevy::InitialEstimate(TData&)
 // minimum that a fixed location was put on).
 void TDistLevy::EstimateFixedLoc(TData& sample)
 {
-    const std::size_t n = sample.Values.size();
-    const bool weighted = sample.Weighting == wtWeighted;
-    if ((!weighted && sample.Weighting != wtPlain) || (weighted && sample.Weights.size() != n))
-        throw neError;
-    double weight = 0.0;
-    double reciprocals = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double y = sample.Values[i] - Lower;
-        if (!(y > 0.0))
-            continue;
-        const double w = weighted ? sample.Weights[i] : 1.0;
-        weight += w;
-        reciprocals += w / y;
-    }
-    Sigma = weight / reciprocals;
+    const TDistanceSums sums = DistanceSums(sample, Lower, false);
+    Sigma = sums.Weight / sums.Reciprocals;
     if (!(Sigma > 0.0) || !std::isfinite(Sigma))
         throw neError;
 }

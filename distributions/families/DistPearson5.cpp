@@ -243,24 +243,9 @@ void TDistPearson5::InitialEstimate(TData& sample)
 // then fails there unless it is the single minimum that a fixed location was put on).
 void TDistPearson5::EstimateFixedLoc(TData& sample)
 {
-    const std::size_t n = sample.Values.size();
-    const bool weighted = sample.Weighting == wtWeighted;
-    if ((!weighted && sample.Weighting != wtPlain) || (weighted && sample.Weights.size() != n))
-        throw neError;
-    double weight = 0.0;
-    double reciprocals = 0.0;
-    double logarithms = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double y = sample.Values[i] - Lower;
-        if (!(y > 0.0))
-            continue;
-        const double w = weighted ? sample.Weights[i] : 1.0;
-        weight += w;
-        reciprocals += w / y;
-        logarithms += w * std::log(y);
-    }
-    const double meanReciprocal = reciprocals / weight;
-    const double c = std::log(meanReciprocal) + logarithms / weight;
+    const TDistanceSums sums = DistanceSums(sample, Lower, true);
+    const double meanReciprocal = sums.Reciprocals / sums.Weight;
+    const double c = std::log(meanReciprocal) + sums.Logarithms / sums.Weight;
     if (!(c > 0.0) || !std::isfinite(c) || !std::isfinite(meanReciprocal))
         throw neError;
     const TLineFunction profile = [c](double v) {
