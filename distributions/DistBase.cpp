@@ -38,6 +38,9 @@ constexpr double RunOffRatio = 1e6;
 // a search that took a parameter this factor from its start.
 constexpr int ContinuationRounds = 3;
 constexpr double FarRatio = 1e3;
+// The median moves with the location (and upper end) where it moves by their shift to within this
+// share of it: the other parameters are no positions in data units (a mode is one).
+constexpr double ShiftAgreement = 1e-6;
 
 // A search that ends on its iteration limit finishes with Newton steps on the negative
 // log-likelihood, with differences of this share of each coordinate's first step, while they gain
@@ -56,9 +59,9 @@ constexpr double DampingGrowth = 10.0;
 constexpr double MaxDamping = 1e6;
 constexpr int NewtonHalvings = 30;
 constexpr int Stretches = 6;
-// The steps end where the gain that the local quadratic promises is below this share of the
-// value: beyond the last digits the differences resolve.
-constexpr double FinishGain = 1e-13;
+// The steps end where the gain that the local quadratic promises, or that a full step made, is
+// below this share of the value.
+constexpr double FinishGain = 1e-12;
 
 // Solves h d = -g for the n x n symmetric matrix h (row by row) by Cholesky's method; false where h
 // is not positive definite.
@@ -152,6 +155,18 @@ public:
 private:
     double& slot;
     double before;
+};
+
+// Marks the search on a thinned sample while it exists.
+class TThinnedStage {
+public:
+    explicit TThinnedStage(bool& flag) : flag(flag) { flag = true; }
+    ~TThinnedStage() { flag = false; }
+    TThinnedStage(const TThinnedStage&) = delete;
+    TThinnedStage& operator=(const TThinnedStage&) = delete;
+
+private:
+    bool& flag;
 };
 
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
@@ -679,6 +694,7 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
         thinned.CalcStats();
         const std::vector<double> start = CurrentValues();
         try {
+            const TThinnedStage stage(OnThinnedSample);
             Search(thinned, steps, indexes, count);
         } catch (TNumError) {
             for (std::size_t i = 0; i < start.size(); ++i)
@@ -772,26 +788,25 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
 {
     const std::vector<double> start = CurrentValues();
     SearchFrom(sample, steps, indexes, count);
-    // A search still under way at its limit, or one that took a shape or scale orders of magnitude
-    // from its start, with a free location is mostly crawling along the
-    // ridge towards a limit family (the normal, the Gumbel, the Weibull): the location, the scale
-    // and a shape run off together while the distribution's middle and spread stay put. Searched by
-    // the median in place of the location (and the logarithm of the width in place of a free upper
-    // end) and by the logarithms of the positive parameters, that ridge runs straight; the search
-    // goes on so from where it ended, and keeps that end where it gains. A fixed upper end would
-    // not move with the location, so the median would not either.
+    // A search with a free location that is still under way at its limit, or that took a shape or
+    // scale orders of magnitude from its start, is mostly crawling along the ridge towards a limit
+    // family (the normal, the Gumbel, the Weibull): the location, the scale and a shape run off
+    // together while the distribution's middle and spread stay put. Searched by the median in place
+    // of the location (and the logarithm of the width in place of a free upper end) and by the
+    // logarithms of the positive parameters, that ridge runs straight; the search goes on so from
+    // where it ended, and keeps that end where it gains. A fixed upper end, or a mode, would not
+    // move with the location, so the median would not either. A search with a share of the budget
+    // starts next to the maximum that such a continuation on the thinned sample found.
     const int* location = std::find_if(indexes, indexes + count, [this](int i) { return IsLocation(i); });
-    // A search with a share of the budget starts next to the maximum that such a continuation on
-    // the thinned sample found.
     const bool ranFar = std::any_of(indexes, indexes + count, [&](int i) {
         const double ratio = *Params[i].Value / start[i];
-        return !IsLocation(i) && !IsUpperBound(i) && ratio > 0.0 && !(std::fabs(std::log(ratio)) < std::log(FarRatio));
+        return !IsLocation(i) && !IsUpperBound(i) && ratio > 0.0 &&
+               !(std::fabs(std::log(ratio)) < std::log(FarRatio));
     });
     if (!(LastSearchCrawled || ranFar) || location == indexes + count || BudgetShare < 1.0 ||
         (Progress && Progress->IsCanceled()))
         return;
-    const bool hasUpper =
-        std::any_of(Params.begin(), Params.end(), [this](const TDistParam& p) { return p.Value == &Upper; });
+    const bool hasUpper = HasUpperBound();
     if (hasUpper && std::none_of(indexes, indexes + count, [this](int i) { return IsUpperBound(i); }))
         return;
     std::vector<char> modes(count, slLinear);
@@ -809,6 +824,8 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
     const double reach = EndReach * (sample.Max() - sample.Min());
     if ((hasUpper && !(Upper - sample.Max() > reach)) || !(sample.Min() - Lower > reach))
         return;
+    if (!ShiftsMedian(sample))
+        return;
     // The first steps are relative to where the search stands, which may be orders of magnitude
     // from its start; the median's is of the size of a sampling error.
     const double spread = sample.Max() - sample.Min();
@@ -823,7 +840,9 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
             nearSteps[k] = RelativeStartStep * *Params[i].Value;
     }
     // Each round keeps its end only where it gains, and another follows while it still crawls.
-    for (int round = 0; round < ContinuationRounds; ++round) {
+    // On a thinned sample its end only starts the search on the whole sample.
+    const int rounds = OnThinnedSample ? 1 : ContinuationRounds;
+    for (int round = 0; round < rounds; ++round) {
         const std::vector<double> crawled = CurrentValues();
         const double before = ScoreCurrent(sample);
         if (!(before < Inadmissible))
@@ -1045,7 +1064,14 @@ double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& f
         return objective(trial);
     };
     const int perStep = 2 * n * n + 1;
-    evaluations = std::max(evaluations, LeastNewtonSteps * (perStep + Stretches));
+    // On a large sample, the search of its thinned sample only finds the start of the search on the
+    // whole, which starts next to the maximum and whose evaluations are dear: there the steps are
+    // not damped, end on the first small gain and take no more evaluations than the least number
+    // of steps.
+    const bool large = BudgetShare < 1.0 || OnThinnedSample;
+    const int leastEvaluations = LeastNewtonSteps * (perStep + Stretches);
+    evaluations = large ? leastEvaluations : std::max(evaluations, leastEvaluations);
+    const double leastGain = large ? RestartGain : FinishGain;
     while (used + perStep <= evaluations && !(Progress && Progress->IsCanceled())) {
         bool defined = true;
         for (int i = 0; i < n && defined; ++i) {
@@ -1072,10 +1098,13 @@ double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& f
         if (!(largest > 0.0))
             break;
         bool solved = false;
-        for (double damping = 0.0; damping <= MaxDamping; damping = damping == 0.0 ? FirstDamping : damping * DampingGrowth) {
+        const double mostDamping = large ? 0.0 : MaxDamping;
+        for (double damping = 0.0; damping <= mostDamping;
+             damping = damping == 0.0 ? FirstDamping : damping * DampingGrowth) {
             damped = hessian;
             for (int k = 0; k < n; ++k)
-                damped[k * n + k] += damping * std::max(std::fabs(hessian[k * n + k]), FirstDamping * largest);
+                damped[k * n + k] +=
+                    damping * std::max(std::fabs(hessian[k * n + k]), FirstDamping * largest);
             solved = SolveNewton(damped, gradient, direction);
             if (solved)
                 break;
@@ -1085,7 +1114,7 @@ double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& f
         double promised = 0.0;
         for (int k = 0; k < n; ++k)
             promised -= 0.5 * gradient[k] * direction[k];
-        if (!(promised > FinishGain * (1.0 + std::fabs(value))))
+        if (!(promised > leastGain * (1.0 + std::fabs(value))))
             break;
         // Halved until it gains; a full step that gains is stretched while that gains more.
         double found = Inadmissible;
@@ -1110,8 +1139,12 @@ double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& f
             found = further;
             reached = trial;
         }
+        const bool gained = found < value - leastGain * (1.0 + std::fabs(value));
         x = reached;
         value = found;
+        // A halved step that gains little only shows where the quadratic fails.
+        if (!gained && (length >= 1.0 || large))
+            break;
     }
     MLEObjective(this, x.data());
     return value;
@@ -1170,6 +1203,29 @@ double TDistBase::CoordinateOf(int k, const TData& sample)
     return lower - MedianOrigin - shift;
 }
 
+bool TDistBase::ShiftsMedian(const TData& sample)
+{
+    const double lower = Lower;
+    const double upper = Upper;
+    const double delta = ThinnedRefineStep * (sample.Max() - sample.Min());
+    double moved = std::numeric_limits<double>::quiet_NaN();
+    try {
+        const double before = InvCore(0.5);
+        Lower += delta;
+        if (HasUpperBound())
+            Upper += delta;
+        if (ParamsValid()) {
+            ParamsChanged();
+            moved = InvCore(0.5) - before;
+        }
+    } catch (TNumError) {
+    }
+    Lower = lower;
+    Upper = upper;
+    ParamsChanged();
+    return std::fabs(moved - delta) <= ShiftAgreement * delta;
+}
+
 double TDistBase::ShiftToMedian(double median, double width)
 {
     Lower = MedianOrigin;
@@ -1206,7 +1262,8 @@ double TDistBase::MLEObjective(void* self, const double* point)
         dist.Lower += shift;
         if (width > 0.0)
             dist.Upper += shift;
-        if (!std::isfinite(dist.Lower) || !std::isfinite(dist.Upper) || (width > 0.0 && !(dist.Upper > dist.Lower))) {
+        if (!std::isfinite(dist.Lower) || !std::isfinite(dist.Upper) ||
+            (width > 0.0 && !(dist.Upper > dist.Lower))) {
             dist.MetEdge = true;
             return Inadmissible;
         }
@@ -1245,6 +1302,11 @@ bool TDistBase::IsLocation(int i) const
 bool TDistBase::IsUpperBound(int i) const
 {
     return Params[i].Value == &Upper;
+}
+
+bool TDistBase::HasUpperBound() const
+{
+    return std::any_of(Params.begin(), Params.end(), [this](const TDistParam& p) { return p.Value == &Upper; });
 }
 
 bool TDistBase::IsParamIndex(int i) const

@@ -259,6 +259,8 @@ private:
     bool MetEdge = false;
     // Whether the last search (SearchIn) ended on its iteration limit, still under way.
     bool LastSearchCrawled = false;
+    // Whether the running search is the one on the thinned sample of a large one (FitMLESubset).
+    bool OnThinnedSample = false;
     // Share of the options' iteration budget that the running searches may use.
     double BudgetShare = 1.0;
     // The search of FitMLESubset without the second look at the ends: by the logarithms of the
@@ -269,6 +271,9 @@ private:
     void SearchFrom(const TData& sample, const double* steps, const int* indexes, int count);
     // The coordinate of the running search for free parameter k where it stands.
     double CoordinateOf(int k, const TData& sample);
+    // Whether moving the location (and the upper end with it) moves the median by as much, at the
+    // current parameters.
+    bool ShiftsMedian(const TData& sample);
     // With the location at MedianOrigin (and the upper end that width above it where width is
     // positive), how far the location must move for the median to lie at median; NaN where the
     // parameters fail or the quantile cannot be found.
@@ -292,6 +297,8 @@ private:
     bool IsLocation(int i) const;
     bool IsUpperBound(int i) const;
     bool IsParamIndex(int i) const;
+    // Whether one of the parameters is the upper end.
+    bool HasUpperBound() const;
     std::vector<double> CurrentValues() const;
     double NonZeroStep(int i, double step, const TData& sample) const;
     // From an inadmissible start of the running search, the first admissible point that a search

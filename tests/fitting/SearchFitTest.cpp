@@ -21,10 +21,12 @@
 
 namespace {
 
+constexpr int GammaId = 2;
 constexpr int UniformId = 9;
 constexpr int WakebyId = 16;
 constexpr int ChiSquaredId = 10;
 constexpr int TriangularId = 21;
+constexpr int FrechetId = 32;
 constexpr int GenParetoId = 22;
 constexpr int GenExtremeId = 23;
 constexpr int PowerFunctionId = 28;
@@ -248,7 +250,11 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // maximum on the near-normal sample lies far out towards its gamma limit. On the tiny sample the
 // power function's lower end and the Dagum location end on the number next to the minimum, the
 // Dagum shapes towards their power-function limit. A Burr with free location nears its Weibull limit
-// on the scaled beta sample and another limit on the heavy tail. Tolerances are relative; the edge cases end
+// on the scaled beta sample and another limit on the heavy tail. With free locations on the heavy
+// tail, the gamma, Pearson 5 and Dagum maxima lie far out along the ridge towards the family's limit
+// (the location, the scale and a shape running off together); on the near-normal sample the gamma
+// likelihood rises towards the normal's own, its supremum, and the Frechet's towards the Gumbel's.
+// Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
@@ -264,6 +270,8 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {DagumId, 1e-3},       {PowerFunctionId, 1e-7}, {GenGammaId, 1e-7}, {BurrId, 1e-7},      {BurrId, 1e-3},
         {BurrId, 1e-7},        {DagumId, 1e-7},        {GenParetoId, 1e-7}, {GenParetoId, 1e-7},
         {GenExtremeId, 1e-7},  {BurrId, 1e-7},         {Pearson6Id, 5e-4},  {TriangularId, 1e-7},
+        {GammaId, 1e-7},       {Pearson5Id, 1e-7},     {DagumId, 1e-7},     {GammaId, 1e-7},
+        {FrechetId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
