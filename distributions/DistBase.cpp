@@ -34,12 +34,34 @@ constexpr double RestartGain = 1e-9;
 // off towards a limit of the family.
 constexpr double RunOffRatio = 1e6;
 
-// A search that ends on its iteration limit finishes with at most this many Newton steps on the
-// negative log-likelihood, with differences of this share of each coordinate's first step; each
-// step is halved at most this many times until it gains.
-constexpr int NewtonSteps = 8;
+// At most this many rounds of the search along a crawl by the median (Search), which also follows
+// a search that took a parameter this factor from its start.
+constexpr int ContinuationRounds = 3;
+constexpr double FarRatio = 1e3;
+// The median moves with the location (and upper end) where it moves by their shift to within this
+// share of it: the other parameters are no positions in data units (a mode is one).
+constexpr double ShiftAgreement = 1e-6;
+
+// A search that ends on its iteration limit finishes with Newton steps on the negative
+// log-likelihood, with differences of this share of each coordinate's first step, while they gain
+// and their evaluations stay within this share of the simplex's iteration budget, or what this many
+// steps take where that is more (a search cut short is still far from its end). Where the
+// Hessian is not positive definite the step is damped towards the gradient (Levenberg and
+// Marquardt) by a factor that starts here and grows tenfold up to the last; a step is halved at
+// most this many times until it gains, and a full step that gains is doubled while that gains
+// too, as a ridge that flattens towards a limit of the family asks for longer steps than its
+// curvature suggests.
 constexpr double NewtonDifference = 5e-4;
+constexpr double FinishBudgetShare = 1.0;
+constexpr int LeastNewtonSteps = 8;
+constexpr double FirstDamping = 1e-3;
+constexpr double DampingGrowth = 10.0;
+constexpr double MaxDamping = 1e6;
 constexpr int NewtonHalvings = 30;
+constexpr int Stretches = 6;
+// The steps end where the gain that the local quadratic promises, or that a full step made, is
+// below this share of the value.
+constexpr double FinishGain = 1e-12;
 
 // Solves h d = -g for the n x n symmetric matrix h (row by row) by Cholesky's method; false where h
 // is not positive definite.
@@ -98,6 +120,8 @@ constexpr char slLinear = 0;
 constexpr char slLog = 1;
 constexpr char slLogGap = 2;
 constexpr char slLogGapAbove = 3;
+constexpr char slMedian = 4;
+constexpr char slLogWidth = 5;
 
 // Objective value of a trial point outside the admissible region.
 constexpr double Inadmissible = std::numeric_limits<double>::infinity();
@@ -134,6 +158,18 @@ public:
 private:
     double& slot;
     double before;
+};
+
+// Marks the search on a thinned sample while it exists.
+class TThinnedStage {
+public:
+    explicit TThinnedStage(bool& flag) : flag(flag) { flag = true; }
+    ~TThinnedStage() { flag = false; }
+    TThinnedStage(const TThinnedStage&) = delete;
+    TThinnedStage& operator=(const TThinnedStage&) = delete;
+
+private:
+    bool& flag;
 };
 
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
@@ -661,6 +697,7 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
         thinned.CalcStats();
         const std::vector<double> start = CurrentValues();
         try {
+            const TThinnedStage stage(OnThinnedSample);
             Search(thinned, steps, indexes, count);
         } catch (TNumError) {
             for (std::size_t i = 0; i < start.size(); ++i)
@@ -751,6 +788,86 @@ double TDistBase::ScoreCurrent(const TData& sample)
 }
 
 void TDistBase::Search(const TData& sample, const double* steps, const int* indexes, int count)
+{
+    const std::vector<double> start = CurrentValues();
+    SearchFrom(sample, steps, indexes, count);
+    // A search with a free location that is still under way at its limit, or that took a shape or
+    // scale orders of magnitude from its start, is mostly crawling along the ridge towards a limit
+    // family (the normal, the Gumbel, the Weibull): the location, the scale and a shape run off
+    // together while the distribution's middle and spread stay put. Searched by the median in place
+    // of the location (and the logarithm of the width in place of a free upper end) and by the
+    // logarithms of the positive parameters, that ridge runs straight; the search goes on so from
+    // where it ended, and keeps that end where it gains. A fixed upper end, or a mode, would not
+    // move with the location, so the median would not either. A search with a share of the budget
+    // starts next to the maximum that such a continuation on the thinned sample found.
+    const int* location = std::find_if(indexes, indexes + count, [this](int i) { return IsLocation(i); });
+    const bool ranFar = std::any_of(indexes, indexes + count, [&](int i) {
+        const double ratio = *Params[i].Value / start[i];
+        return !IsLocation(i) && !IsUpperBound(i) && ratio > 0.0 &&
+               !(std::fabs(std::log(ratio)) < std::log(FarRatio));
+    });
+    if (!(LastSearchCrawled || ranFar) || location == indexes + count || BudgetShare < 1.0 ||
+        (Progress && Progress->IsCanceled()))
+        return;
+    const bool hasUpper = HasUpperBound();
+    if (hasUpper && std::none_of(indexes, indexes + count, [this](int i) { return IsUpperBound(i); }))
+        return;
+    std::vector<char> modes(count, slLinear);
+    for (int k = 0; k < count; ++k) {
+        const int i = indexes[k];
+        if (IsLocation(i))
+            modes[k] = slMedian;
+        else if (IsUpperBound(i))
+            modes[k] = slLogWidth;
+        else if (Params[i].Def->ValueType == pvReal && *Params[i].Value > 0.0)
+            modes[k] = slLog;
+    }
+    // An end that came to lie against the sample is no ridge towards a limit family; the search
+    // holding it there (SearchHoldingEnds) finishes such a fit.
+    const double reach = EndReach * (sample.Max() - sample.Min());
+    if ((hasUpper && !(Upper - sample.Max() > reach)) || !(sample.Min() - Lower > reach))
+        return;
+    if (!ShiftsMedian(sample))
+        return;
+    // The first steps are relative to where the search stands, which may be orders of magnitude
+    // from its start; the median's is of the size of a sampling error.
+    const double spread = sample.Max() - sample.Min();
+    std::vector<double> nearSteps(count);
+    for (int k = 0; k < count; ++k) {
+        const int i = indexes[k];
+        if (IsLocation(i))
+            nearSteps[k] = ThinnedRefineStep * spread;
+        else if (IsUpperBound(i))
+            nearSteps[k] = RelativeStartStep * (Upper - Lower);
+        else
+            nearSteps[k] = RelativeStartStep * *Params[i].Value;
+    }
+    // Each round keeps its end only where it gains, and another follows while it still crawls.
+    // On a thinned sample its end only starts the search on the whole sample.
+    const int rounds = OnThinnedSample ? 1 : ContinuationRounds;
+    for (int round = 0; round < rounds; ++round) {
+        const std::vector<double> crawled = CurrentValues();
+        const double before = ScoreCurrent(sample);
+        if (!(before < Inadmissible))
+            return;
+        double after = Inadmissible;
+        MedianOrigin = *Params[*location].Value;
+        try {
+            after = SearchIn(sample, nearSteps.data(), indexes, count, modes);
+        } catch (TNumError) {
+        }
+        if (!(after < before && EvaluatesAtSampleEnds(sample))) {
+            for (std::size_t i = 0; i < crawled.size(); ++i)
+                *Params[i].Value = crawled[i];
+            ScoreCurrent(sample);
+            return;
+        }
+        if (!LastSearchCrawled || !(after < before - RestartGain * (1.0 + std::fabs(before))))
+            return;
+    }
+}
+
+void TDistBase::SearchFrom(const TData& sample, const double* steps, const int* indexes, int count)
 {
     std::vector<char> logScaled(count);
     std::vector<double> start(count);
@@ -898,6 +1015,8 @@ double TDistBase::SearchIn(const TData& sample, const double* steps, const int* 
             const double gapAbove = value - sample.Max();
             point[k] = std::log(gapAbove);
             firstSteps[k] = std::copysign(std::log1p(std::fabs(step / gapAbove)), step);
+        } else if (logScaled[k] == slLogWidth) {
+            firstSteps[k] = std::copysign(std::log1p(std::fabs(step / (Upper - Lower))), step);
         } else {
             point[k] = value;
             firstSteps[k] = step;
@@ -916,6 +1035,9 @@ double TDistBase::SearchIn(const TData& sample, const double* steps, const int* 
 
     const TSearchScope scope(*this, sample, indexes, count);
     FreeLog = logScaled;
+    for (int k = 0; k < count; ++k)
+        if (logScaled[k] == slMedian || logScaled[k] == slLogWidth)
+            point[k] = CoordinateOf(k, sample);
     MetEdge = false;
     if (!(MLEObjective(this, point.data()) < Inadmissible))
         point = WayIn(point, firstSteps);
@@ -934,7 +1056,7 @@ double TDistBase::SearchIn(const TData& sample, const double* steps, const int* 
         MetEdge = false;
         for (int k = 0; k < count; ++k) {
             const double value = *Params[indexes[k]].Value;
-            point[k] = SearchCoordinate(logScaled[k], value, sample);
+            point[k] = CoordinateOf(k, sample);
             freshSteps[k] = value != 0.0 && logScaled[k] == slLinear
                                 ? std::copysign(RelativeStartStep * value, firstSteps[k])
                                 : firstSteps[k];
@@ -951,30 +1073,46 @@ double TDistBase::SearchIn(const TData& sample, const double* steps, const int* 
     // maximum, where the simplex needs many iterations and Newton's method a few steps.
     LastSearchCrawled = !minimiser.Converged && used >= budget && !(Progress && Progress->IsCanceled());
     if (LastSearchCrawled)
-        best = NewtonFinish(sample, firstSteps, best);
+        best = NewtonFinish(sample, firstSteps, best, static_cast<int>(FinishBudgetShare * budget));
     return best;
 }
 
-double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& firstSteps, double value)
+double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& firstSteps, double value,
+                               int evaluations)
 {
     const int n = FreeCount;
     std::vector<double> x(n);
     for (int k = 0; k < n; ++k)
-        x[k] = SearchCoordinate(FreeLog[k], *Params[FreeIndex[k]].Value, sample);
+        x[k] = CoordinateOf(k, sample);
     std::vector<double> h(n);
+    for (int k = 0; k < n; ++k)
+        h[k] = NewtonDifference * std::fabs(firstSteps[k]);
     std::vector<double> gradient(n);
     std::vector<double> hessian(static_cast<std::size_t>(n) * n);
+    std::vector<double> damped;
     std::vector<double> trial(n);
     std::vector<double> direction;
+    int used = 0;
+    const auto objective = [&](const std::vector<double>& point) {
+        ++used;
+        return MLEObjective(this, point.data());
+    };
     const auto at = [&](int i, double di, int j, double dj) {
         trial = x;
         trial[i] += di;
         trial[j] += dj;
-        return MLEObjective(this, trial.data());
+        return objective(trial);
     };
-    for (int step = 0; step < NewtonSteps; ++step) {
-        for (int k = 0; k < n; ++k)
-            h[k] = NewtonDifference * std::fabs(firstSteps[k]);
+    const int perStep = 2 * n * n + 1;
+    // On a large sample, the search of its thinned sample only finds the start of the search on the
+    // whole, which starts next to the maximum and whose evaluations are dear: there the steps are
+    // not damped, end on the first small gain and take no more evaluations than the least number
+    // of steps.
+    const bool large = BudgetShare < 1.0 || OnThinnedSample;
+    const int leastEvaluations = LeastNewtonSteps * (perStep + Stretches);
+    evaluations = large ? leastEvaluations : std::max(evaluations, leastEvaluations);
+    const double leastGain = large ? RestartGain : FinishGain;
+    while (used + perStep <= evaluations && !(Progress && Progress->IsCanceled())) {
         bool defined = true;
         for (int i = 0; i < n && defined; ++i) {
             const double up = at(i, h[i], i, 0.0);
@@ -990,23 +1128,62 @@ double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& f
             }
             defined = defined && std::isfinite(gradient[i]) && std::isfinite(hessian[i * n + i]);
         }
-        if (!defined || !SolveNewton(hessian, gradient, direction))
+        if (!defined)
             break;
-        double scale = 1.0;
-        double found = Inadmissible;
-        for (int halving = 0; halving < NewtonHalvings; ++halving, scale /= 2.0) {
+        // The Newton step, damped towards the gradient (adding a share of each coordinate's own
+        // curvature, or of the largest one) only where the Hessian is not positive definite.
+        double largest = 0.0;
+        for (int k = 0; k < n; ++k)
+            largest = std::max(largest, std::fabs(hessian[k * n + k]));
+        if (!(largest > 0.0))
+            break;
+        bool solved = false;
+        const double mostDamping = large ? 0.0 : MaxDamping;
+        for (double damping = 0.0; damping <= mostDamping;
+             damping = damping == 0.0 ? FirstDamping : damping * DampingGrowth) {
+            damped = hessian;
             for (int k = 0; k < n; ++k)
-                trial[k] = x[k] + scale * direction[k];
-            found = MLEObjective(this, trial.data());
+                damped[k * n + k] +=
+                    damping * std::max(std::fabs(hessian[k * n + k]), FirstDamping * largest);
+            solved = SolveNewton(damped, gradient, direction);
+            if (solved)
+                break;
+        }
+        if (!solved)
+            break;
+        double promised = 0.0;
+        for (int k = 0; k < n; ++k)
+            promised -= 0.5 * gradient[k] * direction[k];
+        if (!(promised > leastGain * (1.0 + std::fabs(value))))
+            break;
+        // Halved until it gains; a full step that gains is stretched while that gains more.
+        double found = Inadmissible;
+        double length = 1.0;
+        for (int halving = 0; halving < NewtonHalvings && used < evaluations; ++halving, length /= 2.0) {
+            for (int k = 0; k < n; ++k)
+                trial[k] = x[k] + length * direction[k];
+            found = objective(trial);
             if (found < value)
                 break;
         }
         if (!(found < value))
             break;
-        const bool gained = found < value - RestartGain * (1.0 + std::fabs(value));
-        x = trial;
+        std::vector<double> reached = trial;
+        for (int stretch = 0; stretch < Stretches && length >= 1.0 && used < evaluations; ++stretch) {
+            for (int k = 0; k < n; ++k)
+                trial[k] = x[k] + 2.0 * length * direction[k];
+            const double further = objective(trial);
+            if (!(further < found))
+                break;
+            length *= 2.0;
+            found = further;
+            reached = trial;
+        }
+        const bool gained = found < value - leastGain * (1.0 + std::fabs(value));
+        x = reached;
         value = found;
-        if (!gained)
+        // A halved step that gains little only shows where the quadratic fails.
+        if (!gained && (length >= 1.0 || large))
             break;
     }
     MLEObjective(this, x.data());
@@ -1051,11 +1228,86 @@ std::vector<double> TDistBase::WayIn(const std::vector<double>& start, const std
     return state.Found;
 }
 
+double TDistBase::CoordinateOf(int k, const TData& sample)
+{
+    if (FreeLog[k] == slLogWidth)
+        return std::log(Upper - Lower);
+    if (FreeLog[k] != slMedian)
+        return SearchCoordinate(FreeLog[k], *Params[FreeIndex[k]].Value, sample);
+    const double lower = Lower;
+    const double upper = Upper;
+    const double shift = ShiftToMedian(0.0, upper - lower);
+    Lower = lower;
+    Upper = upper;
+    ParamsChanged();
+    return lower - MedianOrigin - shift;
+}
+
+bool TDistBase::ShiftsMedian(const TData& sample)
+{
+    const double lower = Lower;
+    const double upper = Upper;
+    const double delta = ThinnedRefineStep * (sample.Max() - sample.Min());
+    double moved = std::numeric_limits<double>::quiet_NaN();
+    try {
+        const double before = InvCore(0.5);
+        Lower += delta;
+        if (HasUpperBound())
+            Upper += delta;
+        if (ParamsValid()) {
+            ParamsChanged();
+            moved = InvCore(0.5) - before;
+        }
+    } catch (TNumError) {
+    }
+    Lower = lower;
+    Upper = upper;
+    ParamsChanged();
+    return std::fabs(moved - delta) <= ShiftAgreement * delta;
+}
+
+double TDistBase::ShiftToMedian(double median, double width)
+{
+    Lower = MedianOrigin;
+    if (width > 0.0)
+        Upper = MedianOrigin + width;
+    try {
+        if (!ParamsValid())
+            return std::numeric_limits<double>::quiet_NaN();
+        ParamsChanged();
+        return median - InvCore(0.5);
+    } catch (TNumError) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
 double TDistBase::MLEObjective(void* self, const double* point)
 {
     TDistBase& dist = *static_cast<TDistBase*>(self);
-    for (int k = 0; k < dist.FreeCount; ++k)
-        *dist.Params[dist.FreeIndex[k]].Value = ParameterValue(dist.FreeLog[k], point[k], *dist.FitData);
+    int median = -1;
+    double width = 0.0;
+    for (int k = 0; k < dist.FreeCount; ++k) {
+        if (dist.FreeLog[k] == slMedian)
+            median = k;
+        else if (dist.FreeLog[k] == slLogWidth)
+            width = std::exp(point[k]);
+        else
+            *dist.Params[dist.FreeIndex[k]].Value = ParameterValue(dist.FreeLog[k], point[k], *dist.FitData);
+    }
+    // The median moves with the location (and a free upper end at its width above it); it is
+    // always found at the same location, so that the rounding of the quantile leaves the point's
+    // parameters a function of the point alone.
+    if (median >= 0) {
+        const double shift = dist.ShiftToMedian(point[median], width);
+        dist.Lower += shift;
+        if (width > 0.0)
+            dist.Upper += shift;
+        if (!std::isfinite(dist.Lower) || !std::isfinite(dist.Upper) ||
+            (width > 0.0 && !(dist.Upper > dist.Lower))) {
+            dist.MetEdge = true;
+            return Inadmissible;
+        }
+    }
     // A point the family does not admit, or that leaves a sample value outside the support, is
     // undefined to the search, never merely expensive: a finite charge that shrinks with the
     // distance lets the search end a rounding error past the bound.
@@ -1090,6 +1342,11 @@ bool TDistBase::IsLocation(int i) const
 bool TDistBase::IsUpperBound(int i) const
 {
     return Params[i].Value == &Upper;
+}
+
+bool TDistBase::HasUpperBound() const
+{
+    return std::any_of(Params.begin(), Params.end(), [this](const TDistParam& p) { return p.Value == &Upper; });
 }
 
 bool TDistBase::IsParamIndex(int i) const

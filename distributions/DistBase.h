@@ -261,20 +261,36 @@ private:
     bool MetEdge = false;
     // Whether the last search (SearchIn) ended on its iteration limit, still under way.
     bool LastSearchCrawled = false;
+    // Whether the running search is the one on the thinned sample of a large one (FitMLESubset).
+    bool OnThinnedSample = false;
     // Share of the options' iteration budget that the running searches may use.
     double BudgetShare = 1.0;
     // The search of FitMLESubset without the second look at the ends: by the logarithms of the
     // parameters that the family searches so, checked against the search by values where it runs
     // off.
     void Search(const TData& sample, const double* steps, const int* indexes, int count);
+    // That search without the continuation along a crawl.
+    void SearchFrom(const TData& sample, const double* steps, const int* indexes, int count);
+    // The coordinate of the running search for free parameter k where it stands.
+    double CoordinateOf(int k, const TData& sample);
+    // Whether moving the location (and the upper end with it) moves the median by as much, at the
+    // current parameters.
+    bool ShiftsMedian(const TData& sample);
+    // With the location at MedianOrigin (and the upper end that width above it where width is
+    // positive), how far the location must move for the median to lie at median; NaN where the
+    // parameters fail or the quantile cannot be found.
+    double ShiftToMedian(double median, double width);
+    // The location at which a search by the median finds the median for every point.
+    double MedianOrigin = 0.0;
     // One search with each parameter moved as logScaled says, restarted from its best point while
     // that gains; answers the best negative log-likelihood, the parameters left there.
     double SearchIn(const TData& sample, const double* steps, const int* indexes, int count,
                     const std::vector<char>& logScaled);
-    // Newton steps on the negative log-likelihood from the point where the running search stands
-    // (value), in its coordinates, while they gain; answers the value where they end, the
-    // parameters left there.
-    double NewtonFinish(const TData& sample, const std::vector<double>& firstSteps, double value);
+    // Damped Newton steps on the negative log-likelihood from the point where the running search
+    // stands (value), in its coordinates, while they gain and within the given number of
+    // evaluations; answers the value where they end, the parameters left there.
+    double NewtonFinish(const TData& sample, const std::vector<double>& firstSteps, double value,
+                        int evaluations);
     // Whether the distribution function evaluates at the sample's minimum and maximum.
     bool EvaluatesAtSampleEnds(const TData& sample) const;
     // Negative log-likelihood of the current parameters, +infinity where a search would not
@@ -283,6 +299,8 @@ private:
     bool IsLocation(int i) const;
     bool IsUpperBound(int i) const;
     bool IsParamIndex(int i) const;
+    // Whether one of the parameters is the upper end.
+    bool HasUpperBound() const;
     std::vector<double> CurrentValues() const;
     double NonZeroStep(int i, double step, const TData& sample) const;
     // From an inadmissible start of the running search, the first admissible point that a search

@@ -21,11 +21,13 @@
 
 namespace {
 
+constexpr int GammaId = 2;
 constexpr int BetaId = 8;
 constexpr int UniformId = 9;
 constexpr int WakebyId = 16;
 constexpr int ChiSquaredId = 10;
 constexpr int TriangularId = 21;
+constexpr int FrechetId = 32;
 constexpr int GenParetoId = 22;
 constexpr int GenExtremeId = 23;
 constexpr int PowerFunctionId = 28;
@@ -276,7 +278,10 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // has an inner maximum, away from the minimum that the location ran onto before, and the triangular's
 // moment mode lies in the basin of the local maximum on the minimum. The beta with free ends on the
 // heavy tail runs its upper end and second shape off towards the gamma limit, whose maximum is the
-// reference. Tolerances are relative; the edge cases end
+// reference. With free locations on the heavy tail, the gamma, Pearson 5 and Dagum maxima lie far
+// out along the ridge towards the family's limit (the location, the scale and a shape running off
+// together); on the near-normal sample the gamma likelihood rises towards the normal's own, its
+// supremum, and the Frechet's towards the Gumbel's. Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
@@ -294,6 +299,8 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {GenExtremeId, 1e-7},  {BurrId, 1e-7},         {Pearson6Id, 5e-4},  {TriangularId, 1e-7},
         {GenExtremeId, 1e-7},  {DagumId, 1e-7},        {TriangularId, 1e-7},
         {BetaId, 1e-6},
+        {GammaId, 1e-7},       {Pearson5Id, 1e-7},     {DagumId, 1e-7},     {GammaId, 1e-7},
+        {FrechetId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
