@@ -688,13 +688,7 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
     // the search on the whole sample starts from there with steps of that size.
     const std::size_t n = sample.Values.size();
     if (sample.Weighting == wtPlain && n > ThinningThreshold) {
-        std::vector<double> values(ThinnedSize);
-        for (std::size_t j = 0; j < ThinnedSize; ++j)
-            values[j] = sample.Values[(j * (n - 1) + (ThinnedSize - 1) / 2) / (ThinnedSize - 1)];
-        TData thinned;
-        thinned.SetData(sample.DataType, wtPlain, static_cast<int>(ThinnedSize), values.data(), nullptr);
-        thinned.SortAndGroup();
-        thinned.CalcStats();
+        const TData thinned = sample.EvenOrderStatistics(ThinnedSize);
         const std::vector<double> start = CurrentValues();
         try {
             const TThinnedStage stage(OnThinnedSample);
