@@ -800,7 +800,9 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
         return !IsLocation(i) && !IsUpperBound(i) && ratio > 0.0 &&
                !(std::fabs(std::log(ratio)) < std::log(FarRatio));
     });
-    if (!(LastSearchCrawled || ranFar) || location == indexes + count || BudgetShare < 1.0 ||
+    // Where the Newton finish of a crawl ended at a maximum, there is no crawl left to follow.
+    const bool crawling = LastSearchCrawled && !ReachedMaximum;
+    if (!(crawling || ranFar) || location == indexes + count || BudgetShare < 1.0 ||
         (Progress && Progress->IsCanceled()))
         return;
     const bool hasUpper = HasUpperBound();
@@ -856,7 +858,8 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
             ScoreCurrent(sample);
             return;
         }
-        if (!LastSearchCrawled || !(after < before - RestartGain * (1.0 + std::fabs(before))))
+        const bool stillCrawling = LastSearchCrawled && !ReachedMaximum;
+        if (!stillCrawling || !(after < before - RestartGain * (1.0 + std::fabs(before))))
             return;
     }
 }
@@ -881,6 +884,10 @@ void TDistBase::SearchFrom(const TData& sample, const double* steps, const int* 
         // sample ended.
         if (!LastSearchCrawled || BudgetShare < 1.0)
             return;
+        // Where its Newton finish ended at a maximum, the continuation by the logarithms of the
+        // shapes alone would only find that maximum again; one with run-off ends moved by their
+        // distances still can reach further, as the finish's differences there are too short.
+        const bool atMaximum = ReachedMaximum;
         // A search by values still under way at its limit may be crawling along a ridge on which
         // the parameters that the family names grow by orders of magnitude: it goes on by their
         // logarithms from where it ended, once with the ends by their values and once with the ends
@@ -917,7 +924,7 @@ void TDistBase::SearchFrom(const TData& sample, const double* steps, const int* 
             }
             if (!withEnds)
                 shapesOnly = continued;
-            if (continued == logScaled || (withEnds && continued == shapesOnly))
+            if (continued == logScaled || (withEnds && continued == shapesOnly) || (!withEnds && atMaximum))
                 continue;
             for (std::size_t i = 0; i < valuesEnd.size(); ++i)
                 *Params[i].Value = valuesEnd[i];
@@ -1066,6 +1073,7 @@ double TDistBase::SearchIn(const TData& sample, const double* steps, const int* 
     // A search that ends on its iteration limit is mostly crawling along a curved ridge next to the
     // maximum, where the simplex needs many iterations and Newton's method a few steps.
     LastSearchCrawled = !minimiser.Converged && used >= budget && !(Progress && Progress->IsCanceled());
+    ReachedMaximum = false;
     if (LastSearchCrawled)
         best = NewtonFinish(sample, firstSteps, best, static_cast<int>(FinishBudgetShare * budget));
     return best;
@@ -1087,6 +1095,7 @@ double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& f
     std::vector<double> trial(n);
     std::vector<double> direction;
     int used = 0;
+    ReachedMaximum = false;
     const auto objective = [&](const std::vector<double>& point) {
         ++used;
         return MLEObjective(this, point.data());
@@ -1133,8 +1142,8 @@ double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& f
             break;
         bool solved = false;
         const double mostDamping = large ? 0.0 : MaxDamping;
-        for (double damping = 0.0; damping <= mostDamping;
-             damping = damping == 0.0 ? FirstDamping : damping * DampingGrowth) {
+        double damping = 0.0;
+        for (; damping <= mostDamping; damping = damping == 0.0 ? FirstDamping : damping * DampingGrowth) {
             damped = hessian;
             for (int k = 0; k < n; ++k)
                 damped[k * n + k] +=
@@ -1148,8 +1157,10 @@ double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& f
         double promised = 0.0;
         for (int k = 0; k < n; ++k)
             promised -= 0.5 * gradient[k] * direction[k];
-        if (!(promised > leastGain * (1.0 + std::fabs(value))))
+        if (!(promised > leastGain * (1.0 + std::fabs(value)))) {
+            ReachedMaximum = damping == 0.0;
             break;
+        }
         // Halved until it gains; a full step that gains is stretched while that gains more.
         double found = Inadmissible;
         double length = 1.0;

@@ -291,6 +291,9 @@ private:
     // evaluations; answers the value where they end, the parameters left there.
     double NewtonFinish(const TData& sample, const std::vector<double>& firstSteps, double value,
                         int evaluations);
+    // Whether the last search's Newton finish ended at a maximum: an undamped step (the Hessian
+    // positive definite) promised no gain worth taking.
+    bool ReachedMaximum = false;
     // Whether the distribution function evaluates at the sample's minimum and maximum.
     bool EvaluatesAtSampleEnds(const TData& sample) const;
     // Negative log-likelihood of the current parameters, +infinity where a search would not
