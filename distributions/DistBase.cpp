@@ -1158,7 +1158,7 @@ double TDistBase::NewtonFinish(const TData& sample, const std::vector<double>& f
         for (int k = 0; k < n; ++k)
             promised -= 0.5 * gradient[k] * direction[k];
         if (!(promised > leastGain * (1.0 + std::fabs(value)))) {
-            ReachedMaximum = damping == 0.0;
+            ReachedMaximum = damping == 0.0 && !large;
             break;
         }
         // Halved until it gains; a full step that gains is stretched while that gains more.

@@ -292,7 +292,8 @@ private:
     double NewtonFinish(const TData& sample, const std::vector<double>& firstSteps, double value,
                         int evaluations);
     // Whether the last search's Newton finish ended at a maximum: an undamped step (the Hessian
-    // positive definite) promised no gain worth taking.
+    // positive definite) promised no gain worth taking. Never on a large sample, whose finish
+    // stops on a coarser gain and whose thinned search only finds the start of the whole one.
     bool ReachedMaximum = false;
     // Whether the distribution function evaluates at the sample's minimum and maximum.
     bool EvaluatesAtSampleEnds(const TData& sample) const;
