@@ -11,6 +11,16 @@ constexpr int BrentIterations = 100;
 constexpr double RelativeTolerance = 1e-12;
 // Times the bracket may move by a step where f's basin lies beyond the rough scan's.
 constexpr int BracketMoves = 8;
+// From a start in the basin, the Newton-type steps reach the bottom in a handful; a start that needs
+// more lies where their model does not hold, and the derivative-free search is the better tool.
+constexpr int NewtonSteps = 20;
+constexpr int StepHalvings = 30;
+// The last step, not evaluated, is below the square root of the tolerance: the steps square the
+// distance to the bottom, so the end lies within the tolerance of it where f'' changes by less
+// than twice its size over a unit of x.
+// A sum over a sample carries rounding of about this relative size; a step whose value stays within
+// it is judged by its slope.
+constexpr double ValueRounding = 1e-13;
 
 }  // namespace
 
@@ -83,14 +93,13 @@ double BrentMinimum(const TLineFunction& f, double a, double b, double tolerance
     return x;
 }
 
-std::optional<double> ScannedMinimum(const TLineFunction& rough, const TLineFunction& f, int from, int to,
-                                     double tolerance)
+std::optional<int> ScannedBasin(const TLineFunction& f, int from, int to)
 {
     if (to - from < 2)
         return std::nullopt;
     std::vector<double> scan;
     for (int i = from; i <= to; ++i)
-        scan.push_back(rough(i));
+        scan.push_back(f(i));
     int best = -1;
     for (int i = 1; i + 1 < static_cast<int>(scan.size()); ++i)
         if (std::isfinite(scan[i]) && scan[i] < scan[i - 1] && scan[i] <= scan[i + 1] &&
@@ -98,7 +107,16 @@ std::optional<double> ScannedMinimum(const TLineFunction& rough, const TLineFunc
             best = i;
     if (best < 0)
         return std::nullopt;
-    int middle = from + best;
+    return from + best;
+}
+
+std::optional<double> ScannedMinimum(const TLineFunction& rough, const TLineFunction& f, int from, int to,
+                                     double tolerance)
+{
+    const std::optional<int> basin = ScannedBasin(rough, from, to);
+    if (!basin)
+        return std::nullopt;
+    int middle = *basin;
     double low = f(middle - 1);
     double centre = f(middle);
     double high = f(middle + 1);
@@ -120,4 +138,39 @@ std::optional<double> ScannedMinimum(const TLineFunction& rough, const TLineFunc
     if (!(centre <= low && centre <= high) || !std::isfinite(centre))
         return std::nullopt;
     return BrentMinimum(f, middle - 1.0, middle + 1.0, tolerance);
+}
+
+std::optional<double> NewtonMinimum(const TSmoothLineFunction& f, double x, double maxStep, double tolerance)
+{
+    if (!std::isfinite(x) || !(maxStep > 0.0) || !(tolerance > 0.0))
+        throw neError;
+    const double lastStep = std::sqrt(tolerance);
+    TLinePoint at = f(x);
+    for (int iteration = 0; iteration < NewtonSteps; ++iteration) {
+        if (!std::isfinite(at.Value) || !std::isfinite(at.Slope) || !(at.Curvature > 0.0) ||
+            !std::isfinite(at.Curvature))
+            return std::nullopt;
+        // The model's slope a + b e^x vanishes e^step = 1 - f'/f'' from here; where that is not
+        // positive the model has no bottom ahead and the step is the longest allowed.
+        const double ratio = at.Slope / at.Curvature;
+        double step = ratio < 1.0 ? std::log1p(-ratio) : -maxStep;
+        step = std::fmax(-maxStep, std::fmin(maxStep, step));
+        if (std::fabs(step) <= lastStep + RelativeTolerance * std::fabs(x))
+            return x + step;
+        const double allowance = ValueRounding * (1.0 + std::fabs(at.Value));
+        bool accepted = false;
+        for (int halving = 0; halving < StepHalvings && !accepted; ++halving) {
+            const TLinePoint next = f(x + step);
+            accepted = next.Value < at.Value ||
+                       (next.Value <= at.Value + allowance && std::fabs(next.Slope) < std::fabs(at.Slope));
+            if (accepted) {
+                x += step;
+                at = next;
+            }
+            step *= 0.5;
+        }
+        if (!accepted)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }

@@ -1,4 +1,5 @@
-// Minimisation in one variable without derivatives, for profile likelihoods.
+// Minimisation in one variable, for profile likelihoods: without derivatives, and by Newton-type
+// steps where the first two derivatives are at hand.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,10 @@ using TLineFunction = std::function<double(double)>;
 // local minimum. Throws neError for a bracket that is not finite and ordered.
 double BrentMinimum(const TLineFunction& f, double a, double b, double tolerance);
 
+// The step of the lowest interior minimum of f among the whole steps from..to, where f is lower
+// than at the step below and not higher than at the step above. Empty where there is none.
+std::optional<int> ScannedBasin(const TLineFunction& f, int from, int to);
+
 // The bottom of the lowest interior basin of f over the whole steps from..to: a scan of `rough`
 // (f itself, or a cheaper stand-in such as f on part of a sample) at every step finds it; the
 // bracket of one step either side moves downhill on f until its middle is the lowest, and Brent's
@@ -18,3 +23,24 @@ double BrentMinimum(const TLineFunction& f, double a, double b, double tolerance
 // end of the range.
 std::optional<double> ScannedMinimum(const TLineFunction& rough, const TLineFunction& f, int from, int to,
                                      double tolerance);
+
+// A function of one variable at one point: its value and its first two derivatives.
+struct TLinePoint {
+    double Value;
+    double Slope;
+    double Curvature;
+};
+
+using TSmoothLineFunction = std::function<TLinePoint(double)>;
+
+// Steps from x to the bottom of the basin of f there. Each step solves the model a + b·e^x of the
+// slope fitted to f' and f'' at the point (the slope of a profile in the logarithm of a gap that
+// closes at the lower end of its range, which Newton's steps would approach by about one unit a
+// step); near the bottom it is Newton's step to second order. No step is longer than maxStep, and
+// each is halved until f falls (or, within f's rounding, its slope shrinks). A step shorter than
+// sqrt(tolerance) (plus 1e-12 relative) is the last and is not evaluated: it squares the distance
+// to the bottom, so the end lies within tolerance of it where f'' changes by less than twice its
+// size over a unit of x. Empty where f's curvature is not positive on the way, f does not fall, or
+// the steps do not end within their budget. Throws neError for a start that is not finite or a
+// maxStep or tolerance that is not positive.
+std::optional<double> NewtonMinimum(const TSmoothLineFunction& f, double x, double maxStep, double tolerance);

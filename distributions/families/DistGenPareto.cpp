@@ -43,33 +43,142 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 // search on the whole sample then ends within ProfileTolerance in u.
 constexpr int ProfileReach = 24;
 constexpr double ProfileTolerance = 1e-10;
+// The scan looks at this many evenly spaced order statistics: enough to place the basin, few
+// enough to cost little beside one pass over a large sample.
+constexpr std::size_t ProfileRoughValues = 1000;
+// The steps' longest: a large sample's bottom can lie several scan steps from that of its order
+// statistics where the profile is flat in u (an upper end close above the sample maximum).
+constexpr double ProfileMaxStep = 8.0;
+// Below this |τ| the profile's slopes come from their power series in τ: the closed forms lose
+// digits like 1/|τ| (the slope) and 1/τ² (the curvature) to cancellation.
+constexpr double ProfileSeriesReach = 1e-3;
+// Terms of the series: the first left out is below 1e-20 of the sum at |τ| = ProfileSeriesReach.
+constexpr int ProfileSeriesTerms = 9;
+
+// S(τ) and its first two derivatives in τ.
+struct TProfileShare {
+    double S;
+    double Slope;
+    double Curvature;
+};
 
 // ln σ + 1 + k, the negative log-likelihood per unit weight with μ at the sample minimum and σ, k
-// at their best for θ = τ/range, τ = expm1(u): σ = range·Σ w ln(1 + τ d)/τ (range·Σ w d at
-// τ = 0) and k = θσ. Answers that value, and σ/range in scaleShare.
-double ProfileValue(const TProfileSample& profile, double u, double range, double& scaleShare)
+// at their best for θ = τ/range, τ = expm1(u): σ = range·S(τ), S(τ) = Σ w ln(1 + τ d)/τ
+// (Σ w d at τ = 0), and k = τ·S(τ). Answers that value, and S(τ) in scaleShare.
+template <class TProfile>
+double ProfileValue(const TProfile& profile, double u, double range, double& scaleShare)
 {
     const double tau = std::expm1(u);
-    const std::size_t n = profile.D.size();
     double sum = 0.0;
     if (tau == 0.0) {
-        for (std::size_t i = 0; i < n; ++i)
-            sum += profile.W[i] * profile.D[i];
+        profile.ForEachBlock([&](const double* d, const double* w, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i)
+                sum += w[i] * d[i];
+        });
     } else {
         // ln(1 + tau d) a block at a time through the vector functions, divided by tau once.
         double lnBase[LikelihoodBlock];
-        for (std::size_t start = 0; start < n; start += LikelihoodBlock) {
-            const std::size_t count = std::min(LikelihoodBlock, n - start);
+        profile.ForEachBlock([&](const double* d, const double* w, std::size_t count) {
             for (std::size_t i = 0; i < count; ++i)
-                lnBase[i] = tau * profile.D[start + i];
+                lnBase[i] = tau * d[i];
             Log1pInPlace(lnBase, count);
             for (std::size_t i = 0; i < count; ++i)
-                sum += profile.W[start + i] * lnBase[i];
-        }
+                sum += w[i] * lnBase[i];
+        });
         sum /= tau;
     }
     scaleShare = sum;
     return std::log(range * sum) + 1.0 + tau * sum;
+}
+
+// From the power moments M_j = Σ w d^j: S = Σ_{j≥0} (-τ)^j M_{j+1}/(j + 1), differentiated term by
+// term.
+template <class TProfile>
+TProfileShare ProfileShareBySeries(const TProfile& profile, double tau)
+{
+    double moments[ProfileSeriesTerms] = {};
+    profile.ForEachBlock([&](const double* d, const double* w, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            double power = w[i] * d[i];
+            for (double& moment : moments) {
+                moment += power;
+                power *= d[i];
+            }
+        }
+    });
+    TProfileShare share{0.0, 0.0, 0.0};
+    double power = 1.0;   // (-τ)^j
+    double lower = 0.0;   // (-τ)^(j-1)
+    double lowest = 0.0;  // (-τ)^(j-2)
+    for (int j = 0; j < ProfileSeriesTerms; ++j) {
+        const double term = moments[j] / (j + 1.0);
+        share.S += power * term;
+        share.Slope -= j * lower * term;
+        share.Curvature += j * (j - 1.0) * lowest * term;
+        lowest = lower;
+        lower = power;
+        power *= -tau;
+    }
+    return share;
+}
+
+// With L = Σ w ln(1 + τ d), A = Σ w d/(1 + τ d) and B = Σ w d²/(1 + τ d)²: S = L/τ,
+// S' = (A - S)/τ and S'' = -(B + 2 S')/τ.
+template <class TProfile>
+TProfileShare ProfileShareClosed(const TProfile& profile, double tau)
+{
+    // Partial sums in four strands, which the processor adds side by side.
+    double l[4] = {};
+    double a[4] = {};
+    double b[4] = {};
+    double lnBase[LikelihoodBlock];
+    profile.ForEachBlock([&](const double* d, const double* w, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            lnBase[i] = tau * d[i];
+        std::size_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            for (std::size_t lane = 0; lane < 4; ++lane) {
+                const double q = d[i + lane] / (1.0 + lnBase[i + lane]);
+                a[lane] += w[i + lane] * q;
+                b[lane] += w[i + lane] * q * q;
+            }
+        }
+        for (; i < count; ++i) {
+            const double q = d[i] / (1.0 + lnBase[i]);
+            a[0] += w[i] * q;
+            b[0] += w[i] * q * q;
+        }
+        Log1pInPlace(lnBase, count);
+        i = 0;
+        for (; i + 4 <= count; i += 4)
+            for (std::size_t lane = 0; lane < 4; ++lane)
+                l[lane] += w[i + lane] * lnBase[i + lane];
+        for (; i < count; ++i)
+            l[0] += w[i] * lnBase[i];
+    });
+    l[0] += l[1] + l[2] + l[3];
+    a[0] += a[1] + a[2] + a[3];
+    b[0] += b[1] + b[2] + b[3];
+    const double s = l[0] / tau;
+    const double slope = (a[0] - s) / tau;
+    return {s, slope, -(b[0] + 2.0 * slope) / tau};
+}
+
+// ProfileValue with its first two derivatives in u, in one pass over the sample: with
+// g(τ) = ln(range·S) + 1 + τ S, g' = S'/S + S + τ S' and g'' = S''/S - (S'/S)² + 2 S' + τ S'';
+// dτ/du = 1 + τ.
+// Answers S(τ) and its derivatives in share.
+template <class TProfile>
+TLinePoint ProfileSlopes(const TProfile& profile, double u, double range, TProfileShare& share)
+{
+    const double tau = std::expm1(u);
+    share = std::fabs(tau) < ProfileSeriesReach ? ProfileShareBySeries(profile, tau) : ProfileShareClosed(profile, tau);
+    const double ratio = share.Slope / share.S;
+    const double slope = ratio + share.S + tau * share.Slope;
+    const double curvature = share.Curvature / share.S - ratio * ratio + 2.0 * share.Slope + tau * share.Curvature;
+    const double stretch = 1.0 + tau;
+    return {std::log(range * share.S) + 1.0 + tau * share.S, slope * stretch,
+            curvature * stretch * stretch + slope * stretch};
 }
 
 // sigma + k (x - mu), with the rounding of x - mu added back: near the upper end of a negative
@@ -259,27 +368,62 @@ void TDistGenPareto::Estimate(TData& sample)
 // mu moves up to the sample minimum, and with mu there the best k and sigma for a given
 // theta = k/sigma are k = mean ln(1 + theta y), sigma = k/theta (y the distances from the
 // minimum): the maximum is the best interior minimum of that profile's negative log-likelihood in
-// the one variable theta. A scan finds its basin, Brent's search its bottom. Near the upper end's
-// meeting the sample maximum (shape below -1) the likelihood grows without bound; that end is
-// no maximum.
+// the one variable theta. A scan of a few evenly spaced order statistics finds its basin; steps
+// on the slopes of the profile (closed forms, one pass over the values each) finish on more order
+// statistics and then on the whole sample, so that a large sample is passed over only a few
+// times. Where the steps fail, Brent's search on the scanned basin takes over. Near the upper
+// end's meeting the sample maximum (shape below -1) the likelihood grows without bound; that end
+// is no maximum.
 bool TDistGenPareto::FitAtMinimum(const TData& sample)
 {
     const double minimum = sample.Min();
-    const double range = sample.Max() - minimum;
+    const double maximum = sample.Max();
+    const double range = maximum - minimum;
     if (!(range > 0.0) || !std::isfinite(range))
         return false;
-    const TProfileSample whole = ProfileSampleOf(sample, minimum, range, sample.Values.size());
+    const std::size_t n = sample.Values.size();
+    const TProfileSample rough = ProfileSampleOf(sample, minimum, range, ProfileRoughValues);
     const TProfileSample scanned = ProfileSampleOf(sample, minimum, range, ProfileScanValues);
-    if (whole.D.empty() || scanned.D.empty())
+    const TProfileView whole(sample, minimum, range);
+    if (rough.Empty() || scanned.Empty() || whole.Empty())
         return false;
     double share = 0.0;
-    const auto scannedValue = [&](double u) { return ProfileValue(scanned, u, range, share); };
-    const auto wholeValue = [&](double u) { return ProfileValue(whole, u, range, share); };
-    const std::optional<double> u =
-        ScannedMinimum(scannedValue, wholeValue, -ProfileReach, ProfileReach, ProfileTolerance);
-    if (!u)
+    const auto roughValue = [&](double u) { return ProfileValue(rough, u, range, share); };
+    const std::optional<int> basin = ScannedBasin(roughValue, -ProfileReach, ProfileReach);
+    if (!basin)
         return false;
-    wholeValue(*u);
+    std::optional<double> start = *basin;
+    if (n > ProfileScanValues) {
+        TProfileShare scannedShare{};
+        const auto scannedSlopes = [&](double u) { return ProfileSlopes(scanned, u, range, scannedShare); };
+        start = NewtonMinimum(scannedSlopes, *start, ProfileMaxStep, ProfileTolerance);
+        if (!start || !(std::fabs(*start) < ProfileReach))
+            start = ScannedMinimum(roughValue, [&](double u) { return ProfileValue(scanned, u, range, share); },
+                                   -ProfileReach, ProfileReach, ProfileTolerance);
+        if (!start)
+            return false;
+    }
+    // The whole sample's last evaluation: the end lies a short step beyond it.
+    double lastTau = Infinity;
+    TProfileShare last{};
+    const auto wholeSlopes = [&](double u) {
+        const TLinePoint point = ProfileSlopes(whole, u, range, last);
+        lastTau = std::expm1(u);
+        return point;
+    };
+    std::optional<double> u = NewtonMinimum(wholeSlopes, *start, ProfileMaxStep, ProfileTolerance);
+    if (u && std::fabs(*u) < ProfileReach) {
+        // S at the end from its Taylor polynomial at the last evaluation, whose error is of the
+        // order of the step cubed.
+        const double h = std::expm1(*u) - lastTau;
+        share = last.S + h * (last.Slope + 0.5 * h * last.Curvature);
+    } else {
+        u = ScannedMinimum(roughValue, [&](double at) { return ProfileValue(whole, at, range, share); },
+                           -ProfileReach, ProfileReach, ProfileTolerance);
+        if (!u)
+            return false;
+        ProfileValue(whole, *u, range, share);
+    }
     const double sigma = range * share;
     const double k = std::expm1(*u) * share;
     if (!(k > -1.0) || !(sigma > 0.0) || !std::isfinite(sigma) || !std::isfinite(k))
@@ -291,7 +435,9 @@ bool TDistGenPareto::FitAtMinimum(const TData& sample)
     Sigma = sigma;
     Mu = minimum;
     ParamsChanged();
-    if (ParamsValid() && !(Penalty(sample) > 0.0) && std::isfinite(NegLogLik(sample)))
+    // The density falls over the support for k > -1: where it is positive at the sample maximum,
+    // the log-likelihood is finite, and equal to the profile's value found.
+    if (ParamsValid() && !(Penalty(sample) > 0.0) && std::isfinite(LogPdf(maximum)))
         return true;
     K = keptK;
     Sigma = keptSigma;

@@ -46,3 +46,34 @@ TEST(LineMinimum, ScannedMinimumTakesTheLowestInteriorBasin)
     const TLineFunction falling = [](double x) { return -x; };
     EXPECT_FALSE(ScannedMinimum(falling, falling, -3, 3, 1e-10).has_value());
 }
+
+// The steps' model of the slope, a + b e^x, is exact for e^x - 3x (bottom at ln 3), reached from
+// far above in a few steps; a quadratic is reached from either side; a concave start or a function
+// without a bottom has no answer, and a start that is not finite is an error.
+TEST(LineMinimum, NewtonMinimumReachesTheBottom)
+{
+    int calls = 0;
+    const TSmoothLineFunction exponential = [&](double x) {
+        ++calls;
+        return TLinePoint{std::exp(x) - 3.0 * x, std::exp(x) - 3.0, std::exp(x)};
+    };
+    const auto far = NewtonMinimum(exponential, 6.0, 8.0, 1e-10);
+    ASSERT_TRUE(far.has_value());
+    EXPECT_NEAR(*far, std::log(3.0), 1e-10);
+    EXPECT_LE(calls, 3);
+
+    const TSmoothLineFunction parabola = [](double x) {
+        return TLinePoint{(x - 0.3) * (x - 0.3), 2.0 * (x - 0.3), 2.0};
+    };
+    for (double start : {-2.0, 0.25, 0.9, 4.0}) {
+        const auto found = NewtonMinimum(parabola, start, 8.0, 1e-10);
+        ASSERT_TRUE(found.has_value()) << start;
+        EXPECT_NEAR(*found, 0.3, 1e-9) << start;
+    }
+
+    const TSmoothLineFunction concave = [](double x) { return TLinePoint{-x * x, -2.0 * x, -2.0}; };
+    EXPECT_FALSE(NewtonMinimum(concave, 0.5, 1.0, 1e-10).has_value());
+    const TSmoothLineFunction falling = [](double x) { return TLinePoint{std::exp(-x), -std::exp(-x), std::exp(-x)}; };
+    EXPECT_FALSE(NewtonMinimum(falling, 0.0, 1.0, 1e-10).has_value());
+    EXPECT_THROW(NewtonMinimum(parabola, std::nan(""), 1.0, 1e-10), TNumError);
+}

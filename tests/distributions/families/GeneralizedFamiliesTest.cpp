@@ -221,6 +221,39 @@ TEST(GeneralizedFamilies, LMomentEstimatesMatchReference)
     }
 }
 
+// Beyond the order statistics that the profile scan looks at, the fit finishes on the whole
+// sample: there the log-likelihood's gradient in the shape and the scale, summed here value by
+// value, vanishes. The Weibull quantiles put the L-moment location above the minimum, and the
+// profile's bottom where the upper end closes in on the maximum (flat in the profile's variable).
+TEST(GeneralizedFamilies, GenParetoLargeSampleFitIsTheWholeSampleMaximum)
+{
+    constexpr int n = 30000;
+    std::vector<double> x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = 2.5 * std::pow(-std::log1p(-(i + 0.5) / n), 1.0 / 1.7);
+    TData sample;
+    sample.SetData(dtContinuous, wtPlain, n, x.data(), nullptr);
+    sample.SortAndGroup();
+    sample.CalcStats();
+    auto dist = CreateDistById(GenParetoId);
+    dist->Fit(sample);
+    ASSERT_TRUE(dist->FitOk);
+    const double k = dist->Params[0].Value[0];
+    const double sigma = dist->Params[1].Value[0];
+    EXPECT_EQ(dist->Params[2].Value[0], sample.Min());
+    ASSERT_LT(k, 0.0);
+    double logSum = 0.0;
+    double ratioSum = 0.0;
+    for (double value : x) {
+        const double z = (value - sample.Min()) / sigma;
+        logSum += std::log1p(k * z);
+        ratioSum += z / (1.0 + k * z);
+    }
+    // d/d sigma times sigma, and d/dk, of -n ln sigma - (1/k + 1) sum ln(1 + k z), per value.
+    EXPECT_NEAR((-n + (1.0 + k) * ratioSum) / n, 0.0, 1e-9);
+    EXPECT_NEAR((logSum / (k * k) - (1.0 / k + 1.0) * ratioSum) / n, 0.0, 1e-9);
+}
+
 TEST(GeneralizedFamilies, WakebyEstimateReproducesTheSampleLMoments)
 {
     TData sample = Sample();
