@@ -284,14 +284,16 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // supremum, and the Frechet's towards the Gumbel's. So does the gamma's on the samples from R skewed
 // to the left (rainfall, eruption times), where the search from the moment estimate stopped at a
 // local maximum next to the minimum, or ran so far out that rounding lifted its figure above the
-// supremum: those rows are bounds from both sides. Tolerances are relative; the edge cases end
+// supremum: those rows are bounds from both sides. On a shifted Weibull sample the power function's
+// lower end ends on the number next to the minimum with a shape below 1, and the shape must be at its
+// own maximum for those ends. Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
 {
     const char* names[] = {"heavy_tail", "scaled_beta", "normal",
                            "zeros",      "tiny",        "servings",
-                           "precip",     "rivers",      "faithful_eruptions"};
+                           "precip",     "rivers",      "faithful_eruptions", "shifted_weibull"};
     const FixtureTable table = LoadFixture("search_fits.csv");
     struct TCase {
         int Id;
@@ -309,6 +311,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {GammaId, 1e-7},       {Pearson5Id, 1e-7},     {DagumId, 1e-7},     {GammaId, 1e-7},
         {FrechetId, 1e-7},
         {GammaId, 1e-7, true}, {GammaId, 1e-7, true},
+        {PowerFunctionId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
