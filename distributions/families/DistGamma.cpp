@@ -1,5 +1,7 @@
 #include "distributions/families/DistGamma.h"
 
+#include <cmath>
+
 #include "numerics/families/GammaFamily.h"
 #include "distributions/families/GammaRelatedTerms.h"
 #include "distributions/families/GammaShaped.h"
@@ -13,6 +15,18 @@ constexpr int CurveColor = 0x8000FF;  // pink
 
 // Graph span in means beyond the location for a shape below 1.
 constexpr double SmallShapeGraphSpan = 6.0;
+
+// On a sample skewed to the left the likelihood rises towards the normal limit, the shape and minus
+// the location growing together, while the search from the moment estimate can stop at a local
+// maximum with the location next to the minimum. A second search starts out on that ridge at this
+// shape, with the sample's mean and variance, and the better of the two is kept.
+constexpr double RidgeStartShape = 1e4;
+
+// Along that ridge the location runs off with the square root of the shape; beyond this shape the
+// sample values lose their digits against it and the log-likelihood its own against the shape, so
+// that rounding, not the sample, decides the search. There the likelihood lies within about 1e-9
+// (relative) of its normal limit.
+constexpr double LargestSearchedShape = 1e16;
 
 }  // namespace
 
@@ -109,7 +123,8 @@ double TDistGamma::NegLogLik(const TData& sample) const
 
 double TDistGamma::Penalty(const TData& sample) const
 {
-    return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + BelowLocationTerm(sample, Lower)) * NumBig;
+    const double tooLarge = Alpha > LargestSearchedShape ? Alpha / LargestSearchedShape : 0.0;
+    return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + BelowLocationTerm(sample, Lower) + tooLarge) * NumBig;
 }
 
 void TDistGamma::EstimateFixedLoc(TData& sample)
@@ -120,4 +135,20 @@ void TDistGamma::EstimateFixedLoc(TData& sample)
 void TDistGamma::EstimateFreeLoc(TData& sample)
 {
     FitGammaShaped(*this, sample, Alpha, Beta);
+    // A fixed shape or scale leaves no ridge to follow.
+    if (!(sample.GetStat(scSkew) <= 0.0) || IsParamFixed(0) || IsParamFixed(1))
+        return;
+    const double found[] = {Alpha, Beta, Lower};
+    const double foundNegLogLik = NegLogLik(sample);
+    const double scale = sample.GetStat(scStdev) / std::sqrt(RidgeStartShape);
+    const double ridgeStart[] = {RidgeStartShape, scale, sample.GetStat(scMean) - RidgeStartShape * scale};
+    try {
+        if (!SetParams(ridgeStart))
+            return;
+        FitGammaShaped(*this, sample, Alpha, Beta);
+        if (NegLogLik(sample) < foundNegLogLik)
+            return;
+    } catch (const TNumError&) {
+    }
+    SetParams(found);
 }

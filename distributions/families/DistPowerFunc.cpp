@@ -22,6 +22,21 @@ constexpr int UpperIndex = 2;
 
 constexpr double ShapeStartStep = 0.2;
 
+// The shape's own maximum for the ends a and b: the weight over the weighted sum of
+// ln((b - a)/(x - a)); NaN where a value lies on an end.
+double ShapeForEnds(const TData& sample, double a, double b)
+{
+    const double lnWidth = std::log(b - a);
+    double total = 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < sample.Values.size(); ++i) {
+        const double w = sample.Weights.empty() ? 1.0 : sample.Weights[i];
+        total += w;
+        sum += w * (lnWidth - std::log(sample.Values[i] - a));
+    }
+    return sum > 0.0 && std::isfinite(sum) ? total / sum : std::nan("");
+}
+
 }  // namespace
 
 void LnOfPositions(const double* x, double a, double b, double* lnz, std::size_t count)
@@ -165,6 +180,21 @@ void TDistPowerFunc::Estimate(TData& sample)
     const double m = (mean - Lower) / (Upper - Lower);
     Alpha = m / (1.0 - m);
     SearchWithFreeEnds(*this, sample, {ShapeIndex}, {ShapeStartStep * Alpha}, LowerIndex, UpperIndex);
+    // With an end held on the number next to a sample value the search of the shape alone stops
+    // within its accuracy, short of the shape's maximum for those ends; that maximum is closed-form.
+    if (IsParamFixed(ShapeIndex))
+        return;
+    const double shape = ShapeForEnds(sample, Lower, Upper);
+    if (!std::isfinite(shape) || !(shape > 0.0))
+        return;
+    const double found = Alpha;
+    const double foundNegLogLik = NegLogLik(sample);
+    Alpha = shape;
+    ParamsChanged();
+    if (!(NegLogLik(sample) < foundNegLogLik)) {
+        Alpha = found;
+        ParamsChanged();
+    }
 }
 
 double TDistPowerFunc::Penalty(const TData& sample) const

@@ -281,16 +281,25 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // reference. With free locations on the heavy tail, the gamma, Pearson 5 and Dagum maxima lie far
 // out along the ridge towards the family's limit (the location, the scale and a shape running off
 // together); on the near-normal sample the gamma likelihood rises towards the normal's own, its
-// supremum, and the Frechet's towards the Gumbel's. Tolerances are relative; the edge cases end
+// supremum, and the Frechet's towards the Gumbel's. So does the gamma's on the samples from R skewed
+// to the left (rainfall, eruption times), where the search from the moment estimate stopped at a
+// local maximum next to the minimum, or ran so far out that rounding lifted its figure above the
+// supremum: those rows are bounds from both sides. On a shifted Weibull sample the power function's
+// lower end ends on the number next to the minimum with a shape below 1, and the shape must be at its
+// own maximum for those ends. Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
 {
-    const char* names[] = {"heavy_tail", "scaled_beta", "normal", "zeros", "tiny", "servings", "precip", "rivers"};
+    const char* names[] = {"heavy_tail", "scaled_beta", "normal",
+                           "zeros",      "tiny",        "servings",
+                           "precip",     "rivers",      "faithful_eruptions", "shifted_weibull"};
     const FixtureTable table = LoadFixture("search_fits.csv");
     struct TCase {
         int Id;
         double Tolerance;
+        // The reference is the family's supremum, which the exact log-likelihood cannot pass.
+        bool Supremum = false;
     };
     const TCase cases[] = {
         {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7},  {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
@@ -301,6 +310,8 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {BetaId, 1e-6},
         {GammaId, 1e-7},       {Pearson5Id, 1e-7},     {DagumId, 1e-7},     {GammaId, 1e-7},
         {FrechetId, 1e-7},
+        {GammaId, 1e-7, true}, {GammaId, 1e-7, true},
+        {PowerFunctionId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
@@ -320,6 +331,8 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         const double reference = row[table.Column("loglik")];
         const double ll = LogLikelihood(dist.Distribution(), values);
         EXPECT_GE(ll, reference - cases[i].Tolerance * std::fabs(reference)) << id << " row " << i;
+        if (cases[i].Supremum)
+            EXPECT_LE(ll, reference + cases[i].Tolerance * std::fabs(reference)) << id << " row " << i;
         for (const TDistParam& param : dist.Distribution().Params)
             EXPECT_TRUE(std::isfinite(*param.Value)) << id;
     }
