@@ -10,6 +10,7 @@
 #include "fitting/DistProxy.h"
 #include "numerics/NumError.h"
 #include "tests/common/Fixture.h"
+#include "tests/common/SlowBuild.h"
 #include "tests/distributions/TestFamilies.h"
 #include "tests/fuzz/FuzzCore.h"
 
@@ -21,8 +22,9 @@ namespace {
 constexpr std::uint64_t ShortRunSeed = 20261214;
 constexpr int ShortRunRounds = 4;
 // Wider than the driver's bound: the suite runs beside other work, and a call that is merely
-// slow on a loaded machine must not fail it. A loop that never ends still does.
-constexpr double SuiteCallSeconds = 2.0;
+// slow on a loaded machine or in a sanitizer build must not fail it. A loop that never ends
+// still does.
+constexpr double SuiteCallSeconds = 2.0 * SlowBuildFactor;
 
 constexpr int NegBinomialId = 35;
 

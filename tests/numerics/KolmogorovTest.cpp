@@ -1,6 +1,7 @@
 #include "numerics/Kolmogorov.h"
 
 #include "tests/common/Fixture.h"
+#include "tests/common/SlowBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -74,13 +75,6 @@ double ElapsedMs(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
-
-// The instrumented code of a sanitizer build runs an order of magnitude slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double SlowBuildFactor = 20.0;
-#else
-constexpr double SlowBuildFactor = 1.0;
-#endif
 
 // The bounds are generous so that a loaded machine never fails them; a method whose cost
 // grows with n would miss them by orders of magnitude.
