@@ -32,14 +32,20 @@ struct TModeStart {
     double Upper;
 };
 
-// The free ends searched for the mode held, on the screening sample; +infinity where that fails.
-double ScreenMode(TDistBase& dist, double& mode, const TData& screening, const TModeStart& start)
+// Puts mode and ends where the start says.
+void Place(TDistBase& dist, double& mode, const TModeStart& start)
 {
     mode = start.Mode;
     dist.Lower = start.Lower;
     dist.Upper = start.Upper;
+    dist.ParamsChanged();
+}
+
+// The free ends searched for the mode held, on the screening sample; +infinity where that fails.
+double ScreenMode(TDistBase& dist, double& mode, const TData& screening, const TModeStart& start)
+{
     try {
-        dist.ParamsChanged();
+        Place(dist, mode, start);
         SearchWithFreeEnds(dist, screening, {}, {}, ModeLowerIndex, ModeUpperIndex);
         const double nll = dist.NegLogLik(screening);
         return std::isnan(nll) ? INFINITY : nll;
@@ -53,10 +59,7 @@ double ScreenMode(TDistBase& dist, double& mode, const TData& screening, const T
 double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, const TModeStart& start, double step,
                          TModeForEnds modeForEnds)
 {
-    mode = start.Mode;
-    dist.Lower = start.Lower;
-    dist.Upper = start.Upper;
-    dist.ParamsChanged();
+    Place(dist, mode, start);
     for (int round = 0;; ++round) {
         SearchWithFreeEnds(dist, sample, {ModeIndex}, {step}, ModeLowerIndex, ModeUpperIndex);
         const double searched = dist.NegLogLik(sample);
@@ -151,19 +154,13 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
     const TModeStart searched{mode, dist.Lower, dist.Upper};
     double candidateNll = bestScreened;
     if (thin) {
-        mode = best.Mode;
-        dist.Lower = best.Lower;
-        dist.Upper = best.Upper;
         try {
-            dist.ParamsChanged();
+            Place(dist, mode, best);
             candidateNll = dist.NegLogLik(sample);
         } catch (TNumError) {
             candidateNll = INFINITY;
         }
-        mode = searched.Mode;
-        dist.Lower = searched.Lower;
-        dist.Upper = searched.Upper;
-        dist.ParamsChanged();
+        Place(dist, mode, searched);
     }
     if (candidateNll < nll) {
         double again = INFINITY;
@@ -172,14 +169,10 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
                                       modeForEnds);
         } catch (TNumError) {
         }
-        if (again < nll) {
+        if (again < nll)
             nll = again;
-        } else {
-            mode = searched.Mode;
-            dist.Lower = searched.Lower;
-            dist.Upper = searched.Upper;
-            dist.ParamsChanged();
-        }
+        else
+            Place(dist, mode, searched);
     }
     CloseEndOntoMode(dist, mode, sample, nll);
 }
