@@ -784,7 +784,18 @@ double TDistBase::ScoreCurrent(const TData& sample)
 void TDistBase::Search(const TData& sample, const double* steps, const int* indexes, int count)
 {
     const std::vector<double> start = CurrentValues();
-    SearchFrom(sample, steps, indexes, count);
+    TPendingLogs pending;
+    SearchFrom(sample, steps, indexes, count, &pending);
+    // A continuation by the median that ran into the edge of the admissible region (a shape at its
+    // bound) may have stopped there short of the best along the ridge, where the one by
+    // logarithms, which moves the ends by their distances from the sample, still reaches further.
+    const bool gained = FollowRidge(sample, start, indexes, count);
+    if (pending.Due && (!gained || MetEdge))
+        ContinueByLogs(sample, steps, indexes, count, pending);
+}
+
+bool TDistBase::FollowRidge(const TData& sample, const std::vector<double>& start, const int* indexes, int count)
+{
     // A search with a free location that is still under way at its limit, or that took a shape or
     // scale orders of magnitude from its start, is mostly crawling along the ridge towards a limit
     // family (the normal, the Gumbel, the Weibull): the location, the scale and a shape run off
@@ -804,10 +815,10 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
     const bool crawling = LastSearchCrawled && !ReachedMaximum;
     if (!(crawling || ranFar) || location == indexes + count || BudgetShare < 1.0 ||
         (Progress && Progress->IsCanceled()))
-        return;
+        return false;
     const bool hasUpper = HasUpperBound();
     if (hasUpper && std::none_of(indexes, indexes + count, [this](int i) { return IsUpperBound(i); }))
-        return;
+        return false;
     std::vector<char> modes(count, slLinear);
     for (int k = 0; k < count; ++k) {
         const int i = indexes[k];
@@ -822,9 +833,9 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
     // holding it there (SearchHoldingEnds) finishes such a fit.
     const double reach = EndReach * (sample.Max() - sample.Min());
     if ((hasUpper && !(Upper - sample.Max() > reach)) || !(sample.Min() - Lower > reach))
-        return;
+        return false;
     if (!ShiftsMedian(sample))
-        return;
+        return false;
     // The first steps are relative to where the search stands, which may be orders of magnitude
     // from its start; the median's is of the size of a sampling error.
     const double spread = sample.Max() - sample.Min();
@@ -841,11 +852,12 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
     // Each round keeps its end only where it gains, and another follows while it still crawls.
     // On a thinned sample its end only starts the search on the whole sample.
     const int rounds = OnThinnedSample ? 1 : ContinuationRounds;
+    bool gained = false;
     for (int round = 0; round < rounds; ++round) {
         const std::vector<double> crawled = CurrentValues();
         const double before = ScoreCurrent(sample);
         if (!(before < Inadmissible))
-            return;
+            return false;
         double after = Inadmissible;
         MedianOrigin = *Params[*location].Value;
         try {
@@ -856,15 +868,18 @@ void TDistBase::Search(const TData& sample, const double* steps, const int* inde
             for (std::size_t i = 0; i < crawled.size(); ++i)
                 *Params[i].Value = crawled[i];
             ScoreCurrent(sample);
-            return;
+            return gained;
         }
+        gained = true;
         const bool stillCrawling = LastSearchCrawled && !ReachedMaximum;
         if (!stillCrawling || !(after < before - RestartGain * (1.0 + std::fabs(before))))
-            return;
+            return true;
     }
+    return gained;
 }
 
-void TDistBase::SearchFrom(const TData& sample, const double* steps, const int* indexes, int count)
+void TDistBase::SearchFrom(const TData& sample, const double* steps, const int* indexes, int count,
+                           TPendingLogs* pending)
 {
     std::vector<char> logScaled(count);
     std::vector<double> start(count);
@@ -884,63 +899,15 @@ void TDistBase::SearchFrom(const TData& sample, const double* steps, const int* 
         // sample ended.
         if (!LastSearchCrawled || BudgetShare < 1.0)
             return;
-        // Where its Newton finish ended at a maximum, the continuation by the logarithms of the
-        // shapes alone would only find that maximum again; one with run-off ends moved by their
-        // distances still can reach further, as the finish's differences there are too short.
-        const bool atMaximum = ReachedMaximum;
-        // A search by values still under way at its limit may be crawling along a ridge on which
-        // the parameters that the family names grow by orders of magnitude: it goes on by their
-        // logarithms from where it ended, once with the ends by their values and once with the ends
-        // that have run off from the sample by the logarithms of their distances beyond it, and
-        // keeps the best of the three ends. The first steps of the second continuation are the
-        // usual share of each value or distance: the steps the search by values started with are
-        // orders of magnitude smaller than the values it ran off to.
-        const std::vector<double> valuesEnd = CurrentValues();
-        std::vector<double> bestEnd = valuesEnd;
-        double best = byValues;
-        std::vector<char> shapesOnly;
-        const double spread = sample.Max() - sample.Min();
-        for (const bool withEnds : {false, true}) {
-            std::vector<char> continued(count, slLinear);
-            std::vector<double> continuedSteps(steps, steps + count);
-            for (int k = 0; k < count; ++k) {
-                const int i = indexes[k];
-                const double value = valuesEnd[i];
-                const double below = sample.Min() - value;
-                const double above = value - sample.Max();
-                if (!ContinuesByLogsOf(i))
-                    continue;
-                if (IsLocation(i) && withEnds && below > spread && std::isfinite(below)) {
-                    continued[k] = slLogGap;
-                    continuedSteps[k] = -RelativeStartStep * below;
-                } else if (IsUpperBound(i) && withEnds && above > spread && std::isfinite(above)) {
-                    continued[k] = slLogGapAbove;
-                    continuedSteps[k] = RelativeStartStep * above;
-                } else if (!IsLocation(i) && !IsUpperBound(i) && value > 0.0) {
-                    continued[k] = slLog;
-                    if (withEnds)
-                        continuedSteps[k] = std::copysign(RelativeStartStep * value, steps[k]);
-                }
-            }
-            if (!withEnds)
-                shapesOnly = continued;
-            if (continued == logScaled || (withEnds && continued == shapesOnly) || (!withEnds && atMaximum))
-                continue;
-            for (std::size_t i = 0; i < valuesEnd.size(); ++i)
-                *Params[i].Value = valuesEnd[i];
-            double byLogs = Inadmissible;
-            try {
-                byLogs = SearchIn(sample, continuedSteps.data(), indexes, count, continued);
-            } catch (TNumError) {
-            }
-            if (byLogs < best && EvaluatesAtSampleEnds(sample)) {
-                best = byLogs;
-                bestEnd = CurrentValues();
-            }
+        const TPendingLogs due{true, ReachedMaximum};
+        // Where a location is free, the continuation by the median, which runs straight along the
+        // ridges towards the limit families, comes first (Search), and this one after it only
+        // where that gains nothing or stops against the edge.
+        if (pending && std::any_of(indexes, indexes + count, [this](int i) { return IsLocation(i); })) {
+            *pending = due;
+            return;
         }
-        for (std::size_t i = 0; i < bestEnd.size(); ++i)
-            *Params[i].Value = bestEnd[i];
-        ScoreCurrent(sample);
+        ContinueByLogs(sample, steps, indexes, count, due);
         return;
     }
     // A search by logarithms can run off along a ridge towards a limit of the family where the
@@ -983,6 +950,69 @@ void TDistBase::SearchFrom(const TData& sample, const double* steps, const int* 
         throw neError;
     for (std::size_t i = 0; i < logEnd.size(); ++i)
         *Params[i].Value = logEnd[i];
+    ScoreCurrent(sample);
+}
+
+void TDistBase::ContinueByLogs(const TData& sample, const double* steps, const int* indexes, int count,
+                               const TPendingLogs& pending)
+{
+    // Where its Newton finish ended at a maximum, the continuation by the logarithms of the
+    // shapes alone would only find that maximum again; one with run-off ends moved by their
+    // distances still can reach further, as the finish's differences there are too short.
+    const bool atMaximum = pending.AtMaximum;
+    // A search by values still under way at its limit may be crawling along a ridge on which
+    // the parameters that the family names grow by orders of magnitude: it goes on by their
+    // logarithms from where it stands, once with the ends by their values and once with the ends
+    // that have run off from the sample by the logarithms of their distances beyond it, and
+    // keeps the best of the three points. The first steps of the second continuation are the
+    // usual share of each value or distance: the steps the search by values started with are
+    // orders of magnitude smaller than the values it ran off to.
+    const std::vector<double> valuesEnd = CurrentValues();
+    std::vector<double> bestEnd = valuesEnd;
+    double best = ScoreCurrent(sample);
+    std::vector<char> shapesOnly;
+    const double spread = sample.Max() - sample.Min();
+    for (const bool withEnds : {false, true}) {
+        std::vector<char> continued(count, slLinear);
+        std::vector<double> continuedSteps(steps, steps + count);
+        for (int k = 0; k < count; ++k) {
+            const int i = indexes[k];
+            const double value = valuesEnd[i];
+            const double below = sample.Min() - value;
+            const double above = value - sample.Max();
+            if (!ContinuesByLogsOf(i))
+                continue;
+            if (IsLocation(i) && withEnds && below > spread && std::isfinite(below)) {
+                continued[k] = slLogGap;
+                continuedSteps[k] = -RelativeStartStep * below;
+            } else if (IsUpperBound(i) && withEnds && above > spread && std::isfinite(above)) {
+                continued[k] = slLogGapAbove;
+                continuedSteps[k] = RelativeStartStep * above;
+            } else if (!IsLocation(i) && !IsUpperBound(i) && value > 0.0) {
+                continued[k] = slLog;
+                if (withEnds)
+                    continuedSteps[k] = std::copysign(RelativeStartStep * value, steps[k]);
+            }
+        }
+        if (!withEnds)
+            shapesOnly = continued;
+        const bool linear = std::all_of(continued.begin(), continued.end(), [](char mode) { return mode == slLinear; });
+        if (linear || (withEnds && continued == shapesOnly) || (!withEnds && atMaximum))
+            continue;
+        for (std::size_t i = 0; i < valuesEnd.size(); ++i)
+            *Params[i].Value = valuesEnd[i];
+        double byLogs = Inadmissible;
+        try {
+            byLogs = SearchIn(sample, continuedSteps.data(), indexes, count, continued);
+        } catch (TNumError) {
+        }
+        if (byLogs < best && EvaluatesAtSampleEnds(sample)) {
+            best = byLogs;
+            bestEnd = CurrentValues();
+        }
+    }
+    for (std::size_t i = 0; i < bestEnd.size(); ++i)
+        *Params[i].Value = bestEnd[i];
     ScoreCurrent(sample);
 }
 

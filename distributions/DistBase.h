@@ -269,8 +269,22 @@ private:
     // parameters that the family searches so, checked against the search by values where it runs
     // off.
     void Search(const TData& sample, const double* steps, const int* indexes, int count);
-    // That search without the continuation along a crawl.
-    void SearchFrom(const TData& sample, const double* steps, const int* indexes, int count);
+    // A continuation by logarithms that a search by values left for after the one by the median.
+    struct TPendingLogs {
+        bool Due = false;
+        // Whether the search by values ended at a maximum (ReachedMaximum).
+        bool AtMaximum = false;
+    };
+    // That search without the continuation along a crawl; where pending is given and a location is
+    // free, a continuation by logarithms is left in it instead of run.
+    void SearchFrom(const TData& sample, const double* steps, const int* indexes, int count,
+                    TPendingLogs* pending = nullptr);
+    // The continuation of a search from start along a crawl by the median; whether it gained.
+    bool FollowRidge(const TData& sample, const std::vector<double>& start, const int* indexes, int count);
+    // The continuation by logarithms, from where it stands, of a search by values that ended
+    // crawling.
+    void ContinueByLogs(const TData& sample, const double* steps, const int* indexes, int count,
+                        const TPendingLogs& pending);
     // The coordinate of the running search for free parameter k where it stands.
     double CoordinateOf(int k, const TData& sample);
     // Whether moving the location (and the upper end with it) moves the median by as much, at the
