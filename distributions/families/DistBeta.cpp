@@ -6,6 +6,8 @@
 #include "numerics/SafeMath.h"
 #include "numerics/families/BetaFamily.h"
 #include "distributions/families/BoundedFit.h"
+#include "distributions/families/DistGamma.h"
+#include "distributions/families/LimitStart.h"
 
 namespace {
 
@@ -28,6 +30,11 @@ constexpr double ShapeStartStep = 0.2;
 // shape times the rounding error of 1 - t) and the beta is its limit family to every digit the
 // likelihood carries. The shape next to a fixed end far from a narrow sample may need to be larger.
 constexpr double MaxSearchedShape = 1e9;
+
+// A shape beyond which the search has run out along the ridge towards the gamma limit on its
+// side, where another point of that ridge, or the limit itself, may score better than the point
+// where the search stopped.
+constexpr double RidgeShape = 1e3;
 
 // A density peaked enough to deserve a graph range of its own: both shapes above 1 and one
 // above this.
@@ -117,6 +124,45 @@ void TDistBeta::Estimate(TData& sample)
     Alpha2 = (1.0 - m) * c;
     SearchWithFreeEnds(*this, sample, {Shape1Index, Shape2Index}, {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2},
                        LowerIndex, UpperIndex);
+    TryGammaLimit(sample, false);
+    TryGammaLimit(sample, true);
+}
+
+// As the upper end and alpha2 run off with (b - a)/alpha2 = theta held, the beta tends to the gamma
+// with shape alpha1, scale theta and location a; mirrored, as the lower end and alpha1 run off, to
+// the gamma of -x. A search that ran out along such a ridge crawls, and may have taken it with the
+// near end held on the sample while the limit's own maximum lies elsewhere: the gamma's own fit,
+// placed at the largest searched shape, is kept where it scores better.
+void TDistBeta::TryGammaLimit(TData& sample, bool mirrored)
+{
+    const int nearShape = mirrored ? Shape2Index : Shape1Index;
+    const int farShape = mirrored ? Shape1Index : Shape2Index;
+    const int nearEnd = mirrored ? UpperIndex : LowerIndex;
+    const int farEnd = mirrored ? LowerIndex : UpperIndex;
+    // Where both shapes have run off, the search is on the way to the normal limit instead.
+    const double nearShapeValue = mirrored ? Alpha2 : Alpha1;
+    const double farShapeValue = mirrored ? Alpha1 : Alpha2;
+    if (!(farShapeValue > RidgeShape && nearShapeValue <= RidgeShape) || IsParamFixed(nearShape) ||
+        IsParamFixed(farShape) || IsParamFixed(farEnd))
+        return;
+    const bool nearEndFixed = IsParamFixed(nearEnd);
+    TDistGamma gamma;
+    try {
+        TData mirror;
+        if (mirrored)
+            mirror = MirroredSample(sample);
+        if (!FitLimitFamily(gamma, mirrored ? mirror : sample, nearEndFixed, mirrored ? -Upper : Lower, Progress))
+            return;
+    } catch (const TNumError&) {
+        return;
+    }
+    const double sign = mirrored ? -1.0 : 1.0;
+    double values[4] = {};
+    values[nearShape] = gamma.Alpha;
+    values[farShape] = MaxSearchedShape;
+    values[nearEnd] = sign * gamma.Lower;
+    values[farEnd] = sign * (gamma.Lower + gamma.Beta * MaxSearchedShape);
+    TakeIfBetter(*this, sample, values);
 }
 
 // Where the ends run off from the sample towards a limit of the family (gamma, normal), the shapes

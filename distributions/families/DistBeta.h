@@ -16,6 +16,10 @@ public:
     void Estimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
     bool ContinuesByLogsOf(int i) const override;
+
+private:
+    // The gamma limit towards the upper end (mirrored: the lower end) as a further start.
+    void TryGammaLimit(TData& sample, bool mirrored);
 };
 
 // Graph range of the beta family with shapes alpha1, alpha2 on the standard interval [0, 1]:

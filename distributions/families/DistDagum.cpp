@@ -6,6 +6,8 @@
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
 #include "numerics/families/PowerLaw.h"
+#include "distributions/families/DistFrechet.h"
+#include "distributions/families/LimitStart.h"
 #include "distributions/families/PowerTerms.h"
 
 namespace {
@@ -15,6 +17,17 @@ constexpr int ShapeDef = 0;
 constexpr int ScaleDef = 3;
 constexpr int LocationDef = 6;
 constexpr int CurveColor = 0x000000;  // black
+
+constexpr int ShapeKIndex = 0;
+constexpr int ShapeIndex = 1;
+constexpr int ScaleIndex = 2;
+constexpr int LocationIndex = 3;
+
+// A k beyond which the search has run out along the ridge towards the Frechet limit, and the k at
+// which that limit's own fit is placed on the ridge, where the Dagum is its limit to every digit
+// the likelihood carries.
+constexpr double RidgeK = 1e3;
+constexpr double LimitK = 1e9;
 
 // Relative start step of every parameter of the likelihood searches.
 constexpr double StartStep = 0.2;
@@ -193,12 +206,30 @@ void TDistDagum::EstimateFixedLoc(TData& sample)
     const double steps[] = {StartStep * K, StartStep * Alpha, StartStep * Beta};
     const int shapesAndScale[] = {0, 1, 2};
     FitMLESubset(sample, steps, shapesAndScale, 3);
+    TryFrechetLimit(sample);
 }
 
 void TDistDagum::EstimateFreeLoc(TData& sample)
 {
     const double steps[] = {StartStep * K, StartStep * Alpha, StartStep * Beta, StartStep * sample.GetStat(scMin)};
     FitMLE(sample, steps);
+    TryFrechetLimit(sample);
+}
+
+// As k runs off with beta·k^(1/alpha) = s held, (1 + (x'/beta)^-alpha)^-k tends to the Frechet with
+// shape alpha, scale s and the same location. A search that ran out along that ridge is still
+// gaining where its rounds end: the Frechet's own fit, placed far out on the ridge, is kept where it
+// scores better.
+void TDistDagum::TryFrechetLimit(TData& sample)
+{
+    if (!(K > RidgeK) || IsParamFixed(ShapeKIndex) || IsParamFixed(ShapeIndex) || IsParamFixed(ScaleIndex))
+        return;
+    TDistFrechet frechet;
+    if (!FitLimitFamily(frechet, sample, IsParamFixed(LocationIndex), Lower, Progress))
+        return;
+    const double values[] = {LimitK, frechet.Alpha, frechet.Beta * std::pow(LimitK, -1.0 / frechet.Alpha),
+                             frechet.Lower};
+    TakeIfBetter(*this, sample, values);
 }
 
 // On symmetric and heavy-tailed samples the maximum lies far out along alpha and the scale, which

@@ -37,6 +37,8 @@ private:
     bool HoldsUnitPower = false;
     // Sets k on the line alpha k = 1 for the current alpha.
     void KeepOnUnitPower();
+    // The Frechet limit as k runs off, as a further start.
+    void TryFrechetLimit(TData& sample);
     double CdfFromLocation(double xp) const;
     // The density and hazard at the location, where both equal alpha·k·z^(alpha·k − 1)/beta.
     double AtLocation() const;

@@ -9,6 +9,8 @@
 #include "numerics/VectorMath.h"
 #include "distributions/families/BoundedFit.h"
 #include "distributions/families/DistPowerFunc.h"
+#include "distributions/families/DistWeibull.h"
+#include "distributions/families/LimitStart.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/PowerLaw.h"
 
@@ -29,6 +31,13 @@ constexpr double ShapeStartStep = 0.2;
 
 // A graph of a density with a steep end spans this many (b - a)/shape from that end.
 constexpr double SteepEndSpan = 5.0;
+
+// A second shape beyond which the search has run out along the ridge towards the Weibull limit,
+// and the second shape at which that limit's own fit is placed on the ridge: far enough out that
+// the Kumaraswamy is its limit to every digit the likelihood carries, and near enough that
+// z^alpha1, about 1/alpha2 across the sample, keeps its digits.
+constexpr double RidgeShape = 1e3;
+constexpr double LimitShape = 1e9;
 
 // Below this z^alpha1 is the smaller of z^alpha1 and 1 - z^alpha1.
 constexpr double HalfPower = 0.5;
@@ -220,6 +229,23 @@ void TDistKumaraswamy::Estimate(TData& sample)
     PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex);
     SearchWithFreeEnds(*this, sample, {Shape1Index, Shape2Index}, {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2},
                        LowerIndex, UpperIndex);
+    TryWeibullLimit(sample);
+}
+
+// As the upper end and alpha2 run off with (b - a)·alpha2^(-1/alpha1) = lambda held,
+// 1 - (1 - z^alpha1)^alpha2 tends to the Weibull with shape alpha1, scale lambda and location a.
+// A search that ran out along that ridge is still gaining where its rounds end: the Weibull's own
+// fit, placed far out on the ridge, is kept where it scores better.
+void TDistKumaraswamy::TryWeibullLimit(TData& sample)
+{
+    if (!(Alpha2 > RidgeShape) || IsParamFixed(Shape1Index) || IsParamFixed(Shape2Index) || IsParamFixed(UpperIndex))
+        return;
+    TDistWeibull weibull;
+    if (!FitLimitFamily(weibull, sample, IsParamFixed(LowerIndex), Lower, Progress))
+        return;
+    const double values[] = {weibull.Alpha, LimitShape, weibull.Lower,
+                             weibull.Lower + weibull.Beta * std::pow(LimitShape, 1.0 / weibull.Alpha)};
+    TakeIfBetter(*this, sample, values);
 }
 
 // A heavy tail puts the maximum far out along the second shape, which runs off together with the

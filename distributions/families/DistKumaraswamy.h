@@ -29,6 +29,8 @@ public:
     bool SearchesLogOf(int i) const override;
 
 private:
+    // The Weibull limit towards the upper end as a further start.
+    void TryWeibullLimit(TData& sample);
     struct TPowerSplit {
         double Power;
         double Rest;

@@ -286,14 +286,18 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // local maximum next to the minimum, or ran so far out that rounding lifted its figure above the
 // supremum: those rows are bounds from both sides. On a shifted Weibull sample the power function's
 // lower end ends on the number next to the minimum with a shape below 1, and the shape must be at its
-// own maximum for those ends. Tolerances are relative; the edge cases end
+// own maximum for those ends. On the river lengths the beta and the Kumaraswamy searches take the
+// ridge towards their gamma and Weibull limits with the lower end held on the minimum, where the
+// limit's own maximum lies elsewhere; on the island areas the Dagum with the location at 0 crawls
+// towards its Frechet limit: the limits' maxima are the references. Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
 {
     const char* names[] = {"heavy_tail", "scaled_beta", "normal",
                            "zeros",      "tiny",        "servings",
-                           "precip",     "rivers",      "faithful_eruptions", "shifted_weibull"};
+                           "precip",     "rivers",      "faithful_eruptions", "shifted_weibull",
+                           "islands"};
     const FixtureTable table = LoadFixture("search_fits.csv");
     struct TCase {
         int Id;
@@ -312,6 +316,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {FrechetId, 1e-7},
         {GammaId, 1e-7, true}, {GammaId, 1e-7, true},
         {PowerFunctionId, 1e-7},
+        {BetaId, 1e-7},        {KumaraswamyId, 1e-7},  {DagumId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
@@ -335,6 +340,35 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
             EXPECT_LE(ll, reference + cases[i].Tolerance * std::fabs(reference)) << id << " row " << i;
         for (const TDistParam& param : dist.Distribution().Params)
             EXPECT_TRUE(std::isfinite(*param.Value)) << id;
+    }
+}
+
+// The start from a limit family's own fit serves either end of the beta: mirrored, the river lengths
+// reach the same likelihood with the lower end and the first shape running off. An end the user
+// fixed stays where it is, the limit fitted with its location there.
+TEST(SearchFit, LimitStartsMirrorAndKeepFixedEnds)
+{
+    const std::vector<double> rivers = SampleValues("rivers");
+    std::vector<double> mirrored;
+    for (const double x : rivers)
+        mirrored.push_back(-x);
+    TDist beta(BetaId);
+    FitOne(beta, rivers);
+    TDist mirror(BetaId);
+    FitOne(mirror, mirrored);
+    ASSERT_TRUE(beta.Fitted() && mirror.Fitted());
+    const double ll = LogLikelihood(beta.Distribution(), rivers);
+    EXPECT_NEAR(LogLikelihood(mirror.Distribution(), mirrored), ll, 1e-9 * std::fabs(ll));
+    EXPECT_NEAR(mirror.Distribution().Upper, -beta.Distribution().Lower, 1e-6 * beta.Distribution().Lower);
+
+    constexpr double FixedLower = 100.0;
+    for (const int id : {BetaId, KumaraswamyId}) {
+        TDist dist(id);
+        dist.Distribution().LowerState = bsFixed;
+        dist.LowerBound() = FixedLower;
+        FitOne(dist, rivers);
+        ASSERT_TRUE(dist.Fitted()) << id;
+        EXPECT_EQ(dist.Distribution().Lower, FixedLower) << id;
     }
 }
 

@@ -1,0 +1,23 @@
+// Further starts of the likelihood searches of families whose maximum can lie out on a ridge
+// towards a limit family: the limit family's own fit, mapped to a point far out on the ridge,
+// replaces the search's result where it scores better.
+#pragma once
+
+#include "distributions/DistBase.h"
+
+// Fits a limit family that has a location (parameter 2) and a shape and scale (parameters 0 and
+// 1) to the sample: its own estimate with the location free, or with the location fixed at
+// location that estimate followed by the likelihood search over the shape and the scale, since
+// the fixed-location estimates of such families are closed forms of another kind. The searches
+// report to progress (may be null) and stop when it is cancelled. Answers whether it gave
+// admissible parameters.
+bool FitLimitFamily(TDistBase& limit, TData& sample, bool locationFixed, double location, TProgress* progress);
+
+// Takes the parameter values (a full array in the family's order) where they pass the family's
+// check, lie inside the region the searches admit and give a lower negative log-likelihood than
+// the present parameters; answers whether it took them.
+bool TakeIfBetter(TDistBase& dist, const TData& sample, const double* values);
+
+// The sample mirrored at 0 (each value negated, the order reversed), with its statistics.
+// Throws neError where those cannot be computed.
+TData MirroredSample(const TData& sample);
