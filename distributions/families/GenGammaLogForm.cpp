@@ -1,6 +1,7 @@
 #include "distributions/families/GenGammaLogForm.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -178,7 +179,8 @@ double SearchGenGammaLogForm(const TData& sample, TGenGammaLogForm& form, const 
     minimiser.Progress = how.Progress;
     const TMleSettings settings = MleSettings.Get();
     minimiser.Tolerance = settings.Accuracy;
-    minimiser.IterationLimit = static_cast<int>(std::ceil(how.BudgetShare * settings.IterationFactor * n));
+    minimiser.IterationLimit = static_cast<int>(std::clamp<double>(std::ceil(how.BudgetShare * settings.IterationFactor * n),
+                                                                   0.0, static_cast<double>(INT_MAX)));
     double best = Objective(&state, point);
     TGenGammaLogForm bestForm = state.Form;
     for (int round = 0; round < how.Rounds; ++round) {
