@@ -286,14 +286,21 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // local maximum next to the minimum, or ran so far out that rounding lifted its figure above the
 // supremum: those rows are bounds from both sides. On a shifted Weibull sample the power function's
 // lower end ends on the number next to the minimum with a shape below 1, and the shape must be at its
-// own maximum for those ends. Tolerances are relative; the edge cases end
+// own maximum for those ends. The generalized gamma with a free location runs towards its lognormal
+// limit (beta towards 0, alpha towards infinity) where its own parameters crawl: on the river lengths
+// that limit is the supremum, and the fit stops where beta still keeps a margin above the smallest
+// normal double, scipy's best being another point on the same way; on a lognormal sample of
+// 1,000 the maximum is inner but far out (alpha in the thousands, beta near 1e-107); on a normal
+// sample of 1,000 an inner maximum lies away from the ridge to the normal limit that the search
+// followed before. Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
 {
     const char* names[] = {"heavy_tail", "scaled_beta", "normal",
                            "zeros",      "tiny",        "servings",
-                           "precip",     "rivers",      "faithful_eruptions", "shifted_weibull"};
+                           "precip",     "rivers",      "faithful_eruptions", "shifted_weibull",
+                           "normal_1000", "lognormal_1000"};
     const FixtureTable table = LoadFixture("search_fits.csv");
     struct TCase {
         int Id;
@@ -312,6 +319,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {FrechetId, 1e-7},
         {GammaId, 1e-7, true}, {GammaId, 1e-7, true},
         {PowerFunctionId, 1e-7},
+        {GenGammaId, 1e-5},    {GenGammaId, 1e-7},     {GenGammaId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
