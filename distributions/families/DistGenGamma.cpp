@@ -1,6 +1,10 @@
 #include "distributions/families/DistGenGamma.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
 
 #include "numerics/GammaBeta.h"
 #include "distributions/LogLikelihood.h"
@@ -8,6 +12,7 @@
 #include "numerics/VectorMath.h"
 #include "numerics/families/GammaFamily.h"
 #include "distributions/families/GammaRelatedTerms.h"
+#include "distributions/families/GenGammaLogForm.h"
 
 namespace {
 
@@ -46,6 +51,74 @@ double UpperSpread(double fm)
         }
     }
     return std::end(Knots)[-1].C;
+}
+
+// Above this many values the searches of the free location find their way on this many evenly
+// spaced order statistics, whose likelihood has its maximum within the sampling error of the whole
+// sample's; one shorter search on the whole sample, with first steps of that size, finishes there.
+constexpr std::size_t ThinningThreshold = 40000;
+constexpr std::size_t ThinnedSize = 10000;
+constexpr double RefineStepShare = 0.02;
+constexpr double RefineBudgetShare = 0.25;
+constexpr int RefineRounds = 1;
+// A start whose location is not below the sample minimum moves it this share of the spread below.
+constexpr double StartGapShare = 0.1;
+// The smallest beta admitted lies this far (in its logarithm) above the smallest the density
+// represents, so that quantiles and random values beyond the sample stay finite too; a search held
+// at the lognormal limit starts as far again above it, so that its moves keep beta admitted.
+constexpr double ScaleMargin = 8.0;
+// Steps of the bisection for the least Q that keeps beta admitted, on ln Q from LeastLnQ to 0.
+constexpr int QBisections = 60;
+constexpr double LeastLnQ = -700.0;
+
+// The smallest beta at which the density keeps its digits over the sample: z = (x - location)/beta
+// finite up to the sample maximum, beta itself in the normal range.
+double LowestScale(double max, double location)
+{
+    return std::max(std::numeric_limits<double>::min(), (max - location) / std::numeric_limits<double>::max()) *
+           std::exp(ScaleMargin);
+}
+
+// ln beta of a log form at power q; it rises with q below e.
+double LnScaleAt(const TGenGammaLogForm& form, double q)
+{
+    return form.Mu + 2.0 * (form.Sigma / q) * std::log(q);
+}
+
+// The least Q up to 1 at which ln beta reaches ln LowestScale + extra; NaN where none does.
+double LeastAdmittedQ(const TGenGammaLogForm& form, double max, double extra)
+{
+    const double bound = std::log(LowestScale(max, form.Location)) + extra;
+    if (!(LnScaleAt(form, 1.0) >= bound))
+        return std::numeric_limits<double>::quiet_NaN();
+    double low = LeastLnQ;
+    double high = 0.0;
+    for (int i = 0; i < QBisections; ++i) {
+        const double middle = 0.5 * (low + high);
+        (LnScaleAt(form, std::exp(middle)) < bound ? low : high) = middle;
+    }
+    return std::exp(high);
+}
+
+// Mean and standard deviation of ln(x - location) over the sample, weighted as its likelihood is.
+void LogMoments(const TData& sample, double location, double& mean, double& sd)
+{
+    const bool weighted = sample.Weighting == wtWeighted;
+    const std::size_t n = sample.Values.size();
+    double total = 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = weighted ? sample.Weights[i] : 1.0;
+        total += w;
+        sum += w * std::log(sample.Values[i] - location);
+    }
+    mean = sum / total;
+    double squares = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = std::log(sample.Values[i] - location) - mean;
+        squares += (weighted ? sample.Weights[i] : 1.0) * d * d;
+    }
+    sd = std::sqrt(squares / total);
 }
 
 // The gamma variable z^k behind x, with z the standardized distance from the location.
@@ -215,7 +288,10 @@ double TDistGenGamma::NegLogLik(const TData& sample) const
 
 double TDistGenGamma::Penalty(const TData& sample) const
 {
-    double sum = TooSmallTerm(K) + TooSmallTerm(Alpha) + TooSmallTerm(Beta);
+    // Beta runs towards 0 along the ridge to the lognormal limit; it is kept where the density still
+    // keeps its digits.
+    const double lowestScale = LowestScale(sample.Max(), Lower);
+    double sum = TooSmallTerm(K) + TooSmallTerm(Alpha) + (Beta < lowestScale ? 2.0 - Beta / lowestScale : 0.0);
     if (LowerState == bsFree)
         sum += BelowLocationTerm(sample, Lower);
     return sum * NumBig;
@@ -253,8 +329,112 @@ void TDistGenGamma::EstimateFixedLoc(TData& sample)
     FitMLESubset(sample, steps, indexes, 2);
 }
 
+double TDistGenGamma::TakeLogForm(const TGenGammaLogForm& form, const TData& sample)
+{
+    K = form.Q / form.Sigma;
+    Alpha = 1.0 / (form.Q * form.Q);
+    Beta = std::exp(LnScaleAt(form, form.Q));
+    Lower = form.Location;
+    try {
+        if (!ParamsValid())
+            return HUGE_VAL;
+        ParamsChanged();
+        if (Penalty(sample) > 0.0)
+            return HUGE_VAL;
+        const double nll = NegLogLik(sample);
+        return std::isnan(nll) ? HUGE_VAL : nll;
+    } catch (TNumError) {
+        return HUGE_VAL;
+    }
+}
+
+TGenGammaLogForm TDistGenGamma::HeldAtLimit(const TData& sample, TGenGammaLogForm form) const
+{
+    const double max = sample.Max();
+    if (LnScaleAt(form, form.Q) >= std::log(LowestScale(max, form.Location)))
+        return form;
+    const double q = LeastAdmittedQ(form, max, ScaleMargin);
+    if (!(q > form.Q))
+        return form;
+    form.Q = q;
+    TLogFormSearch held;
+    held.HoldQ = true;
+    held.Progress = Progress;
+    SearchGenGammaLogForm(sample, form, held);
+    // The location and the middle moved with Q held; where that took beta below the admitted
+    // range after all, Q rises to its edge.
+    const double edge = LeastAdmittedQ(form, max, 0.0);
+    if (edge > form.Q)
+        form.Q = edge;
+    return form;
+}
+
 void TDistGenGamma::EstimateFreeLoc(TData& sample)
 {
-    const double steps[] = {0.2 * K, 0.2 * Alpha, 0.2 * Beta, 0.2 * sample.GetStat(scMin)};
-    FitMLE(sample, steps);
+    const bool large = sample.Weighting == wtPlain && sample.Values.size() > ThinningThreshold;
+    const TData thinned = large ? sample.EvenOrderStatistics(ThinnedSize) : TData();
+    const TData& searched = large ? thinned : sample;
+    const double min = searched.Min();
+
+    // Three searches in the log form, which crosses the lognormal limit smoothly where the family's
+    // own parameters crawl towards it: from the moment start (the gamma, k = 1), from the Weibull
+    // (alpha = 1) with the same location matched on the moments of ln(x - location), and with the
+    // location held next to the sample minimum, where for k·alpha < 1 the density of the minimum
+    // rises without bound and the others find their best on that edge.
+    TGenGammaLogForm moment = GenGammaLogFormOf(K, Alpha, Beta, Lower);
+    if (!(moment.Location < min))
+        moment.Location = min - StartGapShare * (searched.Max() - min);
+    TGenGammaLogForm weibull = moment;
+    double logMean = 0.0;
+    double logSd = 0.0;
+    LogMoments(searched, moment.Location, logMean, logSd);
+    weibull.Q = 1.0;
+    weibull.Sigma = logSd * std::sqrt(6.0) / std::numbers::pi;
+    weibull.Mu = logMean + std::numbers::egamma * weibull.Sigma;
+
+    TLogFormSearch free;
+    free.Progress = Progress;
+    TLogFormSearch edge = free;
+    edge.HoldLocation = true;
+    std::vector<TGenGammaLogForm> ends;
+    for (TGenGammaLogForm start : {moment, weibull}) {
+        if (Progress && Progress->IsCanceled())
+            break;
+        if (SearchGenGammaLogForm(searched, start, free) < HUGE_VAL)
+            ends.push_back(start);
+    }
+    if (!ends.empty() && !(Progress && Progress->IsCanceled())) {
+        TGenGammaLogForm held = ends.front();
+        held.Location = std::nextafter(min, -HUGE_VAL);
+        if (SearchGenGammaLogForm(searched, held, edge) < HUGE_VAL)
+            ends.push_back(held);
+    }
+    TGenGammaLogForm best;
+    double bestScore = HUGE_VAL;
+    for (const TGenGammaLogForm& end : ends) {
+        const TGenGammaLogForm admitted = HeldAtLimit(searched, end);
+        const double score = TakeLogForm(admitted, searched);
+        if (score < bestScore) {
+            bestScore = score;
+            best = admitted;
+        }
+    }
+    if (!(bestScore < HUGE_VAL))
+        throw neError;
+    if (large && !(Progress && Progress->IsCanceled())) {
+        TGenGammaLogForm whole = best;
+        TLogFormSearch refine = free;
+        refine.StepShare = RefineStepShare;
+        refine.BudgetShare = RefineBudgetShare;
+        refine.Rounds = RefineRounds;
+        SearchGenGammaLogForm(sample, whole, refine);
+        whole = HeldAtLimit(sample, whole);
+        const double wholeScore = TakeLogForm(whole, sample);
+        if (wholeScore < TakeLogForm(best, sample)) {
+            TakeLogForm(whole, sample);
+            return;
+        }
+    }
+    if (!(TakeLogForm(best, sample) < HUGE_VAL))
+        throw neError;
 }

@@ -1,8 +1,10 @@
 // The generalized gamma family: location gamma plus beta times the 1/k-th power of a gamma
-// variable with shape alpha, fitted by maximum likelihood from the gamma moment estimate.
+// variable with shape alpha, fitted by maximum likelihood from the gamma moment estimate (with a
+// free location also from the Weibull and the sample minimum, in the family's log form).
 #pragma once
 
 #include "distributions/DistNonNegative.h"
+#include "distributions/families/GenGammaLogForm.h"
 
 class TDistGenGamma : public TDistNonNegative {
 public:
@@ -38,4 +40,11 @@ private:
 
     // The density (and hazard) at the location, where z^(k·alpha − 1) decides.
     double AtLocation() const;
+    // Sets the parameters from the log form; answers their negative log-likelihood, +infinity where
+    // a search would not admit them.
+    double TakeLogForm(const TGenGammaLogForm& form, const TData& sample);
+    // The log form with Q raised, where beta would fall below the range in which the density keeps
+    // its digits, to the least Q that keeps it there, the others searched again with Q held: on the
+    // ridge to the lognormal limit the fit comes as close to it as the parameters can.
+    TGenGammaLogForm HeldAtLimit(const TData& sample, TGenGammaLogForm form) const;
 };

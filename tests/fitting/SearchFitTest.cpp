@@ -289,7 +289,14 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // own maximum for those ends. On the river lengths the beta and the Kumaraswamy searches take the
 // ridge towards their gamma and Weibull limits with the lower end held on the minimum, where the
 // limit's own maximum lies elsewhere; on the island areas the Dagum with the location at 0 crawls
-// towards its Frechet limit: the limits' maxima are the references. Tolerances are relative; the edge cases end
+// towards its Frechet limit: the limits' maxima are the references. The generalized gamma with a
+// free location runs towards its lognormal limit (beta towards 0, alpha towards infinity) where its
+// own parameters crawl: on the river lengths that limit is the supremum, and the fit stops where
+// beta still keeps a margin above the smallest normal double, scipy's best being another point on
+// the same way; on a lognormal sample of 1,000 the maximum is inner but far out (alpha in the
+// thousands, beta near 1e-107); on a normal sample of 1,000 an inner maximum lies away from the
+// ridge to the normal limit that the search followed before. Tolerances are relative; the edge
+// cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
@@ -297,7 +304,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
     const char* names[] = {"heavy_tail", "scaled_beta", "normal",
                            "zeros",      "tiny",        "servings",
                            "precip",     "rivers",      "faithful_eruptions", "shifted_weibull",
-                           "islands"};
+                           "islands",    "normal_1000", "lognormal_1000"};
     const FixtureTable table = LoadFixture("search_fits.csv");
     struct TCase {
         int Id;
@@ -317,6 +324,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {GammaId, 1e-7, true}, {GammaId, 1e-7, true},
         {PowerFunctionId, 1e-7},
         {BetaId, 1e-7},        {KumaraswamyId, 1e-7},  {DagumId, 1e-7},
+        {GenGammaId, 1e-5},    {GenGammaId, 1e-7},     {GenGammaId, 1e-7},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
