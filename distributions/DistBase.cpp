@@ -98,18 +98,6 @@ bool SolveNewton(std::vector<double> h, const std::vector<double>& g, std::vecto
     return std::all_of(d.begin(), d.end(), [](double v) { return std::isfinite(v); });
 }
 
-// Above this many values a search finds its way on ThinnedSize evenly spaced order statistics of
-// the sample first, and the search on the whole sample starts from there with first steps of this
-// share of each value (of the spread for an end): the sampling error of the thinned maximum.
-constexpr std::size_t ThinningThreshold = 40000;
-constexpr std::size_t ThinnedSize = 10000;
-constexpr double ThinnedRefineStep = 0.02;
-// Share of the iteration budget of that search on the whole sample: it starts next to the maximum,
-// and where it is still under way at the end, Newton steps finish it.
-constexpr double RefineBudgetShare = 0.25;
-
-// A free end closer to the sample than this fraction of its spread lies against it.
-constexpr double EndReach = 1e-9;
 // Relative first step of the parameters searched again while such ends are held: they start
 // next to their optimum.
 constexpr double HeldEndsStep = 0.02;

@@ -2,6 +2,7 @@
 // statistics and fitting.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,19 @@ public:
     // Writes the stored values into values, in parameter order.
     void ReadValues(double* values) const;
 };
+
+// Above this many values a likelihood search finds its way on ThinnedSize evenly spaced order
+// statistics of the sample first, and the search on the whole sample starts from there with first
+// steps of ThinnedRefineStep of each value (of the spread for an end), the sampling error of the
+// thinned maximum, and RefineBudgetShare of the iteration budget: it starts next to the maximum,
+// and where it is still under way at the end, Newton steps finish it.
+inline constexpr std::size_t ThinningThreshold = 40000;
+inline constexpr std::size_t ThinnedSize = 10000;
+inline constexpr double ThinnedRefineStep = 0.02;
+inline constexpr double RefineBudgetShare = 0.25;
+
+// A free end closer to the sample than this share of its spread lies against it.
+inline constexpr double EndReach = 1e-9;
 
 // Free or fixed state of the location (or lower bound) and of the upper bound.
 constexpr int bsFree = 3;

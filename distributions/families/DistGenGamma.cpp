@@ -53,13 +53,8 @@ double UpperSpread(double fm)
     return std::end(Knots)[-1].C;
 }
 
-// Above this many values the searches of the free location find their way on this many evenly
-// spaced order statistics, whose likelihood has its maximum within the sampling error of the whole
-// sample's; one shorter search on the whole sample, with first steps of that size, finishes there.
-constexpr std::size_t ThinningThreshold = 40000;
-constexpr std::size_t ThinnedSize = 10000;
-constexpr double RefineStepShare = 0.02;
-constexpr double RefineBudgetShare = 0.25;
+// The search of the free location on a whole large sample, after those on its thinned sample (as
+// the other families' searches do it), runs one round.
 constexpr int RefineRounds = 1;
 // A start whose location is not below the sample minimum moves it this share of the spread below.
 constexpr double StartGapShare = 0.1;
@@ -376,11 +371,13 @@ void TDistGenGamma::EstimateFreeLoc(TData& sample)
     const TData& searched = large ? thinned : sample;
     const double min = searched.Min();
 
-    // Three searches in the log form, which crosses the lognormal limit smoothly where the family's
-    // own parameters crawl towards it: from the moment start (the gamma, k = 1), from the Weibull
-    // (alpha = 1) with the same location matched on the moments of ln(x - location), and with the
-    // location held next to the sample minimum, where for k·alpha < 1 the density of the minimum
-    // rises without bound and the others find their best on that edge.
+    // Searches in the log form, which crosses the lognormal limit smoothly where the family's own
+    // parameters crawl towards it: from the moment start (the gamma, k = 1) and from the Weibull
+    // (alpha = 1) with the same location matched on the moments of ln(x - location). Where one of
+    // them ends with the location against the sample minimum (for k·alpha < 1 the density of the
+    // minimum rises without bound there), a third holds it next to the minimum and searches the
+    // others, as the ends held against the sample are in the other families' searches; a search
+    // that stays clear of the minimum is not drawn onto that edge.
     TGenGammaLogForm moment = GenGammaLogFormOf(K, Alpha, Beta, Lower);
     if (!(moment.Location < min))
         moment.Location = min - StartGapShare * (searched.Max() - min);
@@ -403,8 +400,11 @@ void TDistGenGamma::EstimateFreeLoc(TData& sample)
         if (SearchGenGammaLogForm(searched, start, free) < HUGE_VAL)
             ends.push_back(start);
     }
-    if (!ends.empty() && !(Progress && Progress->IsCanceled())) {
-        TGenGammaLogForm held = ends.front();
+    const double reach = EndReach * (searched.Max() - min);
+    const auto against = std::find_if(ends.begin(), ends.end(),
+                                      [&](const TGenGammaLogForm& end) { return min - end.Location <= reach; });
+    if (against != ends.end() && !(Progress && Progress->IsCanceled())) {
+        TGenGammaLogForm held = *against;
         held.Location = std::nextafter(min, -HUGE_VAL);
         if (SearchGenGammaLogForm(searched, held, edge) < HUGE_VAL)
             ends.push_back(held);
@@ -424,7 +424,7 @@ void TDistGenGamma::EstimateFreeLoc(TData& sample)
     if (large && !(Progress && Progress->IsCanceled())) {
         TGenGammaLogForm whole = best;
         TLogFormSearch refine = free;
-        refine.StepShare = RefineStepShare;
+        refine.StepShare = ThinnedRefineStep;
         refine.BudgetShare = RefineBudgetShare;
         refine.Rounds = RefineRounds;
         SearchGenGammaLogForm(sample, whole, refine);

@@ -295,8 +295,9 @@ TEST(SearchFit, FreeLocationStaysBelowTheMinimum)
 // beta still keeps a margin above the smallest normal double, scipy's best being another point on
 // the same way; on a lognormal sample of 1,000 the maximum is inner but far out (alpha in the
 // thousands, beta near 1e-107); on a normal sample of 1,000 an inner maximum lies away from the
-// ridge to the normal limit that the search followed before. Tolerances are relative; the edge
-// cases end
+// ridge to the normal limit that the search followed before; on the rainfall its searches stay clear
+// of the minimum, where with k alpha below 1 the likelihood has no bound, and the fit is the inner
+// maximum, not the edge. Tolerances are relative; the edge cases end
 // within rounding of the bound or of the limit, which costs more than the 1e-7 of an inner
 // maximum.
 TEST(SearchFit, LogLikelihoodReachesScipysBest)
@@ -309,8 +310,10 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
     struct TCase {
         int Id;
         double Tolerance;
-        // The reference is the family's supremum, which the exact log-likelihood cannot pass.
-        bool Supremum = false;
+        // Checked from above too: the reference is the family's supremum, which the exact
+        // log-likelihood cannot pass, or an inner maximum beside an edge where the likelihood has
+        // no bound and onto which the fit must not be drawn.
+        bool FromAbove = false;
     };
     const TCase cases[] = {
         {KumaraswamyId, 1e-4}, {PowerFunctionId, 2e-3}, {BurrId, 1e-7},  {Pearson6Id, 1e-7}, {Pearson6Id, 1e-7},
@@ -325,6 +328,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         {PowerFunctionId, 1e-7},
         {BetaId, 1e-7},        {KumaraswamyId, 1e-7},  {DagumId, 1e-7},
         {GenGammaId, 1e-5},    {GenGammaId, 1e-7},     {GenGammaId, 1e-7},
+        {GenGammaId, 1e-7, true},
     };
     ASSERT_EQ(table.rows.size(), std::size(cases));
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
@@ -344,7 +348,7 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         const double reference = row[table.Column("loglik")];
         const double ll = LogLikelihood(dist.Distribution(), values);
         EXPECT_GE(ll, reference - cases[i].Tolerance * std::fabs(reference)) << id << " row " << i;
-        if (cases[i].Supremum)
+        if (cases[i].FromAbove)
             EXPECT_LE(ll, reference + cases[i].Tolerance * std::fabs(reference)) << id << " row " << i;
         for (const TDistParam& param : dist.Distribution().Params)
             EXPECT_TRUE(std::isfinite(*param.Value)) << id;
