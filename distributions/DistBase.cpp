@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "distributions/LogLikelihood.h"
+#include "distributions/ScopedValue.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NelderMead.h"
 #include "numerics/NumError.h"
@@ -134,31 +135,6 @@ double ParameterValue(char mode, double coordinate, const TData& sample)
     default: return coordinate;
     }
 }
-
-// Limits the searches of a distribution to a share of the iteration budget while it exists.
-class TBudgetShare {
-public:
-    TBudgetShare(double& slot, double share) : slot(slot), before(slot) { slot = share; }
-    ~TBudgetShare() { slot = before; }
-    TBudgetShare(const TBudgetShare&) = delete;
-    TBudgetShare& operator=(const TBudgetShare&) = delete;
-
-private:
-    double& slot;
-    double before;
-};
-
-// Marks the search on a thinned sample while it exists.
-class TThinnedStage {
-public:
-    explicit TThinnedStage(bool& flag) : flag(flag) { flag = true; }
-    ~TThinnedStage() { flag = false; }
-    TThinnedStage(const TThinnedStage&) = delete;
-    TThinnedStage& operator=(const TThinnedStage&) = delete;
-
-private:
-    bool& flag;
-};
 
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
 double ProbabilitySum(const TDistBase& dist, double from, double to)
@@ -679,14 +655,14 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
         const TData thinned = sample.EvenOrderStatistics(ThinnedSize);
         const std::vector<double> start = CurrentValues();
         try {
-            const TThinnedStage stage(OnThinnedSample);
+            const TScopedValue<bool> stage(OnThinnedSample, true);
             Search(thinned, steps, indexes, count);
         } catch (TNumError) {
             for (std::size_t i = 0; i < start.size(); ++i)
                 *Params[i].Value = start[i];
         }
         const double spread = sample.Max() - sample.Min();
-        const TBudgetShare share(BudgetShare, RefineBudgetShare);
+        const TScopedValue<double> share(BudgetShare, RefineBudgetShare);
         std::vector<double> nearSteps(count);
         for (int k = 0; k < count; ++k) {
             const int i = indexes[k];
@@ -718,7 +694,7 @@ void TDistBase::SearchHoldingEnds(const TData& sample, const int* indexes, int c
     // The others start next to their optimum; on a large sample a search there is as short as the
     // one that follows a thinned search.
     const bool large = sample.Values.size() > ThinningThreshold;
-    const TBudgetShare share(BudgetShare, large ? RefineBudgetShare : BudgetShare);
+    const TScopedValue<double> share(BudgetShare, large ? RefineBudgetShare : BudgetShare);
     // Searching the others again may bring a further end against the sample; it is held in turn.
     for (;;) {
         std::vector<int> next;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "distributions/LogLikelihood.h"
+#include "distributions/ScopedValue.h"
 #include "numerics/NumError.h"
 #include "numerics/families/PowerLaw.h"
 #include "distributions/families/DistFrechet.h"
@@ -192,11 +193,7 @@ void TDistDagum::EstimateFixedLoc(TData& sample)
     // infinite below. Every neighbour of the start would lose them, and the search would stay where
     // it began; k follows alpha on that line and the search runs over alpha and the scale.
     if (sample.Min() == Lower) {
-        struct THold {
-            bool& Flag;
-            explicit THold(bool& flag) : Flag(flag) { Flag = true; }
-            ~THold() { Flag = false; }
-        } hold(HoldsUnitPower);
+        const TScopedValue<bool> hold(HoldsUnitPower, true);
         KeepOnUnitPower();
         const double alphaAndScaleSteps[] = {StartStep * Alpha, StartStep * Beta};
         const int alphaAndScale[] = {1, 2};

@@ -8,6 +8,7 @@
 
 #include "numerics/GammaBeta.h"
 #include "distributions/LogLikelihood.h"
+#include "distributions/ScopedValue.h"
 #include "numerics/NumError.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/GammaFamily.h"
@@ -308,11 +309,7 @@ void TDistGenGamma::EstimateFixedLoc(TData& sample)
     // infinite below. A search over both shapes would lose them at almost every point; alpha
     // follows k instead, and the search runs over k.
     if (sample.Min() == Lower) {
-        struct TFollowing {
-            bool& Flag;
-            ~TFollowing() { Flag = false; }
-        } following{AlphaFollowsK};
-        AlphaFollowsK = true;
+        const TScopedValue<bool> following(AlphaFollowsK, true);
         Alpha = ReciprocalShape(K);
         const double step = 0.2 * K;
         const int index = 0;
