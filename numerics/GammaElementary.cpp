@@ -2,9 +2,11 @@
 #include "numerics/GammaInternal.h"
 #include "numerics/GammaKernels.h"
 #include "numerics/NumError.h"
+#include "numerics/VectorMath.h"
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 using namespace GammaDetail;
@@ -40,14 +42,69 @@ constexpr std::array<double, 16> OddReciprocals = [] {
     return table;
 }();
 
-// sum_{j >= from} z2^(j - from) / (2j + 3).
+// sum_{j >= from} z2^(j - from) / (2j + 3), for a double or a vector of them (passed by
+// reference, as vectors wider than the baseline's registers have no calling convention there).
+template <typename T>
+[[gnu::always_inline]] inline void OddPowerSum(const T& z2, std::size_t from, T& sum)
+{
+    sum = z2 * 0.0;
+    for (std::size_t j = OddReciprocals.size(); j-- > from;)
+        sum = sum * z2 + OddReciprocals[j];
+}
+
 double OddPowerSum(double z2, std::size_t from)
 {
     double sum = 0.0;
-    for (std::size_t j = OddReciprocals.size(); j-- > from;)
-        sum = sum * z2 + OddReciprocals[j];
+    OddPowerSum(z2, from, sum);
     return sum;
 }
+
+// x - ln(1 + x) from the series in z = x / (2 + x), for RLog1SeriesLow <= x <= RLog1SeriesHigh:
+// ln(1 + x) = 2 atanh(z) and x - 2z = x z, so both parts are positive for x < 0 and the leading
+// one dominates for x > 0. The same operations in the same order for a double and for the lanes
+// of RLog1Block, so that both round alike.
+template <typename T>
+[[gnu::always_inline]] inline void RLog1Series(const T& x, T& result)
+{
+    const T z = x / (2.0 + x);
+    const T z2 = z * z;
+    T sum;
+    OddPowerSum(z2, 0, sum);
+    result = x * z - 2.0 * z * z2 * sum;
+}
+
+double RLog1Series(double x)
+{
+    double result = 0.0;
+    RLog1Series(x, result);
+    return result;
+}
+
+bool InRLog1Series(double x) { return x >= RLog1SeriesLow && x <= RLog1SeriesHigh; }
+
+#ifdef QV_VECTOR_MATH
+
+using TLanes = double __attribute__((vector_size(32)));
+constexpr std::size_t LaneCount = sizeof(TLanes) / sizeof(double);
+
+// RLog1Series of every value in lanes; values outside its range give placeholders.
+__attribute__((target("avx2"))) void RLog1SeriesInLanes(const double* x, double* out, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + LaneCount <= count; i += LaneCount) {
+        TLanes v;
+        std::memcpy(&v, x + i, sizeof v);
+        const TLanes zero = {};
+        v = (v >= RLog1SeriesLow && v <= RLog1SeriesHigh) ? v : zero;
+        TLanes result;
+        RLog1Series(v, result);
+        std::memcpy(out + i, &result, sizeof result);
+    }
+    for (; i < count; ++i)
+        out[i] = InRLog1Series(x[i]) ? RLog1Series(x[i]) : 0.0;
+}
+
+#endif
 
 }  // namespace
 
@@ -98,12 +155,24 @@ double RLog1(double x)
     RequireNumber(x);
     if (x <= -1.0)
         throw neError;
-    if (x < RLog1SeriesLow || x > RLog1SeriesHigh)
+    if (!InRLog1Series(x))
         return RequireFinite(x - std::log1p(x));
-    // With z = x / (2 + x): ln(1 + x) = 2 atanh(z) and x - 2z = x z, so both parts are positive
-    // for x < 0 and the leading one dominates for x > 0.
-    const double z = x / (2.0 + x);
-    return x * z - AtanhTail(z);
+    return RLog1Series(x);
+}
+
+void RLog1Block(const double* x, double* out, std::size_t count)
+{
+#ifdef QV_VECTOR_MATH
+    if (HaveWideVectors()) {
+        RLog1SeriesInLanes(x, out, count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!InRLog1Series(x[i]))
+                out[i] = RLog1(x[i]);
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = RLog1(x[i]);
 }
 
 double RLog(double x)
@@ -124,12 +193,6 @@ double ESum(int mu, double x)
 }
 
 namespace GammaDetail {
-
-double AtanhTail(double z)
-{
-    const double z2 = z * z;
-    return 2.0 * z * z2 * OddPowerSum(z2, 0);
-}
 
 DoubleDouble AtanhTailDoubleDouble(DoubleDouble z)
 {

@@ -69,9 +69,8 @@ inline DoubleDouble Divide(DoubleDouble x, DoubleDouble y)
 constexpr double RLog1SeriesLow = -0.39;
 constexpr double RLog1SeriesHigh = 0.57;
 
-// 2 (z^3/3 + z^5/5 + ...), the tail of 2 atanh(z) after its first term, for |z| <= 0.25.
-double AtanhTail(double z);
-// The same with its leading term in two words.
+// 2 (z^3/3 + z^5/5 + ...), the tail of 2 atanh(z) after its first term, for |z| <= 0.25, with
+// its leading term in two words.
 DoubleDouble AtanhTailDoubleDouble(DoubleDouble z);
 // x - ln(1 + x) as two words for RLog1SeriesLow <= x <= RLog1SeriesHigh.
 DoubleDouble RLog1DoubleDouble(DoubleDouble x);

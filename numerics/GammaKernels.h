@@ -5,6 +5,8 @@
 
 #include "numerics/GammaBeta.h"  // Psi (digamma) is both an entry point and a kernel
 
+#include <cstddef>
+
 // IEEE double constants: i = 1 epsilon 2^-52, i = 2 the smallest normal, i = 3 the largest double.
 double SpmPar(int i);
 // Integer machine constants for i = 1..10: 2, 31, 2147483647, 2, 24, -125, 128, 53, -1021, 1024.
@@ -39,6 +41,11 @@ double RExp(double x);
 double RLog(double x);
 // x - ln(1 + x) for x > -1.
 double RLog1(double x);
+// RLog1 of count values into out (apart from x), each rounded as RLog1 rounds it, four at a time
+// on processors with 256-bit vector units.
+void RLog1Block(const double* x, double* out, std::size_t count);
+// Values per RLog1Block call in the density kernels, whose scratch arrays stay on the stack.
+inline constexpr std::size_t DevianceChunk = 64;
 // e^(mu + x), finite wherever the result is.
 double ESum(int mu, double x);
 

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#if defined(__x86_64__) && defined(__linux__)
-#define QV_VECTOR_MATH 1
+#ifdef QV_VECTOR_MATH
 #include <immintrin.h>
 #endif
 
@@ -26,6 +25,12 @@ double Expm1(double x) { return std::expm1(x); }
 
 #ifdef QV_VECTOR_MATH
 
+bool HaveWideVectors()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
 // The four-lane variants of the C library's vector math library, by their names in the x86-64
 // vector function interface.
 extern "C" {
@@ -40,12 +45,6 @@ namespace {
 constexpr std::size_t Lanes = 4;
 
 using TVectorFunction = __m256d (*)(__m256d);
-
-bool HaveWideVectors()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 
 // The last few values go through a full vector too, padded with copies of the first.
 __attribute__((target("avx2"))) void ApplyVector(TVectorFunction f, double* values, std::size_t count)

@@ -5,6 +5,12 @@
 
 #include <cstddef>
 
+#if defined(__x86_64__) && defined(__linux__)
+#define QV_VECTOR_MATH 1
+// Whether the processor has the 256-bit vector units that the four-lane code needs.
+bool HaveWideVectors();
+#endif
+
 void LogInPlace(double* values, std::size_t count);
 void ExpInPlace(double* values, std::size_t count);
 void Log1pInPlace(double* values, std::size_t count);

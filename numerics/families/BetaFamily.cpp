@@ -438,13 +438,29 @@ void TLnStdBetaDensity::operator()(const double* lnT, const double* lnU, const d
             lnf[i] = (Alpha1 - 1.0) * lnT[i] + (Alpha2 - 1.0) * lnU[i] + Constant;
         return;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        const double e1 = d[i] / Alpha1;
-        const double e2 = -d[i] / Alpha2;
-        // phi(1 + e) = e - ln(1 + e) from e alone while 1 + e keeps its digits: the sum of ln t
-        // and ln(s/alpha1) cancels to a fraction of their size, which alpha1 multiplies.
-        const double deviance1 = e1 > -0.5 ? RLog1(e1) : e1 - (lnT[i] + LnSumOver1);
-        const double deviance2 = e2 > -0.5 ? RLog1(e2) : e2 - (lnU[i] + LnSumOver2);
-        lnf[i] = Constant - Alpha1 * deviance1 - Alpha2 * deviance2 - lnT[i] - lnU[i];
+    // phi(1 + e) = e - ln(1 + e) from e alone while 1 + e keeps its digits: the sum of ln t and
+    // ln(s/alpha1) cancels to a fraction of their size, which alpha1 multiplies.
+    for (std::size_t from = 0; from < count; from += DevianceChunk) {
+        const std::size_t n = std::min(DevianceChunk, count - from);
+        double e1[DevianceChunk];
+        double e2[DevianceChunk];
+        double args[DevianceChunk];
+        double phi1[DevianceChunk];
+        double phi2[DevianceChunk];
+        for (std::size_t i = 0; i < n; ++i) {
+            e1[i] = d[from + i] / Alpha1;
+            e2[i] = -d[from + i] / Alpha2;
+            args[i] = e1[i] > -0.5 ? e1[i] : 0.0;
+        }
+        RLog1Block(args, phi1, n);
+        for (std::size_t i = 0; i < n; ++i)
+            args[i] = e2[i] > -0.5 ? e2[i] : 0.0;
+        RLog1Block(args, phi2, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t k = from + i;
+            const double deviance1 = e1[i] > -0.5 ? phi1[i] : e1[i] - (lnT[k] + LnSumOver1);
+            const double deviance2 = e2[i] > -0.5 ? phi2[i] : e2[i] - (lnU[k] + LnSumOver2);
+            lnf[k] = Constant - Alpha1 * deviance1 - Alpha2 * deviance2 - lnT[k] - lnU[k];
+        }
     }
 }

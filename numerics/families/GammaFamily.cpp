@@ -9,6 +9,7 @@
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/MomentStats.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
@@ -304,6 +305,8 @@ namespace {
 // its series: below it a ln a, ln Gamma(a) and a d are small enough to cancel harmlessly.
 constexpr double PeakFormShape = 8.0;
 
+bool NearPeak(double d) { return d >= GammaDetail::RLog1SeriesLow && d <= GammaDetail::RLog1SeriesHigh; }
+
 }  // namespace
 
 double GammaPeakConstant(double a)
@@ -329,10 +332,19 @@ void LnGammaKernel(const TGammaKernelTerms& terms, const double* w, const double
     if (a < PeakFormShape)
         return;
     // Near the peak ln(1 + d) - d cancels to about -d^2/2 while a d grows with the shape.
-    for (std::size_t i = 0; i < count; ++i) {
-        const double d = (w[i] - a) / a;
-        if (d >= GammaDetail::RLog1SeriesLow && d <= GammaDetail::RLog1SeriesHigh)
-            lnKernel[i] = terms.Peak - a * RLog1(d);
+    for (std::size_t from = 0; from < count; from += DevianceChunk) {
+        const std::size_t n = std::min(DevianceChunk, count - from);
+        double d[DevianceChunk];
+        double args[DevianceChunk];
+        double phi[DevianceChunk];
+        for (std::size_t i = 0; i < n; ++i) {
+            d[i] = (w[from + i] - a) / a;
+            args[i] = NearPeak(d[i]) ? d[i] : 0.0;
+        }
+        RLog1Block(args, phi, n);
+        for (std::size_t i = 0; i < n; ++i)
+            if (NearPeak(d[i]))
+                lnKernel[from + i] = terms.Peak - a * phi[i];
     }
 }
 

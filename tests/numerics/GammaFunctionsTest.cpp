@@ -10,6 +10,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +138,30 @@ TEST(GammaKernels, MachineConstants)
     EXPECT_DOUBLE_EQ(ExpArg(0), 0.99999 * 1024 * std::numbers::ln2);
     EXPECT_DOUBLE_EQ(ExpArg(1), 0.99999 * -1022 * std::numbers::ln2);
     EXPECT_GT(std::exp(ExpArg(1)), SpmPar(2));
+}
+
+TEST(GammaKernels, RLog1BlockRoundsAsRLog1)
+{
+    // Both ends of the series range and beyond, in a count that leaves a partial group of lanes.
+    std::vector<double> x;
+    for (double v : {-0.9999, -0.5, -0.39, -0.3899999999, -1e-300, 0.0, 1e-12, 0.25, 0.57, 0.5700000001, 3.0,
+                     1e300})
+        x.push_back(v);
+    for (int i = 0; i < 37; ++i)
+        x.push_back(-0.45 + 1.1 * i / 36.0);
+    std::vector<double> out(x.size());
+    RLog1Block(x.data(), out.data(), x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        EXPECT_EQ(out[i], RLog1(x[i])) << "x = " << x[i];
+
+    for (const double bad : {-1.0, NaN, Inf}) {
+        std::vector<double> withBad = x;
+        withBad[5] = bad;
+        ExpectFails([&] {
+            RLog1Block(withBad.data(), out.data(), withBad.size());
+            return 0.0;
+        }, "RLog1Block with " + std::to_string(bad));
+    }
 }
 
 TEST(GammaKernels, FailOutsideTheirRange)
