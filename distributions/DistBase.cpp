@@ -858,7 +858,7 @@ void TDistBase::SearchFrom(const TData& sample, const double* steps, const int* 
             logScaled[k] = slLog;
     }
     if (std::all_of(logScaled.begin(), logScaled.end(), [](char mode) { return mode == slLinear; })) {
-        const double byValues = SearchIn(sample, steps, indexes, count, logScaled);
+        SearchIn(sample, steps, indexes, count, logScaled);
         // The search on a whole large sample starts where such a continuation on its thinned
         // sample ended.
         if (!LastSearchCrawled || BudgetShare < 1.0)
