@@ -346,6 +346,15 @@ bool TDistBase::LostAtEnd(const TData& sample, bool lower) const
 {
     const std::size_t n = sample.Values.size();
     const double x = lower ? sample.Values.front() : sample.Values.back();
+    // The density comes first: it is the cheaper question, where a family's infinite end is only
+    // known by the failure its statistic throws. A density that cannot be evaluated there is
+    // taken for an infinite one, not a lost value.
+    try {
+        if (Pdf(x) != 0.0)
+            return false;
+    } catch (TNumError) {
+        return false;
+    }
     bool fixedEnd = false;
     double end = std::numeric_limits<double>::quiet_NaN();
     if (lower && (Support == dsBounded || Support == dsLowerBounded || Support == dsLowerUnclipped)) {
@@ -366,14 +375,7 @@ bool TDistBase::LostAtEnd(const TData& sample, bool lower) const
     // and the fit describes the values beside it; ties there are a probability the family cannot
     // give, and the family's own end holds no value at all.
     const bool tied = n > 1 && sample.Values[lower ? 1 : n - 2] == x;
-    if (fixedEnd && !tied)
-        return false;
-    try {
-        return Pdf(x) == 0.0;
-    } catch (TNumError) {
-        // A density that cannot be evaluated there is taken for an infinite one, not a lost value.
-        return false;
-    }
+    return !fixedEnd || tied;
 }
 
 bool TDistBase::InDomain(double x) const

@@ -18,14 +18,29 @@ double RequireFinite(double result)
     return result;
 }
 
-}  // namespace
-
-double SafeLn(double x)
+// The bodies of SafeLn and SafeExp, inlined into SafePow, which the break searches call for every
+// candidate.
+[[gnu::always_inline]] inline double GuardedLn(double x)
 {
     RequireNumber(x);
     if (x <= 0.0 || std::isinf(x))
         throw neError;
     return std::log(x);
+}
+
+[[gnu::always_inline]] inline double GuardedExp(double x)
+{
+    RequireNumber(x);
+    if (x >= ExpOverflowLimit || x <= ExpUnderflowLimit)
+        throw neError;
+    return std::exp(x);
+}
+
+}  // namespace
+
+double SafeLn(double x)
+{
+    return GuardedLn(x);
 }
 
 double SafeLog2(double x)
@@ -43,10 +58,7 @@ double SafeSqrt(double x)
 
 double SafeExp(double x)
 {
-    RequireNumber(x);
-    if (x >= ExpOverflowLimit || x <= ExpUnderflowLimit)
-        throw neError;
-    return std::exp(x);
+    return GuardedExp(x);
 }
 
 double DensityExp(double x)
@@ -143,7 +155,7 @@ double SafePow(double x, double y)
     if (y > 0.0 && std::floor(y) == y && y <= MaxIntExponent)
         return IntPower(x, static_cast<int>(y));
     if (x > 0.0)
-        return SafeExp(y * SafeLn(x));
+        return GuardedExp(y * GuardedLn(x));
     throw neError;
 }
 

@@ -105,11 +105,6 @@ std::vector<TPlotMoments> PlotMomentsAfter(const TData& sample, int first, doubl
 
 }  // namespace
 
-double JoiningScale(double tau, double alpha1, double beta1, double alpha2)
-{
-    return tau * SafePow(beta1 / tau, alpha1 / alpha2);
-}
-
 TDistPhasedBiWeib::TDistPhasedBiWeib() : TDistBase(dsLowerUnclipped)
 {
     AddParam(DistParamDefs[DefAlpha1], Alpha1);

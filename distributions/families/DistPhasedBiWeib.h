@@ -4,6 +4,7 @@
 #pragma once
 
 #include "distributions/DistBase.h"
+#include "numerics/SafeMath.h"
 
 class TDistPhasedBiWeib : public TDistBase {
 public:
@@ -37,5 +38,9 @@ private:
     bool SecondPhase(double x) const;
 };
 
-// The scale of the second phase that makes (τ/β1)^α1 = (τ/β2)^α2: τ (β1/τ)^(α1/α2).
-double JoiningScale(double tau, double alpha1, double beta1, double alpha2);
+// The scale of the second phase that makes (τ/β1)^α1 = (τ/β2)^α2: τ (β1/τ)^(α1/α2). Inline, as
+// the break search computes it for every candidate.
+inline double JoiningScale(double tau, double alpha1, double beta1, double alpha2)
+{
+    return tau * SafePow(beta1 / tau, alpha1 / alpha2);
+}

@@ -14,13 +14,6 @@ constexpr double MonotonyTolerance = 1e-12;
 
 }  // namespace
 
-double NextEmpiricalProbability(const TData& sample, int i, double previous)
-{
-    if (sample.Weighting == wtWeighted)
-        return previous + sample.Weights[i];
-    return static_cast<double>(i + 1) / static_cast<double>(sample.Values.size());
-}
-
 std::vector<int> CoarseToFineOrder(int count)
 {
     std::vector<int> order;

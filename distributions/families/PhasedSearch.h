@@ -51,5 +51,11 @@ private:
 std::vector<int> CoarseToFineOrder(int count);
 
 // Empirical probability of point i of the sorted sample, continued from that of point i - 1
-// (0 before the first): (i + 1)/n for plain data, the running weight otherwise.
-double NextEmpiricalProbability(const TData& sample, int i, double previous);
+// (0 before the first): (i + 1)/n for plain data, the running weight otherwise. Inline, as the
+// break searches call it for every point.
+inline double NextEmpiricalProbability(const TData& sample, int i, double previous)
+{
+    if (sample.Weighting == wtWeighted)
+        return previous + sample.Weights[i];
+    return static_cast<double>(i + 1) / static_cast<double>(sample.Values.size());
+}

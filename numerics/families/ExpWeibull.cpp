@@ -18,11 +18,18 @@ double PhasedBiExpExponent(double x, double tau, double lambda1, double lambda2)
     return lambda1 * tau + lambda2 * (x - tau);
 }
 
+// The exponential distribution function, inlined where the phased family calls it for every
+// sample value.
+[[gnu::always_inline]] inline double ExpCdf(double x, double lambda)
+{
+    return FiniteOrFail(-std::expm1(-lambda * x));
+}
+
 }  // namespace
 
 double CdfExp(double x, double lambda)
 {
-    return FiniteOrFail(-std::expm1(-lambda * x));
+    return ExpCdf(x, lambda);
 }
 
 double SurvExp(double x, double lambda)
@@ -78,7 +85,7 @@ bool CheckParamsExp(double lambda)
 double CdfPhasedBiExp(double x, double tau, double lambda1, double lambda2)
 {
     if (x <= tau)
-        return CdfExp(x, lambda1);
+        return ExpCdf(x, lambda1);
     return FiniteOrFail(-std::expm1(-PhasedBiExpExponent(x, tau, lambda1, lambda2)));
 }
 
