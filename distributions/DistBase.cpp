@@ -902,9 +902,13 @@ void TDistBase::SearchFrom(const TData& sample, const double* steps, const int* 
     const std::vector<double> logEnd = CurrentValues();
     for (int k = 0; k < count; ++k)
         *Params[indexes[k]].Value = start[k];
+    // The search by values checks the one by logarithms: its Newton finish runs only where its
+    // simplex already ends higher, so that the point kept is never below the end of a search by
+    // values alone.
     double byValues = Inadmissible;
     try {
-        byValues = SearchIn(sample, steps, indexes, count, std::vector<char>(count, slLinear));
+        byValues = SearchIn(sample, steps, indexes, count, std::vector<char>(count, slLinear),
+                            logsUsable ? byLogs : Inadmissible);
     } catch (TNumError) {
         if (logsFailed)
             throw;
@@ -992,7 +996,7 @@ bool TDistBase::EvaluatesAtSampleEnds(const TData& sample) const
 }
 
 double TDistBase::SearchIn(const TData& sample, const double* steps, const int* indexes, int count,
-                           const std::vector<char>& logScaled)
+                           const std::vector<char>& logScaled, double finishBelow)
 {
     std::vector<double> point(count);
     std::vector<double> firstSteps(count);
@@ -1070,7 +1074,7 @@ double TDistBase::SearchIn(const TData& sample, const double* steps, const int* 
     // maximum, where the simplex needs many iterations and Newton's method a few steps.
     LastSearchCrawled = !minimiser.Converged && used >= budget && !(Progress && Progress->IsCanceled());
     ReachedMaximum = false;
-    if (LastSearchCrawled)
+    if (LastSearchCrawled && best < finishBelow)
         best = NewtonFinish(sample, firstSteps, best, static_cast<int>(FinishBudgetShare * budget));
     return best;
 }

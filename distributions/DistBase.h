@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -312,8 +313,10 @@ private:
     double MedianOrigin = 0.0;
     // One search with each parameter moved as logScaled says, restarted from its best point while
     // that gains; answers the best negative log-likelihood, the parameters left there.
+    // Its Newton finish runs only where the simplex ends below finishBelow.
     double SearchIn(const TData& sample, const double* steps, const int* indexes, int count,
-                    const std::vector<char>& logScaled);
+                    const std::vector<char>& logScaled,
+                    double finishBelow = std::numeric_limits<double>::infinity());
     // Damped Newton steps on the negative log-likelihood from the point where the running search
     // stands (value), in its coordinates, while they gain and within the given number of
     // evaluations; answers the value where they end, the parameters left there.
