@@ -348,8 +348,9 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
         const double reference = row[table.Column("loglik")];
         const double ll = LogLikelihood(dist.Distribution(), values);
         EXPECT_GE(ll, reference - cases[i].Tolerance * std::fabs(reference)) << id << " row " << i;
-        if (cases[i].FromAbove)
+        if (cases[i].FromAbove) {
             EXPECT_LE(ll, reference + cases[i].Tolerance * std::fabs(reference)) << id << " row " << i;
+        }
         for (const TDistParam& param : dist.Distribution().Params)
             EXPECT_TRUE(std::isfinite(*param.Value)) << id;
     }

@@ -68,8 +68,9 @@ TEST_F(TProjectFuzz, CorpusOpensOrIsRefused)
             EXPECT_FALSE(read);
             EXPECT_EQ(Shell.Messages.back().Text, "Unknown file format.");
         }
-        if (file.find("background_dev_zero") != std::string::npos || file.find("outside_resources") != std::string::npos)
+        if (file.find("background_dev_zero") != std::string::npos || file.find("outside_resources") != std::string::npos) {
             EXPECT_TRUE(read);
+        }
     }
 }
 

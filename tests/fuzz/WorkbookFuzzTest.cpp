@@ -55,8 +55,9 @@ TEST(WorkbookFuzz, CorpusIsReadOrRefused)
         const std::string bytes = ReadBytes(file);
         ASSERT_FALSE(bytes.empty());
         const bool read = ReadOrRefuse(bytes);
-        if (file.find("crash_") != std::string::npos)
+        if (file.find("crash_") != std::string::npos) {
             EXPECT_FALSE(read);
+        }
     }
 }
 

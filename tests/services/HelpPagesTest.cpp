@@ -68,8 +68,9 @@ TEST(HelpPages, EveryTopicThatTheCodeNamesOpensItsPage)
         shell.HelpPages.clear();
         ASSERT_TRUE(ShowHtmlHelp(HelpDir, topic));
         const auto& shown = shell.HelpPages.back();
-        if (!shown.Anchor.empty())
+        if (!shown.Anchor.empty()) {
             EXPECT_TRUE(HasAnchor(shown.PageFile, shown.Anchor));
+        }
     }
     shell.HelpPages.clear();
     EXPECT_TRUE(ShowHtmlHelp(HelpDir, ""));
@@ -111,8 +112,9 @@ TEST(HelpPages, LinksBetweenPagesLeadToPagesAndAnchorsThatExist)
             const auto hash = target.find('#');
             const fs::path file = hash == 0 ? entry.path() : entry.path().parent_path() / target.substr(0, hash);
             EXPECT_TRUE(fs::is_regular_file(file));
-            if (hash != std::string::npos && fs::is_regular_file(file))
+            if (hash != std::string::npos && fs::is_regular_file(file)) {
                 EXPECT_TRUE(HasAnchor(file.string(), target.substr(hash + 1)));
+            }
         }
     }
     // The start page, the topic pages and the 57 family pages with their list.
