@@ -1,7 +1,6 @@
 #include "distributions/DistBase.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -124,6 +123,11 @@ double SearchCoordinate(char mode, double value, const TData& sample)
     case slLogGapAbove: return std::log(value - sample.Max());
     default: return value;
     }
+}
+
+bool AllLinear(const std::vector<char>& modes)
+{
+    return std::all_of(modes.begin(), modes.end(), [](char mode) { return mode == slLinear; });
 }
 
 double ParameterValue(char mode, double coordinate, const TData& sample)
@@ -660,8 +664,7 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
             const TScopedValue<bool> stage(OnThinnedSample, true);
             Search(thinned, steps, indexes, count);
         } catch (TNumError) {
-            for (std::size_t i = 0; i < start.size(); ++i)
-                *Params[i].Value = start[i];
+            Params.StoreValues(start.data());
         }
         const double spread = sample.Max() - sample.Min();
         const TScopedValue<double> share(BudgetShare, RefineBudgetShare);
@@ -831,8 +834,7 @@ bool TDistBase::FollowRidge(const TData& sample, const std::vector<double>& star
         } catch (TNumError) {
         }
         if (!(after < before && EvaluatesAtSampleEnds(sample))) {
-            for (std::size_t i = 0; i < crawled.size(); ++i)
-                *Params[i].Value = crawled[i];
+            Params.StoreValues(crawled.data());
             ScoreCurrent(sample);
             return gained;
         }
@@ -859,7 +861,7 @@ void TDistBase::SearchFrom(const TData& sample, const double* steps, const int* 
         else if (SearchesLogOf(indexes[k]) && !IsLocation(indexes[k]) && value > 0.0)
             logScaled[k] = slLog;
     }
-    if (std::all_of(logScaled.begin(), logScaled.end(), [](char mode) { return mode == slLinear; })) {
+    if (AllLinear(logScaled)) {
         SearchIn(sample, steps, indexes, count, logScaled);
         // The search on a whole large sample starts where such a continuation on its thinned
         // sample ended.
@@ -918,8 +920,7 @@ void TDistBase::SearchFrom(const TData& sample, const double* steps, const int* 
         return;
     if (logsFailed)
         throw neError;
-    for (std::size_t i = 0; i < logEnd.size(); ++i)
-        *Params[i].Value = logEnd[i];
+    Params.StoreValues(logEnd.data());
     ScoreCurrent(sample);
 }
 
@@ -966,11 +967,9 @@ void TDistBase::ContinueByLogs(const TData& sample, const double* steps, const i
         }
         if (!withEnds)
             shapesOnly = continued;
-        const bool linear = std::all_of(continued.begin(), continued.end(), [](char mode) { return mode == slLinear; });
-        if (linear || (withEnds && continued == shapesOnly) || (!withEnds && atMaximum))
+        if (AllLinear(continued) || (withEnds && continued == shapesOnly) || (!withEnds && atMaximum))
             continue;
-        for (std::size_t i = 0; i < valuesEnd.size(); ++i)
-            *Params[i].Value = valuesEnd[i];
+        Params.StoreValues(valuesEnd.data());
         double byLogs = Inadmissible;
         try {
             byLogs = SearchIn(sample, continuedSteps.data(), indexes, count, continued);
@@ -981,8 +980,7 @@ void TDistBase::ContinueByLogs(const TData& sample, const double* steps, const i
             bestEnd = CurrentValues();
         }
     }
-    for (std::size_t i = 0; i < bestEnd.size(); ++i)
-        *Params[i].Value = bestEnd[i];
+    Params.StoreValues(bestEnd.data());
     ScoreCurrent(sample);
 }
 
@@ -1030,8 +1028,7 @@ double TDistBase::SearchIn(const TData& sample, const double* steps, const int* 
     minimiser.Progress = Progress;
     const TMleSettings settings = MleSettings.Get();
     minimiser.Tolerance = settings.Accuracy;
-    const int budget = static_cast<int>(std::clamp<double>(
-        std::ceil(BudgetShare * settings.IterationFactor * count), 0.0, static_cast<double>(INT_MAX)));
+    const int budget = IterationBudget(settings, BudgetShare, count);
     minimiser.IterationLimit = budget;
 
     const TSearchScope scope(*this, sample, indexes, count);

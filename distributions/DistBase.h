@@ -250,6 +250,9 @@ public:
     // failure while the starting simplex is evaluated reaches the caller, and neError when the
     // search finds no admissible point.
     void FitMLESubset(const TData& sample, const double* steps, const int* indexes, int count);
+    // Negative log-likelihood of the current parameters, +infinity where a search would not
+    // admit them.
+    double ScoreCurrent(const TData& sample);
     // Of the count parameters listed in indexes, holds the free ends that lie against the sample
     // (within a rounding error of its minimum or maximum), each moved onto the number next to
     // the sample value where that scores better, and searches the others again from where they
@@ -328,9 +331,6 @@ private:
     bool ReachedMaximum = false;
     // Whether the distribution function evaluates at the sample's minimum and maximum.
     bool EvaluatesAtSampleEnds(const TData& sample) const;
-    // Negative log-likelihood of the current parameters, +infinity where a search would not
-    // admit them.
-    double ScoreCurrent(const TData& sample);
     bool IsLocation(int i) const;
     bool IsUpperBound(int i) const;
     bool IsParamIndex(int i) const;

@@ -65,6 +65,12 @@ void TSharedMleSettings::Set(const TMleSettings& settings)
     value = settings;
 }
 
+int IterationBudget(const TMleSettings& settings, double share, int count)
+{
+    return static_cast<int>(
+        std::clamp<double>(std::ceil(share * settings.IterationFactor * count), 0.0, static_cast<double>(INT_MAX)));
+}
+
 TNelderMeadStorage::TNelderMeadStorage(int n)
     : N(n),
       Vertices(n + 1, std::vector<double>(n, 0.0)),

@@ -29,6 +29,10 @@ private:
 
 extern constinit TSharedMleSettings MleSettings;
 
+// The iteration limit of a search over count coordinates with share of the settings' budget
+// (IterationFactor per coordinate), saturated at the largest int.
+int IterationBudget(const TMleSettings& settings, double share, int count);
+
 // The function to minimise. It applies every point it is given to the caller's own state,
 // which is how the caller learns the result. +infinity marks a point outside the region where
 // the function is defined; the search never ends there while it has seen a finite value.

@@ -327,17 +327,7 @@ double TDistGenGamma::TakeLogForm(const TGenGammaLogForm& form, const TData& sam
     Alpha = 1.0 / (form.Q * form.Q);
     Beta = std::exp(LnScaleAt(form, form.Q));
     Lower = form.Location;
-    try {
-        if (!ParamsValid())
-            return HUGE_VAL;
-        ParamsChanged();
-        if (Penalty(sample) > 0.0)
-            return HUGE_VAL;
-        const double nll = NegLogLik(sample);
-        return std::isnan(nll) ? HUGE_VAL : nll;
-    } catch (TNumError) {
-        return HUGE_VAL;
-    }
+    return ScoreCurrent(sample);
 }
 
 TGenGammaLogForm TDistGenGamma::HeldAtLimit(const TData& sample, TGenGammaLogForm form) const
@@ -419,6 +409,7 @@ void TDistGenGamma::EstimateFreeLoc(TData& sample)
     if (!(bestScore < HUGE_VAL))
         throw neError;
     if (large && !(Progress && Progress->IsCanceled())) {
+        const double bestOnWhole = TakeLogForm(best, sample);
         TGenGammaLogForm whole = best;
         TLogFormSearch refine = free;
         refine.StepShare = ThinnedRefineStep;
@@ -426,11 +417,8 @@ void TDistGenGamma::EstimateFreeLoc(TData& sample)
         refine.Rounds = RefineRounds;
         SearchGenGammaLogForm(sample, whole, refine);
         whole = HeldAtLimit(sample, whole);
-        const double wholeScore = TakeLogForm(whole, sample);
-        if (wholeScore < TakeLogForm(best, sample)) {
-            TakeLogForm(whole, sample);
+        if (TakeLogForm(whole, sample) < bestOnWhole)
             return;
-        }
     }
     if (!(TakeLogForm(best, sample) < HUGE_VAL))
         throw neError;

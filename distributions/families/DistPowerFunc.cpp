@@ -6,6 +6,7 @@
 #include "numerics/VectorMath.h"
 #include "numerics/families/BetaFamily.h"
 #include "distributions/families/BoundedFit.h"
+#include "distributions/families/LimitStart.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/PowerLaw.h"
 
@@ -187,14 +188,11 @@ void TDistPowerFunc::Estimate(TData& sample)
     const double shape = ShapeForEnds(sample, Lower, Upper);
     if (!std::isfinite(shape) || !(shape > 0.0))
         return;
-    const double found = Alpha;
-    const double foundNegLogLik = NegLogLik(sample);
-    Alpha = shape;
-    ParamsChanged();
-    if (!(NegLogLik(sample) < foundNegLogLik)) {
-        Alpha = found;
-        ParamsChanged();
-    }
+    double values[3] = {};
+    values[ShapeIndex] = shape;
+    values[LowerIndex] = Lower;
+    values[UpperIndex] = Upper;
+    TakeIfBetter(*this, sample, values);
 }
 
 double TDistPowerFunc::Penalty(const TData& sample) const

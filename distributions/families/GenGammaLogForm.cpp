@@ -1,7 +1,6 @@
 #include "distributions/families/GenGammaLogForm.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -179,8 +178,7 @@ double SearchGenGammaLogForm(const TData& sample, TGenGammaLogForm& form, const 
     minimiser.Progress = how.Progress;
     const TMleSettings settings = MleSettings.Get();
     minimiser.Tolerance = settings.Accuracy;
-    minimiser.IterationLimit = static_cast<int>(std::clamp<double>(std::ceil(how.BudgetShare * settings.IterationFactor * n),
-                                                                   0.0, static_cast<double>(INT_MAX)));
+    minimiser.IterationLimit = IterationBudget(settings, how.BudgetShare, n);
     double best = Objective(&state, point);
     TGenGammaLogForm bestForm = state.Form;
     for (int round = 0; round < how.Rounds; ++round) {

@@ -45,9 +45,9 @@ bool TakeIfBetter(TDistBase& dist, const TData& sample, const double* values)
 {
     std::vector<double> present(dist.ParamCount);
     dist.Params.ReadValues(present.data());
+    const double presentNegLogLik = dist.ScoreCurrent(sample);
     try {
-        const double presentNegLogLik = dist.NegLogLik(sample);
-        if (dist.SetParams(values) && dist.Penalty(sample) == 0.0 && dist.NegLogLik(sample) < presentNegLogLik)
+        if (dist.SetParams(values) && dist.ScoreCurrent(sample) < presentNegLogLik)
             return true;
     } catch (const TNumError&) {
     }
