@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,18 +75,57 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
-// A nameless read-write file in the temporary folder, gone when closed.
-int OpenAnonymousTemp()
+// The temporaries of a save: a short fixed prefix keeps the name within the length limit of a
+// file name, and mkostemp puts six letters or digits in place of the X's.
+constexpr std::string_view TempPattern = ".qvtmpXXXXXX";
+constexpr std::string_view TempPrefix = TempPattern.substr(0, TempPattern.find('X'));
+constexpr int MaxTempAttempts = 8;
+
+bool IsSaveTempName(std::string_view name)
 {
-    const std::string folder = GetTempDir();
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        return fd;
-    std::string name = folder + "qvXXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0)
-        ::unlink(name.c_str());
-    return fd;
+    if (name.size() != TempPattern.size() || !name.starts_with(TempPrefix))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(TempPrefix.size()), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// Removes the temporaries that saves killed before their rename left in the folder. A save holds
+// its temporary locked from creation to rename, so one whose lock can be taken is written by no
+// one; only a plain file of the program's naming with no other link is touched.
+void RemoveStaleTemporaries(const std::filesystem::path& folder)
+{
+    DIR* const dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat named {};
+        if (!IsSaveTempName(entry->d_name) || ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(named.st_mode) || named.st_nlink != 1)
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // The name must still stand for the locked file: a save may have renamed it meanwhile.
+        struct stat opened {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino && opened.st_nlink == 1)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Locks a new temporary; false when a removal of stale temporaries took it before the lock.
+// Where the file system takes no lock, no removal can take one either.
+bool LockNewTemp(int fd)
+{
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_nlink > 0;
 }
 
 }  // namespace
@@ -118,25 +161,29 @@ bool TReplacingFile::Open(const std::string& fileName)
     if (exists && ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
         return Fail();
     const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    // A short fixed prefix keeps the temporary name within the length limit of a file name.
-    std::string tempName = (folder / ".qvtmpXXXXXX").string();
-    Fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (Fd >= 0) {
-        TempName = tempName;
-        if (exists) {
-            // Only an owner change the process may make; a file of another owner becomes ours.
-            [[maybe_unused]] const int owned = ::fchown(Fd, existing.st_uid, existing.st_gid);
-        }
-        if (::fchmod(Fd, exists ? existing.st_mode & 07777 : NewFileMode()) != 0)
+    RemoveStaleTemporaries(folder);
+    const std::string pattern = (folder / TempPattern).string();
+    for (int attempt = 0; attempt < MaxTempAttempts && Fd < 0; ++attempt) {
+        std::string tempName = pattern;
+        Fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+        if (Fd < 0)
             return Fail();
-        return true;
+        TempName = tempName;
+        if (!LockNewTemp(Fd)) {
+            ::close(std::exchange(Fd, -1));
+            TempName.clear();
+        }
     }
-    if (!exists || !S_ISREG(existing.st_mode))
+    if (Fd < 0) {
+        errno = EEXIST;
         return Fail();
-    Fd = OpenAnonymousTemp();
-    if (Fd < 0)
+    }
+    if (exists) {
+        // Only an owner change the process may make; a file of another owner becomes ours.
+        [[maybe_unused]] const int owned = ::fchown(Fd, existing.st_uid, existing.st_gid);
+    }
+    if (::fchmod(Fd, exists ? existing.st_mode & 07777 : NewFileMode()) != 0)
         return Fail();
-    InPlace = true;
     return true;
 }
 
@@ -155,57 +202,30 @@ bool TReplacingFile::Commit()
         errno = SavedErrno != 0 ? SavedErrno : EBADF;
         return false;
     }
-    if (InPlace)
-        return CommitInPlace();
     if (::fsync(Fd) != 0)
         return Fail();
-    if (::close(std::exchange(Fd, -1)) != 0)
+    // The lock stays on a second descriptor until the rename, so that no removal of stale
+    // temporaries takes the complete file; the close itself still reports a failed write-back.
+    const int lockHolder = ::dup(Fd);
+    if (lockHolder < 0)
         return Fail();
-    if (::rename(TempName.c_str(), Target.c_str()) != 0)
+    const bool closed = ::close(std::exchange(Fd, lockHolder)) == 0;
+    if (!closed || ::rename(TempName.c_str(), Target.c_str()) != 0)
         return Fail();
     TempName.clear();
-    return true;
-}
-
-bool TReplacingFile::CommitInPlace()
-{
-    if (::lseek(Fd, 0, SEEK_SET) != 0)
-        return Fail();
-    const int out = ::open(Target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (out < 0)
-        return Fail();
-    std::string buffer(1 << 16, '\0');
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(Fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        ok = got >= 0 && WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0))));
-        if (!ok || got == 0)
-            break;
-    }
-    ok = ok && ::fsync(out) == 0;
-    const int error = errno;
-    const bool closed = ::close(out) == 0;
-    if (!ok || !closed) {
-        if (!ok)
-            errno = error;
-        return Fail();
-    }
     ::close(std::exchange(Fd, -1));
-    InPlace = false;
     return true;
 }
 
 void TReplacingFile::Discard()
 {
-    if (Fd >= 0)
-        ::close(std::exchange(Fd, -1));
+    // Removed while still locked, so that a removal of stale temporaries never sees it unlocked.
     if (!TempName.empty()) {
         ::unlink(TempName.c_str());
         TempName.clear();
     }
-    InPlace = false;
+    if (Fd >= 0)
+        ::close(std::exchange(Fd, -1));
 }
 
 bool WriteFileReplacing(const std::string& fileName, std::string_view bytes)
@@ -273,6 +293,19 @@ std::string GetTempDir()
     if (dir.back() != '/')
         dir += '/';
     return dir;
+}
+
+int OpenNamelessTempFile()
+{
+    const std::string folder = GetTempDir();
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    std::string name = folder + "qvXXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::unlink(name.c_str());
+    return fd;
 }
 
 std::string MakeTempFileName()

@@ -9,12 +9,15 @@
 #include "services/Resources.h"
 
 // A user's file written whole or not at all. The bytes go to a new file in the target's folder
-// that is renamed over the target once complete, so the old file stays whole until then. A
-// symbolic link is followed and stays; a target the process may not write is refused as an
-// in-place write would be; the replacing file keeps the old one's permissions. Where the folder
-// takes no new file, the image is collected in the temporary folder and then written over the
-// target in place. A file-size limit fails the write (EFBIG) instead of ending the process.
-// Every failure removes what was written under a temporary name and leaves errno telling why.
+// that is renamed over the target once complete, so the old file stays whole until then, also
+// when the process is killed or the disk fills. A symbolic link is followed and stays; a target
+// the process may not write is refused; the replacing file keeps the old one's permissions.
+// Where the folder takes no new file, the write is refused and the target stays untouched: a
+// write in place could survive neither a kill nor a full disk. A file-size limit fails the write
+// (EFBIG) instead of ending the process. Every failure removes what was written under a
+// temporary name and leaves errno telling why. The new file stays locked while it is written,
+// and opening removes the unlocked ones that writes killed before their rename left in the
+// target's folder.
 class TReplacingFile {
 public:
     TReplacingFile() = default;
@@ -30,11 +33,9 @@ public:
     void Discard();
 
 private:
-    bool CommitInPlace();
     bool Fail();
 
     int Fd = -1;
-    bool InPlace = false;
     int SavedErrno = 0;
     std::string Target;
     std::string TempName;
@@ -65,6 +66,9 @@ std::string GetTempDir();
 // Creates a new empty file with a unique name beginning "hc" in GetTempDir and returns its
 // path; empty when it cannot be created.
 std::string MakeTempFileName();
+// A new read-write file in GetTempDir without a name, so that it is gone once closed, also when
+// the process is killed; -1 when it cannot be made.
+int OpenNamelessTempFile();
 
 // Writes all bytes of the named resource of module (name compared without regard to case) to
 // the file; false, with the file untouched, when there is no such resource, and false when the

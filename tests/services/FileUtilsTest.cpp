@@ -2,9 +2,9 @@
 
 #include <csignal>
 #include <filesystem>
-#include <iterator>
-
 #include <functional>
+#include <iterator>
+#include <span>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -210,7 +210,7 @@ TEST(WriteFiles, ProtectionsHoldForAnOrdinaryUser)
     EXPECT_EQ(ReadFileBytes(readOnly), "kept");
     EXPECT_EQ(EntryCount(folder.Path), 1u);
 
-    // A folder that takes no new file: the writable file there is written in place.
+    // A folder that takes no new file: even the writable file there is refused and stays whole.
     std::filesystem::create_directory(folder.Path / "closed");
     std::filesystem::create_directory(folder.Path / "spare");
     ::chmod((folder.Path / "spare").c_str(), 0777);
@@ -219,17 +219,76 @@ TEST(WriteFiles, ProtectionsHoldForAnOrdinaryUser)
     ::chmod(inClosed.c_str(), 0646);
     ::chmod((folder.Path / "closed").c_str(), 0555);
     const std::string spare = folder.File("spare");
-    const int inPlace = RunAsOrdinaryUser([&] {
+    const int refused = RunAsOrdinaryUser([&] {
         ::setenv("TMPDIR", spare.c_str(), 1);
         const int written = ReplaceAndTellErrno(inClosed, "short");
         const int created = ReplaceAndTellErrno(folder.File("closed/new.txt"), "new");
-        return written == 0 && created == EACCES ? 0 : 1;
+        return written == EACCES && created == EACCES ? 0 : 1;
     });
-    EXPECT_EQ(inPlace, 0);
-    EXPECT_EQ(ReadFileBytes(inClosed), "short");
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(ReadFileBytes(inClosed), "a longer old content");
     EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(inClosed).permissions()), 0646u);
     EXPECT_EQ(EntryCount(folder.Path / "closed"), 1u);
     EXPECT_EQ(EntryCount(folder.Path / "spare"), 0u);
+}
+
+TEST(WriteFiles, AKilledSaveKeepsTheOldFileAndTheNextSaveRemovesItsTemporary)
+{
+    TTempFolder folder;
+    const std::string file = folder.File("project.qvp");
+    WriteFileBytes(file, "old");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        TReplacingFile save;
+        if (save.Open(file) && save.Write(std::string(1 << 20, 'x')))
+            ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(ReadFileBytes(file), "old");
+    ASSERT_EQ(EntryCount(folder.Path), 2u) << "the killed save's temporary";
+
+    ASSERT_TRUE(WriteFileReplacing(file, "new"));
+    EXPECT_EQ(ReadFileBytes(file), "new");
+    EXPECT_EQ(EntryCount(folder.Path), 1u);
+}
+
+TEST(WriteFiles, ASaveRemovesOnlyTheProgramsOwnTemporariesThatNoSaveIsWriting)
+{
+    TTempFolder folder;
+    const std::string other = folder.File("other.qvp");
+    TReplacingFile running;
+    ASSERT_TRUE(running.Open(other));
+    ASSERT_TRUE(running.Write("being written"));
+
+    const std::string stale[] = {".qvtmpAb3xY9", ".qvtmp000000"};
+    for (const auto& name : stale)
+        WriteFileBytes(folder.File(name), "left by a killed save");
+    const std::string otherFiles[] = {".qvtmp12345",  ".qvtmp1234567",    "qvtmpABCDEF", ".qvtmpAB-DEF",
+                                      ".QVTMPABCDEF", "data.qvtmpABCDEF", "hard.txt"};
+    for (const auto& name : otherFiles)
+        WriteFileBytes(folder.File(name), "not a temporary");
+    const std::string otherKinds[] = {".qvtmpHardLn", ".qvtmpFolder", ".qvtmpSymLnk", ".qvtmpFifo01", "sub/.qvtmpInSub"};
+    std::filesystem::create_hard_link(folder.File("hard.txt"), folder.File(otherKinds[0]));
+    std::filesystem::create_directory(folder.File(otherKinds[1]));
+    std::filesystem::create_symlink("hard.txt", folder.File(otherKinds[2]));
+    ASSERT_EQ(::mkfifo(folder.File(otherKinds[3]).c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.File("sub"));
+    WriteFileBytes(folder.File(otherKinds[4]), "in another folder");
+
+    ASSERT_TRUE(WriteFileReplacing(folder.File("project.qvp"), "saved"));
+    for (const auto& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder.File(name)))) << name;
+    for (const auto& names : {std::span<const std::string>(otherFiles), std::span<const std::string>(otherKinds)})
+        for (const auto& name : names)
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(folder.File(name)))) << name;
+    EXPECT_EQ(ReadFileBytes(folder.File("hard.txt")), "not a temporary");
+
+    ASSERT_TRUE(running.Commit()) << "the running save's temporary must stay";
+    EXPECT_EQ(ReadFileBytes(other), "being written");
+    EXPECT_EQ(EntryCount(folder.Path), std::size(otherFiles) + std::size(otherKinds) + 2u);
 }
 
 TEST(WriteFiles, FileSizeLimitFailsTheWriteInsteadOfEndingTheProcess)
