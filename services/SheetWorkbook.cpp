@@ -24,34 +24,35 @@
 
 namespace {
 
-// The image in a private temporary file (the reader takes only a path), removed on scope exit.
+// The image in a temporary file without a name, so that a process killed while reading leaves no
+// copy behind. The reader takes only a path: the forked child opens the file through the
+// descriptor it inherits.
 class TImageFile {
 public:
-    explicit TImageFile(std::string_view image) : Path(GetTempDir() + "qvbookXXXXXX")
+    explicit TImageFile(std::string_view image) : Fd(OpenNamelessTempFile())
     {
-        const int fd = ::mkostemp(Path.data(), O_CLOEXEC);
-        if (fd < 0)
+        if (Fd < 0)
             throw std::runtime_error("cannot create a temporary file for the workbook");
         bool written = true;
         for (std::size_t done = 0; done < image.size() && written;) {
-            const ssize_t n = ::write(fd, image.data() + done, image.size() - done);
+            const ssize_t n = ::write(Fd, image.data() + done, image.size() - done);
             written = n > 0;
             done += written ? static_cast<std::size_t>(n) : 0;
         }
-        ::close(fd);
         if (!written) {
-            ::unlink(Path.c_str());
+            ::close(Fd);
             throw std::runtime_error("cannot write the workbook to a temporary file");
         }
     }
-    ~TImageFile() { ::unlink(Path.c_str()); }
+    ~TImageFile() { ::close(Fd); }
     TImageFile(const TImageFile&) = delete;
     TImageFile& operator=(const TImageFile&) = delete;
 
-    const std::string& Name() const { return Path; }
+    // The path by which a process forked from this one opens the file.
+    std::string ChildPath() const { return "/proc/self/fd/" + std::to_string(Fd); }
 
 private:
-    std::string Path;
+    int Fd;
 };
 
 struct TWorkbookCloser {
@@ -340,7 +341,7 @@ int LoadBookFromWorkbook(TSheetBook& book, std::string_view image)
     if (image.empty())
         throw std::runtime_error("unreadable workbook: no bytes");
     const TImageFile file(image);
-    const std::string answer = RunReaderChild(file.Name());
+    const std::string answer = RunReaderChild(file.ChildPath());
     std::vector<std::unique_ptr<TSheet>> pages = TAnswerReader(answer).Pages();
     const int sheets = static_cast<int>(pages.size());
     book.ReplacePages(std::move(pages));

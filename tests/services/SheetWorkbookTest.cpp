@@ -2,12 +2,18 @@
 // fixtures/make_workbook.py from the published layouts, and refusals that leave the book as it was.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "services/SheetWorkbook.h"
 #include "services/TextUtils.h"
@@ -39,6 +45,26 @@ private:
     std::string Old;
     bool HadOld = false;
 };
+
+// A child process of the given one, 0 when it has none.
+pid_t ChildProcessOf(pid_t parent)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // The fourth field, after the command name in parentheses, is the parent's process id.
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        std::string state;
+        pid_t parentId = 0;
+        if (fields >> state >> parentId && parentId == parent)
+            return static_cast<pid_t>(std::stoi(name));
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -109,6 +135,36 @@ TEST(SheetWorkbook, AWorkbookThatTakesMuchMemoryToReadLeavesNoneOfItBehind)
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "KiB at the peak";
+}
+
+TEST(SheetWorkbook, AProgramKilledWhileReadingLeavesNoCopyOfTheWorkbook)
+{
+    TScopedTempDir temp;
+    // The reading process takes a while over this workbook, which gives the kill its aim.
+    const std::string image = ReadFileBytes(std::string(QV_SOURCE_DIR) + "/tests/fuzz/workbook/oom_half_gigabyte.xls");
+    const pid_t program = ::fork();
+    if (program == 0) {
+        ::setpgid(0, 0);
+        for (;;) {
+            TSheetBook book;
+            try {
+                LoadBookFromWorkbook(book, image);
+            } catch (const std::runtime_error&) {
+            }
+        }
+    }
+    ASSERT_GT(program, 0);
+    pid_t reader = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (reader == 0 && std::chrono::steady_clock::now() < deadline)
+        reader = ChildProcessOf(program);
+    // The program and its reading process go together.
+    ::kill(-program, SIGKILL);
+    ::kill(program, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    EXPECT_NE(reader, 0) << "no reading process seen";
+    EXPECT_TRUE(temp.IsEmpty());
 }
 
 // The reading process's texts are taken only as well-formed UTF-8.
