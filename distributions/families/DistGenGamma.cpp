@@ -8,6 +8,7 @@
 
 #include "numerics/GammaBeta.h"
 #include "distributions/LogLikelihood.h"
+#include "distributions/MleSearch.h"
 #include "distributions/ScopedValue.h"
 #include "numerics/NumError.h"
 #include "numerics/VectorMath.h"
