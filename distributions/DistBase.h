@@ -194,7 +194,7 @@ public:
     // log-densities of the families fall back on it at the edges of their support.
     double LogPdf(double x) const;
     // Positive for trial points of a maximum-likelihood search that lie outside the admissible
-    // region; 0 otherwise.
+    // region; 0 otherwise. Families build it from the terms in distributions/families/PenaltyTerms.h.
     virtual double Penalty(const TData& sample) const;
     // Whether the likelihood searches move parameter i by its logarithm while it is positive: for
     // shapes, scales and ends whose likelihood ridge runs along their ratios over orders of
