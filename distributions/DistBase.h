@@ -37,19 +37,6 @@ public:
     void ReadValues(double* values) const;
 };
 
-// Above this many values a likelihood search finds its way on ThinnedSize evenly spaced order
-// statistics of the sample first, and the search on the whole sample starts from there with first
-// steps of ThinnedRefineStep of each value (of the spread for an end), the sampling error of the
-// thinned maximum, and RefineBudgetShare of the iteration budget: it starts next to the maximum,
-// and where it is still under way at the end, Newton steps finish it.
-inline constexpr std::size_t ThinningThreshold = 40000;
-inline constexpr std::size_t ThinnedSize = 10000;
-inline constexpr double ThinnedRefineStep = 0.02;
-inline constexpr double RefineBudgetShare = 0.25;
-
-// A free end closer to the sample than this share of its spread lies against it.
-inline constexpr double EndReach = 1e-9;
-
 // Free or fixed state of the location (or lower bound) and of the upper bound.
 constexpr int bsFree = 3;
 constexpr int bsFixed = 4;
@@ -78,6 +65,8 @@ struct TCdfCache {
     // The entry written last; a sum started afresh replaces the other one.
     int Newest = 0;
 };
+
+class TMleSearch;
 
 class TDistBase {
 public:
@@ -121,16 +110,6 @@ public:
     // the sums sit behind their own lock.
     mutable TCdfCache CdfCache;
     TDistParams Params;
-    // The running maximum-likelihood search (FitMLESubset); meaningful only while it runs.
-    int FreeCount = 0;
-    const int* FreeIndex = nullptr;
-    // How the search moves free parameter k: by its value, its logarithm, or the logarithm of its
-    // distance below the sample minimum or above the maximum (SearchesLogOf, ContinuesByLogsOf).
-    std::vector<char> FreeLog;
-    const TData* FitData = nullptr;
-    // Negative log-likelihood of the last admissible trial point.
-    double LastNll = 0.0;
-
     // Sets ParamCount and DistType; the factory calls it on every object it hands out.
     virtual void Prepare();
     // Restores the fit flags and the recorded bound, the plotting segment and the progress sink,
@@ -215,7 +194,7 @@ public:
     // log-densities of the families fall back on it at the edges of their support.
     double LogPdf(double x) const;
     // Positive for trial points of a maximum-likelihood search that lie outside the admissible
-    // region; 0 otherwise.
+    // region; 0 otherwise. Families build it from the terms in distributions/families/PenaltyTerms.h.
     virtual double Penalty(const TData& sample) const;
     // Whether the likelihood searches move parameter i by its logarithm while it is positive: for
     // shapes, scales and ends whose likelihood ridge runs along their ratios over orders of
@@ -260,9 +239,8 @@ public:
     // turns with the end's last digits, which the joint search cannot resolve. Does nothing when
     // no end lies against the sample.
     void SearchHoldingEnds(const TData& sample, const int* indexes, int count);
-    // The search's objective: applies the point to the parameters and scores it; +infinity for
-    // a point outside the admissible region.
-    static double MLEObjective(void* self, const double* point);
+    // The likelihood search running on this object (TMleSearch); null between fits.
+    const TMleSearch* RunningSearch() const { return ActiveSearch; }
 
 protected:
     // Appends a parameter to the list, in parameter order.
@@ -275,70 +253,12 @@ private:
     // Whether the sample's value at one end (lower or upper) lies on the support's end where the
     // density is exactly 0, other than as a single value on a fixed bound.
     bool LostAtEnd(const TData& sample, bool lower) const;
-    // Whether the running search has met a point outside the admissible region since it started.
-    bool MetEdge = false;
-    // Whether the last search (SearchIn) ended on its iteration limit, still under way.
-    bool LastSearchCrawled = false;
-    // Whether the running search is the one on the thinned sample of a large one (FitMLESubset).
-    bool OnThinnedSample = false;
-    // Share of the options' iteration budget that the running searches may use.
-    double BudgetShare = 1.0;
-    // The search of FitMLESubset without the second look at the ends: by the logarithms of the
-    // parameters that the family searches so, checked against the search by values where it runs
-    // off.
-    void Search(const TData& sample, const double* steps, const int* indexes, int count);
-    // A continuation by logarithms that a search by values left for after the one by the median.
-    struct TPendingLogs {
-        bool Due = false;
-        // Whether the search by values ended at a maximum (ReachedMaximum).
-        bool AtMaximum = false;
-    };
-    // That search without the continuation along a crawl; where pending is given and a location is
-    // free, a continuation by logarithms is left in it instead of run.
-    void SearchFrom(const TData& sample, const double* steps, const int* indexes, int count,
-                    TPendingLogs* pending = nullptr);
-    // The continuation of a search from start along a crawl by the median; whether it gained.
-    bool FollowRidge(const TData& sample, const std::vector<double>& start, const int* indexes, int count);
-    // The continuation by logarithms, from where it stands, of a search by values that ended
-    // crawling.
-    void ContinueByLogs(const TData& sample, const double* steps, const int* indexes, int count,
-                        const TPendingLogs& pending);
-    // The coordinate of the running search for free parameter k where it stands.
-    double CoordinateOf(int k, const TData& sample);
-    // Whether moving the location (and the upper end with it) moves the median by as much, at the
-    // current parameters.
-    bool ShiftsMedian(const TData& sample);
-    // With the location at MedianOrigin (and the upper end that width above it where width is
-    // positive), how far the location must move for the median to lie at median; NaN where the
-    // parameters fail or the quantile cannot be found.
-    double ShiftToMedian(double median, double width);
-    // The location at which a search by the median finds the median for every point.
-    double MedianOrigin = 0.0;
-    // One search with each parameter moved as logScaled says, restarted from its best point while
-    // that gains; answers the best negative log-likelihood, the parameters left there.
-    // Its Newton finish runs only where the simplex ends below finishBelow.
-    double SearchIn(const TData& sample, const double* steps, const int* indexes, int count,
-                    const std::vector<char>& logScaled,
-                    double finishBelow = std::numeric_limits<double>::infinity());
-    // Damped Newton steps on the negative log-likelihood from the point where the running search
-    // stands (value), in its coordinates, while they gain and within the given number of
-    // evaluations; answers the value where they end, the parameters left there.
-    double NewtonFinish(const TData& sample, const std::vector<double>& firstSteps, double value,
-                        int evaluations);
-    // Whether the last search's Newton finish ended at a maximum: an undamped step (the Hessian
-    // positive definite) promised no gain worth taking. Never on a large sample, whose finish
-    // stops on a coarser gain and whose thinned search only finds the start of the whole one.
-    bool ReachedMaximum = false;
-    // Whether the distribution function evaluates at the sample's minimum and maximum.
-    bool EvaluatesAtSampleEnds(const TData& sample) const;
     bool IsLocation(int i) const;
     bool IsUpperBound(int i) const;
     bool IsParamIndex(int i) const;
     // Whether one of the parameters is the upper end.
     bool HasUpperBound() const;
-    std::vector<double> CurrentValues() const;
-    double NonZeroStep(int i, double step, const TData& sample) const;
-    // From an inadmissible start of the running search, the first admissible point that a search
-    // down the family's penalty meets; throws neError when it meets none.
-    std::vector<double> WayIn(const std::vector<double>& start, const std::vector<double>& steps);
+    // The innermost likelihood search running on this object, which registers itself here.
+    friend class TMleSearch;
+    TMleSearch* ActiveSearch = nullptr;
 };

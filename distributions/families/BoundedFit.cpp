@@ -40,20 +40,3 @@ void SearchWithFreeEnds(TDistBase& dist, const TData& sample, std::vector<int> i
     if (!indexes.empty())
         dist.FitMLESubset(sample, steps.data(), indexes.data(), static_cast<int>(indexes.size()));
 }
-
-double OutsideSampleBelow(double a, const TData& sample)
-{
-    const double min = sample.Min();
-    return min < a ? (a - min) * (a - min) : 0.0;
-}
-
-double OutsideSampleAbove(double b, const TData& sample)
-{
-    const double max = sample.Max();
-    return max > b ? (b - max) * (b - max) : 0.0;
-}
-
-double BelowNumEps(double value)
-{
-    return value < NumEps ? value * value + 1.0 : 0.0;
-}

@@ -16,9 +16,3 @@ void PlaceFreeEnds(TDistBase& dist, const TData& sample, int lowerIndex, int upp
 // end (step -0.2|a|) when it is free and the upper end (step 0.2|b|) when it is free.
 void SearchWithFreeEnds(TDistBase& dist, const TData& sample, std::vector<int> indexes,
                         std::vector<double> steps, int lowerIndex, int upperIndex);
-
-// Squared distance of the sample beyond [a, b] on each side.
-double OutsideSampleBelow(double a, const TData& sample);
-double OutsideSampleAbove(double b, const TData& sample);
-// value^2 + 1 for a value below NumEps, else 0.
-double BelowNumEps(double value);

@@ -8,6 +8,7 @@
 #include "distributions/families/BoundedFit.h"
 #include "distributions/families/DistGamma.h"
 #include "distributions/families/LimitStart.h"
+#include "distributions/families/PenaltyTerms.h"
 
 namespace {
 
@@ -175,10 +176,9 @@ bool TDistBeta::ContinuesByLogsOf(int i) const
 
 double TDistBeta::Penalty(const TData& sample) const
 {
-    double p = 2.0 * OutsideSampleBelow(Lower, sample) + 2.0 * OutsideSampleAbove(Upper, sample);
-    if (Lower >= Upper)
-        p += 4.0 * (Lower - Upper) * (Lower - Upper) + 1.0;
-    p += BelowNumEps(Alpha1) + BelowNumEps(Alpha2);
+    double p = 2.0 * AboveTerm(Lower, sample.Min()) + 2.0 * BelowTerm(Upper, sample.Max());
+    p += CrossedEndsTerm(Lower, Upper, 4.0);
+    p += TooSmallTerm(Alpha1) + TooSmallTerm(Alpha2);
     if ((!IsParamFixed(LowerIndex) && Alpha1 > MaxSearchedShape) ||
         (!IsParamFixed(UpperIndex) && Alpha2 > MaxSearchedShape))
         p += 1.0;

@@ -6,6 +6,7 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/PowerLaw.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
 namespace {
@@ -246,9 +247,9 @@ bool TDistBurr::SearchesLogOf(int i) const
 
 double TDistBurr::Penalty(const TData& sample) const
 {
-    double sum = PositivityPenalty(K) + PositivityPenalty(Alpha) + PositivityPenalty(Beta);
+    double sum = TooSmallTerm(K) + TooSmallTerm(Alpha) + TooSmallTerm(Beta);
     if (LowerState == bsFree)
-        sum += LocationPenalty(sample, Lower);
+        sum += AboveTerm(Lower, sample.GetStat(scMin));
     return sum * NumBig;
 }
 

@@ -8,6 +8,7 @@
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/Symmetric.h"
+#include "distributions/families/PenaltyTerms.h"
 
 namespace {
 
@@ -132,7 +133,5 @@ double TDistCauchy::NegLogLik(const TData& sample) const
 
 double TDistCauchy::Penalty(const TData&) const
 {
-    if (Sigma < NumEps)
-        return (Sigma * Sigma + 1.0) * NumBig;
-    return 0.0;
+    return TooSmallTerm(Sigma) * NumBig;
 }

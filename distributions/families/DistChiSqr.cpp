@@ -6,6 +6,7 @@
 #include "numerics/SafeMath.h"
 #include "numerics/families/GammaFamily.h"
 #include "distributions/families/GammaShaped.h"
+#include "distributions/families/PenaltyTerms.h"
 
 namespace {
 
@@ -136,13 +137,7 @@ double TDistChiSqr::NegLogLik(const TData& sample) const
 
 double TDistChiSqr::Penalty(const TData& sample) const
 {
-    double d = 0.0;
-    if (Nu < 1.0)
-        d += (Nu - 1.0) * (Nu - 1.0);
-    const double smallest = sample.Min();
-    if (smallest < Lower)
-        d += (Lower - smallest) * (Lower - smallest);
-    return d * NumBig;
+    return (BelowTerm(Nu, 1.0) + AboveTerm(Lower, sample.Min())) * NumBig;
 }
 
 void TDistChiSqr::EstimateFixedLoc(TData& sample)

@@ -9,6 +9,7 @@
 #include "numerics/families/PowerLaw.h"
 #include "distributions/families/DistFrechet.h"
 #include "distributions/families/LimitStart.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
 namespace {
@@ -260,9 +261,9 @@ void TDistDagum::KeepOnUnitPower()
 
 double TDistDagum::Penalty(const TData& sample) const
 {
-    double sum = PositivityPenalty(K) + PositivityPenalty(Alpha) + PositivityPenalty(Beta);
+    double sum = TooSmallTerm(K) + TooSmallTerm(Alpha) + TooSmallTerm(Beta);
     if (LowerState == bsFree)
-        sum += LocationPenalty(sample, Lower);
+        sum += AboveTerm(Lower, sample.GetStat(scMin));
     return sum * NumBig;
 }
 

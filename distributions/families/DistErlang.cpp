@@ -2,8 +2,8 @@
 
 #include "numerics/SafeMath.h"
 #include "numerics/families/GammaFamily.h"
-#include "distributions/families/GammaRelatedTerms.h"
 #include "distributions/families/GammaShaped.h"
+#include "distributions/families/PenaltyTerms.h"
 
 namespace {
 
@@ -102,8 +102,7 @@ double TDistErlang::NegLogLik(const TData& sample) const
 
 double TDistErlang::Penalty(const TData& sample) const
 {
-    const double belowOne = M < 1.0 ? (M - 1.0) * (M - 1.0) : 0.0;
-    return (belowOne + TooSmallTerm(Beta) + BelowLocationTerm(sample, Lower)) * NumBig;
+    return (BelowTerm(M, 1.0) + TooSmallTerm(Beta) + AboveTerm(Lower, sample.Min())) * NumBig;
 }
 
 void TDistErlang::EstimateFixedLoc(TData& sample)

@@ -8,6 +8,7 @@
 #include "numerics/SafeMath.h"
 #include "numerics/families/GammaFamily.h"
 #include "numerics/families/MomentStats.h"
+#include "distributions/families/PenaltyTerms.h"
 
 namespace {
 
@@ -192,12 +193,5 @@ void TDistError::Estimate(TData& sample)
 
 double TDistError::Penalty(const TData&) const
 {
-    double d = 0.0;
-    if (K < MinShape)
-        d += (K - MinShape) * (K - MinShape) + 1.0;
-    if (K > MaxShape)
-        d += (K - MaxShape) * (K - MaxShape) + 1.0;
-    if (Sigma < NumEps)
-        d += Sigma * Sigma + 1.0;
-    return d * NumBig;
+    return (BelowWallTerm(K, MinShape) + AboveWallTerm(K, MaxShape) + TooSmallTerm(Sigma)) * NumBig;
 }

@@ -13,6 +13,7 @@
 #include "numerics/NumError.h"
 #include "numerics/VectorMath.h"
 #include "distributions/families/GammaRelatedTerms.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "numerics/families/NormalBased.h"
 
 namespace {
@@ -139,11 +140,7 @@ void TDistFatigueLife::DefaultParams()
 // 0 and is scored by the likelihood, so a location fixed at the sample minimum can still be fitted.
 double TDistFatigueLife::Penalty(const TData& sample) const
 {
-    double sum = TooSmallTerm(Alpha) + TooSmallTerm(Beta);
-    const double below = Lower - sample.Min();
-    if (below > 0.0)
-        sum += below * below + 1.0;
-    return sum * NumBig;
+    return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + AboveWallTerm(Lower, sample.Min())) * NumBig;
 }
 
 // With z = (x - gamma)/beta and w = (z - 1)/(alpha sqrt z):

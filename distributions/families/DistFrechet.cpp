@@ -9,6 +9,7 @@
 #include "numerics/VectorMath.h"
 #include "numerics/families/ExpWeibull.h"
 #include "numerics/families/PowerLaw.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
 namespace {
@@ -128,7 +129,7 @@ void TDistFrechet::EstimateFreeLoc(TData& sample)
 
 double TDistFrechet::Penalty(const TData& sample) const
 {
-    return (PositivityPenalty(Alpha) + PositivityPenalty(Beta) + LocationPenalty(sample, Lower)) * NumBig;
+    return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + AboveTerm(Lower, sample.GetStat(scMin))) * NumBig;
 }
 
 // ln f = ln(alpha/beta) + (alpha + 1)·ln r − r^alpha with r = beta/x'; r^alpha overflowing makes

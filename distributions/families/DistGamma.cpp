@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "numerics/families/GammaFamily.h"
-#include "distributions/families/GammaRelatedTerms.h"
 #include "distributions/families/GammaShaped.h"
+#include "distributions/families/PenaltyTerms.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ double TDistGamma::NegLogLik(const TData& sample) const
 double TDistGamma::Penalty(const TData& sample) const
 {
     const double tooLarge = Alpha > LargestSearchedShape ? Alpha / LargestSearchedShape : 0.0;
-    return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + BelowLocationTerm(sample, Lower) + tooLarge) * NumBig;
+    return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + AboveTerm(Lower, sample.Min()) + tooLarge) * NumBig;
 }
 
 void TDistGamma::EstimateFixedLoc(TData& sample)

@@ -7,6 +7,7 @@
 #include "distributions/families/GenShape.h"
 #include "numerics/LMoments.h"
 #include "numerics/SafeMath.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/SampleLMomentsOf.h"
 #include "numerics/families/ExtremeValue.h"
 
@@ -327,12 +328,10 @@ void TDistGenExtreme::Estimate(TData& sample)
 
 double TDistGenExtreme::Penalty(const TData& sample) const
 {
-    double penalty = 0.0;
-    if (Sigma < NumEps)
-        penalty += Sigma * Sigma + 1.0;
-    if (K > 0.0 && sample.Min() < EndPoint)
-        penalty += (EndPoint - sample.Min()) * (EndPoint - sample.Min());
-    if (K < 0.0 && sample.Max() > EndPoint)
-        penalty += (sample.Max() - EndPoint) * (sample.Max() - EndPoint);
+    double penalty = TooSmallTerm(Sigma);
+    if (K > 0.0)
+        penalty += AboveTerm(EndPoint, sample.Min());
+    if (K < 0.0)
+        penalty += BelowTerm(EndPoint, sample.Max());
     return penalty * NumBig;
 }

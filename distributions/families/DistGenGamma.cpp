@@ -8,12 +8,14 @@
 
 #include "numerics/GammaBeta.h"
 #include "distributions/LogLikelihood.h"
+#include "distributions/MleSearch.h"
 #include "distributions/ScopedValue.h"
 #include "numerics/NumError.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/GammaFamily.h"
 #include "distributions/families/GammaRelatedTerms.h"
 #include "distributions/families/GenGammaLogForm.h"
+#include "distributions/families/PenaltyTerms.h"
 
 namespace {
 
@@ -289,7 +291,7 @@ double TDistGenGamma::Penalty(const TData& sample) const
     const double lowestScale = LowestScale(sample.Max(), Lower);
     double sum = TooSmallTerm(K) + TooSmallTerm(Alpha) + (Beta < lowestScale ? 2.0 - Beta / lowestScale : 0.0);
     if (LowerState == bsFree)
-        sum += BelowLocationTerm(sample, Lower);
+        sum += AboveTerm(Lower, sample.Min());
     return sum * NumBig;
 }
 

@@ -10,6 +10,7 @@
 #include "numerics/LineMinimum.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/ProfileSample.h"
 #include "distributions/families/SampleLMomentsOf.h"
 #include "numerics/families/ExpWeibull.h"
@@ -477,14 +478,8 @@ double TDistGenPareto::NegLogLik(const TData& sample) const
 
 double TDistGenPareto::Penalty(const TData& sample) const
 {
-    double penalty = 0.0;
-    if (Sigma < NumEps)
-        penalty += Sigma * Sigma + 1.0;
-    const double minimum = sample.Min();
-    if (minimum < Mu)
-        penalty += (Mu - minimum) * (Mu - minimum);
-    const double maximum = sample.Max();
-    if (K < 0.0 && maximum > UpperEnd)
-        penalty += (UpperEnd - maximum) * (UpperEnd - maximum);
+    double penalty = TooSmallTerm(Sigma) + AboveTerm(Mu, sample.Min());
+    if (K < 0.0)
+        penalty += BelowTerm(UpperEnd, sample.Max());
     return penalty * NumBig;
 }

@@ -10,6 +10,7 @@
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/InvGaussianRice.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
 namespace {
@@ -138,15 +139,7 @@ void TDistInvGaussian::DefaultParams()
 
 double TDistInvGaussian::Penalty(const TData& sample) const
 {
-    double d = 0.0;
-    if (Lambda < NumEps)
-        d += Lambda * Lambda + 1.0;
-    if (Mu < NumEps)
-        d += Mu * Mu + 1.0;
-    const double smallest = sample.Min();
-    if (smallest < Lower)
-        d += (Lower - smallest) * (Lower - smallest);
-    return d * NumBig;
+    return (TooSmallTerm(Lambda) + TooSmallTerm(Mu) + AboveTerm(Lower, sample.Min())) * NumBig;
 }
 
 // ln f = ln(lambda/(2 pi))/2 - 3/2 ln y - lambda (y - mu)^2/(2 mu^2 y) with y = x - gamma.

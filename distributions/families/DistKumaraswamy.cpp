@@ -11,6 +11,7 @@
 #include "distributions/families/DistPowerFunc.h"
 #include "distributions/families/DistWeibull.h"
 #include "distributions/families/LimitStart.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/PowerLaw.h"
 
@@ -258,9 +259,8 @@ bool TDistKumaraswamy::SearchesLogOf(int i) const
 
 double TDistKumaraswamy::Penalty(const TData& sample) const
 {
-    double p = 2.0 * OutsideSampleBelow(Lower, sample) + 2.0 * OutsideSampleAbove(Upper, sample);
-    if (Lower >= Upper)
-        p += 4.0 * (Lower - Upper) * (Lower - Upper) + 1.0;
-    p += BelowNumEps(Alpha1) + BelowNumEps(Alpha2);
+    double p = 2.0 * AboveTerm(Lower, sample.Min()) + 2.0 * BelowTerm(Upper, sample.Max());
+    p += CrossedEndsTerm(Lower, Upper, 4.0);
+    p += TooSmallTerm(Alpha1) + TooSmallTerm(Alpha2);
     return p * NumBig;
 }

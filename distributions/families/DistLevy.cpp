@@ -11,8 +11,8 @@
 #include "numerics/Normal.h"
 #include "numerics/NumError.h"
 #include "numerics/VectorMath.h"
-#include "distributions/families/GammaRelatedTerms.h"
 #include "numerics/families/NormalBased.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 #include "distributions/families/ProfileSample.h"
 
@@ -132,7 +132,7 @@ double TDistLevy::Penalty(const TData& sample) const
 {
     double sum = TooSmallTerm(Sigma);
     if (LowerState == bsFree)
-        sum += BelowLocationTerm(sample, Lower);
+        sum += AboveTerm(Lower, sample.Min());
     return sum * NumBig;
 }
 

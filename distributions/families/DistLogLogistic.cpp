@@ -8,6 +8,7 @@
 #include "numerics/SafeMath.h"
 #include "numerics/families/MomentStats.h"
 #include "numerics/families/PowerLaw.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
 namespace {
@@ -166,7 +167,7 @@ void TDistLogLogistic::EstimateFreeLoc(TData& sample)
 
 double TDistLogLogistic::Penalty(const TData& sample) const
 {
-    return (PositivityPenalty(Alpha) + PositivityPenalty(Beta) + LocationPenalty(sample, Lower)) * NumBig;
+    return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + AboveTerm(Lower, sample.GetStat(scMin))) * NumBig;
 }
 
 double TDistLogLogistic::NegLogLik(const TData& sample) const

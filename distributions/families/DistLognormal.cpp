@@ -11,6 +11,7 @@
 #include "numerics/VectorMath.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/NormalBased.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
 namespace {
@@ -141,13 +142,7 @@ void TDistLognormal::DefaultParams()
 
 double TDistLognormal::Penalty(const TData& sample) const
 {
-    double d = 0.0;
-    if (Sigma < NumEps)
-        d += Sigma * Sigma + 1.0;
-    const double smallest = sample.Min();
-    if (smallest < Lower)
-        d += (Lower - smallest) * (Lower - smallest);
-    return d * NumBig;
+    return (TooSmallTerm(Sigma) + AboveTerm(Lower, sample.Min())) * NumBig;
 }
 
 // ln f = -ln y - ln(sigma·sqrt(2 pi)) - ((ln y - mu)/sigma)^2/2 with y = x - gamma.

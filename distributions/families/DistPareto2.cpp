@@ -9,9 +9,9 @@
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
 #include "numerics/VectorMath.h"
-#include "distributions/families/GammaRelatedTerms.h"
 #include "numerics/families/PowerLaw.h"
 #include "numerics/families/MomentStats.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "numerics/VectorMath.h"
 #include "numerics/families/GammaFamily.h"
 #include "distributions/families/GammaRelatedTerms.h"
+#include "distributions/families/PenaltyTerms.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ double TDistPearson5::Penalty(const TData& sample) const
 {
     double sum = TooSmallTerm(Alpha) + TooSmallTerm(Beta);
     if (LowerState == bsFree)
-        sum += BelowLocationTerm(sample, Lower);
+        sum += AboveTerm(Lower, sample.Min());
     return sum * NumBig;
 }
 

@@ -11,7 +11,7 @@
 #include "numerics/families/BetaFamily.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/MomentStats.h"
-#include "distributions/families/GammaRelatedTerms.h"
+#include "distributions/families/PenaltyTerms.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ double TDistPearson6::Penalty(const TData& sample) const
 {
     double sum = TooSmallTerm(Alpha1) + TooSmallTerm(Alpha2) + TooSmallTerm(Beta);
     if (LowerState == bsFree)
-        sum += BelowLocationTerm(sample, Lower);
+        sum += AboveTerm(Lower, sample.Min());
     return sum * NumBig;
 }
 

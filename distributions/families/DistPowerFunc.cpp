@@ -7,6 +7,7 @@
 #include "numerics/families/BetaFamily.h"
 #include "distributions/families/BoundedFit.h"
 #include "distributions/families/LimitStart.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/PowerLaw.h"
 
@@ -197,9 +198,8 @@ void TDistPowerFunc::Estimate(TData& sample)
 
 double TDistPowerFunc::Penalty(const TData& sample) const
 {
-    double p = 2.0 * OutsideSampleBelow(Lower, sample) + 2.0 * OutsideSampleAbove(Upper, sample);
-    if (Lower >= Upper)
-        p += 4.0 * (Lower - Upper) * (Lower - Upper) + 1.0;
-    p += BelowNumEps(Alpha);
+    double p = 2.0 * AboveTerm(Lower, sample.Min()) + 2.0 * BelowTerm(Upper, sample.Max());
+    p += CrossedEndsTerm(Lower, Upper, 4.0);
+    p += TooSmallTerm(Alpha);
     return p * NumBig;
 }

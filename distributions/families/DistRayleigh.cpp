@@ -9,6 +9,7 @@
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/PowerLaw.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
 namespace {
@@ -123,13 +124,7 @@ void TDistRayleigh::DefaultParams()
 
 double TDistRayleigh::Penalty(const TData& sample) const
 {
-    double d = 0.0;
-    if (Sigma < NumEps)
-        d += Sigma * Sigma + 1.0;
-    const double smallest = sample.Min();
-    if (smallest < Lower)
-        d += (Lower - smallest) * (Lower - smallest);
-    return d * NumBig;
+    return (TooSmallTerm(Sigma) + AboveTerm(Lower, sample.Min())) * NumBig;
 }
 
 // ln f = ln y - 2 ln sigma - (y/sigma)^2/2 with y = x - gamma.

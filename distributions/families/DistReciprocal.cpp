@@ -9,6 +9,7 @@
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "distributions/families/BoundedFit.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/PowerLaw.h"
 
@@ -205,9 +206,8 @@ void TDistReciprocal::Estimate(TData& sample)
 
 double TDistReciprocal::Penalty(const TData& sample) const
 {
-    double p = OutsideSampleBelow(Lower, sample) + OutsideSampleAbove(Upper, sample);
-    if (Lower >= Upper)
-        p += (Lower - Upper) * (Lower - Upper) + 1.0;
-    p += BelowNumEps(Lower);
+    double p = AboveTerm(Lower, sample.Min()) + BelowTerm(Upper, sample.Max());
+    p += CrossedEndsTerm(Lower, Upper, 1.0);
+    p += TooSmallTerm(Lower);
     return p * NumBig;
 }

@@ -8,7 +8,7 @@
 #include "numerics/Bessel.h"
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
-#include "distributions/families/GammaRelatedTerms.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "numerics/families/InvGaussianRice.h"
 #include "numerics/families/MomentStats.h"
 
@@ -143,6 +143,5 @@ double TDistRice::NegLogLik(const TData& sample) const
 
 double TDistRice::Penalty(const TData&) const
 {
-    const double below = Nu < 0.0 ? Nu * Nu : 0.0;
-    return (below + TooSmallTerm(Sigma)) * NumBig;
+    return (BelowTerm(Nu, 0.0) + TooSmallTerm(Sigma)) * NumBig;
 }

@@ -10,6 +10,7 @@
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/ExpWeibull.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
 namespace {
@@ -139,16 +140,9 @@ void TDistWeibull::DefaultParams()
 
 double TDistWeibull::Penalty(const TData& sample) const
 {
-    double d = 0.0;
-    if (Alpha < NumEps)
-        d += Alpha * Alpha + 1.0;
-    if (Beta < NumEps)
-        d += Beta * Beta + 1.0;
-    if (LowerState == bsFree) {
-        const double smallest = sample.Min();
-        if (smallest < Lower)
-            d += (Lower - smallest) * (Lower - smallest);
-    }
+    double d = TooSmallTerm(Alpha) + TooSmallTerm(Beta);
+    if (LowerState == bsFree)
+        d += AboveTerm(Lower, sample.Min());
     return d * NumBig;
 }
 

@@ -6,6 +6,7 @@
 
 #include "numerics/NumError.h"
 #include "distributions/families/BoundedFit.h"
+#include "distributions/families/PenaltyTerms.h"
 
 namespace {
 
@@ -184,12 +185,9 @@ double LikelihoodShare(const TData& sample, std::size_t i)
 
 double ModePenalty(double mode, double a, double b, const TData& sample)
 {
-    double p = 2.0 * OutsideSampleBelow(a, sample) + 2.0 * OutsideSampleAbove(b, sample);
-    if (a >= b)
-        p += 4.0 * (a - b) * (a - b) + 1.0;
-    if (mode < a)
-        p += (mode - a) * (mode - a);
-    if (mode > b)
-        p += (mode - b) * (mode - b);
+    double p = 2.0 * AboveTerm(a, sample.Min()) + 2.0 * BelowTerm(b, sample.Max());
+    p += CrossedEndsTerm(a, b, 4.0);
+    p += BelowTerm(mode, a);
+    p += AboveTerm(mode, b);
     return p * NumBig;
 }

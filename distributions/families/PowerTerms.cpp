@@ -25,17 +25,6 @@ double LnProductQuotient(double a, double b, double c)
     return std::log(a) + std::log(b) - std::log(c);
 }
 
-double PositivityPenalty(double value)
-{
-    return value < NumEps ? value * value + 1.0 : 0.0;
-}
-
-double LocationPenalty(const TData& sample, double location)
-{
-    const double min = sample.GetStat(scMin);
-    return min < location ? (location - min) * (location - min) : 0.0;
-}
-
 TPlotSums ProbabilityPlotSums(const TData& sample, double location, TPlotUsable usable, TPlotTransform transform)
 {
     const std::size_t n = sample.Values.size();

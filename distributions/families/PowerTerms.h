@@ -107,11 +107,6 @@ private:
     double PowerAbove;
 };
 
-// Penalty term of a shape or scale that must stay positive: value² + 1 below NumEps, else 0.
-double PositivityPenalty(double value);
-// Penalty term of a location above the sample minimum: (location − min)², else 0.
-double LocationPenalty(const TData& sample, double location);
-
 // Sums of the least-squares line y = intercept + slope·ln x' through the probability plot of a
 // sorted sample (its last point left out): E = N·Sxx − Sx², F = Sxx·Sy − Sx·Sxy and
 // G = N·Sxy − Sx·Sy, so slope = G/E and intercept = F/E.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "distributions/MleSearch.h"
 #include "tests/common/Fixture.h"
 #include "numerics/NumError.h"
 #include "tests/distributions/TestFamilies.h"
@@ -404,15 +405,23 @@ TEST(DistBase, MaximumLikelihoodEndsAtTheBestPointFound)
     dist.Sigma = 1.5;
     dist.Lower = -1.0;
     const double steps[] = {0.3, 0.2};
-    dist.FitMLE(sample, steps);
+    const int all[] = {0, 1};
+    double lastNll = 0.0;
+    {
+        TMleSearch search(dist);
+        EXPECT_EQ(dist.RunningSearch(), &search);
+        search.FitSubset(sample, steps, all, 2);
+        lastNll = search.LastNll();
+    }
 
     const double nll = dist.TTestRayleigh::NegLogLik(sample);
     EXPECT_EQ(nll, dist.BestNll);
-    EXPECT_EQ(dist.LastNll, nll);
+    EXPECT_EQ(lastNll, nll);
     EXPECT_LT(RelativeError(nll, refNll), 1e-10);
     EXPECT_LT(RelativeError(dist.Sigma, refScale), 1e-5);
     EXPECT_LT(RelativeError(dist.Lower, refLocation), 1e-4);
-    EXPECT_EQ(dist.FitData, nullptr);
+    // No search state survives the fit.
+    EXPECT_EQ(dist.RunningSearch(), nullptr);
 }
 
 TEST(DistBase, MaximumLikelihoodOverASubsetLeavesTheOtherParameters)
@@ -435,6 +444,7 @@ TEST(DistBase, MaximumLikelihoodOverASubsetLeavesTheOtherParameters)
 
     const int outside[] = {2};
     EXPECT_THROW(dist.FitMLESubset(sample, steps, outside, 1), TNumError);
+    EXPECT_EQ(dist.RunningSearch(), nullptr);
 }
 
 TEST(DistBase, ACancelledSearchStopsEarlyAtItsBestPoint)

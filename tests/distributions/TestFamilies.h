@@ -13,6 +13,7 @@
 #include "distributions/DistBase.h"
 #include "distributions/DistFactory.h"
 #include "distributions/DistNonNegative.h"
+#include "distributions/families/PenaltyTerms.h"
 #include "tests/common/Fixture.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
@@ -143,12 +144,7 @@ public:
 
     double Penalty(const TData& sample) const override
     {
-        double d = 0.0;
-        if (Sigma < NumEps)
-            d += Sigma * Sigma + 1.0;
-        if (sample.Min() < Lower)
-            d += (Lower - sample.Min()) * (Lower - sample.Min());
-        return d * NumBig;
+        return (TooSmallTerm(Sigma) + AboveTerm(Lower, sample.Min())) * NumBig;
     }
 };
 
