@@ -773,7 +773,7 @@ void TfrmFit::EditGraphOptions()
             continue;
         }
         try {
-            State.ApplySeriesSettings(*dist);
+            State.ComputeGraphSeries(*dist);
         } catch (...) {
         }
     }
