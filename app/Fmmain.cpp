@@ -754,6 +754,7 @@ TfrmTable* TfMain::CreateTableItem()
 TfrmFit* TfMain::CreateFitItem()
 {
     TfrmFit* frame = CreateItem<TfrmFit, TFrameFit>(ResultsRoot);
+    frame->SetOptionModels(TfFitOpt::ProgramOptions(), TfGraphOpt::ProgramOptions());
     frame->OnModified = [this] { ProjectModified(); };
     frame->OnIsLoading = [this] { return IsLoading(); };
     frame->OnFileVersion = [this] { return State.FileVersionMajor; };

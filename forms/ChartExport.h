@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include "fitting/Chart.h"
+#include "fitting/PointStyle.h"
 #include "forms/ChartView.h"
 
 class QPainter;
@@ -74,14 +75,3 @@ void DrawPointMarker(QPainter& painter, int shape, int x, int y, int r);
 // An owner-drawn list item: the rectangle filled with the painter's brush, the text on one line
 // 2 pixels from its left, centred vertically.
 void DrawComboItemText(const std::string& text, QPainter& painter, const QRect& rect);
-
-// A point style packs a symbol size (low 16 bits) and shape (high 16 bits).
-constexpr int PackPointStyle(int size, int shape)
-{
-    return size + shape * 65536;
-}
-constexpr void UnpackPointStyle(int value, int& size, int& shape)
-{
-    size = value & 0xFFFF;
-    shape = value >> 16;
-}

@@ -13,24 +13,11 @@
 #include "services/ReportHtml.h"
 #include "services/Shell.h"
 
-std::string KeyCommon;
-std::string KeyDistributions;
-std::string KeyBounds;
-std::string KeyGeneral;
-std::string KeyGraphOptions;
-std::string KeyInterface;
-std::string KeyDistDetails;
-std::string KeyMainWindow;
-std::string KeyDistView;
 std::string HelpFileName;
 std::string ChartExportFilter;
 std::string HtmlExportFilter;
 std::string CsvExportFilter;
 
-std::array<std::string, GraphTypeCount> GraphTypeNames;
-std::array<std::string, GraphTypeCount> GraphTitles;
-std::array<std::string, GraphTypeCount> AxisTitlesX;
-std::array<std::string, GraphTypeCount> AxisTitlesY;
 TSharedTexts SharedTexts;
 
 TfDataModule* fDataModule = nullptr;
@@ -45,11 +32,6 @@ constexpr char HtmlContentTypeLine[] = "<meta http-equiv=\"Content-Type\" conten
 std::string Common(std::string_view key)
 {
     return LangDef.GetText("Common", key, "");
-}
-
-std::string Stats(std::string_view key)
-{
-    return LangDef.GetText("Stats", key, "");
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
@@ -158,17 +140,7 @@ QList<QIcon> DrawImages()
 
 void LoadSharedTexts()
 {
-    static constexpr const char* GraphKeys[GraphTypeCount] = {"PDF", "CDF", "SURV", "HAZ", "CHAZ", "PP", "QQ", "DIF"};
-    for (int i = 0; i < GraphTypeCount; ++i) {
-        GraphTypeNames[i] = Stats(GraphKeys[i]);
-        GraphTitles[i] = GraphTypeNames[i];
-    }
-    AxisTitlesX.fill("x");
-    AxisTitlesY = {"f(x)", "F(x)", "S(x)", "h(x)", "H(x)", "P (model)", "Q (model)", "Difference"};
-    AxisTitlesX[gtPP] = Stats("P_EMPIR");
-    AxisTitlesY[gtPP] = Stats("P_MODEL");
-    AxisTitlesY[gtQQ] = Stats("Q_MODEL");
-    AxisTitlesY[gtDif] = GraphTypeNames[gtDif];
+    LoadGraphTexts();
 
     auto& t = SharedTexts;
     t.ErrSampleSize = Common("ERR_SAMPLE_SIZE");
@@ -227,19 +199,6 @@ TfDataModule::TfDataModule(QObject* owner)
     MenuImages = Images;
     for (const QIcon& icon : Images)
         MenuImagesDis << QIcon(icon.pixmap(IconSize, IconSize, QIcon::Disabled));
-}
-
-void SetSettingsKeys(const std::string& productKey)
-{
-    KeyCommon = productKey + "\\Common";
-    KeyDistributions = KeyCommon + "\\Distributions";
-    KeyBounds = KeyCommon + "\\Bounds";
-    KeyGeneral = KeyCommon + "\\General";
-    KeyGraphOptions = KeyCommon + "\\GraphOptions";
-    KeyInterface = KeyCommon + "\\Interface";
-    KeyDistDetails = KeyInterface + "\\fDistDetails";
-    KeyMainWindow = KeyInterface + "\\fMain";
-    KeyDistView = KeyInterface + "\\fDistView";
 }
 
 void TfDataModule::InitSettingsPaths()

@@ -16,22 +16,10 @@
 #include <QStringList>
 
 #include "fitting/Dist.h"
+#include "fitting/GraphTexts.h"
 #include "forms/ChartExport.h"
+#include "services/SettingsKeys.h"
 
-
-// Settings key paths, built by TfDataModule::InitSettingsPaths.
-extern std::string KeyCommon;
-extern std::string KeyDistributions;
-extern std::string KeyBounds;
-extern std::string KeyGeneral;
-extern std::string KeyGraphOptions;
-extern std::string KeyInterface;
-extern std::string KeyDistDetails;
-extern std::string KeyMainWindow;
-extern std::string KeyDistView;
-// Builds the key paths above under a product's key; the program's own is
-// "\\Software\\Halcyra\\Quorvane".
-void SetSettingsKeys(const std::string& productKey);
 
 // The help folder that the help topics are joined to: the one beside the program
 // (HelpFolderBeside).
@@ -43,12 +31,7 @@ extern std::string ChartExportFilter;
 extern std::string HtmlExportFilter;
 extern std::string CsvExportFilter;
 
-// Texts of the current language shared by several windows, in TGraphType order where indexed.
-extern std::array<std::string, GraphTypeCount> GraphTypeNames;
-extern std::array<std::string, GraphTypeCount> GraphTitles;
-extern std::array<std::string, GraphTypeCount> AxisTitlesX;
-extern std::array<std::string, GraphTypeCount> AxisTitlesY;
-
+// Texts of the current language shared by several windows.
 struct TSharedTexts {
     // Sample checks of the input-data dialog.
     std::string ErrSampleSize, ErrDataDomain, ErrDensitySum, ErrDensityNeg, ErrRowRanges, ErrConstData,
@@ -64,8 +47,8 @@ struct TSharedTexts {
 };
 extern TSharedTexts SharedTexts;
 
-// Refills the shared texts (all but ClosesXWin) from the current language; the main window's
-// language routine runs it before any other window re-translates.
+// Refills the graph texts and the shared texts (all but ClosesXWin) from the current language;
+// the main window's language routine runs it before any other window re-translates.
 void LoadSharedTexts();
 
 // Images of the shared lists, by index.

@@ -20,6 +20,8 @@
 #include "forms/QtText.h"
 #include "forms/WindowPlacement.h"
 #include "results/FitDetailsLink.h"
+#include "results/Fmfitopt.h"
+#include "results/Fmgraphopt.h"
 #include "results/Frfit.h"
 #include "services/Settings.h"
 #include "viewer/Fmdistdetails.h"
@@ -51,6 +53,7 @@ TfFitMain::TfFitMain(TfDistDetails* details, QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(FitMainWidth, FitMainHeight);
     setCentralWidget(frmFit);
+    frmFit->SetOptionModels(TfFitOpt::ProgramOptions(), TfGraphOpt::ProgramOptions());
     // The spreadsheet takes the copied distribution texts; only the desktop program hides Copy.
     frmFit->CopyDist->setVisible(true);
     frmFit->Progress = GlobalProgress;

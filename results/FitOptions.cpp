@@ -5,11 +5,11 @@
 
 #include "distributions/DistCatalogue.h"
 #include "distributions/DistFactory.h"
-#include "forms/Fmdatamodule.h"
 #include "numerics/NelderMead.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
 #include "services/Settings.h"
+#include "services/SettingsKeys.h"
 
 TFitOptTexts FitOptTexts;
 

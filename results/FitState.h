@@ -1,5 +1,7 @@
 // The content of one fit without its window: sample, fitted distributions, ranking, the result
-// pages, the sample series and axes of the graphs, and the saved form of a fit item.
+// pages, the sample series and axes of the graphs, and the saved form of a fit item. One class
+// whose members are defined by job: FitState.cpp the pipeline, FitPages.cpp the pages,
+// FitGraph.cpp the graphs, FitSaved.cpp the saved form.
 #pragma once
 
 #include <array>
@@ -97,11 +99,12 @@ public:
     void FitAllDistributions(TPtrVect<TDist>* list, TProgress* progress);
     // The tests to compute: chi-squared only for plain continuous samples.
     void SetGoodnessOptions(const TTestOptions& options);
-    // Statistics of the enabled tests for every fitted distribution, then ranking and order.
+    // The results of every fitted distribution (ComputeDistResults), then ranking and order.
     void ComputeGoodnessOfFit();
+    // Goodness of fit, then graph series; a distribution for which either throws is not fitted.
+    void ComputeDistResults(TDist& dist);
+    // Statistics of the enabled tests.
     void ComputeDistGoodness(TDist& dist);
-    void ApplyStyleSettings(TDist& dist) const;
-    void ApplySeriesSettings(TDist& dist) const;
     void RankDistributions();
     void RebuildSortedLists();
     // 0, 1, 2 (TGofTest) or OrderByNameValue; refills the list items, keeping the selection.
@@ -141,6 +144,11 @@ public:
 
     // --- graphs ---
 
+    // The line style of the graph options.
+    void ApplyStyleSettings(TDist& dist) const;
+    // The line style and resolution of the graph options, then the distribution's series of
+    // every graph type, scaled to the histogram.
+    void ComputeGraphSeries(TDist& dist) const;
     bool GraphTypeAvailable(int type) const;
     int GetDataType() const;
     int GetHistogramBinCount() const;

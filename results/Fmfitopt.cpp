@@ -21,6 +21,11 @@
 
 TfFitOpt* TfFitOpt::Instance = nullptr;
 
+TFitOptionsModel* TfFitOpt::ProgramOptions()
+{
+    return Instance ? &Instance->Model : nullptr;
+}
+
 namespace {
 
 std::string Text(std::string_view section, std::string_view key)

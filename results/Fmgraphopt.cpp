@@ -21,7 +21,6 @@
 #include "forms/ChartView.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/QtText.h"
-#include "results/Frfit.h"
 #include "results/OptionsDialog.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
@@ -314,50 +313,60 @@ void TfGraphOpt::SaveSettings()
     Model.SaveSettings();
 }
 
-void TfGraphOpt::LoadFromFit(const TfrmFit& frame)
+TGraphOptionsModel* TfGraphOpt::ProgramOptions()
 {
-    Model.LoadFromFit(frame.State);
-    const bool continuous = frame.State.GetDataType() == dtContinuous;
+    return Instance ? &Instance->Model : nullptr;
+}
+
+bool TfGraphOpt::EditForFit(TGraphOptionsModel& options, const TFitState& fit)
+{
+    Model = options;
+    const bool continuous = fit.GetDataType() == dtContinuous;
     for (QWidget* w : {static_cast<QWidget*>(lNBins), static_cast<QWidget*>(comboNBins),
                        static_cast<QWidget*>(spinNBins), static_cast<QWidget*>(lHist1),
                        static_cast<QWidget*>(lHist2), static_cast<QWidget*>(btnHistReset),
                        static_cast<QWidget*>(editHistTitle), static_cast<QWidget*>(comboHistColor),
                        static_cast<QWidget*>(comboHistLine)})
         w->setEnabled(continuous);
-    FillGraphTypes(&frame);
+    FillGraphTypes(&fit);
     ShowModel();
     listFontElem->setCurrentRow(0);
     pagesMain->setCurrentIndex(0);
-}
-
-void TfGraphOpt::ApplyToFit(TfrmFit& frame)
-{
+    if (exec() != QDialog::Accepted)
+        return false;
+    // Also when accepted other than by OK.
     TakeControls();
-    Model.ApplyToFit(frame.State);
+    options = Model;
+    return true;
 }
 
 void TfGraphOpt::ApplyToDistView(TfDistView& view)
 {
     TakeControls();
+    ApplyToDistView(Model, view);
+}
+
+void TfGraphOpt::ApplyToDistView(const TGraphOptionsModel& options, TfDistView& view)
+{
     for (int t = 0; t < GraphTypeCount; ++t) {
         // The viewer hides a title that is empty.
-        view.Titles[0][t] = Model.TitleVisible ? Model.GetGraphTitle(t) : std::string();
-        view.Titles[1][t] = Model.GetXAxisTitle(t);
-        view.Titles[2][t] = Model.GetYAxisTitle(t);
+        view.Titles[0][t] = options.TitleVisible ? options.GetGraphTitle(t) : std::string();
+        view.Titles[1][t] = options.GetXAxisTitle(t);
+        view.Titles[2][t] = options.GetYAxisTitle(t);
     }
-    view.LineWidth = Model.LineWidth;
-    view.LineQuality = Model.LineQuality;
+    view.LineWidth = options.LineWidth;
+    view.LineQuality = options.LineQuality;
     QCustomPlot& chart = *view.Chart;
-    chart.xAxis->setVisible(Model.XAxisVisible);
-    chart.yAxis->setVisible(Model.YAxisVisible);
-    chart.legend->setVisible(Model.LegendVisible);
+    chart.xAxis->setVisible(options.XAxisVisible);
+    chart.yAxis->setVisible(options.YAxisVisible);
+    chart.legend->setVisible(options.LegendVisible);
     if (auto* title = qobject_cast<QCPTextElement*>(chart.plotLayout()->element(0, 0)))
-        title->setFont(QtFont(Model.Fonts[0]));
+        title->setFont(QtFont(options.Fonts[0]));
     for (QCPAxis* axis : {chart.xAxis, chart.yAxis}) {
-        axis->setLabelFont(QtFont(Model.Fonts[1]));
-        axis->setTickLabelFont(QtFont(Model.Fonts[2]));
+        axis->setLabelFont(QtFont(options.Fonts[1]));
+        axis->setTickLabelFont(QtFont(options.Fonts[2]));
     }
-    chart.legend->setFont(QtFont(Model.Fonts[3]));
+    chart.legend->setFont(QtFont(options.Fonts[3]));
     view.UpdateTitles();
 }
 
@@ -370,12 +379,12 @@ int TfGraphOpt::GetGraphType()
     return 0;
 }
 
-void TfGraphOpt::FillGraphTypes(const TfrmFit* frame)
+void TfGraphOpt::FillGraphTypes(const TFitState* fit)
 {
     Showing = true;
     comboGraphType->clear();
     for (int t = 0; t < GraphTypeCount; ++t)
-        if (!frame || frame->GraphTypeAvailable(t))
+        if (!fit || fit->GraphTypeAvailable(t))
             comboGraphType->addItem(Q(GraphTypeNames[t]));
     Showing = false;
 }

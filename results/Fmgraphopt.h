@@ -1,5 +1,5 @@
 // The graph-options dialog: titles per graph type, chart parts, fonts, series styles, histogram
-// and sample looks. Filled from a fit or the stored defaults, then copied into a fit.
+// and sample looks. Edits the stored defaults, or a fit's options that the fit then applies.
 #pragma once
 
 #include <QDialog>
@@ -19,7 +19,6 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class TfDistView;
-class TfrmFit;
 
 class TfGraphOpt final : public QDialog {
     Q_OBJECT
@@ -29,16 +28,21 @@ public:
 
     void LoadSettings();
     void SaveSettings();
-    void LoadFromFit(const TfrmFit& frame);
-    void ApplyToFit(TfrmFit& frame);
+    // Shows the options of the fit, its graph types and the controls its sample kind has, and on
+    // OK takes the choices into them; true when accepted.
+    bool EditForFit(TGraphOptionsModel& options, const TFitState& fit);
     // The graph type chosen on the titles page.
     int GetGraphType();
-    // Titles, line style and chart parts and fonts into the distribution viewer.
+    // Titles, line style and chart parts and fonts into the distribution viewer: the dialog's
+    // choices, or the options given.
     void ApplyToDistView(TfDistView& view);
+    static void ApplyToDistView(const TGraphOptionsModel& options, TfDistView& view);
     void ApplyLanguage();
 
     TGraphOptionsModel Model;
     static TfGraphOpt* Instance;
+    // The options of the program's one dialog, for the fits it creates; null without the dialog.
+    static TGraphOptionsModel* ProgramOptions();
     std::function<void(const std::string&)> OnHelpPage;
 
     QTabWidget* pagesMain;
@@ -63,7 +67,8 @@ private:
     void ShowTitles();
     void ShowFont();
     void TakeFont();
-    void FillGraphTypes(const TfrmFit* frame);
+    // The graph types the fit offers; every type without a fit.
+    void FillGraphTypes(const TFitState* fit);
 
     QLabel *lNBins, *lHist1, *lSample1, *lGraphType, *lTitle, *lXAxis, *lYAxis, *lLines, *lPoints, *lHist2,
         *lSample2, *lLegend, *lFont, *lFontSize, *lFontElem, *lFontSample, *lQuality, *lMaxPoints;

@@ -26,7 +26,6 @@
 #include "forms/ChartView.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/QtText.h"
-#include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"
@@ -196,6 +195,12 @@ TfrmFit::~TfrmFit()
     Chart->clearGraphs();
 }
 
+void TfrmFit::SetOptionModels(const TFitOptionsModel* fitOptions, TGraphOptionsModel* graphOptions)
+{
+    FitOptions = fitOptions;
+    GraphOptions = graphOptions;
+}
+
 void TfrmFit::BuildActions()
 {
     const auto make = [this](bool checkable = false) {
@@ -327,9 +332,8 @@ void TfrmFit::UpdateActions()
 
 void TfrmFit::FitSample(std::unique_ptr<TData> data)
 {
-    const TfFitOpt* options = TfFitOpt::Instance;
     const int kind = data->DataType;
-    CreateFitDistributions(options ? options->Model.SelectedDistributionNames(kind) : std::vector<std::string>{});
+    CreateFitDistributions(FitOptions ? FitOptions->SelectedDistributionNames(kind) : std::vector<std::string>{});
     SetData(std::move(data));
     FitAllDistributions(nullptr);
     ApplyDefaultOptions();
@@ -339,8 +343,7 @@ void TfrmFit::FitSample(std::unique_ptr<TData> data)
 
 void TfrmFit::CreateFitDistributions(const std::vector<std::string>& names)
 {
-    const TfFitOpt* options = TfFitOpt::Instance;
-    State.CreateFitDistributions(names, options ? options->Model.GetBounds() : TBoundOptions{});
+    State.CreateFitDistributions(names, FitOptions ? FitOptions->GetBounds() : TBoundOptions{});
 }
 
 void TfrmFit::SetData(std::unique_ptr<TData> data)
@@ -355,11 +358,10 @@ void TfrmFit::FitAllDistributions(TPtrVect<TDist>* list)
 
 void TfrmFit::ApplyDefaultOptions()
 {
-    TfGraphOpt* dialog = TfGraphOpt::Instance;
-    if (!dialog)
+    if (!GraphOptions)
         return;
     try {
-        dialog->LoadSettings();
+        GraphOptions->LoadSettings();
     } catch (...) {
     }
     try {
@@ -374,19 +376,17 @@ void TfrmFit::ApplyDefaultOptions()
 
 void TfrmFit::ApplyGraphOptions()
 {
-    TfGraphOpt* dialog = TfGraphOpt::Instance;
-    if (!dialog)
+    if (!GraphOptions)
         return;
-    dialog->ApplyToFit(*this);
-    State.GraphType = dialog->GetGraphType();
+    GraphOptions->ApplyToFit(State);
+    State.GraphType = GraphOptions->GraphType;
     if (!State.GraphTypeAvailable(State.GraphType))
         State.GraphType = gtPDF;
 }
 
 void TfrmFit::SetGoodnessOptions()
 {
-    const TfFitOpt* options = TfFitOpt::Instance;
-    State.SetGoodnessOptions(options ? options->Model.GetTests() : TTestOptions{});
+    State.SetGoodnessOptions(FitOptions ? FitOptions->GetTests() : TTestOptions{});
 }
 
 void TfrmFit::ComputeGoodnessOfFit()
@@ -490,8 +490,7 @@ bool TfrmFit::HoldsDist(const TDist* dist) const
 
 void TfrmFit::ApplyBoundOptions(TDist& dist)
 {
-    const TfFitOpt* options = TfFitOpt::Instance;
-    TFitState::ApplyBoundOptions(dist, options ? options->Model.GetBounds() : TBoundOptions{});
+    TFitState::ApplyBoundOptions(dist, FitOptions ? FitOptions->GetBounds() : TBoundOptions{});
 }
 
 void TfrmFit::FitAlone(TDist& dist)
@@ -597,9 +596,9 @@ void TfrmFit::AssistExecute()
         OnRunAssist();
         return;
     }
-    if (TfGraphOpt* options = TfGraphOpt::Instance) {
-        options->LoadFromFit(*this);
-        options->ApplyToDistView(*view);
+    if (GraphOptions) {
+        GraphOptions->LoadFromFit(State);
+        TfGraphOpt::ApplyToDistView(*GraphOptions, *view);
     }
     view->SetDist(dist);
     view->ShowModal();
@@ -755,10 +754,10 @@ void TfrmFit::ZoomActual()
 void TfrmFit::EditGraphOptions()
 {
     TfGraphOpt* dialog = TfGraphOpt::Instance;
-    if (!dialog)
+    if (!dialog || !GraphOptions)
         return;
-    dialog->LoadFromFit(*this);
-    if (dialog->exec() != QDialog::Accepted)
+    GraphOptions->LoadFromFit(State);
+    if (!dialog->EditForFit(*GraphOptions, State))
         return;
     const int oldQuality = State.LineQuality;
     const int oldMaxPoints = State.MaxPoints;
@@ -773,7 +772,7 @@ void TfrmFit::EditGraphOptions()
             continue;
         }
         try {
-            State.ApplySeriesSettings(*dist);
+            State.ComputeGraphSeries(*dist);
         } catch (...) {
         }
     }
@@ -869,16 +868,15 @@ void TfrmFit::WriteTags(TTags& tags) const
 
 void TfrmFit::ReadTags(std::string_view buffer, int& position)
 {
-    if (TfGraphOpt* dialog = TfGraphOpt::Instance) {
-        dialog->LoadSettings();
-        dialog->ApplyToFit(*this);
+    if (GraphOptions) {
+        GraphOptions->LoadSettings();
+        GraphOptions->ApplyToFit(State);
     }
     const int version = OnFileVersion ? OnFileVersion() : 2;
     State.ReadTagList(buffer, position, version, [this](std::int32_t id, std::string_view bytes, int& at) {
         Item->ReadTag(id, bytes, at);
     });
-    const TfFitOpt* options = TfFitOpt::Instance;
-    State.FinishLoading(options ? options->Model.GetTests() : TTestOptions{});
+    State.FinishLoading(FitOptions ? FitOptions->GetTests() : TTestOptions{});
     const QSignalBlocker blockPages(PageControl);
     PageControl->setCurrentIndex(State.ActivePage);
     SizePanel->setSizes({State.ListCollapsed ? 0 : State.ListWidth, std::max(SizePanel->width(), 600)});

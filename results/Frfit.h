@@ -11,7 +11,9 @@
 #include <QPoint>
 
 #include "forms/AppFrame.h"
+#include "results/FitOptions.h"
 #include "results/FitState.h"
+#include "results/GraphOptions.h"
 
 class QAction;
 class QActionGroup;
@@ -30,6 +32,11 @@ class TfrmFit final : public TItemFrame {
 public:
     explicit TfrmFit(QWidget* owner);
     ~TfrmFit() override;
+
+    // Handed in by whoever creates the frame: the fitting options a new fit reads, and the graph
+    // options the frame applies and its options command edits. Null: none, so a new fit has no
+    // families, and neither defaults nor a saved fit's graph options are applied.
+    void SetOptionModels(const TFitOptionsModel* fitOptions, TGraphOptionsModel* graphOptions);
 
     void WriteTags(TTags& tags) const override;
     void ReadTags(std::string_view buffer, int& position) override;
@@ -153,6 +160,8 @@ private:
 
     bool FillingList = false;
     QActionGroup* OrderGroup;
+    const TFitOptionsModel* FitOptions = nullptr;
+    TGraphOptionsModel* GraphOptions = nullptr;
 };
 
 class TfFit final : public TItemWindow {

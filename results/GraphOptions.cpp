@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "forms/Fmdatamodule.h"
+#include "fitting/GraphTexts.h"
 #include "services/ReportHtml.h"
 #include "services/Settings.h"
+#include "services/SettingsKeys.h"
 
 const std::array<const char*, GraphTypeCount> GraphTypeCodes{"pdf", "cdf", "surv", "haz", "chaz", "pp", "qq", "dif"};
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "forms/ChartExport.h"
+#include "fitting/PointStyle.h"
 #include "results/FitState.h"
 
 // Values that the style lists offer; a value outside its list reads as the list's fallback.

@@ -57,6 +57,7 @@ TEST(FitWindow, FitsShowsPagesAndDrawsEveryGraphType)
         item.Checked = item.Text == "Normal" || item.Text == "Gamma" || item.Text == "Weibull";
 
     TfrmFit frame(nullptr);
+    frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     frame.resize(900, 600);
     frame.FitSample(MakeSample());
     ASSERT_EQ(frame.State.Dists.Size(), 5u);  // gamma and Weibull twice: location fixed and estimated
@@ -95,6 +96,7 @@ TEST(FitWindow, FitsShowsPagesAndDrawsEveryGraphType)
     std::memcpy(block.data(), &count, 4);
     block += tags.GetData();
     TfrmFit loaded(nullptr);
+    loaded.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     int position = 0;
     loaded.ReadTags(block, position);
     EXPECT_EQ(position, static_cast<int>(block.size()));
@@ -122,6 +124,7 @@ TEST(FitWindow, WithoutTestsTheGoodnessTabGoesAndTheListIsByName)
     fitOpt.Model.Continuous[1].Checked = true;  // Beta
     fitOpt.Model.KS = fitOpt.Model.AD = false;  // chi-squared alone, of a discrete sample
     TfrmFit frame(nullptr);
+    frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     frame.PageControl->setCurrentWidget(frame.pageGoodness);
     auto data = MakeSample(dtDiscrete, {0, 1, 1, 2, 2, 3, 3, 3, 4, 6});
     frame.FitSample(std::move(data));
@@ -142,6 +145,7 @@ TEST(FitWindow, LanguageSwitchRetranslatesPagesAndDefaultTitles)
     fitOpt.Model.SetAllChecked(true, false);
     fitOpt.Model.Continuous[1].Checked = true;  // Beta
     TfrmFit frame(nullptr);
+    frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     frame.FitSample(MakeSample());
     frame.SelectFirstDist();
     frame.SetGraphType(gtPDF);
@@ -194,6 +198,7 @@ TEST(FitWindow, ExportedGraphLooksLikeTheWindow)
     for (TFamilyItem& item : fitOpt.Model.Continuous)
         item.Checked = item.Text == "Normal" || item.Text == "Gamma";
     TfrmFit frame(nullptr);
+    frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     frame.FitSample(MakeSample());
     frame.listDist->selectAll();
     frame.SetGraphType(gtPDF);
@@ -232,6 +237,7 @@ TEST(FitWindow, ListCommandsOpenTheViewerWindows)
     for (TFamilyItem& item : fitOpt.Model.Continuous)
         item.Checked = item.Text == "Normal" || item.Text == "Gen. Extreme Value";
     TfrmFit frame(nullptr);
+    frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     frame.resize(1000, 600);
     int modified = 0;
     frame.OnModified = [&modified] { ++modified; };
@@ -322,6 +328,7 @@ TEST(FitWindow, EscapeInTheOptionsDialogsKeepsTheOptions)
     EXPECT_EQ(fitOpt.Model.SelectedDistributionNames(1).size(), families);
 
     TfrmFit frame(nullptr);
+    frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     frame.FitSample(MakeSample());
     const std::string title = frame.State.GraphTitle[frame.GetGraphType()];
     QTimer::singleShot(0, [&graphOpt] {
@@ -332,8 +339,40 @@ TEST(FitWindow, EscapeInTheOptionsDialogsKeepsTheOptions)
     frame.miGraphOptions->trigger();
     EXPECT_EQ(frame.State.GraphTitle[frame.GetGraphType()], title);
     TfrmFit next(nullptr);
+    next.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     next.ApplyDefaultOptions();
     EXPECT_EQ(next.State.GraphTitle[next.GetGraphType()], title);
+    SetSettingsStore(nullptr);
+}
+
+// The options command edits the graph options the frame was handed, and the frame applies them
+// once accepted; a frame handed no options reads none of the dialogs'.
+TEST(FitWindow, AcceptedGraphOptionsReachTheFrameThroughItsModel)
+{
+    TMemorySettingsStore store;
+    SetSettingsStore(&store);
+    TfFitOpt fitOpt;
+    TfGraphOpt graphOpt;
+    fitOpt.Model.SetAllChecked(true, false);
+    for (TFamilyItem& item : fitOpt.Model.Continuous)
+        item.Checked = item.Text == "Normal";
+    TfrmFit frame(nullptr);
+    frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
+    frame.FitSample(MakeSample());
+    ASSERT_EQ(frame.State.Dists.Size(), 1u);
+    QTimer::singleShot(0, [&graphOpt] {
+        graphOpt.editGraphTitle->setText("Mine");
+        graphOpt.btnOk->click();
+    });
+    frame.miGraphOptions->trigger();
+    const int type = frame.GetGraphType();
+    EXPECT_EQ(graphOpt.Model.GraphTitle[type], "Mine");
+    EXPECT_EQ(frame.State.GraphTitle[type], "Mine");
+    EXPECT_EQ(frame.State.ChartTitle, "Mine");
+
+    TfrmFit bare(nullptr);
+    bare.FitSample(MakeSample());
+    EXPECT_EQ(bare.State.Dists.Size(), 0u);
     SetSettingsStore(nullptr);
 }
 
@@ -364,6 +403,7 @@ TEST(FitWindow, RightDragPansLeftDragZoomsRightClickOpensTheMenu)
     for (TFamilyItem& item : fitOpt.Model.Continuous)
         item.Checked = item.Text == "Normal";
     TfrmFit frame(nullptr);
+    frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     frame.resize(900, 600);
     frame.FitSample(MakeSample());
     frame.listDist->selectAll();

@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     data->SortAndGroup();
 
     TfrmFit frame(nullptr);
+    frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     frame.setWindowTitle("Fit");
     frame.resize(1280, 800);
     frame.move(0, 0);

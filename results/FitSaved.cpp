@@ -1,0 +1,394 @@
+// The saved form of a fit item: tags 101..133 written and read back, then the results computed
+// from what was read.
+#include "results/FitState.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "distributions/DistCatalogue.h"
+#include "services/LangDef.h"
+
+namespace {
+
+// Tags of the saved fit.
+enum : std::int32_t {
+    tagValues = 101,
+    tagDist = 103,
+    tagPage = 104,
+    tagListCollapsed = 105,
+    tagGraphType = 106,
+    tagBinsAuto = 107,
+    tagBinCount = 108,
+    tagLegend = 109,
+    tagTitle = 110,
+    tagBottomAxis = 111,
+    tagLeftAxis = 112,
+    tagListWidth = 113,
+    tagWeights = 114,
+    tagDataType = 115,
+    tagHistTitle = 116,
+    tagSampleTitle = 117,
+    tagGraphTitle = 118,
+    tagXAxisTitle = 119,
+    tagYAxisTitle = 120,
+    tagLineWidth = 121,
+    tagLineQuality = 122,
+    tagPointStyle = 123,
+    tagPointSize = 124,
+    tagMaxPoints = 125,
+    tagHistBorder = 126,
+    tagHistColor = 127,
+    tagSampleWidth = 128,
+    tagSampleColor = 129,
+    tagTitleFont = 130,
+    tagAxisTitleFont = 131,
+    tagAxisLabelFont = 132,
+    tagLegendFont = 133,
+};
+
+// Largest values that a saved fit may hold; beyond them the file is not one we wrote.
+constexpr int MaxBinCount = 200;
+constexpr int MinBinCount = 1;
+constexpr int MaxLineQuality = 100000;
+constexpr int MaxStyleWidth = 5;
+constexpr int MaxListWidth = 10000;
+
+void Check(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(what);
+}
+
+std::int32_t ReadInt32(std::string_view buffer, int& position)
+{
+    if (position < 0 || static_cast<std::size_t>(position) + 4 > buffer.size())
+        throw std::out_of_range("tag value passes the end of its block");
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(buffer[position + i])) << (8 * i);
+    position += 4;
+    return static_cast<std::int32_t>(value);
+}
+
+// Reads the length word of an entry and checks that its value lies inside the buffer.
+int ReadLength(std::string_view buffer, int& position)
+{
+    const std::int32_t length = ReadInt32(buffer, position);
+    if (length < 0 || static_cast<std::size_t>(position) + static_cast<std::size_t>(length) > buffer.size())
+        throw std::out_of_range("tag entry passes the end of its block");
+    return length;
+}
+
+// An entry holding one int32.
+std::int32_t ReadIntEntry(std::string_view buffer, int& position)
+{
+    if (ReadLength(buffer, position) != 4)
+        throw std::out_of_range("tag entry of an unexpected length");
+    return ReadInt32(buffer, position);
+}
+
+bool ReadByteEntry(std::string_view buffer, int& position)
+{
+    if (ReadLength(buffer, position) != 1)
+        throw std::out_of_range("tag entry of an unexpected length");
+    return buffer[position++] != 0;
+}
+
+std::vector<double> ReadDoublesEntry(std::string_view buffer, int& position)
+{
+    const int length = ReadLength(buffer, position);
+    if (length % 8 != 0)
+        throw std::out_of_range("tag entry of an unexpected length");
+    std::vector<double> values(static_cast<std::size_t>(length / 8));
+    if (!values.empty())
+        std::memcpy(values.data(), buffer.data() + position, static_cast<std::size_t>(length));
+    position += length;
+    return values;
+}
+
+// A zero-terminated text filling its whole entry.
+std::string ReadTextEntry(std::string_view buffer, int& position, int length)
+{
+    const std::string_view value = buffer.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(length));
+    const std::size_t zero = value.find('\0');
+    if (length < 1 || zero == std::string_view::npos)
+        throw std::out_of_range("text entry without its end");
+    position += length;
+    return TextFromFileBytes(value.substr(0, zero));
+}
+
+bool InRange(int value, int lo, int hi)
+{
+    return value >= lo && value <= hi;
+}
+
+void AddDoubles(TTags& tags, std::int32_t id, const std::vector<double>& values)
+{
+    tags.Add(id, values.data(), values.size() * sizeof(double), true);
+}
+
+}  // namespace
+
+void TFitState::WriteTags(TTags& tags) const
+{
+    tags.AddInt(tagDataType, Data ? Data->DataType : dtContinuous, true);
+    AddDoubles(tags, tagValues, Data ? Data->Values : std::vector<double>{});
+    if (Data && Data->Weighting == wtWeighted)
+        AddDoubles(tags, tagWeights, Data->Weights);
+    for (const TDist* dist : Dists) {
+        tags.BeginTag(tagDist, true);
+        tags.WriteInt(dist->Id());
+        dist->WriteTags(tags);
+    }
+    tags.AddInt(tagPage, ActivePage, true);
+    tags.AddBool(tagListCollapsed, ListCollapsed, true);
+    tags.AddInt(tagListWidth, ListWidth, true);
+    tags.AddInt(tagGraphType, GraphType, true);
+    tags.AddInt(tagBinCount, BinCount, true);
+    tags.AddBool(tagBinsAuto, BinsAuto, true);
+    tags.AddBool(tagLegend, Chart.Settings.LegendVisible, true);
+    tags.AddBool(tagTitle, Chart.Settings.TitleVisible, true);
+    tags.AddBool(tagBottomAxis, BottomAxis.Visible, true);
+    tags.AddBool(tagLeftAxis, LeftAxis.Visible, true);
+    tags.AddString(tagHistTitle, HistogramTitle, true);
+    tags.AddString(tagSampleTitle, SampleTitle, true);
+    tags.AddInt(tagLineWidth, LineWidth, true);
+    tags.AddInt(tagLineQuality, LineQuality, true);
+    tags.AddInt(tagPointStyle, PointStyle, true);
+    tags.AddInt(tagPointSize, PointSize, true);
+    tags.AddInt(tagMaxPoints, MaxPoints, true);
+    tags.AddInt(tagHistBorder, GetHistogramBorderWidth(), true);
+    tags.AddInt(tagHistColor, GetHistogramColor(), true);
+    tags.AddInt(tagSampleWidth, GetSampleLineWidth(), true);
+    tags.AddInt(tagSampleColor, GetSampleColor(), true);
+    for (int i = 0; i < GraphTypeCount; ++i) {
+        const std::array<const std::string*, 3> titles{&GraphTitle[i], &XAxisTitle[i], &YAxisTitle[i]};
+        for (int j = 0; j < 3; ++j) {
+            const std::string& text = *titles[j];
+            const std::string_view bytes(text.c_str());
+            tags.BeginTag(tagGraphTitle + j, true);
+            tags.WriteInt(static_cast<std::int32_t>(bytes.size() + 5));
+            tags.WriteInt(i);
+            tags.Write(bytes.data(), bytes.size());
+            tags.WriteByte(0);
+        }
+    }
+    const int charset = LangDef.GetCharset();
+    tags.AddFont(tagTitleFont, Fonts[cfTitle], charset, true);
+    tags.AddFont(tagAxisTitleFont, Fonts[cfAxisTitles], charset, true);
+    tags.AddFont(tagAxisLabelFont, Fonts[cfAxisLabels], charset, true);
+    tags.AddFont(tagLegendFont, Fonts[cfLegend], charset, true);
+}
+
+void TFitState::ReadTagList(std::string_view buffer, int& position, int fileMajorVersion,
+                            const std::function<void(std::int32_t, std::string_view, int&)>& commonTag)
+{
+    Loaded = {};
+    GraphTypeRead = false;
+    const std::int32_t count = ReadInt32(buffer, position);
+    Check(count >= 0, "negative tag count");
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t id = ReadInt32(buffer, position);
+        ReadTag(id, buffer, position, fileMajorVersion, commonTag);
+    }
+    // The sample passes the checks of a new one before anything is computed from it.
+    Check(Loaded.Present, "fit without a sample");
+    Check(!Loaded.Weighted || Loaded.Weights.size() == Loaded.Values.size(), "weights do not match values");
+    TData scratch;
+    const int verdict =
+        scratch.SetData(Loaded.Type, Loaded.Weighted ? wtWeighted : wtPlain, static_cast<int>(Loaded.Values.size()),
+                        Loaded.Values.data(), Loaded.Weighted ? Loaded.Weights.data() : nullptr);
+    Check(verdict == sdAccepted, "invalid sample");
+    auto data = std::make_unique<TData>();
+    data->DataType = Loaded.Type;
+    data->Weighting = Loaded.Weighted ? wtWeighted : wtPlain;
+    data->Count = static_cast<int>(Loaded.Values.size());
+    data->Values = std::move(Loaded.Values);
+    data->Weights = std::move(Loaded.Weights);
+    // The stored values are sorted and grouped already; this only restores order in a file
+    // edited by hand.
+    data->SortAndGroup();
+    Data = std::move(data);
+    Loaded = {};
+    if (!GraphTypeRead || !GraphTypeAvailable(GraphType))
+        GraphType = gtPDF;
+}
+
+void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position, int fileMajorVersion,
+                        const std::function<void(std::int32_t, std::string_view, int&)>& commonTag)
+{
+    switch (id) {
+    case tagDataType: {
+        const std::int32_t type = ReadIntEntry(buffer, position);
+        Check(type == dtContinuous || type == dtDiscrete, "unknown data type");
+        Loaded.Present = true;
+        Loaded.Type = type;
+        break;
+    }
+    case tagValues:
+        Loaded.Present = true;
+        Loaded.Values = ReadDoublesEntry(buffer, position);
+        break;
+    case tagWeights:
+        Loaded.Present = true;
+        Loaded.Weighted = true;
+        Loaded.Weights = ReadDoublesEntry(buffer, position);
+        break;
+    case tagDist: {
+        const std::int32_t catalogueId = ReadInt32(buffer, position);
+        Check(catalogueId >= 1 && catalogueId <= DistCount, "unknown distribution");
+        auto dist = std::make_unique<TDist>(catalogueId);
+        dist->ReadTags(buffer, position);
+        AddFitted(dist.release());
+        break;
+    }
+    case tagPage: {
+        std::int32_t index = ReadIntEntry(buffer, position);
+        // Version 1 counted the pages from the other end; an index out of range must not
+        // reach the arithmetic, where INT_MIN would overflow.
+        if (fileMajorVersion <= 1)
+            index = InRange(index, 0, 2) ? 2 - index : -1;
+        if (InRange(index, 0, 2))
+            ActivePage = index;
+        break;
+    }
+    case tagListCollapsed:
+        ListCollapsed = ReadByteEntry(buffer, position);
+        break;
+    case tagGraphType: {
+        const std::int32_t type = ReadIntEntry(buffer, position);
+        GraphTypeRead = true;
+        GraphType = InRange(type, 0, GraphTypeCount - 1) ? type : gtPDF;
+        break;
+    }
+    case tagBinsAuto:
+        BinsAuto = ReadByteEntry(buffer, position);
+        break;
+    case tagBinCount: {
+        const std::int32_t bins = ReadIntEntry(buffer, position);
+        if (InRange(bins, MinBinCount, MaxBinCount))
+            BinCount = bins;
+        break;
+    }
+    case tagLegend:
+        Chart.Settings.LegendVisible = ReadByteEntry(buffer, position);
+        break;
+    case tagTitle:
+        Chart.Settings.TitleVisible = ReadByteEntry(buffer, position);
+        break;
+    case tagBottomAxis:
+        BottomAxis.Visible = ReadByteEntry(buffer, position);
+        break;
+    case tagLeftAxis:
+        LeftAxis.Visible = ReadByteEntry(buffer, position);
+        break;
+    case tagListWidth: {
+        const std::int32_t width = ReadIntEntry(buffer, position);
+        if (InRange(width, 0, MaxListWidth))
+            ListWidth = width;
+        break;
+    }
+    case tagHistTitle:
+    case tagSampleTitle: {
+        const int length = ReadLength(buffer, position);
+        (id == tagHistTitle ? HistogramTitle : SampleTitle) = ReadTextEntry(buffer, position, length);
+        break;
+    }
+    case tagGraphTitle:
+    case tagXAxisTitle:
+    case tagYAxisTitle: {
+        const int length = ReadLength(buffer, position);
+        Check(length >= 5, "title entry too short");
+        const std::int32_t index = ReadInt32(buffer, position);
+        std::string text = ReadTextEntry(buffer, position, length - 4);
+        if (InRange(index, 0, GraphTypeCount - 1)) {
+            auto& titles = id == tagGraphTitle ? GraphTitle : id == tagXAxisTitle ? XAxisTitle : YAxisTitle;
+            titles[index] = std::move(text);
+        }
+        break;
+    }
+    case tagLineWidth: {
+        const std::int32_t v = ReadIntEntry(buffer, position);
+        if (InRange(v, 1, MaxStyleWidth))
+            LineWidth = v;
+        break;
+    }
+    case tagLineQuality: {
+        const std::int32_t v = ReadIntEntry(buffer, position);
+        if (InRange(v, 2, MaxLineQuality))
+            LineQuality = v;
+        break;
+    }
+    case tagPointStyle: {
+        const std::int32_t v = ReadIntEntry(buffer, position);
+        if (v == psRectangle || v == psCircle || v == psDiamond)
+            PointStyle = v;
+        break;
+    }
+    case tagPointSize: {
+        const std::int32_t v = ReadIntEntry(buffer, position);
+        if (InRange(v, 0, MaxStyleWidth))
+            PointSize = v;
+        break;
+    }
+    case tagMaxPoints: {
+        const std::int32_t v = ReadIntEntry(buffer, position);
+        if (v >= 0)
+            MaxPoints = v;
+        break;
+    }
+    case tagHistBorder: {
+        const std::int32_t v = ReadIntEntry(buffer, position);
+        if (InRange(v, 0, MaxStyleWidth))
+            SetHistogramBorderWidth(v);
+        break;
+    }
+    case tagHistColor:
+        SetHistogramColor(ReadIntEntry(buffer, position) & 0xFFFFFF);
+        break;
+    case tagSampleWidth: {
+        const std::int32_t v = ReadIntEntry(buffer, position);
+        if (InRange(v, 1, MaxStyleWidth))
+            SetSampleLineWidth(v);
+        break;
+    }
+    case tagSampleColor:
+        SetSampleColor(ReadIntEntry(buffer, position) & 0xFFFFFF);
+        break;
+    case tagTitleFont:
+    case tagAxisTitleFont:
+    case tagAxisLabelFont:
+    case tagLegendFont: {
+        const int start = position;
+        if (ReadLength(buffer, position) != TagFontRecordSize)
+            throw std::out_of_range("font record of an unexpected length");
+        position = start;
+        std::int32_t charset = 0;
+        TFontSpec font;
+        ReadFont(buffer, position, font, charset, true);
+        if (font.Size > 0 && font.Size < 100)
+            Fonts[id - tagTitleFont] = font;
+        break;
+    }
+    default:
+        commonTag(id, buffer, position);
+        break;
+    }
+}
+
+void TFitState::AddFitted(TDist* dist)
+{
+    dist->AttachToChart(Chart);
+    Dists.Add(dist);
+    for (TPtrVect<TDist>& list : SortedByTest)
+        list.Add(dist);
+}
+
+void TFitState::FinishLoading(const TTestOptions& tests)
+{
+    SetGoodnessOptions(tests);
+    Data->CalcStats();
+    DataMin = Data->Min();
+    DataMax = Data->Max();
+    ComputeGoodnessOfFit();
+}

@@ -1,0 +1,18 @@
+// Key paths of the program's settings under a product's key.
+#pragma once
+
+#include <string>
+
+// Built by SetSettingsKeys.
+extern std::string KeyCommon;
+extern std::string KeyDistributions;
+extern std::string KeyBounds;
+extern std::string KeyGeneral;
+extern std::string KeyGraphOptions;
+extern std::string KeyInterface;
+extern std::string KeyDistDetails;
+extern std::string KeyMainWindow;
+extern std::string KeyDistView;
+// Builds the key paths above under a product's key; the program's own is
+// "\\Software\\Halcyra\\Quorvane".
+void SetSettingsKeys(const std::string& productKey);
