@@ -14,7 +14,8 @@
 #include "fitting/FitTexts.h"
 #include "numerics/NumError.h"
 #include "services/ReportHtml.h"
-#include "distributions/StatCodes.h"
+#include "distributions/FunctionKindNames.h"
+#include "distributions/SupportKinds.h"
 
 namespace {
 

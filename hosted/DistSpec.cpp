@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "distributions/DistFactory.h"
-#include "distributions/StatCodes.h"
+#include "distributions/SupportKinds.h"
 #include "fitting/FitDriver.h"
 #include "numerics/NumError.h"
 #include "services/ReportHtml.h"
