@@ -8,7 +8,7 @@
 #include "distributions/SupportKinds.h"
 #include "fitting/FitDriver.h"
 #include "numerics/NumError.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 
 namespace {
 

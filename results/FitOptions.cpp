@@ -8,7 +8,7 @@
 #include "forms/Fmdatamodule.h"
 #include "numerics/NelderMead.h"
 #include "services/LangDef.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "services/Settings.h"
 
 TFitOptTexts FitOptTexts;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "forms/Fmdatamodule.h"
-#include "services/ReportHtml.h"
+#include "services/Colors.h"
 #include "services/Settings.h"
 
 const std::array<const char*, GraphTypeCount> GraphTypeCodes{"pdf", "cdf", "surv", "haz", "chaz", "pp", "qq", "dif"};
