@@ -18,7 +18,7 @@
 #include "numerics/MersenneTwister.h"
 #include "platform/xll/XlFramework.h"
 #include "services/LangDef.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "services/Shell.h"
 
 TAddinTexts AddinTexts;

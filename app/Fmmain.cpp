@@ -59,7 +59,7 @@
 #include "services/FileUtils.h"
 #include "services/LangDef.h"
 #include "services/ProjectFile.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "services/Settings.h"
 #include "services/Shell.h"
 #include "services/TextUtils.h"

@@ -10,7 +10,7 @@
 #include "distributions/Str.h"
 #include "forms/SpreadSheet.h"
 #include "services/LangDef.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "services/SheetCells.h"
 #include "services/Tags.h"
 

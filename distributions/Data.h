@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "distributions/StatCodes.h"
+#include "distributions/SupportKinds.h"
 
 // Weighting of a sample. Weighted continuous values carry densities that sum to 1; weighted
 // discrete values carry counts. Discrete samples are always weighted once grouped.

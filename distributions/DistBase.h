@@ -13,7 +13,7 @@
 #include "distributions/Data.h"
 #include "distributions/DistCatalogue.h"
 #include "numerics/Progress.h"
-#include "distributions/StatCodes.h"
+#include "distributions/SupportKinds.h"
 #include "distributions/Str.h"
 
 // One parameter of a distribution object.

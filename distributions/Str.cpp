@@ -1,33 +1,12 @@
 #include "distributions/Str.h"
 
-#include <bit>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 
+#include "distributions/TagCursor.h"
+
 namespace {
-
-constexpr int LengthWordSize = 4;
-constexpr long long MaxPosition = std::numeric_limits<int>::max();
-
-// Byte offset of a value of size bytes at position, after the length word when skipLength is
-// set; throws unless the whole value lies inside the buffer.
-int ValueStart(std::string_view buffer, int position, long long size, bool skipLength)
-{
-    const long long start = static_cast<long long>(position) + (skipLength ? LengthWordSize : 0);
-    const long long end = start + size;
-    if (position < 0 || size < 0 || end > static_cast<long long>(buffer.size()) || end > MaxPosition)
-        throw std::out_of_range("tag block ends before the value");
-    return static_cast<int>(start);
-}
-
-std::uint64_t LittleEndianAt(std::string_view buffer, int start, int bytes)
-{
-    std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(buffer[start + i])) << (8 * i);
-    return value;
-}
 
 bool IsSpace(char c)
 {
@@ -142,50 +121,47 @@ int TStr::BlockCount(int n)
 
 void ReadTagList(TTagCallback callback, void* user, std::string_view buffer, int& position)
 {
-    int at = position;
-    std::int32_t count = 0;
-    ReadInt(buffer, at, count, false);
-    if (count < 0)
-        throw std::out_of_range("negative entry count in tag block");
-    // Every entry takes at least its tag's 4 bytes, so a count beyond the buffer ends at its end.
+    TTagCursor cursor(buffer, position);
+    const std::int32_t count = cursor.ReadCount();
     for (std::int32_t i = 0; i < count; ++i) {
-        std::int32_t tag = 0;
-        ReadInt(buffer, at, tag, false);
-        const int afterTag = at;
+        const std::int32_t tag = cursor.ReadInt32();
+        int at = cursor.GetPosition();
         callback(user, tag, buffer, at);
-        if (at < afterTag)
-            throw std::out_of_range("tag entry reader stepped back");
+        if (at < cursor.GetPosition())
+            throw TTagBlockError();
+        cursor.MoveTo(at);
     }
-    position = at;
+    position = cursor.GetPosition();
 }
 
 void ReadDouble(std::string_view buffer, int& position, double& out, bool skipLength)
 {
-    const int start = ValueStart(buffer, position, 8, skipLength);
-    out = std::bit_cast<double>(LittleEndianAt(buffer, start, 8));
-    position = start + 8;
+    TTagCursor cursor = TTagCursor::AtValue(buffer, position, skipLength);
+    out = cursor.ReadDouble();
+    position = cursor.GetPosition();
 }
 
 void ReadInt(std::string_view buffer, int& position, std::int32_t& out, bool skipLength)
 {
-    const int start = ValueStart(buffer, position, 4, skipLength);
-    out = static_cast<std::int32_t>(static_cast<std::uint32_t>(LittleEndianAt(buffer, start, 4)));
-    position = start + 4;
+    TTagCursor cursor = TTagCursor::AtValue(buffer, position, skipLength);
+    out = cursor.ReadInt32();
+    position = cursor.GetPosition();
 }
 
 void ReadBool(std::string_view buffer, int& position, bool& out, bool skipLength)
 {
-    const int start = ValueStart(buffer, position, 1, skipLength);
-    out = buffer[start] != 0;
-    position = start + 1;
+    TTagCursor cursor = TTagCursor::AtValue(buffer, position, skipLength);
+    out = cursor.ReadBool();
+    position = cursor.GetPosition();
 }
 
 void ReadBytes(std::string_view buffer, int& position, void* dest, int n, bool skipLength)
 {
-    const int start = ValueStart(buffer, position, n, skipLength);
+    TTagCursor cursor = TTagCursor::AtValue(buffer, position, skipLength);
+    const std::string_view bytes = cursor.ReadBytes(n);
     if (n > 0)
-        std::memcpy(dest, buffer.data() + start, static_cast<std::size_t>(n));
-    position = start + n;
+        std::memcpy(dest, bytes.data(), static_cast<std::size_t>(n));
+    position = cursor.GetPosition();
 }
 
 void SkipSpaces(std::string_view text, int& position)

@@ -41,21 +41,21 @@ private:
 
 // Readers of a loaded tag/length/value block, little-endian throughout. The position is a byte
 // offset into buffer, advanced past what was read; with skipLength set the entry's 4-byte length
-// word is stepped over first. A read that would pass the end of the buffer throws
-// std::out_of_range and leaves the position where it was.
+// word is stepped over first. A read that would pass the end of the buffer throws TTagBlockError
+// (distributions/TagCursor.h, an std::out_of_range) and leaves the position where it was.
 
 // Called for each entry of a tag list with the position just after the entry's tag; it must
 // consume the entry's length word and value.
 using TTagCallback = void (*)(void* user, std::int32_t tag, std::string_view buffer, int& position);
 
 // Reads an int32 entry count, then for each entry its int32 tag and a call of callback. Throws
-// std::out_of_range for a negative count, and when a callback moves the position back to its tag.
+// TTagBlockError for a negative count, and when a callback moves the position back to its tag.
 void ReadTagList(TTagCallback callback, void* user, std::string_view buffer, int& position);
 void ReadDouble(std::string_view buffer, int& position, double& out, bool skipLength);
 void ReadInt(std::string_view buffer, int& position, std::int32_t& out, bool skipLength);
 // A nonzero byte reads as true.
 void ReadBool(std::string_view buffer, int& position, bool& out, bool skipLength);
-// Copies n bytes to dest, which holds at least n bytes; a negative n throws std::out_of_range.
+// Copies n bytes to dest, which holds at least n bytes; a negative n throws TTagBlockError.
 void ReadBytes(std::string_view buffer, int& position, void* dest, int n, bool skipLength);
 
 // Advances the position past white space, stopping at the end of the text.

@@ -1,7 +1,8 @@
 #include "enginelib/FuncInfo.h"
 
 #include "distributions/DistCatalogue.h"
-#include "distributions/StatCodes.h"
+#include "distributions/FunctionKindNames.h"
+#include "distributions/SupportKinds.h"
 #include "fitting/Dist.h"
 #include "hosted/DistSpec.h"
 #include "numerics/NumError.h"

@@ -2,7 +2,7 @@
 #include "enginelib/Attach.h"
 #include "enginelib/Library.h"
 #include "enginelib/QuorvaneDLL.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 
 void TEventHandler::SetRandomData(int destination, int count, double* values)
 {

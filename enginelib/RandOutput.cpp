@@ -15,7 +15,7 @@
 #include "forms/Fmdatamodule.h"
 #include "numerics/MersenneTwister.h"
 #include "services/LangDef.h"
-#include "services/ReportHtml.h"
+#include "services/FileUtils.h"
 #include "services/Shell.h"
 #include "viewer/Fmprogr.h"
 #include "viewer/Frdistparams.h"

@@ -22,7 +22,7 @@
 #include "numerics/MersenneTwister.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "services/Shell.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistgal.h"

@@ -7,31 +7,17 @@
 #include <utility>
 
 #include "distributions/Str.h"
+#include "distributions/TagCursor.h"
 
 namespace {
-
-constexpr int LengthWordSize = 4;
-
-void RequireLength(std::int32_t length, std::int32_t expected)
-{
-    if (length != expected)
-        throw std::out_of_range("tag entry of an unexpected length");
-}
 
 // The length word at position and the entry it heads, checked against the end of buffer.
 std::string_view EntryAt(std::string_view buffer, int position)
 {
-    int at = position;
-    std::int32_t length = 0;
-    ReadInt(buffer, at, length, false);
-    if (length < 0 || static_cast<std::size_t>(length) > buffer.size() - static_cast<std::size_t>(at))
-        throw std::out_of_range("tag entry passes the end of its block");
-    return buffer.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(LengthWordSize + length));
-}
-
-std::int32_t ValueLength(std::string_view entry)
-{
-    return static_cast<std::int32_t>(entry.size()) - LengthWordSize;
+    TTagCursor cursor(buffer, position);
+    cursor.Skip(cursor.ReadLength());
+    const int size = cursor.GetPosition() - position;
+    return buffer.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(size));
 }
 
 void ReadTagCallback(void* user, std::int32_t tag, std::string_view buffer, int& position)
@@ -247,49 +233,43 @@ void TDist::ReadTags(std::string_view buffer, int& position)
 void TDist::ReadTag(int id, std::string_view buffer, int& position)
 {
     const std::string_view entry = EntryAt(buffer, position);
-    const std::int32_t length = ValueLength(entry);
     TDistBase& dist = Distribution();
     int at = 0;
     if (!ReadParamTag(dist.Params, id, entry, at) && !dist.ReadTag(id, entry, at)) {
+        TTagCursor value(entry);
         switch (id) {
         case dtagFitOk:
-            RequireLength(length, 1);
-            ReadBool(entry, at, dist.FitOk, true);
+            value.ReadExactLength(1);
+            dist.FitOk = value.ReadBool();
             break;
         case dtagLowerOk:
-            RequireLength(length, 1);
-            ReadBool(entry, at, dist.LowerOk, true);
+            value.ReadExactLength(1);
+            dist.LowerOk = value.ReadBool();
             break;
         case dtagUpperOk:
-            RequireLength(length, 1);
-            ReadBool(entry, at, dist.UpperOk, true);
+            value.ReadExactLength(1);
+            dist.UpperOk = value.ReadBool();
             break;
         case dtagLower:
-            RequireLength(length, 8);
-            ReadDouble(entry, at, dist.Lower, true);
+            value.ReadExactLength(8);
+            dist.Lower = value.ReadDouble();
             break;
         case dtagUpper:
-            RequireLength(length, 8);
-            ReadDouble(entry, at, dist.Upper, true);
+            value.ReadExactLength(8);
+            dist.Upper = value.ReadDouble();
             break;
         case dtagLowerState:
-        case dtagUpperState: {
-            RequireLength(length, 4);
-            std::int32_t state = 0;
-            ReadInt(entry, at, state, true);
-            (id == dtagLowerState ? dist.LowerState : dist.UpperState) = state;
+        case dtagUpperState:
+            value.ReadExactLength(4);
+            (id == dtagLowerState ? dist.LowerState : dist.UpperState) = value.ReadInt32();
             break;
-        }
         case dtagTitle:
             ReadString(entry, at, Title, true);
             break;
-        case dtagColor: {
-            RequireLength(length, 4);
-            std::int32_t color = 0;
-            ReadInt(entry, at, color, true);
-            SetColor(color);
+        case dtagColor:
+            value.ReadExactLength(4);
+            SetColor(value.ReadInt32());
             break;
-        }
         default:
             break;
         }
@@ -333,24 +313,21 @@ bool ReadParamTag(TDistParams& params, int id, std::string_view buffer, int& pos
                             [tag](const TDistParam& p) { return tag > 0 && p.Def->SaveTag == tag; });
     };
     if (id == dtagFixedParam) {
-        const std::string_view entry = EntryAt(buffer, position);
-        RequireLength(ValueLength(entry), 8);
-        int at = position;
-        std::int32_t saveTag = 0;
-        ReadInt(buffer, at, saveTag, true);
-        const auto param = withTag(saveTag);
+        TTagCursor cursor(buffer, position);
+        cursor.ReadExactLength(8);
+        const auto param = withTag(cursor.ReadInt32());
+        cursor.ReadInt32();  // the mark, always 1
         if (param != params.end())
             param->Fixed = true;
-        position += static_cast<int>(entry.size());
+        position = cursor.GetPosition();
         return true;
     }
     const auto param = withTag(id);
     if (param == params.end())
         return false;
-    const std::string_view entry = EntryAt(buffer, position);
-    RequireLength(ValueLength(entry), 8);
-    int at = position;
-    ReadDouble(buffer, at, *param->Value, true);
-    position = at;
+    TTagCursor cursor(buffer, position);
+    cursor.ReadExactLength(8);
+    *param->Value = cursor.ReadDouble();
+    position = cursor.GetPosition();
     return true;
 }

@@ -13,8 +13,10 @@
 #include "distributions/DistFactory.h"
 #include "fitting/FitTexts.h"
 #include "numerics/NumError.h"
+#include "services/NumberTexts.h"
 #include "services/ReportHtml.h"
-#include "distributions/StatCodes.h"
+#include "distributions/FunctionKindNames.h"
+#include "distributions/SupportKinds.h"
 
 namespace {
 

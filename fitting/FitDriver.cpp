@@ -9,7 +9,7 @@
 #include "distributions/DistBase.h"
 #include "fitting/FitTexts.h"
 #include "numerics/Progress.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 
 namespace {
 

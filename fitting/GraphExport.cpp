@@ -10,7 +10,7 @@
 #include "services/FileUtils.h"
 #include "fitting/GraphSeries.h"
 #include "numerics/NumError.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 
 namespace {
 

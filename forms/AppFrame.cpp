@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "distributions/Str.h"
-#include "services/ReportHtml.h"
+#include "services/Colors.h"
 #include "services/Tags.h"
 
 namespace {

@@ -7,7 +7,8 @@
 
 #include <qcustomplot.h>
 
-#include "services/ReportHtml.h"
+#include "services/Colors.h"
+#include "services/NumberTexts.h"
 
 namespace {
 

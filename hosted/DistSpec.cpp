@@ -5,10 +5,10 @@
 #include <exception>
 
 #include "distributions/DistFactory.h"
-#include "distributions/StatCodes.h"
+#include "distributions/SupportKinds.h"
 #include "fitting/FitDriver.h"
 #include "numerics/NumError.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "numerics/Kolmogorov.h"
 #include "numerics/StatCodes.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "services/ViewAids.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "distributions/DistFactory.h"
 #include "numerics/NelderMead.h"
 #include "services/LangDef.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "services/Settings.h"
 #include "services/SettingsKeys.h"
 

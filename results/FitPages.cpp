@@ -9,6 +9,7 @@
 #include "numerics/Kolmogorov.h"
 #include "numerics/families/GammaFamily.h"
 #include "services/LangDef.h"
+#include "services/NumberTexts.h"
 #include "services/ReportHtml.h"
 
 TFitPageTexts FitPageTexts;

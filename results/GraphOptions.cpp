@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fitting/GraphTexts.h"
-#include "services/ReportHtml.h"
+#include "services/Colors.h"
 #include "services/Settings.h"
 #include "services/SettingsKeys.h"
 

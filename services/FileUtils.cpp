@@ -263,6 +263,11 @@ std::string ExtractFileExtNoDot(std::string_view fileName)
     return dot == std::string_view::npos ? std::string() : std::string(fileName.substr(dot + 1));
 }
 
+std::string MakeFilterEntry(std::string_view description, std::string_view mask)
+{
+    return std::string(description) + " (" + std::string(mask) + ")|" + std::string(mask);
+}
+
 bool TreeNodeHasChild(std::span<const std::string> childTexts, std::string_view text)
 {
     for (const auto& child : childTexts)

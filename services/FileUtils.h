@@ -1,5 +1,5 @@
-// Files and names: safe whole-file writes, file-name parts, child names, temporary files and
-// resources written out to files.
+// Files and names: safe whole-file writes, file-name parts, file-dialog filters, child names,
+// temporary files and resources written out to files.
 #pragma once
 
 #include <span>
@@ -52,6 +52,8 @@ bool WriteTextFile(const std::string& text, const std::string& fileName);
 std::string FileTitle(std::string_view path);
 // The extension of the file name without its dot; empty when there is none.
 std::string ExtractFileExtNoDot(std::string_view fileName);
+// One entry of a file-dialog filter: description + " (" + mask + ")|" + mask.
+std::string MakeFilterEntry(std::string_view description, std::string_view mask);
 
 // The project tree's nodes live in the window layer; these take the texts of a node's direct
 // children. Texts compare exactly, letter case included.

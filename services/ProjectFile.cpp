@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "distributions/TagCursor.h"
 #include "services/Crc32.h"
 #include "services/FileUtils.h"
 
@@ -22,14 +23,6 @@ void AppendInt32(std::string& out, std::int32_t value)
     const auto bits = static_cast<std::uint32_t>(value);
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-}
-
-std::int32_t Int32At(std::string_view bytes, int position)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[position + i])) << (8 * i);
-    return static_cast<std::int32_t>(value);
 }
 
 std::uint32_t ChecksumOf(std::string_view image)
@@ -162,21 +155,25 @@ TProjectReadResult ReadProjectImage(std::string_view image, const TProjectItemRe
         return TProjectReadResult::UnknownFormat;
     if (image.substr(0, sizeof Magic) != std::string_view(Magic, sizeof Magic))
         return TProjectReadResult::UnknownFormat;
-    if (static_cast<std::uint32_t>(Int32At(image, ChecksumOffset)) != ChecksumOf(image))
+    // The checksum, then the major and the minor version.
+    TTagCursor header(image, ChecksumOffset);
+    if (static_cast<std::uint32_t>(header.ReadInt32()) != ChecksumOf(image))
         return TProjectReadResult::UnknownFormat;
-    version.Major = Int32At(image, 8);
-    version.Minor = Int32At(image, 12);
+    version.Major = header.ReadInt32();
+    version.Minor = header.ReadInt32();
     if (IsNewerThanOurs(version))
         return TProjectReadResult::UnknownFormat;
     try {
-        int position = ProjectHeaderSize;
-        while (position < static_cast<int>(image.size())) {
-            const std::int32_t kind = ReadInt32(image, position);
+        TTagCursor items(image, ProjectHeaderSize);
+        while (!items.AtEnd()) {
+            const std::int32_t kind = items.ReadInt32();
             if (IsKnownKind(kind)) {
-                ReadInt32(image, position);  // reserved
+                items.ReadInt32();  // reserved
+                int position = items.GetPosition();
                 readItem(kind, image, position);
+                items.MoveTo(position);
             } else {
-                SkipTagValue(image, position);
+                items.Skip(items.ReadLength());
             }
         }
     } catch (...) {
@@ -202,43 +199,38 @@ TProjectReadResult ReadProjectFile(const std::string& fileName, const TProjectIt
 
 void RequireBytes(std::string_view buffer, int position, long long count)
 {
-    if (position < 0 || count < 0 || static_cast<long long>(position) + count > static_cast<long long>(buffer.size()))
-        throw std::out_of_range("project item ends before its data");
+    TTagCursor(buffer, position).Require(count);
 }
 
 std::int32_t ReadInt32(std::string_view buffer, int& position)
 {
-    RequireBytes(buffer, position, 4);
-    const std::int32_t value = Int32At(buffer, position);
-    position += 4;
+    TTagCursor cursor(buffer, position);
+    const std::int32_t value = cursor.ReadInt32();
+    position = cursor.GetPosition();
     return value;
 }
 
 std::string ReadTagText(std::string_view buffer, int& position)
 {
-    int at = position;
-    const std::int32_t length = ReadInt32(buffer, at);
-    RequireBytes(buffer, at, length);
-    const std::string_view value = buffer.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
+    TTagCursor cursor(buffer, position);
+    const std::string_view value = cursor.ReadBytes(cursor.ReadLength());
     const auto end = value.find('\0');
     if (end == std::string_view::npos)
-        throw std::out_of_range("text tag without its terminating zero");
-    position = at + length;
+        throw TTagBlockError();
+    position = cursor.GetPosition();
     return TextFromFileBytes(value.substr(0, end));
 }
 
 void ReadTagBlock(std::string_view buffer, int& position,
                   const std::function<void(std::int32_t id, int& position)>& readTag)
 {
-    int at = position;
-    const std::int32_t count = ReadInt32(buffer, at);
-    if (count < 0)
-        throw std::out_of_range("negative tag count");
-    // Every entry takes at least its id word, so a count from a damaged file ends at the buffer's
-    // end rather than looping.
+    TTagCursor cursor(buffer, position);
+    const std::int32_t count = cursor.ReadCount();
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t id = ReadInt32(buffer, at);
+        const std::int32_t id = cursor.ReadInt32();
+        int at = cursor.GetPosition();
         readTag(id, at);
+        cursor.MoveTo(at);
     }
-    position = at;
+    position = cursor.GetPosition();
 }

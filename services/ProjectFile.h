@@ -65,8 +65,9 @@ TProjectReadResult ReadProjectImage(std::string_view image, const TProjectItemRe
 TProjectReadResult ReadProjectFile(const std::string& fileName, const TProjectItemReader& readItem,
                                    TProjectVersion& version);
 
-// Checked readers for the item readers. Each throws std::out_of_range, leaving position
-// unchanged, when the bytes would pass the end of the buffer.
+// Checked readers for the item readers. Each throws TTagBlockError (distributions/TagCursor.h,
+// an std::out_of_range), leaving position unchanged, when the bytes would pass the end of the
+// buffer.
 std::int32_t ReadInt32(std::string_view buffer, int& position);
 // Throws unless count bytes (count may come from the file) remain at position.
 void RequireBytes(std::string_view buffer, int position, long long count);

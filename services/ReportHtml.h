@@ -1,32 +1,10 @@
-// Builders of the HTML fragments of reports, and the number formatting, parsing and colour
-// helpers shared by reports, tables and charts.
+// Builders of the HTML fragments of reports: escaped texts, tags, attributes, tables, fonts and
+// Greek letters, and the checks and clean-ups of saved report HTML.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <string_view>
 #include <utility>
-
-// Significant digits of every number shown in reports and result lists; the main window copies
-// it from the general options. Atomic, because worksheet functions read it on other threads; a
-// text that shows several numbers reads it once.
-extern std::atomic<int> OutputPrecision;
-// Column delimiter of exported text; the main window copies it from the general options. Atomic
-// for the same reason; an export reads it once, so that its file has one delimiter throughout.
-extern std::atomic<char> ExportDelimiter;
-
-// Colours are Windows colour values: red in the low byte, blue in the third. A value with the
-// high bit set names a system colour by the index in its low byte.
-constexpr int SystemColorFlag = static_cast<int>(0x80000000u);
-constexpr int clWindow = SystemColorFlag | 5;
-constexpr int clWindowText = SystemColorFlag | 8;
-constexpr int clBtnFace = SystemColorFlag | 15;
-
-// The RGB value of a colour, system colours resolved through the current desktop colours.
-int ColorToRgb(int color);
-// Lets the window layer hand over the desktop's current colour for a system colour index;
-// indexes outside the table are ignored.
-void SetSystemColor(int index, int rgb);
 
 // User and file texts (names, titles) as HTML text: &, <, >, " and ' become entities.
 std::string HtmlEscape(std::string_view text);
@@ -81,7 +59,7 @@ std::string HtmlAnchor(std::string_view name);
 std::string HtmlImage(std::string_view source, std::string_view attributes);
 std::string HtmlBody(std::string_view content, std::string_view attributes);
 std::string HtmlSpan(std::string_view content, std::string_view attributes);
-// "#rrggbb" in lower-case hexadecimal.
+// "#rrggbb" in lower-case hexadecimal, system colours resolved (services/Colors.h).
 std::string HtmlColor(int color);
 
 // Attributes: a blank, the name, "=" and the quoted value.
@@ -110,23 +88,5 @@ void UncommentHtmlBlock(std::string& text, std::string_view blockName);
 // li, dt, dd, option, td, th, tr or table section closes the open elements it cannot sit in.
 bool HtmlNestingWithin(std::string_view html, int maxDepth, int maxTableDepth);
 
-// Report numbers with p significant digits (p is held to 1..17): plain digits for whole values,
-// fixed with trailing zeros trimmed for 1e-3 <= |x| < 10^p, else "d.dddE+dddd"; "INF", "-INF"
-// and "NAN" for the values that have no digits. Always the '.' separator.
-std::string FormatNumber(double x, int p);
-// Tick labels of chart axes, at most 15 significant digits.
-std::string FormatAxisLabel(double x);
-// Reads a number written with '.' or ',' as its separator (the first ',' counts as '.');
-// throws std::invalid_argument for any other text and for values that are not finite.
-double StrToFloatAnySeparator(std::string_view text);
-// Whether numbers written with this decimal separator read back through StrToFloatAnySeparator
-// inside a distribution text: '.' and ','.
-bool IsReadableDecimalSeparator(char separator);
-// The step of a chart axis for a range shown in at most maxSteps steps; 0 when there is none.
-double NiceAxisIncrement(double range, int maxSteps);
-// c1 moved towards c2 by t in each channel, truncated toward zero (t = 0 gives c1).
-int BlendColors(int c1, int c2, double t);
 // The Latin letter of a parameter symbol spelt as its Greek letter's name; empty for others.
 std::string GreekLetterName(std::string_view letter);
-// One entry of a file-dialog filter: description + " (" + mask + ")|" + mask.
-std::string MakeFilterEntry(std::string_view description, std::string_view mask);

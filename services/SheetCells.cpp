@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "services/Tags.h"
 
 namespace {

@@ -6,9 +6,10 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "distributions/TagCursor.h"
+
 namespace {
 
-constexpr int LengthWordSize = 4;
 // The name field keeps its last byte for the terminating zero.
 constexpr std::size_t FontNameMaxBytes = TagFontNameFieldSize - 1;
 
@@ -23,30 +24,6 @@ std::int32_t CheckedLength(std::size_t n)
     if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("tag value longer than a length word can count");
     return static_cast<std::int32_t>(n);
-}
-
-// Throws unless count bytes are available at position and the position after them still fits
-// the int that positions are kept in.
-void Require(std::string_view buffer, long long position, long long count)
-{
-    const long long end = position + count;
-    if (position < 0 || count < 0 || end > static_cast<long long>(buffer.size()) ||
-        end > std::numeric_limits<int>::max())
-        throw std::out_of_range("tag block ends before the value");
-}
-
-std::uint32_t PeekUInt32(std::string_view buffer, long long position)
-{
-    Require(buffer, position, 4);
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(buffer[position + i])) << (8 * i);
-    return value;
-}
-
-std::int32_t PeekInt32(std::string_view buffer, long long position)
-{
-    return static_cast<std::int32_t>(PeekUInt32(buffer, position));
 }
 
 bool IsValidUtf8(std::string_view bytes)
@@ -230,43 +207,36 @@ long long TTags::SaveToStream(std::ostream& stream) const
 
 int ReadString(std::string_view buffer, int& position, std::string& text, bool skipLength)
 {
-    const long long start = skipLength ? static_cast<long long>(position) + LengthWordSize : position;
-    Require(buffer, start, 1);
-    const std::size_t end = buffer.find('\0', static_cast<std::size_t>(start));
-    if (end == std::string_view::npos)
-        throw std::out_of_range("tag block ends inside a text");
-    Require(buffer, start, static_cast<long long>(end) - start + 1);
-    text = TextFromFileBytes(buffer.substr(start, end - start));
-    const int consumed = static_cast<int>(end - start) + 1;
-    position = static_cast<int>(start) + consumed;
-    return consumed;
+    TTagCursor cursor = TTagCursor::AtValue(buffer, position, skipLength);
+    const std::string_view bytes = cursor.ReadZeroTerminated();
+    text = TextFromFileBytes(bytes);
+    position = cursor.GetPosition();
+    return static_cast<int>(bytes.size()) + 1;
 }
 
 void ReadFont(std::string_view buffer, int& position, TFontSpec& font, std::int32_t& charset, bool skipLength)
 {
-    const long long start = skipLength ? static_cast<long long>(position) + LengthWordSize : position;
-    Require(buffer, start, TagFontRecordSize);
-    long long at = start + 4;  // the leading int32 is always 0
-    const std::string_view nameField = buffer.substr(at, TagFontNameFieldSize);
+    TTagCursor cursor = TTagCursor::AtValue(buffer, position, skipLength);
+    // The whole record is taken first, so that a short one changes no field.
+    TTagCursor record(cursor.ReadBytes(TagFontRecordSize));
+    record.ReadInt32();  // always 0
+    const std::string_view nameField = record.ReadBytes(TagFontNameFieldSize);
     font.Name = TextFromFileBytes(nameField.substr(0, nameField.find('\0')));
-    at += TagFontNameFieldSize;
-    font.Size = PeekInt32(buffer, at);
-    font.Color = PeekInt32(buffer, at + 4);
-    charset = PeekInt32(buffer, at + 8);
-    at += 12;
-    font.Style.Bold = buffer[at] != 0;
-    font.Style.Italic = buffer[at + 1] != 0;
-    font.Style.Underline = buffer[at + 2] != 0;
-    font.Style.StrikeOut = buffer[at + 3] != 0;
-    position = static_cast<int>(start) + TagFontRecordSize;
+    font.Size = record.ReadInt32();
+    font.Color = record.ReadInt32();
+    charset = record.ReadInt32();
+    font.Style.Bold = record.ReadBool();
+    font.Style.Italic = record.ReadBool();
+    font.Style.Underline = record.ReadBool();
+    font.Style.StrikeOut = record.ReadBool();
+    position = cursor.GetPosition();
 }
 
 void SkipTagValue(std::string_view buffer, int& position)
 {
-    const std::int32_t length = PeekInt32(buffer, position);
-    const long long value = static_cast<long long>(position) + LengthWordSize;
-    Require(buffer, value, length);
-    position = static_cast<int>(value + length);
+    TTagCursor cursor(buffer, position);
+    cursor.Skip(cursor.ReadLength());
+    position = cursor.GetPosition();
 }
 
 std::string TextFromFileBytes(std::string_view bytes)

@@ -55,8 +55,8 @@ private:
 
 // Readers of a whole loaded block. The position is a byte offset into buffer, advanced past
 // what was read; with skipLength set the entry's 4-byte length word is stepped over first.
-// A read that would pass the end of the buffer throws std::out_of_range and leaves the
-// position unchanged.
+// A read that would pass the end of the buffer throws TTagBlockError (distributions/TagCursor.h,
+// an std::out_of_range) and leaves the position unchanged.
 
 // Takes the zero-terminated text at the position, decoded by TextFromFileBytes; answers the
 // bytes consumed (the text's bytes and the zero byte).

@@ -6,6 +6,7 @@
 #include "distributions/Data.h"
 #include "numerics/StatCodes.h"
 #include "services/LangDef.h"
+#include "services/NumberTexts.h"
 #include "services/ReportHtml.h"
 
 TDescLabels LoadDescLabels()

@@ -36,7 +36,7 @@
 #include "forms/QtText.h"
 #include "forms/WindowPlacement.h"
 #include "services/LangDef.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "services/Settings.h"
 #include "services/Shell.h"
 #include "services/ViewAids.h"

@@ -22,7 +22,7 @@
 #include "numerics/MersenneTwister.h"
 #include "numerics/Progress.h"
 #include "services/LangDef.h"
-#include "services/ReportHtml.h"
+#include "services/FileUtils.h"
 #include "services/SheetCore.h"
 #include "services/Shell.h"
 #include "viewer/Fmdistgal.h"

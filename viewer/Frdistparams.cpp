@@ -9,6 +9,7 @@
 
 #include "fitting/Dist.h"
 #include "services/LangDef.h"
+#include "services/NumberTexts.h"
 #include "services/ReportHtml.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "distributions/Data.h"
 #include "services/LangDef.h"
 #include "services/ProjectFile.h"
+#include "services/NumberTexts.h"
 #include "services/ReportHtml.h"
 #include "services/Tags.h"
 #include "viewer/DescReport.h"

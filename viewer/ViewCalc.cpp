@@ -5,7 +5,7 @@
 #include "fitting/Dist.h"
 #include "forms/ProjectState.h"
 #include "numerics/NumError.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 
 namespace {
 

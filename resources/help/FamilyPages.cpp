@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "distributions/DistCatalogue.h"
-#include "distributions/StatCodes.h"
+#include "distributions/SupportKinds.h"
 #include "fitting/DistProxy.h"
 #include "fitting/FitTexts.h"
 

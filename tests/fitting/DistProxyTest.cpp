@@ -10,6 +10,7 @@
 #include "fitting/DistProxy.h"
 #include "tests/fitting/FitTestSupport.h"
 #include "numerics/NumError.h"
+#include "services/NumberTexts.h"
 #include "services/ReportHtml.h"
 #include "tests/common/Concurrent.h"
 

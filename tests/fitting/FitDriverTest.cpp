@@ -9,7 +9,7 @@
 #include "fitting/FitDriver.h"
 #include "tests/fitting/FitTestSupport.h"
 #include "tests/fitting/GofTestFamilies.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 
 namespace {
 

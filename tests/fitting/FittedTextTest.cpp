@@ -13,7 +13,7 @@
 #include "distributions/DistFactory.h"
 #include "fitting/Dist.h"
 #include "fitting/FitDriver.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "tests/common/DefaultFitList.h"
 #include "tests/common/Fixture.h"
 #include "tests/fitting/SearchSamples.h"

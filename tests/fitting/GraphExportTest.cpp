@@ -15,7 +15,7 @@
 #include "fitting/Dist.h"
 #include "fitting/GraphExport.h"
 #include "tests/fitting/GraphTestFamilies.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "tests/common/Concurrent.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "distributions/DistBase.h"
 #include "results/FitState.h"
+#include "services/NumberTexts.h"
 #include "services/ReportHtml.h"
 #include "tests/results/ResultsTestSupport.h"
 

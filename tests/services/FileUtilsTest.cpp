@@ -91,6 +91,11 @@ TEST(FileNames, TitleAndExtension)
     }
 }
 
+TEST(FileNames, FilterEntryJoinsDescriptionAndMask)
+{
+    EXPECT_EQ(MakeFilterEntry("Text Files", "*.txt"), "Text Files (*.txt)|*.txt");
+}
+
 TEST(FileNames, UniqueChildNameTakesTheFirstFreeNumber)
 {
     const std::vector<std::string> children{"Table1", "Table3", "table2"};

@@ -1,156 +1,9 @@
-// Report HTML builders, number formatting and parsing, axis steps and colours.
+// Report HTML builders.
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cmath>
-#include <limits>
-#include <stdexcept>
 #include <string>
 
 #include "services/ReportHtml.h"
-
-namespace {
-
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-struct TFormatCase {
-    double X;
-    int P;
-    const char* Expected;
-};
-
-// Examples of the report format, ties, carries, the ends of the double range and values
-// without digits.
-const TFormatCase FormatNumberCases[] = {
-    {0.0, 5, "0"},
-    {-0.0, 5, "0"},
-    {3.0, 5, "3"},
-    {-0.5, 5, "-0.5"},
-    {2.5, 5, "2.5"},
-    {0.001234, 5, "0.00123"},
-    {0.0001234, 5, "1.2340E-0004"},
-    {12345.67, 5, "12346.0"},
-    {123456.7, 5, "1.2346E+0005"},
-    {99999.7, 5, "100000.0"},
-    {1.03125, 5, "1.0313"},
-    {123465.0, 5, "1.2347E+0005"},
-    {0.05, 2, "0.05"},
-    {-0.004, 1, "0.0"},
-    {-0.0004, 1, "-4E-0004"},
-    {1.0 / 3.0, 15, "0.333333333333333"},
-    {123456789012.5, 15, "123456789012.5"},
-    {1e16, 17, "10000000000000000"},
-    {1e300, 5, "1.0000E+0300"},
-    {1e300, 400, "1.0000000000000001E+0300"},
-    {-1e-300, 5, "-1.0000E-0300"},
-    {5e-324, 5, "4.9407E-0324"},
-    {1.7976931348623157e308, 5, "1.7977E+0308"},
-    {-1.7976931348623157e308, 15, "-1.79769313486232E+0308"},
-    {Inf, 5, "INF"},
-    {-Inf, 5, "-INF"},
-    {NaN, 5, "NAN"},
-};
-
-struct TAxisCase {
-    double X;
-    const char* Expected;
-};
-
-const TAxisCase AxisLabelCases[] = {
-    {2000000.0, "2E+6"},
-    {0.25, "0.25"},
-    {0.0005, "5E-4"},
-    {25000000.0, "2.5E+7"},
-    {999999.0, "999999"},
-    {-1000000.0, "-1E+6"},
-    {100000.5, "1E+5"},
-    {0.001, "0.001"},
-    {2.000001, "2.0"},
-    {1.0 / 3.0, "0.33333"},
-    {-0.125, "-0.125"},
-    {0.00012345, "1.23E-4"},
-    {123456789.0, "1.23E+8"},
-    {1e300, "1E+300"},
-    {0.0, "0"},
-    {-0.0, "0"},
-    {Inf, "INF"},
-    {-Inf, "-INF"},
-    {NaN, "NAN"},
-};
-
-}  // namespace
-
-TEST(FormatNumber, CasesOfTheReportFormat)
-{
-    for (const TFormatCase& c : FormatNumberCases)
-        EXPECT_EQ(FormatNumber(c.X, c.P), c.Expected) << "x = " << c.X << ", p = " << c.P;
-}
-
-TEST(FormatAxisLabel, CasesOfTheTickFormat)
-{
-    for (const TAxisCase& c : AxisLabelCases)
-        EXPECT_EQ(FormatAxisLabel(c.X), c.Expected) << "x = " << c.X;
-}
-
-TEST(StrToFloatAnySeparator, TakesEitherSeparatorAndRefusesOtherTexts)
-{
-    EXPECT_EQ(StrToFloatAnySeparator("3,5"), 3.5);
-    EXPECT_EQ(StrToFloatAnySeparator("3.5"), 3.5);
-    EXPECT_EQ(StrToFloatAnySeparator(" -1.25E-3 "), -0.00125);
-    EXPECT_EQ(StrToFloatAnySeparator("+2"), 2.0);
-    EXPECT_EQ(StrToFloatAnySeparator("0,001"), 0.001);
-    for (const char* bad : {"1,234.5", "", " ", "abc", "1e", "--1", "+-1", "nan", "inf", "1e400", "0x10"})
-        EXPECT_THROW(StrToFloatAnySeparator(bad), std::invalid_argument) << '"' << bad << '"';
-}
-
-TEST(NumberTexts, IgnoreTheProcessLocale)
-{
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    bool switched = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-        if (std::setlocale(LC_ALL, name) != nullptr) {
-            switched = true;
-            break;
-        }
-    if (!switched)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    const std::string formatted = FormatNumber(2.5, 5);
-    const std::string axis = FormatAxisLabel(0.25);
-    const double parsed = StrToFloatAnySeparator("1.5");
-    std::setlocale(LC_ALL, saved.c_str());
-    EXPECT_EQ(formatted, "2.5");
-    EXPECT_EQ(axis, "0.25");
-    EXPECT_EQ(parsed, 1.5);
-}
-
-TEST(NiceAxisIncrement, StepsForRangesAndMaximumStepCounts)
-{
-    EXPECT_DOUBLE_EQ(NiceAxisIncrement(1, 15), 0.1);
-    EXPECT_DOUBLE_EQ(NiceAxisIncrement(100, 15), 10);
-    EXPECT_DOUBLE_EQ(NiceAxisIncrement(1, 30), 0.05);
-    EXPECT_DOUBLE_EQ(NiceAxisIncrement(1000, 5), 200);
-    EXPECT_DOUBLE_EQ(NiceAxisIncrement(50, 10), 8);
-    EXPECT_DOUBLE_EQ(NiceAxisIncrement(7, 15), 0.8);
-    for (const double range : {0.0, -1.0, NaN, Inf, 5e-324})
-        EXPECT_EQ(NiceAxisIncrement(range, 15), 0.0) << range;
-    EXPECT_EQ(NiceAxisIncrement(1, 0), 0.0);
-}
-
-TEST(Colors, HtmlColorsAndBlendsResolveSystemColors)
-{
-    EXPECT_EQ(HtmlColor(0x0000FF), "#ff0000");
-    EXPECT_EQ(HtmlColorAttr(0x123456), " color=\"#563412\"");
-    EXPECT_EQ(HtmlColor(clBtnFace), "#f0f0f0");
-    SetSystemColor(15, 0x102030);
-    EXPECT_EQ(HtmlColor(clBtnFace), "#302010");
-    SetSystemColor(15, 0xF0F0F0);
-
-    EXPECT_EQ(BlendColors(0x000000, 0xFFFFFF, 0.5), 0x7F7F7F);
-    EXPECT_EQ(BlendColors(0x0000FF, 0xFF0000, 0.25), 0x3F00BF);
-    EXPECT_EQ(BlendColors(clWindow, clWindowText, 0.0), 0xFFFFFF);
-    EXPECT_EQ(BlendColors(clWindow, clWindowText, 1.0), 0x000000);
-}
 
 TEST(HtmlBuilders, TablesFontsTagsAndAttributes)
 {
@@ -211,14 +64,11 @@ TEST(HtmlComments, StripAndUncomment)
     EXPECT_EQ(text, "aB<!--noexp>C");
 }
 
-TEST(SmallTexts, GreekNamesFiltersAndSettingDefaults)
+TEST(GreekLetterName, NamesTheLatinLettersOfGreekSymbols)
 {
     EXPECT_EQ(GreekLetterName("m"), "mu");
     EXPECT_EQ(GreekLetterName("q"), "theta");
     EXPECT_EQ(GreekLetterName("W"), "Omega");
     EXPECT_EQ(GreekLetterName("w"), "");
     EXPECT_EQ(GreekLetterName("mu"), "");
-    EXPECT_EQ(MakeFilterEntry("Text Files", "*.txt"), "Text Files (*.txt)|*.txt");
-    EXPECT_EQ(OutputPrecision.load(), 5);
-    EXPECT_EQ(ExportDelimiter.load(), ';');
 }

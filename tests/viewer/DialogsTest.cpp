@@ -29,7 +29,7 @@
 #include "forms/Fmdatamodule.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/Progress.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "services/Settings.h"
 #include "forms/WindowPlacement.h"
 #include "viewer/Fmdistdetails.h"

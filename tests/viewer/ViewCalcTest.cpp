@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "fitting/Dist.h"
-#include "services/ReportHtml.h"
+#include "services/NumberTexts.h"
 #include "tests/common/Fixture.h"
 #include "viewer/ViewCalc.h"
 

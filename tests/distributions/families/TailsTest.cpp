@@ -12,7 +12,7 @@
 #include "distributions/DistFactory.h"
 #include "tests/common/Fixture.h"
 #include "tests/distributions/TestFamilies.h"
-#include "distributions/StatCodes.h"
+#include "numerics/StatCodes.h"
 #include "numerics/NumError.h"
 
 namespace {

@@ -1,23 +1,12 @@
-#include "distributions/StatCodes.h"
+#include "distributions/SupportKinds.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <string>
 
 #include "numerics/NumError.h"
 
 namespace {
-
-TEST(FunctionKindSuffix, NamesEveryCodeThatFormsAFunctionName)
-{
-    const char* const expected[] = {"",    "Min",  "Max",  "Mean", "",       "",    "Var", "Stdev",
-                                    "Skew", "Kurt", "",     "CVar", "",       "Mode", "Pdf", "Cdf",
-                                    "Surv", "Haz",  "CumHaz", "Inv", "Rand",  "Fit",  ""};
-    for (int code = 0; code <= 22; ++code)
-        EXPECT_EQ(std::string(FunctionKindSuffix(code)), expected[code]) << "code " << code;
-    EXPECT_STREQ(FunctionKindSuffix(-1), "");
-}
 
 TEST(DistTypeOfSupport, OnlyTheTwoDiscreteKindsAreDiscrete)
 {

@@ -1,11 +1,8 @@
-// Names of the function kinds, and the support kinds of distributions.
+// The support kinds of distributions: which values a distribution takes, and the bounds and
+// type that follow from its kind.
 #pragma once
 
 #include "numerics/StatCodes.h"
-
-// English suffix that function names are built from ("Mean", "Pdf", ...); the empty text for
-// codes that name no function (range, standard error, median, sample size) and for unknown codes.
-const char* FunctionKindSuffix(int code);
 
 // Support kinds of a distribution object. Lower and Upper are the distribution's two bound
 // fields; for the lower-bounded kinds Lower is the location parameter.
