@@ -44,12 +44,12 @@ constexpr char HtmlContentTypeLine[] = "<meta http-equiv=\"Content-Type\" conten
 
 std::string Common(std::string_view key)
 {
-    return LangDef.GetText("Common", key, "");
+    return LangText("Common", key);
 }
 
 std::string Stats(std::string_view key)
 {
-    return LangDef.GetText("Stats", key, "");
+    return LangText("Stats", key);
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)

@@ -64,8 +64,8 @@ TfrmDistParams::TfrmDistParams(QWidget* owner) : QWidget(owner)
 
 void TfrmDistParams::LoadTexts()
 {
-    FixParamHint = LangDef.GetText("Common", "FIX_PARAM", "");
-    UnfixParamHint = LangDef.GetText("Common", "UNFIX_PARAM", "");
+    FixParamHint = LangText("Common", "FIX_PARAM");
+    UnfixParamHint = LangText("Common", "UNFIX_PARAM");
     UpdateFixHints();
 }
 
