@@ -66,7 +66,7 @@ TEmpiricalWalk::TEmpiricalWalk(const TData& sample) : sample(sample), count(samp
 {
     if (count == 0)
         throw neError;
-    if (sample.Weighting == wtWeighted && (sample.Weights.size() != count || !(sample.TotalWeight > 0.0)))
+    if (!sample.WeightsUsable())
         throw neError;
 }
 
