@@ -256,8 +256,7 @@ void TData::CalcStats()
 
     // Without traps an overflow would pass silently as an infinite or NaN statistic.
     for (const auto& [code, value] : stats)
-        if (!std::isfinite(value))
-            throw neError;
+        FiniteOrFail(value);
     Stats.erase(scCVar);
     for (const auto& [code, value] : stats)
         Stats[code] = value;
