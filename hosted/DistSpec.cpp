@@ -114,7 +114,7 @@ std::unique_ptr<TDistProxy> ParseDistSpec(std::string_view text)
     bool accepted = false;
     try {
         accepted = dist->Distribution().SetParams(static_cast<const double*>(values));
-    } catch (...) {
+    } catch (TNumError) {
         accepted = false;
     }
     if (!accepted)
@@ -227,7 +227,7 @@ bool PrepareDistFit(std::string_view code, const double* data, int count, bool o
         }
         job.Sample.SortAndGroup();
         job.Sample.CalcStats();
-    } catch (...) {
+    } catch (TNumError) {
         message = texts.InvInputData;
         return false;
     }
@@ -240,7 +240,7 @@ std::string RunDistFit(TDistFitJob& job, std::string_view name, char decimalSepa
     list.Add(job.Dist.get());
     try {
         FitDistributions(list, job.Sample);
-    } catch (...) {
+    } catch (TNumError) {
         job.Dist->Fitted() = false;
     }
     if (job.Dist->Fitted()) {
@@ -268,8 +268,6 @@ bool SupportsFunction(const TDistBase& dist, int code)
             return true;
         } catch (TNumError error) {
             return error != neNotAvailable;
-        } catch (...) {
-            return true;
         }
     case fkPdf:
     case fkCdf:

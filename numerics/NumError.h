@@ -1,8 +1,10 @@
-// Failure codes that numerical code throws, the guard that raises them for a result that is not
-// finite, and the engine-wide zero and penalty constants.
+// Failure codes that numerical code throws, the guards that raise and take them, and the
+// engine-wide zero and penalty constants.
 #pragma once
 
 #include <cmath>
+#include <optional>
+#include <type_traits>
 
 // Failures are thrown as plain int values of this set, never as an exception class,
 // so that every layer catches them the same way.
@@ -21,6 +23,18 @@ inline double FiniteOrFail(double value)
     if (!std::isfinite(value))
         throw neError;
     return value;
+}
+
+// Evaluates f and answers its value, or no value when the engine fails (f throws a TNumError).
+// Anything else that f throws is a fault of the program and passes on.
+template <class TEvaluation>
+auto ValueOrNone(TEvaluation&& f) -> std::optional<std::decay_t<std::invoke_result_t<TEvaluation&>>>
+{
+    try {
+        return f();
+    } catch (TNumError) {
+        return std::nullopt;
+    }
 }
 
 // Below this a probability counts as zero (hazard, coefficient of variation, end-point tests).

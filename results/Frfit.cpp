@@ -26,6 +26,7 @@
 #include "forms/ChartView.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/QtText.h"
+#include "numerics/NumError.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "services/LangDef.h"
@@ -769,7 +770,7 @@ void TfrmFit::EditGraphOptions()
         }
         try {
             State.ApplySeriesSettings(*dist);
-        } catch (...) {
+        } catch (TNumError) {
         }
     }
     State.Zoomed = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "fitting/Dist.h"
+#include "numerics/NumError.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
 
@@ -117,7 +118,7 @@ bool TfrmDistParams::ApplyParams(TDist& dist)
             }
         }
         return dist.SetParams(values);
-    } catch (...) {
+    } catch (TNumError) {
         return false;
     }
 }

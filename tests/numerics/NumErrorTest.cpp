@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <stdexcept>
 
 #include "numerics/NumError.h"
 
@@ -36,4 +37,29 @@ TEST(FiniteOrFail, InfinitiesAndNaNFailWithTheMathFailure)
         SCOPED_TRACE(x);
         EXPECT_EQ(CodeThrownBy(x), neError);
     }
+}
+
+TEST(ValueOrNone, AnswersTheValueOfASuccessfulEvaluation)
+{
+    EXPECT_EQ(ValueOrNone([] { return 2.5; }), 2.5);
+    int calls = 0;
+    const auto answer = ValueOrNone([&calls] { return ++calls; });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ValueOrNone, EveryEngineFailureGivesNoValue)
+{
+    for (const TNumError code : {neError, neNotAvailable, neUndefined, nePlusInf, neMinusInf}) {
+        SCOPED_TRACE(code);
+        EXPECT_FALSE(ValueOrNone([code]() -> double { throw code; }).has_value());
+    }
+    EXPECT_FALSE(ValueOrNone([] { return FiniteOrFail(std::nan("")); }).has_value());
+}
+
+// A fault of the program must not pass for a value that the engine could not give.
+TEST(ValueOrNone, OtherExceptionsPassOn)
+{
+    EXPECT_THROW(ValueOrNone([]() -> double { throw std::logic_error("fault"); }), std::logic_error);
+    EXPECT_THROW(ValueOrNone([]() -> double { throw 0.0; }), double);
 }
