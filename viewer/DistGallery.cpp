@@ -162,7 +162,6 @@ QImage DrawThumb(TDist& dist, int color, int w, int h, QColor background)
         int left = 0;
         int right = w - 1;
         if (dist.GetDistType() == 1) {
-            // A finite end leaves room for the curve's drop at the frame.
             if (ValueOrNone([&] { return dist.GetStat(scMin); }))
                 left = 5;
             if (ValueOrNone([&] { return dist.GetStat(scMax); }))
