@@ -109,11 +109,6 @@ __attribute__((destructor)) void DetachAtUnload()
 
 }  // namespace
 
-std::string LangText(const char* section, const char* key)
-{
-    return LangDef.GetText(section, key, "");
-}
-
 void applyLang()
 {
     TAddinTexts& t = AddinTexts;

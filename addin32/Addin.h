@@ -66,9 +66,6 @@ public:
 
 extern TEventHandler eventHandler;
 
-// A text of the current language by section and key; empty when missing.
-std::string LangText(const char* section, const char* key);
-
 // Reads the add-in's texts of the current language and reloads the engine's.
 void applyLang();
 // Makes the host's current main window the owner of the add-in's windows (version 12 on).

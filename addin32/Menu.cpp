@@ -5,6 +5,7 @@
 #include "addin32/Addin.h"
 #include "hosted/ExcelCall.h"
 #include "platform/xll/XlFramework.h"
+#include "services/LangDef.h"
 
 namespace {
 

@@ -12,13 +12,6 @@ namespace {
 // add-in can still be unloaded.
 thread_local XLOPER ThreadResult{};
 
-double Finite(double value)
-{
-    if (!std::isfinite(value))
-        throw neError;
-    return value;
-}
-
 double Compute(TDistProxy& dist, TWsKind kind, double point)
 {
     switch (kind) {
@@ -125,7 +118,7 @@ XLOPER* EvaluateWorksheetFunction(int id, TWsKind kind, double point, const doub
         // variates come from the same distribution that the density describes.
         if (!dist.Distribution().SetParams(params))
             throw neError;
-        return AnswerNumber(Finite(Compute(dist, kind, point)));
+        return AnswerNumber(FiniteOrFail(Compute(dist, kind, point)));
     } catch (...) {
         return AnswerValueError();
     }

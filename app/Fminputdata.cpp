@@ -31,11 +31,6 @@ namespace {
 constexpr int TableRole = Qt::UserRole;
 constexpr int ColumnRole = Qt::UserRole + 1;
 
-std::string Text(const char* section, const char* key)
-{
-    return LangDef.GetText(section, key, "");
-}
-
 TfrmTable* TableOfNode(const QTreeWidgetItem* node)
 {
     return reinterpret_cast<TfrmTable*>(node->data(0, TableRole).value<quintptr>());
@@ -141,8 +136,8 @@ TfInputData::TfInputData(QWidget* owner)
 
 void TfInputData::ApplyLanguage()
 {
-    setWindowTitle(Q(Text("fInputData", "CAPTION")));
-    pTitle->setText(Q(Text("fInputData", "TITLE")));
+    setWindowTitle(QLangText("fInputData", "CAPTION"));
+    pTitle->setText(QLangText("fInputData", "TITLE"));
     QFont bold = pTitle->font();
     bold.setBold(true);
     pTitle->setFont(bold);
@@ -153,22 +148,22 @@ void TfInputData::ApplyLanguage()
         palette.setColor(QPalette::WindowText, BlendedColor(palette.color(QPalette::WindowText), window, 0.1));
         pTitle->setPalette(palette);
     }
-    btnHelp->setText(Q(Text("Buttons", "HELP")));
-    btnCancel->setText(Q(Text("Buttons", "CANCEL")));
-    lAvailTables->setText(Q(Text("fInputData", "AVAIL_TABLES")));
-    grpDomain->setTitle(Q(Text("fInputData", "DATA_DOMAIN")));
-    radioCont->setText(Q(Text("Common", "CONT_DOM")));
-    radioDisc->setText(Q(Text("Common", "DISC_DOM")));
-    cbSelRows->setText(Q(Text("fInputData", "ANALYZE_SEL")));
+    btnHelp->setText(QLangText("Buttons", "HELP"));
+    btnCancel->setText(QLangText("Buttons", "CANCEL"));
+    lAvailTables->setText(QLangText("fInputData", "AVAIL_TABLES"));
+    grpDomain->setTitle(QLangText("fInputData", "DATA_DOMAIN"));
+    radioCont->setText(QLangText("Common", "CONT_DOM"));
+    radioDisc->setText(QLangText("Common", "DISC_DOM"));
+    cbSelRows->setText(QLangText("fInputData", "ANALYZE_SEL"));
     for (QPushButton* button : {btnSample, btnDensity})
-        button->setToolTip(Q(Text("fInputData", "BTN_SEL_H1")));
-    SampleDataText = Text("fInputData", "SAMPLE_DATA");
-    SpecFieldText = Text("fInputData", "SPEC_FIELD");
-    DiffFieldText = Text("fInputData", "DIFF_FIELD");
-    const std::string values = Text("Common", "X_VALUES") + ":";
+        button->setToolTip(QLangText("fInputData", "BTN_SEL_H1"));
+    SampleDataText = LangText("fInputData", "SAMPLE_DATA");
+    SpecFieldText = LangText("fInputData", "SPEC_FIELD");
+    DiffFieldText = LangText("fInputData", "DIFF_FIELD");
+    const std::string values = LangText("Common", "X_VALUES") + ":";
     XValuesText = FormatText(values, "X");
-    CountValuesText = FormatText(values, Text("Common", "COUNT"));
-    DensityValuesText = FormatText(values, Text("Common", "DENSITY"));
+    CountValuesText = FormatText(values, LangText("Common", "COUNT"));
+    DensityValuesText = FormatText(values, LangText("Common", "DENSITY"));
     radioContClick();
     cbDensityClick();
 }
@@ -269,7 +264,7 @@ void TfInputData::btnDensityClick()
 void TfInputData::btnOkClick()
 {
     if (cbDensity->isChecked()) {
-        const std::string weightName = Text("Common", radioCont->isChecked() ? "DENSITY" : "COUNT");
+        const std::string weightName = LangText("Common", radioCont->isChecked() ? "DENSITY" : "COUNT");
         if (editDensity->text().isEmpty()) {
             ShowMessage(FormatText(SpecFieldText, weightName));
             return;

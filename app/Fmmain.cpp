@@ -597,7 +597,7 @@ void TfMain::WireCallbacks()
 
 std::string TfMain::Text(const char* section, const char* key) const
 {
-    return LangDef.GetText(section, key, "");
+    return LangText(section, key);
 }
 
 void TfMain::ReportError(const char* key) const

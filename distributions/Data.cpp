@@ -142,8 +142,7 @@ void TData::Clear()
 void TData::RequireConsistent() const
 {
     const auto n = static_cast<std::size_t>(Count);
-    if (Count < 0 || Values.size() != n || (Weighting == wtWeighted && Weights.size() != n) ||
-        (!Weights.empty() && Weights.size() != n))
+    if (Count < 0 || Values.size() != n || !WeightsMatchValues() || (!Weights.empty() && Weights.size() != n))
         throw neError;
 }
 
@@ -195,7 +194,7 @@ void TData::CalcStats()
     RequireConsistent();
     const bool weighted = Weighting == wtWeighted;
     // Plain samples need n - 3 > 0 for the bias corrections; weighted ones a positive weight.
-    if (Count < 1 || (!weighted && Count < 4) || (weighted && !(TotalWeight > 0.0)))
+    if (Count < 1 || (!weighted && Count < 4) || !WeightsUsable())
         throw neError;
     const double n = Count;
     const double totalWeight = TotalWeight;
@@ -257,8 +256,7 @@ void TData::CalcStats()
 
     // Without traps an overflow would pass silently as an infinite or NaN statistic.
     for (const auto& [code, value] : stats)
-        if (!std::isfinite(value))
-            throw neError;
+        FiniteOrFail(value);
     Stats.erase(scCVar);
     for (const auto& [code, value] : stats)
         Stats[code] = value;

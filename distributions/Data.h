@@ -49,6 +49,12 @@ public:
     // statistics until CalcStats.
     void Assign(const TData& other);
 
+    // A weighted sample carries one weight per value; a plain one always agrees.
+    bool WeightsMatchValues() const { return Weighting != wtWeighted || Weights.size() == Values.size(); }
+    // WeightsMatchValues, and a weighted sample's total weight is positive: what every sum that
+    // divides by the total weight needs.
+    bool WeightsUsable() const { return WeightsMatchValues() && (Weighting != wtWeighted || TotalWeight > 0.0); }
+
     // Validates, then replaces the sample; weights holds count entries when weighting is
     // wtWeighted and is not read otherwise. Answers an sd* code; on any code but sdAccepted
     // nothing changes. The total weight and the statistics are left to SortAndGroup and CalcStats.

@@ -92,7 +92,7 @@ TDistanceSums DistanceSums(const TData& sample, double location, bool logarithms
 {
     const std::size_t n = sample.Values.size();
     const bool weighted = sample.Weighting == wtWeighted;
-    if ((!weighted && sample.Weighting != wtPlain) || (weighted && sample.Weights.size() != n))
+    if ((!weighted && sample.Weighting != wtPlain) || !sample.WeightsMatchValues())
         throw neError;
     TDistanceSums sums;
     for (std::size_t i = 0; i < n; ++i) {

@@ -40,9 +40,9 @@ double SumNegLogDensityByBlock(const TData& sample, const BlockLogDensity& logDe
     const bool weighted = sample.Weighting == wtWeighted;
     if (!weighted && sample.Weighting != wtPlain)
         return 0.0;
-    const double total = sample.TotalWeight;
-    if (weighted && (sample.Weights.size() != n || !(total > 0.0)))
+    if (!sample.WeightsUsable())
         throw neError;
+    const double total = sample.TotalWeight;
     double lnf[LikelihoodBlock];
     double sum = 0.0;
     for (std::size_t start = 0; start < n; start += LikelihoodBlock) {

@@ -41,11 +41,6 @@ const TKindText* FindKind(int code)
     return nullptr;
 }
 
-std::string Text(const char* section, const char* key)
-{
-    return LangDef.GetText(section, key, "");
-}
-
 bool TakesPoint(int code)
 {
     return code >= fkPdf && code <= fkInv;
@@ -69,7 +64,7 @@ int BuildFamily(int id, int code, bool english, TDistFuncInfo& info)
     if (TakesPoint(code)) {
         const bool inverse = code == fkInv;
         info.ArgNames.push_back(inverse ? "P" : "x");
-        info.ArgHelps.push_back(inverse ? Text("Stats", "PROB") : "x");
+        info.ArgHelps.push_back(inverse ? LangText("Stats", "PROB") : "x");
     }
     for (int i = 0; i < n; ++i) {
         info.ArgNames.push_back(dist.GetParamName(i));
@@ -83,8 +78,8 @@ int BuildFamily(int id, int code, bool english, TDistFuncInfo& info)
     if (kind == nullptr)
         return -1;
     const std::string name = dist.GetName();
-    const std::string phrase = english ? name + " distribution" : FormatPattern(Text("Common", "X_DIST"), name) + " - ";
-    info.Description = english ? kind->EnglishPrefix + phrase : phrase + Text("Stats", kind->StatsKey);
+    const std::string phrase = english ? name + " distribution" : FormatPattern(LangText("Common", "X_DIST"), name) + " - ";
+    info.Description = english ? kind->EnglishPrefix + phrase : phrase + LangText("Stats", kind->StatsKey);
     info.HasDescription = true;
     info.HelpId = id + 1000;
     return 0;
@@ -92,39 +87,39 @@ int BuildFamily(int id, int code, bool english, TDistFuncInfo& info)
 
 int BuildGeneric(int code, bool english, TDistFuncInfo& info)
 {
-    const std::string example = Text("Common", "EXAMPLE") + ": ";
+    const std::string example = LangText("Common", "EXAMPLE") + ": ";
     const std::string function = std::string("Dist") + FunctionKindSuffix(code);
     info.Name = function;
     info.HasName = true;
     if (code == fkFit) {
         info.ArgCount = 3;
-        info.ArgNames = {Text("Common", "DIST"), Text("Common", "DATA"), Text("Common", "OPTIONS")};
-        info.ArgHelps = {example + Quoted("Weibull"), Text("fInputData", "CAPTION") + ". " + example + "A1:A50",
-                         Text("fFitOpt", "CAPTION") + ". " + example + Quoted("gamma=0")};
+        info.ArgNames = {LangText("Common", "DIST"), LangText("Common", "DATA"), LangText("Common", "OPTIONS")};
+        info.ArgHelps = {example + Quoted("Weibull"), LangText("fInputData", "CAPTION") + ". " + example + "A1:A50",
+                         LangText("fFitOpt", "CAPTION") + ". " + example + Quoted("gamma=0")};
     } else {
         info.ArgCount = TakesPoint(code) ? 2 : 1;
-        info.ArgNames = {Text("Common", "DIST")};
+        info.ArgNames = {LangText("Common", "DIST")};
         info.ArgHelps = {example + Quoted("Exp(1.5)")};
         if (TakesPoint(code)) {
             const bool inverse = code == fkInv;
             info.ArgNames.push_back(inverse ? "P" : "x");
-            info.ArgHelps.push_back(inverse ? Text("Stats", "PROB") : "x");
+            info.ArgHelps.push_back(inverse ? LangText("Stats", "PROB") : "x");
         }
     }
     info.HasArgs = true;
     const TKindText* kind = FindKind(code);
     const std::string exampleCall = example + function + "(";
     if (code == fkFit) {
-        info.Description = Text("Common", "DIST_FITTING") + ". " + exampleCall + Quoted("Weibull") + "; A1:A50; " +
+        info.Description = LangText("Common", "DIST_FITTING") + ". " + exampleCall + Quoted("Weibull") + "; A1:A50; " +
                            Quoted("gamma=0") + ")";
     } else if (kind == nullptr) {
         return -1;
     } else if (TakesPoint(code)) {
-        info.Description = Text("Stats", kind->StatsKey) + ". " + exampleCall + Quoted("Exp(1.5)") + "; 0.7)";
+        info.Description = LangText("Stats", kind->StatsKey) + ". " + exampleCall + Quoted("Exp(1.5)") + "; 0.7)";
     } else {
         const bool statistic = code != fkRand;
-        info.Description = (english && statistic ? Text("Common", "DIST") + " " : std::string()) +
-                           Text("Stats", kind->StatsKey) + ". " + exampleCall + Quoted("Exp(1.5)") + ")";
+        info.Description = (english && statistic ? LangText("Common", "DIST") + " " : std::string()) +
+                           LangText("Stats", kind->StatsKey) + ". " + exampleCall + Quoted("Exp(1.5)") + ")";
     }
     info.HasDescription = true;
     info.HelpId = 10002;

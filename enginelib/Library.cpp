@@ -103,11 +103,6 @@ void HookResourceStrings()
     ResourceStringPatch->Hook();
 }
 
-std::string LangText(const char* section, const char* key)
-{
-    return LangDef.GetText(section, key, "");
-}
-
 void applyLang()
 {
     // Graph names, titles and axis titles, the shared messages and hint formats, and the web

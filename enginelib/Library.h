@@ -92,8 +92,6 @@ extern char LibraryDecimalSeparator;
 // A number text (or a distribution text) with the library's decimal separator in place of '.'.
 std::string WithDecimalSeparator(std::string text);
 
-// A text of the current language; empty when missing.
-std::string LangText(const char* section, const char* key);
 // Copies the library's and the windows' texts from the current language and reloads the fitting
 // engine's.
 void applyLang();

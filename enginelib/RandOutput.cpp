@@ -27,18 +27,13 @@ bool IsTable(int destination)
     return destination == rdCurrentTable || destination == rdNewTable;
 }
 
-std::string Text(const char* section, const char* key)
-{
-    return LangDef.GetText(section, key, "");
-}
-
 std::string AskSaveFile(QWidget* owner)
 {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
-    const std::string filter = MakeFilterEntry(Text("Dialogs", "FTYPE_TXT"), "*.txt") + "|" +
-                               MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
+    const std::string filter = MakeFilterEntry(LangText("Dialogs", "FTYPE_TXT"), "*.txt") + "|" +
+                               MakeFilterEntry(LangText("Dialogs", "FTYPE_ALL"), "*.*");
     dialog.setNameFilters(DialogNameFilters(filter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -122,7 +117,7 @@ void TDllRand::btnOkClick()
 {
     TDist& dist = *Window.Dist;
     if (!Window.Params->ApplyParams(dist)) {
-        ShowWarningMessage(Text("Common", "INVALID_PARAMS"), dist.Id());
+        ShowWarningMessage(LangText("Common", "INVALID_PARAMS"), dist.Id());
         return;
     }
     Window.Params->SetDist(&dist);
@@ -130,7 +125,7 @@ void TDllRand::btnOkClick()
     const int limit = RandSizeLimit(destination, RowLimit);
     int size = 0;
     if (!ReadRandSize(Window.editPoints->text().trimmed().toStdString(), limit, size)) {
-        ShowWarningMessage(FormatLangText(Text("fRand", "SIZE_RANGE"), "", {MinSampleSize, limit}), 0);
+        ShowWarningMessage(FormatLangText(LangText("fRand", "SIZE_RANGE"), "", {MinSampleSize, limit}), 0);
         return;
     }
     std::uint32_t seed = 0;
@@ -151,7 +146,7 @@ void TDllRand::btnOkClick()
         if (name.empty())
             return;
         if (!file.Open(name)) {
-            ShowErrorMessage(Text("Common", "ERR_SAVE_FILE"), 0);
+            ShowErrorMessage(LangText("Common", "ERR_SAVE_FILE"), 0);
             return;
         }
         output = &file;
@@ -166,7 +161,7 @@ void TDllRand::btnOkClick()
     const bool showProgress = size >= ProgressSampleSize && progress != nullptr;
     if (showProgress) {
         const std::string name = Window.comboDist->currentText().toStdString();
-        progress->Start(size, Text("fRand", "GEN_PROGR").c_str(), name.c_str());
+        progress->Start(size, LangText("fRand", "GEN_PROGR").c_str(), name.c_str());
     }
     TSampleResult result = TSampleResult::Failed;
     try {
@@ -190,7 +185,7 @@ void TDllRand::btnOkClick()
     if (progress)
         progress->Finish();
     if (result == TSampleResult::Failed) {
-        ShowErrorMessage(Text("fRand", "GEN_ERROR"), 0);
+        ShowErrorMessage(LangText("fRand", "GEN_ERROR"), 0);
         return;
     }
     if (result == TSampleResult::Canceled)

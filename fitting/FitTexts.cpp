@@ -132,7 +132,7 @@ void LoadFitTexts(bool force)
         return;
     TFitTextTable texts;
     for (int i = 0; i < ftLocationParam1; ++i)
-        texts[i] = LangDef.GetText(FitTextKeys[i].Section, FitTextKeys[i].Key, "");
+        texts[i] = LangText(FitTextKeys[i].Section, FitTextKeys[i].Key);
     int entry = ftLocationParam1;
     for (const TFitText base : NumberedBases) {
         texts[entry++] = texts[base] + " #1";

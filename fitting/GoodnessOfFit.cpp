@@ -105,7 +105,7 @@ TEdfStatistics EdfStatistics(const TDistBase& dist, const TData& sample, bool wa
 {
     const std::size_t n = sample.Values.size();
     const bool weighted = sample.Weighting == wtWeighted;
-    if (n == 0 || (weighted && (sample.Weights.size() != n || !(sample.TotalWeight > 0.0))))
+    if (n == 0 || !sample.WeightsUsable())
         return {};
     const bool expandByCounts = weighted && sample.DataType == dtDiscrete;
     const bool discreteModel = IsDiscrete(dist);

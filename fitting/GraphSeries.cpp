@@ -22,15 +22,6 @@ constexpr double SpikeRatio = 10.0;
 // A spike is drawn again this many y ranges above the largest value of its curve.
 constexpr double SpikeHeight = 5.0;
 
-// Linux does not trap invalid or overflowing arithmetic: a value that is not finite is the
-// failure that the trap would have raised.
-double Finite(double value)
-{
-    if (!std::isfinite(value))
-        throw neError;
-    return value;
-}
-
 // Steps of a segment of width w in a plotting range of the given width: a continuous segment
 // gets its share of the curve's quality, a discrete one a step per whole number up to quality.
 int SegmentSteps(bool continuous, int quality, double w, double width)
@@ -66,7 +57,7 @@ TEmpiricalWalk::TEmpiricalWalk(const TData& sample) : sample(sample), count(samp
 {
     if (count == 0)
         throw neError;
-    if (sample.Weighting == wtWeighted && (sample.Weights.size() != count || !(sample.TotalWeight > 0.0)))
+    if (!sample.WeightsUsable())
         throw neError;
 }
 
@@ -159,7 +150,7 @@ void TDist::BuildCurveSeries(int count, const double* points)
                 continue;
             double f = 0.0;
             try {
-                f = Finite(dist.Cdf(x));
+                f = FiniteOrFail(dist.Cdf(x));
             } catch (const TNumError&) {
                 continue;
             }
@@ -177,7 +168,7 @@ void TDist::BuildCurveSeries(int count, const double* points)
 
             if (continuous) {
                 try {
-                    const double cumHaz = Finite(dist.CalcCumHaz(x, s));
+                    const double cumHaz = FiniteOrFail(dist.CalcCumHaz(x, s));
                     Series[gtCHaz]->AddXY(x, cumHaz);
                     takeY(gtCHaz, cumHaz);
                     HasData[gtCHaz] = true;
@@ -190,7 +181,7 @@ void TDist::BuildCurveSeries(int count, const double* points)
             double pdf = 0.0;
             bool pdfPole = false;
             try {
-                pdf = Finite(dist.Pdf(x));
+                pdf = FiniteOrFail(dist.Pdf(x));
                 Series[gtPDF]->AddXY(x, pdf);
                 if (bars)
                     addBar(gtPDF, x);
@@ -214,7 +205,7 @@ void TDist::BuildCurveSeries(int count, const double* points)
                 continue;
             }
             try {
-                const double hazard = Finite(dist.CalcHaz(x, pdf, s));
+                const double hazard = FiniteOrFail(dist.CalcHaz(x, pdf, s));
                 if (hazard < 0.0)
                     throw neError;
                 Series[gtHaz]->AddXY(x, hazard);
@@ -301,7 +292,7 @@ void TDist::BuildSampleSeries(const TData& sample)
     const auto plotProbabilities = [&](const TEmpiricalWalk& at, double x) {
         const double p = at.Probability();
         try {
-            const double f = Finite(dist.Cdf(x));
+            const double f = FiniteOrFail(dist.Cdf(x));
             Series[gtPP]->AddXY(p, f);
             if (pointers)
                 Series[gtPP]->AddNullXY(p, f);
@@ -312,7 +303,7 @@ void TDist::BuildSampleSeries(const TData& sample)
         if (!continuousDist)
             return;
         try {
-            const double q = Finite(dist.Inv(at.MidProbability()));
+            const double q = FiniteOrFail(dist.Inv(at.MidProbability()));
             Series[gtQQ]->AddXY(x, q);
             HasData[gtQQ] = true;
             // A quantile far outside the sample's range is not joined to its neighbours.
@@ -325,7 +316,7 @@ void TDist::BuildSampleSeries(const TData& sample)
     const auto plotDifference = [&](double x) {
         const double p = walk.Probability();
         try {
-            const double f = Finite(dist.Cdf(x));
+            const double f = FiniteOrFail(dist.Cdf(x));
             Series[gtDif]->AddXY(x, p - f);
             if (pointers && continuousSample)
                 Series[gtDif]->AddNullXY(x, p - f);

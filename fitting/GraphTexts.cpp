@@ -13,7 +13,7 @@ namespace {
 
 std::string Stats(std::string_view key)
 {
-    return LangDef.GetText("Stats", key, "");
+    return LangText("Stats", key);
 }
 
 }  // namespace

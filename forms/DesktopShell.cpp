@@ -77,7 +77,7 @@ void TQtDesktopShell::ShowMessage(const std::string& text, TMessageType type, in
         if (OnHelpRequest)
             OnHelpRequest(helpContext);
         else if (!ShowHtmlHelp(HelpFolder, ""))
-            ShowMessage(LangDef.GetText("Common", "ERR_HELP_FILE", ""), mtWarning, 0);
+            ShowMessage(LangText("Common", "ERR_HELP_FILE"), mtWarning, 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "forms/Fmdatamodule.h"
+#include "forms/QtText.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"
 
@@ -27,7 +28,7 @@ constexpr int PictureHeight = 209;
 
 std::string About(std::string_view key)
 {
-    return LangDef.GetText("fAbout", key, "");
+    return LangText("fAbout", key);
 }
 
 QString FromUtf8(const std::string& text)
@@ -184,14 +185,14 @@ void TfAbout::ApplyLanguage()
     setWindowTitle(FromUtf8(FormatLangText(About("CAPTION"), title, {})));
     lVersion->setText(FromUtf8(FormatLangText(About("VERSION"), "",
                                               {ProgramVersionMajor, ProgramVersionMinor, ReleaseYear, ReleaseMonth, ReleaseDay})));
-    const QString home = FromUtf8(LangDef.GetText("Web", "URL_HOME", ""));
+    const QString home = QLangText("Web", "URL_HOME");
     URL->setText(QStringLiteral("<a href=\"home\">%1</a>").arg(home.toHtmlEscaped()));
     FitToTexts();
 }
 
 void TfAbout::OpenUrl()
 {
-    OpenWebText(LangDef.GetText("Web", "URL_HOME", ""), OnHelpPage);
+    OpenWebText(LangText("Web", "URL_HOME"), OnHelpPage);
 }
 
 void TfAbout::FitToTexts()

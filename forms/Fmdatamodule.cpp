@@ -31,7 +31,7 @@ constexpr char HtmlContentTypeLine[] = "<meta http-equiv=\"Content-Type\" conten
 
 std::string Common(std::string_view key)
 {
-    return LangDef.GetText("Common", key, "");
+    return LangText("Common", key);
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)

@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include "forms/MessageTitles.h"
+#include "forms/QtText.h"
 #include "services/LangDef.h"
 
 namespace {
@@ -55,7 +56,7 @@ QString TranslatedLoadResString(const char* context, const char* sourceText)
     std::erase(source, '&');
     for (const auto& caption : Captions)
         if (std::strcmp(context, caption.Context) == 0 && source == caption.Source)
-            return QString::fromStdString(LangDef.GetText(caption.Section, caption.Key, ""));
+            return QLangText(caption.Section, caption.Key);
     return {};
 }
 

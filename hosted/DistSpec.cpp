@@ -31,13 +31,6 @@ double SpecNumber(std::string_view text)
     }
 }
 
-double Finite(double value)
-{
-    if (!std::isfinite(value))
-        throw neError;
-    return value;
-}
-
 std::string WithoutBlanks(std::string_view text)
 {
     std::string out;
@@ -121,7 +114,7 @@ std::unique_ptr<TDistProxy> ParseDistSpec(std::string_view text)
     bool accepted = false;
     try {
         accepted = dist->Distribution().SetParams(static_cast<const double*>(values));
-    } catch (...) {
+    } catch (TNumError) {
         accepted = false;
     }
     if (!accepted)
@@ -144,22 +137,22 @@ double DistFuncValue(int code, std::string_view text, double x)
     case scSkew:
     case scKurt:
     case scMode:
-        return Finite(dist->GetStat(code));
-    case fkPdf: inSupport(); return Finite(dist->Pdf(x));
-    case fkCdf: inSupport(); return Finite(dist->Cdf(x));
-    case fkSurv: inSupport(); return Finite(dist->Surv(x));
+        return FiniteOrFail(dist->GetStat(code));
+    case fkPdf: inSupport(); return FiniteOrFail(dist->Pdf(x));
+    case fkCdf: inSupport(); return FiniteOrFail(dist->Cdf(x));
+    case fkSurv: inSupport(); return FiniteOrFail(dist->Surv(x));
     case fkHaz:
     case fkCumHaz:
         if (!continuous)
             throw neError;
         inSupport();
-        return Finite(code == fkHaz ? dist->Haz(x) : dist->CumHaz(x));
+        return FiniteOrFail(code == fkHaz ? dist->Haz(x) : dist->CumHaz(x));
     case fkInv:
         if (!continuous || !std::isfinite(x))
             throw neError;
-        return Finite(dist->Inv(x));
+        return FiniteOrFail(dist->Inv(x));
     case fkRand:
-        return Finite(dist->Rand());
+        return FiniteOrFail(dist->Rand());
     default:
         throw neError;
     }
@@ -234,7 +227,7 @@ bool PrepareDistFit(std::string_view code, const double* data, int count, bool o
         }
         job.Sample.SortAndGroup();
         job.Sample.CalcStats();
-    } catch (...) {
+    } catch (TNumError) {
         message = texts.InvInputData;
         return false;
     }
@@ -247,7 +240,7 @@ std::string RunDistFit(TDistFitJob& job, std::string_view name, char decimalSepa
     list.Add(job.Dist.get());
     try {
         FitDistributions(list, job.Sample);
-    } catch (...) {
+    } catch (TNumError) {
         job.Dist->Fitted() = false;
     }
     if (job.Dist->Fitted()) {
@@ -275,8 +268,6 @@ bool SupportsFunction(const TDistBase& dist, int code)
             return true;
         } catch (TNumError error) {
             return error != neNotAvailable;
-        } catch (...) {
-            return true;
         }
     case fkPdf:
     case fkCdf:

@@ -135,7 +135,5 @@ double LaguerreHalf(double order, double x)
     } else {
         value = SafeExp(x / 2.0) * ((1.0 - x) * SafeBesselI0(-x / 2.0) - x * SafeBesselI1(-x / 2.0));
     }
-    if (!std::isfinite(value))
-        throw neError;
-    return value;
+    return FiniteOrFail(value);
 }

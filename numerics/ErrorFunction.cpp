@@ -45,8 +45,5 @@ double ErfC1(int ind, double x)
     if (x >= AsymptoticFrom)
         return ScaledErfcAsymptotic(x);
     // x^2 enters exp exactly as two words, since e^(x^2) magnifies its rounding by x^2.
-    const double result = std::erfc(x) * ExpDoubleDouble(TwoProduct(x, x));
-    if (!std::isfinite(result))
-        throw neError;
-    return result;
+    return FiniteOrFail(std::erfc(x) * ExpDoubleDouble(TwoProduct(x, x)));
 }

@@ -27,13 +27,6 @@ void RequireNumber(double x)
         throw neError;
 }
 
-double RequireFinite(double result)
-{
-    if (!std::isfinite(result))
-        throw neError;
-    return result;
-}
-
 // 1/3, 1/5, ..., 1/33: enough terms of atanh for |z| <= 0.25 to fall below 1e-20.
 constexpr std::array<double, 16> OddReciprocals = [] {
     std::array<double, 16> table{};
@@ -147,7 +140,7 @@ double AlnRel(double a)
 double RExp(double x)
 {
     RequireNumber(x);
-    return RequireFinite(std::expm1(x));
+    return FiniteOrFail(std::expm1(x));
 }
 
 double RLog1(double x)
@@ -156,7 +149,7 @@ double RLog1(double x)
     if (x <= -1.0)
         throw neError;
     if (!InRLog1Series(x))
-        return RequireFinite(x - std::log1p(x));
+        return FiniteOrFail(x - std::log1p(x));
     return RLog1Series(x);
 }
 
@@ -182,14 +175,14 @@ double RLog(double x)
         throw neError;
     if (x >= 1.0 + RLog1SeriesLow && x <= 1.0 + RLog1SeriesHigh)
         return RLog1(x - 1.0);  // exact subtraction in this range
-    return RequireFinite((x - 1.0) - std::log(x));
+    return FiniteOrFail((x - 1.0) - std::log(x));
 }
 
 double ESum(int mu, double x)
 {
     RequireNumber(x);
     const DoubleDouble w = TwoSum(mu, x);
-    return RequireFinite(ExpDoubleDouble(w));
+    return FiniteOrFail(ExpDoubleDouble(w));
 }
 
 namespace GammaDetail {

@@ -151,10 +151,7 @@ double GamLn(double a)
             product *= a - k;
         return GamLn1(a - 1.0 - n) + std::log(product);
     }
-    const double result = (a - 0.5) * (std::log(a) - 1.0) + (HalfLnTwoPi - 0.5) + StirlingRemainder(a);
-    if (!std::isfinite(result))
-        throw neError;
-    return result;
+    return FiniteOrFail((a - 0.5) * (std::log(a) - 1.0) + (HalfLnTwoPi - 0.5) + StirlingRemainder(a));
 }
 
 double Xgamm(double a)

@@ -443,8 +443,5 @@ int SturgesClassCount(int n)
 
 double EmpiricalCdf(double i, double n)
 {
-    const double p = (i + 1.0) / n;
-    if (!std::isfinite(p))
-        throw neError;
-    return p;
+    return FiniteOrFail((i + 1.0) / n);
 }

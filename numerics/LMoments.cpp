@@ -363,9 +363,7 @@ double InvWakeby(double F, double xi, double alpha, double beta, double gamma, d
         const double z = -std::log1p(-F);
         x = xi + alpha * ShapeTerm(beta, z) + gamma * ShapeTerm(-delta, z);
     }
-    if (!std::isfinite(x))
-        throw neError;
-    return x;
+    return FiniteOrFail(x);
 }
 
 namespace {
@@ -444,9 +442,7 @@ double WakebyTailExponent(double x, double xi, double alpha, double beta, double
         double slope = p.d1 + p.residual * p.d2 / (2.0 * p.d1);
         if (!(slope > 0.0))
             slope = p.d1;
-        const double step = std::min(p.residual / slope, CdfMaxStep);
-        if (!std::isfinite(step))
-            throw neError;
+        const double step = FiniteOrFail(std::min(p.residual / slope, CdfMaxStep));
         const double next = z + step;
         if (next > 0.0) {
             z = next;

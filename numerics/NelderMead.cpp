@@ -15,15 +15,6 @@ constexpr double ReflectFactor = -1.0;
 constexpr double ExpandFactor = -2.0;
 constexpr double ContractFactor = 0.5;
 
-// Linux does not trap overflow or invalid operations, so a non-finite number is turned into
-// the failure the search would otherwise have seen.
-double RequireFinite(double x)
-{
-    if (!std::isfinite(x))
-        throw neError;
-    return x;
-}
-
 // The stop test measures each coordinate against its own size, so that parameters far below 1
 // are still resolved; it never measures finer than the coordinate's initial step (a coordinate
 // near 0 would otherwise never converge), and it stays absolute for coordinates of order 1 and
@@ -140,7 +131,7 @@ void TNelderMead::Minimize(int n, const double* start, const double* steps)
 double TNelderMead::Evaluate(const double* point)
 {
     for (int i = 0; i < Storage->N; ++i)
-        RequireFinite(point[i]);
+        FiniteOrFail(point[i]);
     if (!Objective)
         return 0.0;
     const double value = Objective(UserData, point);
@@ -201,7 +192,7 @@ double TNelderMead::SimplexSize()
         }
         total += std::sqrt(squares);
     }
-    return RequireFinite(total / (n + 1));
+    return FiniteOrFail(total / (n + 1));
 }
 
 void TNelderMead::Iterate()

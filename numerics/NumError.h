@@ -1,5 +1,10 @@
-// Failure codes that numerical code throws, and the engine-wide zero and penalty constants.
+// Failure codes that numerical code throws, the guards that raise and take them, and the
+// engine-wide zero and penalty constants.
 #pragma once
+
+#include <cmath>
+#include <optional>
+#include <type_traits>
 
 // Failures are thrown as plain int values of this set, never as an exception class,
 // so that every layer catches them the same way.
@@ -10,6 +15,27 @@ constexpr TNumError neNotAvailable = 1;   // the family does not provide this st
 constexpr TNumError neUndefined = 2;      // the moment does not exist for these parameters
 constexpr TNumError nePlusInf = 100;      // the value is plus infinity
 constexpr TNumError neMinusInf = -100;    // the value is minus infinity
+
+// Linux does not trap on overflow or invalid operations: a result that is not a finite number
+// becomes the failure (neError) that the trap would have raised.
+inline double FiniteOrFail(double value)
+{
+    if (!std::isfinite(value))
+        throw neError;
+    return value;
+}
+
+// Evaluates f and answers its value, or no value when the engine fails (f throws a TNumError).
+// Anything else that f throws is a fault of the program and passes on.
+template <class TEvaluation>
+auto ValueOrNone(TEvaluation&& f) -> std::optional<std::decay_t<std::invoke_result_t<TEvaluation&>>>
+{
+    try {
+        return f();
+    } catch (TNumError) {
+        return std::nullopt;
+    }
+}
 
 // Below this a probability counts as zero (hazard, coefficient of variation, end-point tests).
 constexpr double NumEps = 1e-14;

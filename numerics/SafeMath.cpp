@@ -11,13 +11,6 @@ void RequireNumber(double x)
         throw neError;
 }
 
-double RequireFinite(double result)
-{
-    if (!std::isfinite(result))
-        throw neError;
-    return result;
-}
-
 // The bodies of SafeLn and SafeExp, inlined into SafePow, which the break searches call for every
 // candidate.
 [[gnu::always_inline]] inline double GuardedLn(double x)
@@ -99,7 +92,7 @@ double SafeCsc(double x)
     const double s = std::sin(x);
     if (s == 0.0)
         throw neError;
-    return RequireFinite(1.0 / s);
+    return FiniteOrFail(1.0 / s);
 }
 
 double SafeSinh(double x)
@@ -137,10 +130,10 @@ double IntPower(double x, int n)
         product *= x;
     }
     if (n > 0)
-        return RequireFinite(product);
+        return FiniteOrFail(product);
     if (product == 0.0)
         throw neError;
-    return RequireFinite(1.0 / product);
+    return FiniteOrFail(1.0 / product);
 }
 
 double SafePow(double x, double y)

@@ -76,7 +76,7 @@ void UncheckByName(std::vector<TFamilyItem>& items, const std::string& name, boo
 
 void LoadFitOptTexts()
 {
-    const auto text = [](const char* key) { return LangDef.GetText("fFitOpt", key, ""); };
+    const auto text = [](const char* key) { return LangText("fFitOpt", key); };
     FitOptTexts = {text("INV_LBOUND"), text("INV_UBOUND"), text("INV_BOUNDS"), text("INV_ITER1"),
                    text("INV_ITER2"),  text("INV_ACC1"),   text("INV_ACC2")};
 }

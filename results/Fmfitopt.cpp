@@ -28,11 +28,6 @@ TFitOptionsModel* TfFitOpt::ProgramOptions()
 
 namespace {
 
-std::string Text(std::string_view section, std::string_view key)
-{
-    return LangDef.GetText(section, key, "");
-}
-
 constexpr char TmpSuffix[] = "\\tmp";
 
 // Group headers show their group's name in the current language; families keep the catalogue's.
@@ -42,7 +37,7 @@ std::string HeaderCaption(const std::string& header)
         {"//Bounded", "BOUNDED"}, {"//Unbounded", "UNBOUNDED"}, {"//Non-Negative", "NON_NEG"}, {"//Advanced", "ADVANCED"}};
     for (const auto& [text, key] : Keys)
         if (header == text)
-            return Text("Common", key);
+            return LangText("Common", key);
     return header.substr(2);
 }
 
@@ -335,10 +330,10 @@ void TfFitOpt::UpdateBoundControls()
         label->setText(QString(on ? u8"\u2714 " : u8"\u2716 ") + Q(text));
         label->setEnabled(on);
     };
-    tick(lBounded, groups.Bounded, Text("Common", "BOUNDED"));
-    tick(lUnbounded, groups.Unbounded, Text("Common", "UNBOUNDED"));
-    tick(lNonNeg, groups.NonNegative, Text("Common", "NON_NEG"));
-    tick(lAdvanced, true, Text("Common", "ADVANCED"));
+    tick(lBounded, groups.Bounded, LangText("Common", "BOUNDED"));
+    tick(lUnbounded, groups.Unbounded, LangText("Common", "UNBOUNDED"));
+    tick(lNonNeg, groups.NonNegative, LangText("Common", "NON_NEG"));
+    tick(lAdvanced, true, LangText("Common", "ADVANCED"));
     grpLBounded->setEnabled(Model.LowerChoice == bcClosed);
     grpUBounded->setEnabled(Model.UpperChoice == bcClosed);
     editLBound->setEnabled(Model.LowerEditEnabled());
@@ -361,45 +356,45 @@ void TfFitOpt::keyReleaseEvent(QKeyEvent* event)
 void TfFitOpt::ApplyLanguage()
 {
     LoadFitOptTexts();
-    setWindowTitle(Q(Text("fFitOpt", "CAPTION")));
-    std::string boundsTitle = Text("fFitOpt", "TAB_BOUNDS_TITLE");
+    setWindowTitle(QLangText("fFitOpt", "CAPTION"));
+    std::string boundsTitle = LangText("fFitOpt", "TAB_BOUNDS_TITLE");
     const std::string code = LangDef.GetLanguageCode();
     const std::size_t paren = boundsTitle.find('(');
     if ((code == "es" || code == "fr") && paren != std::string::npos && paren > 1)
         boundsTitle[paren - 1] = '\n';
-    pDist->setText(Q(Text("fFitOpt", "TAB_DIST_TITLE")));
+    pDist->setText(QLangText("fFitOpt", "TAB_DIST_TITLE"));
     pBounds->setText(Q(boundsTitle));
-    pGeneral->setText(Q(Text("fFitOpt", "TAB_GENERAL_TITLE")));
-    pagesDist->setTabText(0, Q(Text("Common", "CONT_DISTS")));
-    pagesDist->setTabText(1, Q(Text("Common", "DISC_DISTS")));
-    pagesMain->setTabText(0, Q(Text("Common", "DISTS")));
-    pagesMain->setTabText(1, Q(Text("Common", "BOUNDS")));
-    pagesMain->setTabText(2, Q(Text("fFitOpt", "TAB_GENERAL")));
-    btnSave->setText(Q(Text("Buttons", "SAVE")));
-    btnHelp->setText(Q(Text("Buttons", "HELP")));
-    btnCancel->setText(Q(Text("Buttons", "CANCEL")));
-    btnClearAll->setText(Q(Text("Buttons", "CLEAR_ALL")));
-    btnSelectAll->setText(Q(Text("Buttons", "SELECT_ALL")));
-    btnSave->setToolTip(Q(Text("Common", "SAVE_OPTIONS_AS_DEFAULT_H1")));
-    grpLBound->setTitle(Q(Text("Common", "LBOUND")));
-    grpUBound->setTitle(Q(Text("Common", "UBOUND")));
-    grpAppTypes->setTitle(Q(Text("fFitOpt", "APP_DIST_TYPES")));
-    grpMLE->setTitle(Q(Text("fFitOpt", "MLE")));
-    grpGOF->setTitle(Q(Text("Stats", "GOF_TESTS")));
+    pGeneral->setText(QLangText("fFitOpt", "TAB_GENERAL_TITLE"));
+    pagesDist->setTabText(0, QLangText("Common", "CONT_DISTS"));
+    pagesDist->setTabText(1, QLangText("Common", "DISC_DISTS"));
+    pagesMain->setTabText(0, QLangText("Common", "DISTS"));
+    pagesMain->setTabText(1, QLangText("Common", "BOUNDS"));
+    pagesMain->setTabText(2, QLangText("fFitOpt", "TAB_GENERAL"));
+    btnSave->setText(QLangText("Buttons", "SAVE"));
+    btnHelp->setText(QLangText("Buttons", "HELP"));
+    btnCancel->setText(QLangText("Buttons", "CANCEL"));
+    btnClearAll->setText(QLangText("Buttons", "CLEAR_ALL"));
+    btnSelectAll->setText(QLangText("Buttons", "SELECT_ALL"));
+    btnSave->setToolTip(QLangText("Common", "SAVE_OPTIONS_AS_DEFAULT_H1"));
+    grpLBound->setTitle(QLangText("Common", "LBOUND"));
+    grpUBound->setTitle(QLangText("Common", "UBOUND"));
+    grpAppTypes->setTitle(QLangText("fFitOpt", "APP_DIST_TYPES"));
+    grpMLE->setTitle(QLangText("fFitOpt", "MLE"));
+    grpGOF->setTitle(QLangText("Stats", "GOF_TESTS"));
     for (auto [lower, upper, key] :
          {std::tuple{rbLBoundEstimate, rbUBoundEstimate, "ESTIMATE"}, std::tuple{rbLBoundUnsure, rbUBoundUnsure, "UNKNOWN"},
           std::tuple{rbLBoundExists, rbUBoundExists, "CLOSED"}, std::tuple{rbLBoundFixed, rbUBoundFixed, "FIXED"},
           std::tuple{rbLBoundOpen, rbUBoundOpen, "OPEN"}}) {
-        lower->setText(Q(Text("fFitOpt", key)));
+        lower->setText(QLangText("fFitOpt", key));
         upper->setText(lower->text());
     }
-    cbKS->setText(Q(Text("Stats", "GOF_KS")));
-    cbAD->setText(Q(Text("Stats", "GOF_AD")));
-    cbCS->setText(Q(Text("Stats", "GOF_CS")));
-    rbCSEqualProb->setText(Q(Text("Stats", "EQ_PROB")));
-    rbCSEqualWidth->setText(Q(Text("Stats", "EQ_WIDTH")));
-    lMaxIter->setText(Q(Text("fFitOpt", "MAX_ITER")));
-    lAccuracy->setText(Q(Text("fFitOpt", "ACCURACY")));
+    cbKS->setText(QLangText("Stats", "GOF_KS"));
+    cbAD->setText(QLangText("Stats", "GOF_AD"));
+    cbCS->setText(QLangText("Stats", "GOF_CS"));
+    rbCSEqualProb->setText(QLangText("Stats", "EQ_PROB"));
+    rbCSEqualWidth->setText(QLangText("Stats", "EQ_WIDTH"));
+    lMaxIter->setText(QLangText("fFitOpt", "MAX_ITER"));
+    lAccuracy->setText(QLangText("fFitOpt", "ACCURACY"));
     ReadList(*clistCont, Model.Continuous);
     ReadList(*clistDisc, Model.Discrete);
     FillList(*clistCont, Model.Continuous);

@@ -30,11 +30,6 @@ TfGraphOpt* TfGraphOpt::Instance = nullptr;
 
 namespace {
 
-std::string Text(std::string_view section, std::string_view key)
-{
-    return LangDef.GetText(section, key, "");
-}
-
 int ToColorValue(const QColor& color)
 {
     return color.red() | (color.green() << 8) | (color.blue() << 16);
@@ -502,60 +497,60 @@ void TfGraphOpt::keyReleaseEvent(QKeyEvent* event)
 void TfGraphOpt::ApplyLanguage()
 {
     LoadFitPageTexts();
-    setWindowTitle(Q(Text("fGraphOpt", "CAPTION")));
-    pagesMain->setTabText(0, Q(Text("fInputData", "CAPTION")));
-    pagesMain->setTabText(1, Q(Text("Common", "TITLES")));
-    pagesMain->setTabText(2, Q(Text("Common", "STYLES")));
-    pagesMain->setTabText(3, Q(Text("Common", "FONTS")));
-    btnSave->setText(Q(Text("Buttons", "SAVE")));
-    btnHelp->setText(Q(Text("Buttons", "HELP")));
-    btnCancel->setText(Q(Text("Buttons", "CANCEL")));
-    btnSave->setToolTip(Q(Text("Common", "SAVE_OPTIONS_AS_DEFAULT_H1")));
-    const QString showHide = Q(Text("Common", "SHOW") + "/" + Text("Common", "HIDE"));
+    setWindowTitle(QLangText("fGraphOpt", "CAPTION"));
+    pagesMain->setTabText(0, QLangText("fInputData", "CAPTION"));
+    pagesMain->setTabText(1, QLangText("Common", "TITLES"));
+    pagesMain->setTabText(2, QLangText("Common", "STYLES"));
+    pagesMain->setTabText(3, QLangText("Common", "FONTS"));
+    btnSave->setText(QLangText("Buttons", "SAVE"));
+    btnHelp->setText(QLangText("Buttons", "HELP"));
+    btnCancel->setText(QLangText("Buttons", "CANCEL"));
+    btnSave->setToolTip(QLangText("Common", "SAVE_OPTIONS_AS_DEFAULT_H1"));
+    const QString showHide = Q(LangText("Common", "SHOW") + "/" + LangText("Common", "HIDE"));
     for (QCheckBox* toggle : {btnTitle, btnXAxis, btnYAxis, btnLegend})
         toggle->setToolTip(showHide);
     for (QToolButton* reset : {btnHistReset, btnSampleReset, btnTitleReset, btnXAxisReset, btnYAxisReset})
-        reset->setToolTip(Q(Text("Buttons", "RESET")));
-    btnFontColor->setText(Q(Text("Common", "COLOR") + "..."));
+        reset->setToolTip(QLangText("Buttons", "RESET"));
+    btnFontColor->setText(Q(LangText("Common", "COLOR") + "..."));
     listFontElem->clear();
     for (const char* key : {"GRAPH_TITLE", "AXIS_TITLES", "NUMBERS", "LEGEND"})
-        listFontElem->addItem(Q(Text("fGraphOpt", key)));
+        listFontElem->addItem(QLangText("fGraphOpt", key));
     listFontElem->setCurrentRow(0);
     comboLineQuality->clear();
     const char* qualityKeys[] = {"QUALITY_VERY_LOW", "QUALITY_LOW", "QUALITY_MEDIUM", "QUALITY_HIGH",
                                  "QUALITY_VERY_HIGH"};
     for (int i = 0; i < 5; ++i)
-        comboLineQuality->addItem(Q(Text("fGraphOpt", qualityKeys[i]) + " (" + std::to_string(LineQualityValues[i]) + ")"),
+        comboLineQuality->addItem(Q(LangText("fGraphOpt", qualityKeys[i]) + " (" + std::to_string(LineQualityValues[i]) + ")"),
                                   LineQualityValues[i]);
     comboLineQuality->setCurrentIndex(2);
     comboMaxPoints->clear();
     for (int i = 0; i < 5; ++i)
         comboMaxPoints->addItem("Max: " + QString::number(MaxPointsValues[i]), MaxPointsValues[i]);
-    comboMaxPoints->addItem(Q(Text("fGraphOpt", "MAX_POINTS_UNLIM")), 0);
+    comboMaxPoints->addItem(QLangText("fGraphOpt", "MAX_POINTS_UNLIM"), 0);
     comboMaxPoints->setCurrentIndex(2);
     // A row whose drop-down names itself (quality, point limit) has no caption at all.
     const auto caption = [](QLabel* label, const std::string& text, bool blank = true) {
         label->setText(text.empty() ? QString() : Q((blank ? " " : "") + text + ":"));
     };
-    caption(lNBins, Text("fGraphOpt", "NBINS"));
-    caption(lHist1, Text("Stats", "HISTOGRAM"));
-    caption(lHist2, Text("Stats", "HISTOGRAM"));
-    caption(lSample1, Text("Stats", "SAMPLE"));
-    caption(lSample2, Text("Stats", "SAMPLE"));
-    caption(lGraphType, Text("Common", "GRAPH"));
-    caption(lTitle, Text("Common", "TITLE"));
-    caption(lXAxis, Text("fGraphOpt", "X_AXIS"));
-    caption(lYAxis, Text("fGraphOpt", "Y_AXIS"));
-    caption(lLines, Text("Common", "LINES"));
-    caption(lPoints, Text("Common", "POINTS"));
-    caption(lLegend, Text("fGraphOpt", "LEGEND"));
+    caption(lNBins, LangText("fGraphOpt", "NBINS"));
+    caption(lHist1, LangText("Stats", "HISTOGRAM"));
+    caption(lHist2, LangText("Stats", "HISTOGRAM"));
+    caption(lSample1, LangText("Stats", "SAMPLE"));
+    caption(lSample2, LangText("Stats", "SAMPLE"));
+    caption(lGraphType, LangText("Common", "GRAPH"));
+    caption(lTitle, LangText("Common", "TITLE"));
+    caption(lXAxis, LangText("fGraphOpt", "X_AXIS"));
+    caption(lYAxis, LangText("fGraphOpt", "Y_AXIS"));
+    caption(lLines, LangText("Common", "LINES"));
+    caption(lPoints, LangText("Common", "POINTS"));
+    caption(lLegend, LangText("fGraphOpt", "LEGEND"));
     caption(lQuality, "");
     caption(lMaxPoints, "");
-    caption(lFont, Text("Common", "FONT"), false);
-    caption(lFontSize, Text("Common", "SIZE"), false);
-    caption(lFontElem, Text("Common", "ELEMENT"), false);
-    caption(lFontSample, LangDef.GetLanguageCode() == "en" ? "Sample" : Text("Common", "EXAMPLE"), false);
+    caption(lFont, LangText("Common", "FONT"), false);
+    caption(lFontSize, LangText("Common", "SIZE"), false);
+    caption(lFontElem, LangText("Common", "ELEMENT"), false);
+    caption(lFontSample, LangDef.GetLanguageCode() == "en" ? "Sample" : LangText("Common", "EXAMPLE"), false);
     comboNBins->clear();
-    comboNBins->addItem(Q(Text("Buttons", "AUTO")));
-    comboNBins->addItem(Q(Text("Common", "CUSTOM")));
+    comboNBins->addItem(QLangText("Buttons", "AUTO"));
+    comboNBins->addItem(QLangText("Common", "CUSTOM"));
 }

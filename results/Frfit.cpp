@@ -26,6 +26,7 @@
 #include "forms/ChartView.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/QtText.h"
+#include "numerics/NumError.h"
 #include "results/Fmgraphopt.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"
@@ -37,11 +38,6 @@
 namespace {
 
 constexpr int FailedSelectedColor = 4210943;
-
-std::string Text(std::string_view section, std::string_view key)
-{
-    return LangDef.GetText(section, key, "");
-}
 
 // The status-bar part of a hint: after its bar.
 void SetHint(QAction* action, const std::string& hint)
@@ -773,7 +769,7 @@ void TfrmFit::EditGraphOptions()
         }
         try {
             State.ComputeGraphSeries(*dist);
-        } catch (...) {
+        } catch (TNumError) {
         }
     }
     State.Zoomed = false;
@@ -817,40 +813,40 @@ void TfrmFit::ApplyLanguage(bool retranslate)
 {
     LoadFitPageTexts();
     State.Defaults = CurrentGraphDefaults();
-    PageControl->setTabText(0, Q(Text("Common", "GRAPHS")));
-    PageControl->setTabText(1, Q(Text("Common", "SUMMARY")));
-    PageControl->setTabText(2, Q(Text("Stats", "GOF")));
-    btnTools->setText(Q(Text("Buttons", "TOOLS")));
-    btnTools->setToolTip(Q(Text("frmFit", "TOOLS_H2")));
-    Chart->setToolTip(Q(Text("Common", "GRAPH_H2")));
-    miExportResults->setText(Q(Text("fMain_Menu", "FILE_EXP")));
-    miExportResults->setStatusTip(Q(Text("fMain_Menu", "FILE_EXP_RES_H2")));
-    miGraphOptions->setText(Q(Text("Common", "OPTIONS") + "..."));
-    QString opens = Q(Text("Common", "OPENS_X_WIN"));
-    miGraphOptions->setStatusTip(opens.replace("%s", Q(Text("fGraphOpt", "CAPTION"))));
-    miExportGraph->setText(Q(Text("fMain_Menu", "FILE_EXP")));
-    miExportGraph->setStatusTip(Q(Text("fMain_Menu", "FILE_EXP_GRAPH_H2")));
-    miPrintGraph->setText(Q(Text("fMain_Menu", "FILE_PRN")));
-    miPrintGraph->setStatusTip(Q(Text("fMain_Menu", "FILE_PRN_GRAPH_H2")));
-    miPrintResults->setText(Q(Text("fMain_Menu", "FILE_PRN")));
-    miCopyGraph->setText(Q(Text("fMain_Menu", "EDIT_COPY")));
-    miCopyResults->setText(Q(Text("fMain_Menu", "EDIT_COPY")));
-    miSelectAllResults->setText(Q(Text("fMain_Menu", "EDIT_SEL_ALL")));
-    OrderByName->setText(Q(Text("Common", "DIST_NAME")));
-    miRankBy->setTitle(Q(Text("frmFit", "RANK_BY")));
-    miOptions->setTitle(Q(Text("Common", "OPTIONS")));
-    DistProp->setText(Q(Text("frmFit", "PROPERTIES")));
-    DistDetails->setText(Q(Text("frmFit", "SHOW_PARAMS")));
-    DelDist->setText(Q(Text("frmFit", "DEL_DIST")));
-    AddDist->setText(Q(Text("frmFit", "ADD_DIST")));
-    CopyDist->setText(Q(Text("fMain_Menu", "EDIT_COPY")));
-    PasteDist->setText(Q(Text("fMain_Menu", "EDIT_PASTE")));
-    Rand->setText(Q(Text("fMain_Menu", "TOOLS_RAND")));
-    OrderByKS->setText(Q(Text("Stats", "GOF_KS")));
-    OrderByAD->setText(Q(Text("Stats", "GOF_AD")));
-    OrderByCS->setText(Q(Text("Stats", "GOF_CS")));
-    listDist->setToolTip(Q(Text("frmFit", "DIST_LIST_H2")));
-    SizePanel->setToolTip(Q(Text("frmFit", "SIZE_PANEL_H2")));
+    PageControl->setTabText(0, QLangText("Common", "GRAPHS"));
+    PageControl->setTabText(1, QLangText("Common", "SUMMARY"));
+    PageControl->setTabText(2, QLangText("Stats", "GOF"));
+    btnTools->setText(QLangText("Buttons", "TOOLS"));
+    btnTools->setToolTip(QLangText("frmFit", "TOOLS_H2"));
+    Chart->setToolTip(QLangText("Common", "GRAPH_H2"));
+    miExportResults->setText(QLangText("fMain_Menu", "FILE_EXP"));
+    miExportResults->setStatusTip(QLangText("fMain_Menu", "FILE_EXP_RES_H2"));
+    miGraphOptions->setText(Q(LangText("Common", "OPTIONS") + "..."));
+    QString opens = QLangText("Common", "OPENS_X_WIN");
+    miGraphOptions->setStatusTip(opens.replace("%s", QLangText("fGraphOpt", "CAPTION")));
+    miExportGraph->setText(QLangText("fMain_Menu", "FILE_EXP"));
+    miExportGraph->setStatusTip(QLangText("fMain_Menu", "FILE_EXP_GRAPH_H2"));
+    miPrintGraph->setText(QLangText("fMain_Menu", "FILE_PRN"));
+    miPrintGraph->setStatusTip(QLangText("fMain_Menu", "FILE_PRN_GRAPH_H2"));
+    miPrintResults->setText(QLangText("fMain_Menu", "FILE_PRN"));
+    miCopyGraph->setText(QLangText("fMain_Menu", "EDIT_COPY"));
+    miCopyResults->setText(QLangText("fMain_Menu", "EDIT_COPY"));
+    miSelectAllResults->setText(QLangText("fMain_Menu", "EDIT_SEL_ALL"));
+    OrderByName->setText(QLangText("Common", "DIST_NAME"));
+    miRankBy->setTitle(QLangText("frmFit", "RANK_BY"));
+    miOptions->setTitle(QLangText("Common", "OPTIONS"));
+    DistProp->setText(QLangText("frmFit", "PROPERTIES"));
+    DistDetails->setText(QLangText("frmFit", "SHOW_PARAMS"));
+    DelDist->setText(QLangText("frmFit", "DEL_DIST"));
+    AddDist->setText(QLangText("frmFit", "ADD_DIST"));
+    CopyDist->setText(QLangText("fMain_Menu", "EDIT_COPY"));
+    PasteDist->setText(QLangText("fMain_Menu", "EDIT_PASTE"));
+    Rand->setText(QLangText("fMain_Menu", "TOOLS_RAND"));
+    OrderByKS->setText(QLangText("Stats", "GOF_KS"));
+    OrderByAD->setText(QLangText("Stats", "GOF_AD"));
+    OrderByCS->setText(QLangText("Stats", "GOF_CS"));
+    listDist->setToolTip(QLangText("frmFit", "DIST_LIST_H2"));
+    SizePanel->setToolTip(QLangText("frmFit", "SIZE_PANEL_H2"));
     for (QAction* action : {AddDist, DelDist, DistProp, Rand})
         SetHint(action, action->text().toStdString());
     if (retranslate) {

@@ -167,3 +167,8 @@ TFontStyles TLangDef::GetBoldStyle() const
     const std::shared_lock lock(Guard);
     return BoldStyle;
 }
+
+std::string LangText(std::string_view section, std::string_view key)
+{
+    return LangDef.GetText(section, key, "");
+}

@@ -77,6 +77,10 @@ private:
 // The program's language definitions, created before any window.
 extern TLangDef LangDef;
 
+// The current language's text from LangDef, or the empty text when it is missing: windows and
+// libraries show a blank rather than a stand-in of their own.
+std::string LangText(std::string_view section, std::string_view key);
+
 // The languages compiled into the program, in the order of its language list, and the settings
 // value that keeps the user's choice among them.
 inline constexpr const char* ProgramLanguageCodes[] = {"en", "de", "fr", "es", "it"};

@@ -11,22 +11,21 @@
 
 TDescLabels LoadDescLabels()
 {
-    auto text = [](const char* section, const char* key) { return LangDef.GetText(section, key, ""); };
     TDescLabels labels;
-    labels.Mean = text("Stats", "MEAN");
-    labels.Range = text("Stats", "RANGE");
-    labels.Stdev = text("Stats", "STDEV2");
-    labels.StdErr = text("Stats", "STERR");
-    labels.Median = text("Stats", "MEDIAN");
-    labels.CoefVar = text("Stats", "COEF_VAR2");
-    labels.Variance = text("Stats", "VARIANCE");
-    labels.Skewness = text("Stats", "SKEWNESS");
-    labels.Kurtosis = text("Stats", "KURTOSIS");
-    labels.Title = text("Stats", "DESC_STATS");
-    labels.SampleSize = text("Stats", "SAMPLE_SIZE");
-    labels.StatHeader = text("Stats", "STAT");
-    labels.ValueHeader = text("Common", "VALUE");
-    labels.PercentileHeader = text("Stats", "PERCENTILE");
+    labels.Mean = LangText("Stats", "MEAN");
+    labels.Range = LangText("Stats", "RANGE");
+    labels.Stdev = LangText("Stats", "STDEV2");
+    labels.StdErr = LangText("Stats", "STERR");
+    labels.Median = LangText("Stats", "MEDIAN");
+    labels.CoefVar = LangText("Stats", "COEF_VAR2");
+    labels.Variance = LangText("Stats", "VARIANCE");
+    labels.Skewness = LangText("Stats", "SKEWNESS");
+    labels.Kurtosis = LangText("Stats", "KURTOSIS");
+    labels.Title = LangText("Stats", "DESC_STATS");
+    labels.SampleSize = LangText("Stats", "SAMPLE_SIZE");
+    labels.StatHeader = LangText("Stats", "STAT");
+    labels.ValueHeader = LangText("Common", "VALUE");
+    labels.PercentileHeader = LangText("Stats", "PERCENTILE");
     labels.PlainHeadings = LangDef.IsShiftJis();
     return labels;
 }

@@ -3,11 +3,13 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "distributions/DistCatalogue.h"
 #include "fitting/Dist.h"
 #include "forms/ChartView.h"
+#include "numerics/NumError.h"
 #include "numerics/StatCodes.h"
 #include "services/ReportHtml.h"
 
@@ -152,35 +154,25 @@ QImage DrawThumb(TDist& dist, int color, int w, int h, QColor background)
         try {
             dist.GetGraphRange(x0, x1);
             if (!std::isfinite(x0) || !std::isfinite(x1) || x0 >= x1)
-                throw 0;
-        } catch (...) {
+                throw neError;
+        } catch (TNumError) {
             x0 = 0.0;
             x1 = 1.0;
         }
         int left = 0;
         int right = w - 1;
         if (dist.GetDistType() == 1) {
-            try {
-                dist.GetStat(scMin);
+            if (ValueOrNone([&] { return dist.GetStat(scMin); }))
                 left = 5;
-            } catch (...) {
-            }
-            try {
-                dist.GetStat(scMax);
+            if (ValueOrNone([&] { return dist.GetStat(scMax); }))
                 right = w - 6;
-            } catch (...) {
-            }
             const int n = right - left + 1;
             std::vector<double> xs(static_cast<std::size_t>(n) + 1);
             std::vector<double> ys(xs.size(), 0.0);
             double ymax = 0.0;
             for (int i = 0; i <= n; ++i) {
                 xs[i] = x0 + i * (x1 - x0) / n;
-                try {
-                    ys[i] = dist.Pdf(xs[i]);
-                } catch (...) {
-                    ys[i] = 0.0;
-                }
+                ys[i] = ValueOrNone([&] { return dist.Pdf(xs[i]); }).value_or(0.0);
                 if (!std::isfinite(ys[i]))
                     ys[i] = 0.0;
                 ymax = std::max(ymax, ys[i]);
@@ -209,16 +201,10 @@ QImage DrawThumb(TDist& dist, int color, int w, int h, QColor background)
                 left = 8;
                 right = w - 3;
             }
-            double pmax = 0.0;
-            try {
-                pmax = dist.Pdf(dist.GetStat(scMode));
-            } catch (...) {
-                try {
-                    pmax = dist.Pdf(dist.LowerBound());
-                } catch (...) {
-                    pmax = 0.0;
-                }
-            }
+            std::optional<double> peak = ValueOrNone([&] { return dist.Pdf(dist.GetStat(scMode)); });
+            if (!peak)
+                peak = ValueOrNone([&] { return dist.Pdf(dist.LowerBound()); });
+            const double pmax = peak.value_or(0.0);
             if (pmax > 0.0 && std::isfinite(pmax)) {
                 const double sx = (x1 - x0) / (right - left);
                 const double sy = 0.9 * h / pmax;
@@ -227,11 +213,7 @@ QImage DrawThumb(TDist& dist, int color, int w, int h, QColor background)
                     const double x = (off - left) * sx + x0;
                     if (x > x1)
                         break;
-                    double p = 0.0;
-                    try {
-                        p = dist.Pdf(x);
-                    } catch (...) {
-                    }
+                    const double p = ValueOrNone([&] { return dist.Pdf(x); }).value_or(0.0);
                     painter.drawLine(QPoint(off, h - 2), QPoint(off, static_cast<int>(h - sy * p - 1)));
                 }
             }

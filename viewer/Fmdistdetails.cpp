@@ -29,11 +29,6 @@ std::set<TfDistDetails*>& Windows()
     return windows;
 }
 
-std::string T(const char* section, const char* key)
-{
-    return LangDef.GetText(section, key, "");
-}
-
 }  // namespace
 
 TDetailsFit::~TDetailsFit()
@@ -118,13 +113,13 @@ TfDistDetails::~TfDistDetails()
 void TfDistDetails::ApplyLanguage()
 {
     auto hint = [](QAction* action, const std::string& text) { action->setToolTip(QString::fromStdString(text)); };
-    hint(Fit, T("fDistDetails", "FIT_H1"));
-    hint(Apply, T("fDistDetails", "APPLY_H1"));
-    hint(Assist, T("fDistDetails", "VIEW_H1"));
-    hint(Select, T("Common", "SEL_DIST_H1"));
-    CondXText = T("Stats", "COND_X");
-    CondPIntText = T("Stats", "COND_PINT");
-    FixedParText = T("fDistDetails", "FIXED_PAR");
+    hint(Fit, LangText("fDistDetails", "FIT_H1"));
+    hint(Apply, LangText("fDistDetails", "APPLY_H1"));
+    hint(Assist, LangText("fDistDetails", "VIEW_H1"));
+    hint(Select, LangText("Common", "SEL_DIST_H1"));
+    CondXText = LangText("Stats", "COND_X");
+    CondPIntText = LangText("Stats", "COND_PINT");
+    FixedParText = LangText("fDistDetails", "FIXED_PAR");
     if (isVisible())
         SetDist(Dist, FitFrame);
     Params->LoadTexts();
@@ -137,7 +132,7 @@ void TfDistDetails::SetDist(TDist* dist, TDetailsFit* fit)
     if (!dist || !fit)
         return;
     const std::string name = dist->GetDisplayName(false);
-    Help->setToolTip(QString::fromStdString(FormatText(T("Common", "HELP_X_DIST"), name)));
+    Help->setToolTip(QString::fromStdString(FormatText(LangText("Common", "HELP_X_DIST"), name)));
     setWindowTitle(QString::fromStdString(name));
     Params->SetDist(dist);
     Params->OnModified = OnModified;
@@ -162,7 +157,7 @@ void TfDistDetails::ApplyExecute()
     if (!dist)
         return;
     if (!Params->ApplyParams(*dist)) {
-        ShowWarningMessage(LangDef.GetText("Common", "INVALID_PARAMS", ""), dist->Id());
+        ShowWarningMessage(LangText("Common", "INVALID_PARAMS"), dist->Id());
         return;
     }
     dist->ResetResults();

@@ -12,15 +12,11 @@
 
 #include "distributions/DistCatalogue.h"
 #include "fitting/Dist.h"
+#include "forms/QtText.h"
 #include "services/LangDef.h"
 #include "viewer/DistGallery.h"
 
 namespace {
-
-std::string T(const char* section, const char* key)
-{
-    return LangDef.GetText(section, key, "");
-}
 
 QLabel* Header(QWidget* parent)
 {
@@ -162,13 +158,13 @@ void TfDistGal::ApplyLanguage(bool retranslate)
     bold.setBold(!LangDef.IsShiftJis());
     pFilterHeader->setFont(bold);
     pListHeader->setFont(bold);
-    setWindowTitle(QString::fromStdString(T("fDistGal", "CAPTION")));
-    pFilterHeader->setText(QString::fromStdString(T("fDistGal", "DIST_TYPES")));
-    paneHint->setText(QString::fromStdString(T("fDistGal", "F1_HELP")));
-    ShowAllText = T("Buttons", "SHOW_ALL");
-    AvailText = T("fDistGal", "AVAIL_DIST");
-    GroupCaptions = {T("Common", "BOUNDED"), T("Common", "UNBOUNDED"), T("Common", "NON_NEG"), T("Common", "ADVANCED"),
-                     T("Common", "DISC_DISTS")};
+    setWindowTitle(QLangText("fDistGal", "CAPTION"));
+    pFilterHeader->setText(QLangText("fDistGal", "DIST_TYPES"));
+    paneHint->setText(QLangText("fDistGal", "F1_HELP"));
+    ShowAllText = LangText("Buttons", "SHOW_ALL");
+    AvailText = LangText("fDistGal", "AVAIL_DIST");
+    GroupCaptions = {LangText("Common", "BOUNDED"), LangText("Common", "UNBOUNDED"), LangText("Common", "NON_NEG"), LangText("Common", "ADVANCED"),
+                     LangText("Common", "DISC_DISTS")};
     if (retranslate) {
         ShowList();
         ShowFilter();

@@ -10,6 +10,7 @@
 
 #include "fitting/Dist.h"
 #include "forms/ChartView.h"
+#include "forms/QtText.h"
 #include "services/LangDef.h"
 
 TfDistProp* TfDistProp::Instance = nullptr;
@@ -77,17 +78,14 @@ TfDistProp::~TfDistProp()
 
 void TfDistProp::ApplyLanguage()
 {
-    auto text = [](const char* section, const char* key) {
-        return QString::fromStdString(LangDef.GetText(section, key, ""));
-    };
-    setWindowTitle(text("fDistProp", "CAPTION"));
-    btnHelp->setText(text("Buttons", "HELP"));
-    btnCancel->setText(text("Buttons", "CANCEL"));
-    cbTitle->setText(text("fDistProp", "CUSTOM_TITLE"));
-    grpColor->setTitle(text("Common", "COLOR"));
-    grpTitle->setTitle(text("Common", "TITLE"));
-    btnColor->setText(text("Buttons", "MORE_COLORS"));
-    btnDefaultColor->setText(text("Buttons", "DEFAULT"));
+    setWindowTitle(QLangText("fDistProp", "CAPTION"));
+    btnHelp->setText(QLangText("Buttons", "HELP"));
+    btnCancel->setText(QLangText("Buttons", "CANCEL"));
+    cbTitle->setText(QLangText("fDistProp", "CUSTOM_TITLE"));
+    grpColor->setTitle(QLangText("Common", "COLOR"));
+    grpTitle->setTitle(QLangText("Common", "TITLE"));
+    btnColor->setText(QLangText("Buttons", "MORE_COLORS"));
+    btnDefaultColor->setText(QLangText("Buttons", "DEFAULT"));
 }
 
 void TfDistProp::ShowColor()

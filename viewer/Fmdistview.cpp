@@ -48,11 +48,6 @@
 
 namespace {
 
-std::string T(const char* section, const char* key)
-{
-    return LangDef.GetText(section, key, "");
-}
-
 // Tooltip before the bar, status text after it.
 void SetHint(QAction* action, const std::string& hint)
 {
@@ -561,29 +556,29 @@ QWidget* TfDistView::BuildProbPage()
 
 void TfDistView::ApplyLanguage()
 {
-    miFile->setTitle(Q(T("Common", "FILE")));
-    miView->setTitle(Q(T("Common", "VIEW")));
-    miHelp->setTitle(Q(T("Common", "HELP")));
-    FileSelectDist->setText(Q(T("Common", "SEL_DIST")));
-    SetHint(FileSelectDist, T("Common", "SEL_DIST_H1") + "|" + T("Common", "SEL_DIST_H2"));
-    FileGenRand->setText(Q(T("fMain_Menu", "TOOLS_RAND")));
-    SetHint(FileGenRand, T("fMain_Menu", "TOOLS_RAND_H2"));
-    FileExport->setText(Q(T("fMain_Menu", "FILE_EXP_GRAPH")));
-    SetHint(FileExport, T("fMain_Menu", "FILE_EXP_GRAPH_H3"));
-    FilePrint->setText(Q(T("fMain_Menu", "FILE_PRN_GRAPH")));
-    SetHint(FilePrint, T("fMain_Menu", "FILE_PRN_GRAPH_H2"));
-    FileCopy->setText(Q(T("fMain_Menu", "EDIT_COPY")));
-    SetHint(FileCopy, T("fMain_Menu", "EDIT_COPY_GRAPH_H2"));
-    ViewZoomIn->setText(Q(T("fMain_Menu", "VIEW_ZOOM_IN")));
-    SetHint(ViewZoomIn, T("fMain_Menu", "VIEW_ZOOM_IN_H1") + "|" + T("fMain_Menu", "VIEW_ZOOM_IN_H2"));
-    ViewZoomOut->setText(Q(T("fMain_Menu", "VIEW_ZOOM_OUT")));
-    SetHint(ViewZoomOut, T("fMain_Menu", "VIEW_ZOOM_OUT_H1") + "|" + T("fMain_Menu", "VIEW_ZOOM_OUT_H2"));
-    ViewZoomActual->setText(Q(T("fMain_Menu", "VIEW_ZOOM_DEF")));
-    SetHint(ViewZoomActual, T("fMain_Menu", "VIEW_ZOOM_DEF_H1") + "|" + T("fMain_Menu", "VIEW_ZOOM_DEF_H2"));
+    miFile->setTitle(QLangText("Common", "FILE"));
+    miView->setTitle(QLangText("Common", "VIEW"));
+    miHelp->setTitle(QLangText("Common", "HELP"));
+    FileSelectDist->setText(QLangText("Common", "SEL_DIST"));
+    SetHint(FileSelectDist, LangText("Common", "SEL_DIST_H1") + "|" + LangText("Common", "SEL_DIST_H2"));
+    FileGenRand->setText(QLangText("fMain_Menu", "TOOLS_RAND"));
+    SetHint(FileGenRand, LangText("fMain_Menu", "TOOLS_RAND_H2"));
+    FileExport->setText(QLangText("fMain_Menu", "FILE_EXP_GRAPH"));
+    SetHint(FileExport, LangText("fMain_Menu", "FILE_EXP_GRAPH_H3"));
+    FilePrint->setText(QLangText("fMain_Menu", "FILE_PRN_GRAPH"));
+    SetHint(FilePrint, LangText("fMain_Menu", "FILE_PRN_GRAPH_H2"));
+    FileCopy->setText(QLangText("fMain_Menu", "EDIT_COPY"));
+    SetHint(FileCopy, LangText("fMain_Menu", "EDIT_COPY_GRAPH_H2"));
+    ViewZoomIn->setText(QLangText("fMain_Menu", "VIEW_ZOOM_IN"));
+    SetHint(ViewZoomIn, LangText("fMain_Menu", "VIEW_ZOOM_IN_H1") + "|" + LangText("fMain_Menu", "VIEW_ZOOM_IN_H2"));
+    ViewZoomOut->setText(QLangText("fMain_Menu", "VIEW_ZOOM_OUT"));
+    SetHint(ViewZoomOut, LangText("fMain_Menu", "VIEW_ZOOM_OUT_H1") + "|" + LangText("fMain_Menu", "VIEW_ZOOM_OUT_H2"));
+    ViewZoomActual->setText(QLangText("fMain_Menu", "VIEW_ZOOM_DEF"));
+    SetHint(ViewZoomActual, LangText("fMain_Menu", "VIEW_ZOOM_DEF_H1") + "|" + LangText("fMain_Menu", "VIEW_ZOOM_DEF_H2"));
     static const char* const GraphKeys[5] = {"PDF", "CDF", "SURV", "HAZ", "CHAZ"};
-    const std::string displays = T("Common", "DISPLAYS_X_GRAPH");
+    const std::string displays = LangText("Common", "DISPLAYS_X_GRAPH");
     for (int t = 0; t < 5; ++t) {
-        const std::string name = T("Stats", GraphKeys[t]);
+        const std::string name = LangText("Stats", GraphKeys[t]);
         GraphTypeNames[t] = name;
         GraphTitles[t] = name;
         GraphTypeActions[t]->setText(Q(name));
@@ -595,64 +590,64 @@ void TfDistView::ApplyLanguage()
         AxisTitlesX[t] = "x";
         AxisTitlesY[t] = YTitles[t];
     }
-    Chart->setStatusTip(Q(T("Common", "GRAPH_H2")));
-    pagesMain->setTabText(0, Q(T("Common", "GRAPHS")));
-    pagesMain->setTabText(1, Q(T("Assist", "TAB_CALC")));
-    pagesMain->setTabText(2, Q(T("Assist", "TAB_PROB")));
-    grpParam->SetCaption(Q(T("Common", "PARAMS")));
-    grpDelim->SetCaption(Q(T("Common", "DELIMS")));
-    grpBounds->SetCaption(Q(T("Common", "BOUNDS")));
-    SetHint(editMin, T("Common", "LBOUND") + "|");
-    SetHint(editMax, T("Common", "UBOUND") + "|");
-    const std::string apply = T("Buttons", "APPLY");
+    Chart->setStatusTip(QLangText("Common", "GRAPH_H2"));
+    pagesMain->setTabText(0, QLangText("Common", "GRAPHS"));
+    pagesMain->setTabText(1, QLangText("Assist", "TAB_CALC"));
+    pagesMain->setTabText(2, QLangText("Assist", "TAB_PROB"));
+    grpParam->SetCaption(QLangText("Common", "PARAMS"));
+    grpDelim->SetCaption(QLangText("Common", "DELIMS"));
+    grpBounds->SetCaption(QLangText("Common", "BOUNDS"));
+    SetHint(editMin, LangText("Common", "LBOUND") + "|");
+    SetHint(editMax, LangText("Common", "UBOUND") + "|");
+    const std::string apply = LangText("Buttons", "APPLY");
     for (QPushButton* button : {btnApplyParam, btnApplyBounds, btnApplyDelim})
         button->setText(Q(apply));
-    btnResetParam->setText(Q(T("Buttons", "RESET")));
-    btnAutoBounds->setText(Q(T("Buttons", "AUTO")));
-    SetHint(btnApplyParam, T("Assist", "APPLY_PARAM_H1") + "|");
-    SetHint(btnResetParam, T("Assist", "RESET_PARAM_H1") + "|");
-    SetHint(btnApplyBounds, T("Assist", "APPLY_BOUNDS_H1") + "|");
-    AutoOnHint = T("Assist", "AUTO_BOUNDS_ON_H1") + "|";
-    AutoOffHint = T("Assist", "AUTO_BOUNDS_OFF_H1") + "|";
-    InvalidBoundsText = T("Assist", "INV_BOUNDS");
-    FileClose->setText(Q(T("Common", "CLOSE")));
-    SharedTexts.ClosesXWin = T("Common", "CLOSES_X_WIN");
+    btnResetParam->setText(QLangText("Buttons", "RESET"));
+    btnAutoBounds->setText(QLangText("Buttons", "AUTO"));
+    SetHint(btnApplyParam, LangText("Assist", "APPLY_PARAM_H1") + "|");
+    SetHint(btnResetParam, LangText("Assist", "RESET_PARAM_H1") + "|");
+    SetHint(btnApplyBounds, LangText("Assist", "APPLY_BOUNDS_H1") + "|");
+    AutoOnHint = LangText("Assist", "AUTO_BOUNDS_ON_H1") + "|";
+    AutoOffHint = LangText("Assist", "AUTO_BOUNDS_OFF_H1") + "|";
+    InvalidBoundsText = LangText("Assist", "INV_BOUNDS");
+    FileClose->setText(QLangText("Common", "CLOSE"));
+    SharedTexts.ClosesXWin = LangText("Common", "CLOSES_X_WIN");
     SetHint(FileClose, FormatText(SharedTexts.ClosesXWin, "Tessaly"));
-    HelpUsing->setText(Q(T("Assist", "HELP_USING")));
-    SetHint(HelpUsing, T("Assist", "HELP_USING_H2"));
+    HelpUsing->setText(QLangText("Assist", "HELP_USING"));
+    SetHint(HelpUsing, LangText("Assist", "HELP_USING_H2"));
 
     // Calculations and probabilities.
-    grpProp->setProperty("title", Q(T("Common", "PROPERTIES")));
-    grpFunc->setProperty("title", Q(T("Common", "FUNCTIONS")));
-    grpICdf->setProperty("title", Q(T("Stats", "ICDF")));
-    grpProb->setProperty("title", Q(T("Assist", "TAB_PROB")));
-    lProbHint->setText(Q(T("Assist", "PROB_HINT")));
-    lDom->setText(Q(" " + T("Common", "DOMAIN")));
+    grpProp->setProperty("title", QLangText("Common", "PROPERTIES"));
+    grpFunc->setProperty("title", QLangText("Common", "FUNCTIONS"));
+    grpICdf->setProperty("title", QLangText("Stats", "ICDF"));
+    grpProb->setProperty("title", QLangText("Assist", "TAB_PROB"));
+    lProbHint->setText(QLangText("Assist", "PROB_HINT"));
+    lDom->setText(Q(" " + LangText("Common", "DOMAIN")));
     static const char* const StatKeys[9] = {nullptr, nullptr, "MODE", "MEAN", "VARIANCE", "STDEV1", "COEF_VAR1",
                                             "SKEWNESS", "KURTOSIS"};
     for (int i = 2; i < 9; ++i)
-        lStatLabels[i]->setText(Q(" " + T("Stats", StatKeys[i])));
+        lStatLabels[i]->setText(Q(" " + LangText("Stats", StatKeys[i])));
     static const char* const FuncKeys[5] = {"PDF_SHORT", "CDF_SHORT", "SURV_SHORT", "HAZ_SHORT", "CHAZ_SHORT"};
     for (int i = 0; i < 5; ++i) {
-        lFuncLabels[i]->setText(Q(" " + T("Stats", FuncKeys[i])));
-        SetHint(FuncEdits[i], T("Stats", GraphKeys[i]) + "|");
+        lFuncLabels[i]->setText(Q(" " + LangText("Stats", FuncKeys[i])));
+        SetHint(FuncEdits[i], LangText("Stats", GraphKeys[i]) + "|");
     }
-    SetHint(editICdf, T("Stats", "ICDF") + "|");
-    ContDomText = T("Common", "CONT_DOM");
-    DiscDomText = T("Common", "DISC_DOM");
-    DelimCaptions = {T("Assist", "NONE"), T("Assist", "ONE"), T("Assist", "TWO")};
-    miNoDelim->setText(Q(T("Assist", "DELIM_NO")));
-    miOneDelim->setText(Q(T("Assist", "DELIM_ONE")));
-    miTwoDelim->setText(Q(T("Assist", "DELIM_TWO")));
-    Delim1Hint = T("Assist", "LDELIM1_H1") + "|";
-    Delim1LeftHint = T("Assist", "LDELIM2_H1") + "|";
-    SetHint(editDelim2, T("Assist", "RDELIM2_H1") + "|");
-    SetHint(btnApplyDelim, T("Assist", "APPLY_DELIM_H1") + "|");
-    SetHint(btnSetupDelim, T("Assist", "SETUP_DELIM_H1") + "|");
-    InvalidXText = T("Common", "INVALID_X");
+    SetHint(editICdf, LangText("Stats", "ICDF") + "|");
+    ContDomText = LangText("Common", "CONT_DOM");
+    DiscDomText = LangText("Common", "DISC_DOM");
+    DelimCaptions = {LangText("Assist", "NONE"), LangText("Assist", "ONE"), LangText("Assist", "TWO")};
+    miNoDelim->setText(QLangText("Assist", "DELIM_NO"));
+    miOneDelim->setText(QLangText("Assist", "DELIM_ONE"));
+    miTwoDelim->setText(QLangText("Assist", "DELIM_TWO"));
+    Delim1Hint = LangText("Assist", "LDELIM1_H1") + "|";
+    Delim1LeftHint = LangText("Assist", "LDELIM2_H1") + "|";
+    SetHint(editDelim2, LangText("Assist", "RDELIM2_H1") + "|");
+    SetHint(btnApplyDelim, LangText("Assist", "APPLY_DELIM_H1") + "|");
+    SetHint(btnSetupDelim, LangText("Assist", "SETUP_DELIM_H1") + "|");
+    InvalidXText = LangText("Common", "INVALID_X");
     for (QToolButton* button : CopyButtons)
-        SetHint(button, T("Excel", "COPY_FUNC_H1") + "|" + T("Excel", "COPY_FUNC_H2"));
-    SharedTexts.InvalidParams = T("Common", "INVALID_PARAMS");
+        SetHint(button, LangText("Excel", "COPY_FUNC_H1") + "|" + LangText("Excel", "COPY_FUNC_H2"));
+    SharedTexts.InvalidParams = LangText("Common", "INVALID_PARAMS");
 
     TDist beta("Beta");
     beta.SetDefaults();
@@ -821,9 +816,9 @@ void TfDistView::UpdateControls()
         CopyButtons[9 + i]->setEnabled(continuous);
     }
     grpICdf->setEnabled(continuous);
-    const std::string help = FormatText(T("Common", "HELP_X_DIST"), Dist->GetName());
+    const std::string help = FormatText(LangText("Common", "HELP_X_DIST"), Dist->GetName());
     HelpDist->setText(Q(help));
-    SetHint(HelpDist, help + "|" + T("Common", "HELP_CURR_DIST_H2"));
+    SetHint(HelpDist, help + "|" + LangText("Common", "HELP_CURR_DIST_H2"));
     for (int t = 0; t < 5; ++t) {
         const bool available = IsGraphTypeAvailable(Dist->GetDistType(), t);
         GraphTypeActions[t]->setEnabled(available);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "forms/Fmdatamodule.h"
+#include "forms/QtText.h"
 #include "services/LangDef.h"
 
 TfGeneralOpt::TfGeneralOpt(QWidget* owner) : QDialog(owner)
@@ -56,20 +57,17 @@ TfGeneralOpt::TfGeneralOpt(QWidget* owner) : QDialog(owner)
 
 void TfGeneralOpt::ApplyLanguage()
 {
-    auto text = [](const char* section, const char* key) {
-        return QString::fromStdString(LangDef.GetText(section, key, ""));
-    };
-    setWindowTitle(text("fGeneralOpt", "CAPTION"));
-    btnHelp->setText(text("Buttons", "HELP"));
-    btnCancel->setText(text("Buttons", "CANCEL"));
-    lColDelim->setText(text("fGeneralOpt", "COL_DELIM"));
-    lPrecision->setText(" " + text("fGeneralOpt", "PRECISION"));
-    grpExport->setTitle(text("fGeneralOpt", "DATA_EXP"));
-    grpOutput->setTitle(text("fGeneralOpt", "OUTPUT"));
+    setWindowTitle(QLangText("fGeneralOpt", "CAPTION"));
+    btnHelp->setText(QLangText("Buttons", "HELP"));
+    btnCancel->setText(QLangText("Buttons", "CANCEL"));
+    lColDelim->setText(QLangText("fGeneralOpt", "COL_DELIM"));
+    lPrecision->setText(" " + QLangText("fGeneralOpt", "PRECISION"));
+    grpExport->setTitle(QLangText("fGeneralOpt", "DATA_EXP"));
+    grpOutput->setTitle(QLangText("fGeneralOpt", "OUTPUT"));
     const int selected = comboDelim->count() ? comboDelim->currentIndex() : 2;
     comboDelim->clear();
     for (const char* key : {"COLON", "COMMA", "SEMICOL", "HYPHEN", "SPACE", "TAB"})
-        comboDelim->addItem(text("Common", key));
+        comboDelim->addItem(QLangText("Common", key));
     comboDelim->setCurrentIndex(selected);
 }
 

@@ -19,6 +19,7 @@
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
 #include "forms/Fmdatamodule.h"
+#include "forms/QtText.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/Progress.h"
 #include "services/LangDef.h"
@@ -32,11 +33,6 @@
 
 
 namespace {
-
-std::string T(const char* section, const char* key)
-{
-    return LangDef.GetText(section, key, "");
-}
 
 QLabel* Heading(QWidget* parent)
 {
@@ -190,24 +186,24 @@ void TfRand::ApplyLanguage()
         heading->setPalette(palette);
     }
     auto Q = [](const std::string& text) { return QString::fromStdString(text); };
-    setWindowTitle(Q(T("fRand", "CAPTION")));
-    pOptTitle->setText(Q(T("Common", "OPTIONS")));
-    pDistTitle->setText(Q(T("Common", "DIST")));
-    pParamTitle->setText(Q(T("Common", "PARAMS")));
-    pDestTitle->setText(Q(T("Common", "DESTINATION")));
-    btnHelp->setText(Q(T("Buttons", "HELP")));
-    btnCancel->setText(Q(T("Buttons", "CANCEL")));
-    radioCurrTable->setText(Q(T("fRand", Worksheets ? "CURR_SHEET" : "CURR_TABLE")));
-    radioNewTable->setText(Q(T("fRand", Worksheets ? "NEW_SHEET" : "NEW_TABLE")));
-    radioClipboard->setText(Q(T("Common", "CLIPBRD")));
-    radioFile->setText(Q(T("Common", "FILE")));
-    lSize->setText(Q(T("fRand", "SAMPLE_SIZE") + ":"));
-    lSeed->setText(Q(T("fRand", "RAND_SEED") + ":"));
-    btnDist->setToolTip(Q(T("Common", "SEL_DIST_H1")));
-    SizeRangeText = T("fRand", "SIZE_RANGE");
-    GenProgrText = T("fRand", "GEN_PROGR");
-    GenErrorText = T("fRand", "GEN_ERROR");
-    FileFilter = MakeFilterEntry(T("Dialogs", "FTYPE_TXT"), "*.txt") + "|" + MakeFilterEntry(T("Dialogs", "FTYPE_ALL"), "*.*");
+    setWindowTitle(QLangText("fRand", "CAPTION"));
+    pOptTitle->setText(QLangText("Common", "OPTIONS"));
+    pDistTitle->setText(QLangText("Common", "DIST"));
+    pParamTitle->setText(QLangText("Common", "PARAMS"));
+    pDestTitle->setText(QLangText("Common", "DESTINATION"));
+    btnHelp->setText(QLangText("Buttons", "HELP"));
+    btnCancel->setText(QLangText("Buttons", "CANCEL"));
+    radioCurrTable->setText(QLangText("fRand", Worksheets ? "CURR_SHEET" : "CURR_TABLE"));
+    radioNewTable->setText(QLangText("fRand", Worksheets ? "NEW_SHEET" : "NEW_TABLE"));
+    radioClipboard->setText(QLangText("Common", "CLIPBRD"));
+    radioFile->setText(QLangText("Common", "FILE"));
+    lSize->setText(Q(LangText("fRand", "SAMPLE_SIZE") + ":"));
+    lSeed->setText(Q(LangText("fRand", "RAND_SEED") + ":"));
+    btnDist->setToolTip(QLangText("Common", "SEL_DIST_H1"));
+    SizeRangeText = LangText("fRand", "SIZE_RANGE");
+    GenProgrText = LangText("fRand", "GEN_PROGR");
+    GenErrorText = LangText("fRand", "GEN_ERROR");
+    FileFilter = MakeFilterEntry(LangText("Dialogs", "FTYPE_TXT"), "*.txt") + "|" + MakeFilterEntry(LangText("Dialogs", "FTYPE_ALL"), "*.*");
     if (Dist)
         Params->SetDist(Dist.get());
 }
@@ -289,7 +285,7 @@ std::string TfRand::RunSaveDialog()
 void TfRand::btnOkClick()
 {
     if (!Params->ApplyParams(*Dist)) {
-        ShowWarningMessage(LangDef.GetText("Common", "INVALID_PARAMS", ""), Dist->Id());
+        ShowWarningMessage(LangText("Common", "INVALID_PARAMS"), Dist->Id());
         return;
     }
     Params->SetDist(Dist.get());
@@ -331,7 +327,7 @@ void TfRand::btnOkClick()
         if (name.empty())
             return;
         if (!file.Open(name)) {
-            ShowErrorMessage(LangDef.GetText("Common", "ERR_SAVE_FILE", ""), 0);
+            ShowErrorMessage(LangText("Common", "ERR_SAVE_FILE"), 0);
             return;
         }
         target = &file;

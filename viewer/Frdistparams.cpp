@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "fitting/Dist.h"
+#include "numerics/NumError.h"
 #include "services/LangDef.h"
 #include "services/NumberTexts.h"
 #include "services/ReportHtml.h"
@@ -65,8 +66,8 @@ TfrmDistParams::TfrmDistParams(QWidget* owner) : QWidget(owner)
 
 void TfrmDistParams::LoadTexts()
 {
-    FixParamHint = LangDef.GetText("Common", "FIX_PARAM", "");
-    UnfixParamHint = LangDef.GetText("Common", "UNFIX_PARAM", "");
+    FixParamHint = LangText("Common", "FIX_PARAM");
+    UnfixParamHint = LangText("Common", "UNFIX_PARAM");
     UpdateFixHints();
 }
 
@@ -118,7 +119,7 @@ bool TfrmDistParams::ApplyParams(TDist& dist)
             }
         }
         return dist.SetParams(values);
-    } catch (...) {
+    } catch (TNumError) {
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "fitting/DistProxy.h"
+#include "numerics/NumError.h"
 #include "numerics/Progress.h"
 #include "services/SheetCore.h"
 
@@ -133,7 +134,7 @@ TSampleResult GenerateSample(TDistProxy& dist, int size, TSampleTarget& target, 
         double value = 0.0;
         try {
             value = dist.Rand();
-        } catch (...) {
+        } catch (TNumError) {
             ++failed;
             continue;
         }

@@ -41,7 +41,6 @@ std::array<TFieldText, 9> CalcViewerStatistics(const TDistProxy& dist, int preci
                 rows[i] = {"", false};
             else
                 rows[i].Text = NumErrorText(code);
-        } catch (...) {
         }
     }
     return rows;
@@ -61,7 +60,7 @@ TFunctionTexts CalcFunctionValues(const TDistProxy& dist, std::string_view xText
         s = 1.0 - cdf;
         out.Cdf = FormatNumber(cdf, precision);
         out.Surv = FormatNumber(s, precision);
-    } catch (...) {
+    } catch (TNumError) {
         return out;
     }
     if (continuous) {
@@ -71,7 +70,6 @@ TFunctionTexts CalcFunctionValues(const TDistProxy& dist, std::string_view xText
             if (code != nePlusInf)
                 return out;
             out.CHaz = "+INF";
-        } catch (...) {
         }
     }
     try {
@@ -83,8 +81,6 @@ TFunctionTexts CalcFunctionValues(const TDistProxy& dist, std::string_view xText
         // An infinite density makes the hazard infinite wherever the survival is positive.
         out.Pdf = "+INF";
         f = HUGE_VAL;
-    } catch (...) {
-        return out;
     }
     if (continuous) {
         try {
@@ -93,7 +89,6 @@ TFunctionTexts CalcFunctionValues(const TDistProxy& dist, std::string_view xText
             out.Haz = FormatNumber(dist.CalcHaz(x, f, s), precision);
         } catch (TNumError code) {
             out.Haz = code == nePlusInf ? "+INF" : "N/A";
-        } catch (...) {
         }
     }
     return out;
@@ -108,8 +103,6 @@ std::string CalcInverseText(const TDistProxy& dist, std::string_view pText, int 
         return FormatNumber(dist.Inv(p), precision);
     } catch (TNumError code) {
         return NumErrorText(code);
-    } catch (...) {
-        return "N/A";
     }
 }
 
@@ -143,7 +136,7 @@ TDelimResult CalcDelimiters(TDist& dist, int count, std::string_view x1Text, std
         try {
             F[k] = dist.Cdf(x[k]);
             p[k] = continuous ? 0.0 : dist.Pdf(x[k]);
-        } catch (...) {
+        } catch (TNumError) {
             return out;
         }
         const bool atLower = !continuous && x[k] == dist.LowerBound();
@@ -155,7 +148,7 @@ TDelimResult CalcDelimiters(TDist& dist, int count, std::string_view x1Text, std
             dist.Distribution().Segment = -1;
             try {
                 y = dist.Pdf(x[k]);
-            } catch (...) {
+            } catch (TNumError) {
                 continue;
             }
         }
@@ -202,7 +195,7 @@ void AutoGraphRange(const TDistProxy& dist, double& xMin, double& xMax)
             throw neError;
         if (xMin >= xMax)
             xMax = xMin + 1.0;
-    } catch (...) {
+    } catch (TNumError) {
         xMin = 0.0;
         xMax = 1.0;
     }

@@ -228,10 +228,7 @@ double PdfBeta(double x, double alpha1, double alpha2, double a, double b)
     StandardPoint(x, a, b, t, u);
     if (!(t > 0.0 && u > 0.0))
         throw neError;
-    const double density = StdBetaDensity(t, u, alpha1, alpha2);
-    if (std::isnan(density) || std::isinf(density))
-        throw neError;
-    return density / width;
+    return FiniteOrFail(StdBetaDensity(t, u, alpha1, alpha2)) / width;
 }
 
 double InvBetaOdds(double p, double alpha1, double alpha2)

@@ -371,9 +371,7 @@ double InvInvGaussian(double p, double lambda, double mu, double gamma)
     // mu/lambda overflows for a subnormal lambda; ln(1 + q) is then ln mu - ln lambda.
     const double ratio = mu / lambda;
     const double s = std::isfinite(ratio) ? std::log1p(ratio) : SafeLn(mu) - SafeLn(lambda);
-    double t = SafeLn(mu) - s / 2.0 + s * InvStdNormal(p);
-    if (!std::isfinite(t))
-        throw neError;
+    double t = FiniteOrFail(SafeLn(mu) - s / 2.0 + s * InvStdNormal(p));
     double lo = -INFINITY;
     double hi = INFINITY;
     double widening = 1.0;

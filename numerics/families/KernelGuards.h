@@ -7,15 +7,6 @@
 #include <cfloat>
 #include <cmath>
 
-// Linux does not trap on overflow or invalid operations: a result that is not a finite number
-// becomes the failure that the trap would have raised.
-inline double FiniteOrFail(double value)
-{
-    if (!std::isfinite(value))
-        throw neError;
-    return value;
-}
-
 // ln(1 - p) without the cancellation of forming 1 - p first; fails like the guarded logarithm
 // where 1 - p is not positive.
 inline double LnComplement(double p)

@@ -222,6 +222,38 @@ TEST(TDataCalcStats, RefusesSamplesItCannotDescribe)
     EXPECT_EQ(ThrownCode([&] { data.CalcStats(); }), neError);  // the variance overflows
 }
 
+TEST(TDataWeights, AgreeWithTheValuesOnlyWithOneWeightEachAndAPositiveTotal)
+{
+    struct TCase {
+        const char* Name;
+        int Weighting;
+        std::vector<double> Weights;
+        double TotalWeight;
+        bool Match;
+        bool Usable;
+    };
+    const TCase cases[] = {
+        {"plain without weights", wtPlain, {}, 0.0, true, true},
+        {"plain with stray weights", wtPlain, {1.0}, 0.0, true, true},
+        {"weighted", wtWeighted, {0.5, 0.25, 0.25}, 1.0, true, true},
+        {"weight missing", wtWeighted, {0.5, 0.5}, 1.0, false, false},
+        {"weight too many", wtWeighted, {0.25, 0.25, 0.25, 0.25}, 1.0, false, false},
+        {"zero total", wtWeighted, {0.0, 0.0, 0.0}, 0.0, true, false},
+        {"negative total", wtWeighted, {1.0, 1.0, -3.0}, -1.0, true, false},
+        {"NaN total", wtWeighted, {1.0, 1.0, 1.0}, NaN, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TData data;
+        data.Weighting = c.Weighting;
+        data.SetValues(3, std::vector<double>{1.0, 2.0, 3.0}.data());
+        data.Weights = c.Weights;
+        data.TotalWeight = c.TotalWeight;
+        EXPECT_EQ(data.WeightsMatchValues(), c.Match);
+        EXPECT_EQ(data.WeightsUsable(), c.Usable);
+    }
+}
+
 TEST(TDataShift, MovesTheLocationStatisticsOnly)
 {
     TData data = Prepared(dtContinuous, wtPlain, {1, 2, 3, 4, 6});

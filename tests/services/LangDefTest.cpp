@@ -81,6 +81,17 @@ TEST_F(LangDefTest, NoFileOpenGivesEmptyTextsWhateverTheDefault)
     EXPECT_EQ(Lang.GetLanguageCode(), "");
 }
 
+// The windows' lookup reads the program's store and never falls back to a text of its own.
+TEST_F(LangDefTest, LangTextAnswersTheProgramLanguagesTextOrNothing)
+{
+    LangDef.LoadFromResources(Codes, Resources.Module());
+    LangDef.SetLanguage(2);
+    EXPECT_EQ(LangText("Common", "YES"), "Ja");
+    EXPECT_EQ(LangText("Common", "NOT_THERE"), "");
+    EXPECT_EQ(LangText("Nowhere", "YES"), "");
+    LangDef.Clear();
+}
+
 TEST_F(LangDefTest, RestoresTheStoredLanguageByExactCode)
 {
     Lang.LoadFromResources(Codes, Resources.Module());
