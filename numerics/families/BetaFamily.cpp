@@ -107,8 +107,11 @@ double StdBetaDensity(double t, double u, double alpha1, double alpha2)
             return centred / (t * u);
         return std::exp(exponent - std::log(t) - std::log(u));
     }
-    return std::exp((alpha1 - 1.0) * std::log(t) + (alpha2 - 1.0) * std::log(u) -
-                    LnBeta(alpha1, alpha2));
+    // The larger of t and u is 1 less the smaller, rounded; a large shape on that side would
+    // multiply the rounding, so its logarithm comes from the smaller one there.
+    const double lnT = u < t && alpha1 > CentredShapes ? std::log1p(-u) : std::log(t);
+    const double lnU = t <= u && alpha2 > CentredShapes ? std::log1p(-t) : std::log(u);
+    return std::exp((alpha1 - 1.0) * lnT + (alpha2 - 1.0) * lnU - LnBeta(alpha1, alpha2));
 }
 
 // Solves I_v(alpha1, alpha2) = p (its complement q = 1 - p) for v in (0, 1/2], the caller having
