@@ -13,8 +13,9 @@
 double ProbabilityFromLog(double lnp);
 // A probability whose logarithm lnp is a sum of large terms that cancel for large counts: inside
 // the normal range it comes from kernel(), a density kernel that keeps its digits there; below
-// it, lnp gives 0 or the tiny value. Between the floor and as far below the normal range, where
-// lnp alone cannot tell, the kernel is asked and kept wherever its value is a normal double.
+// it, lnp gives 0 or the tiny value. From the floor down to as far below the normal range as the
+// floor lies above it, where lnp cannot tell on which side the value falls, the kernel is asked and
+// kept wherever its value is a normal double.
 template <class TKernel>
 double ProbabilityKeepingDigits(double lnp, const TKernel& kernel)
 {
