@@ -2,6 +2,8 @@
 // coefficients, the quantile search and the checks of a sample against the fitted support.
 #pragma once
 
+#include <cfloat>
+
 #include "distributions/Data.h"
 #include "distributions/DistBase.h"
 #include "numerics/SafeMath.h"
@@ -11,12 +13,19 @@
 double ProbabilityFromLog(double lnp);
 // A probability whose logarithm lnp is a sum of large terms that cancel for large counts: inside
 // the normal range it comes from kernel(), a density kernel that keeps its digits there; below
-// it, lnp gives 0 or the tiny value.
+// it, lnp gives 0 or the tiny value. From the floor down to as far below the normal range as the
+// floor lies above it, where lnp cannot tell on which side the value falls, the kernel is asked and
+// kept wherever its value is a normal double.
 template <class TKernel>
 double ProbabilityKeepingDigits(double lnp, const TKernel& kernel)
 {
     if (lnp > KernelLnValueFloor)
         return kernel();
+    if (lnp > 2.0 * ExpUnderflowLimit - KernelLnValueFloor) {
+        const double probability = kernel();
+        if (probability >= DBL_MIN)
+            return probability;
+    }
     return ProbabilityFromLog(lnp);
 }
 // ln C(a, b) for whole numbers 0 <= b <= a.

@@ -11,6 +11,7 @@
 #include "numerics/LineMinimum.h"
 #include "numerics/Normal.h"
 #include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "distributions/families/GammaRelatedTerms.h"
 #include "distributions/families/PenaltyTerms.h"
@@ -70,7 +71,13 @@ double TDistFatigueLife::Pdf(double x) const
     if (z <= 0.0)
         return 0.0;
     const double root = std::sqrt(z);
-    return PdfNormal(NormalVariable(z, Alpha), 1.0, 0.0) * (root + 1.0 / root) / (2.0 * Alpha * xp);
+    const double v = NormalVariable(z, Alpha);
+    const double normal = PdfNormal(v, 1.0, 0.0);
+    if (normal >= DBL_MIN)
+        return normal * (root + 1.0 / root) / (2.0 * Alpha * xp);
+    // Below the normal range the factors would each round the subnormal density again; ln(r + 1/r)
+    // = ln(1 + z) - ln(z)/2.
+    return DensityExp(-0.5 * v * v - LnSqrt2Pi + std::log1p(z) - 0.5 * std::log(z) - std::log(2.0 * Alpha * xp));
 }
 
 double TDistFatigueLife::Rand()

@@ -21,6 +21,13 @@ double HalfPiZ(double x, double sigma, double mu)
     return 0.5 * std::numbers::pi * (x - mu) / sigma;
 }
 
+// (2/pi) arctan(e^u) for u below ln DBL_MIN: arctan(e^u) = e^u - e^3u/3 + ... is e^u to the last
+// digit there, and the factor goes into the exponent so that a subnormal result is rounded once.
+double SmallTail(double u)
+{
+    return DensityExp(u + std::log(2.0 / std::numbers::pi));
+}
+
 }  // namespace
 
 TDistHypersecant::TDistHypersecant() : TDistBase(dsUnbounded)
@@ -39,13 +46,18 @@ std::unique_ptr<TDistBase> TDistHypersecant::Clone() const
 
 double TDistHypersecant::Cdf(double x) const
 {
-    return 2.0 / std::numbers::pi * SafeArcTan(SafeExp(HalfPiZ(x, Sigma, Mu)));
+    const double u = HalfPiZ(x, Sigma, Mu);
+    if (u <= ExpUnderflowLimit)
+        return SmallTail(u);
+    return 2.0 / std::numbers::pi * SafeArcTan(SafeExp(u));
 }
 
 double TDistHypersecant::Surv(double x) const
 {
     // 1 - (2/pi) arctan(e^u) is (2/pi) arctan(e^-u); it fails where the distribution function does.
     const double u = HalfPiZ(x, Sigma, Mu);
+    if (u >= -ExpUnderflowLimit)
+        return SmallTail(-u);
     if (!(u > ExpUnderflowLimit && u < ExpOverflowLimit))
         throw neError;
     return 2.0 / std::numbers::pi * std::atan(std::exp(-u));

@@ -131,6 +131,22 @@ double LogarithmicTail(double theta, double from)
     return sum + std::pow(theta, j) * scaled;
 }
 
+// The same tail over its first term theta^from / from, for shapes up to LargestDirectShape: a sum
+// from 1 whose terms shrink by the shape's factor at least.
+double LogarithmicTailOverFirst(double theta, double from)
+{
+    double term = 1.0;
+    double sum = term;
+    for (int step = 0; step < MaxTailTerms; ++step) {
+        term *= theta * (from + step) / (from + step + 1.0);
+        const double next = sum + term;
+        if (next == sum)
+            return sum;
+        sum = next;
+    }
+    throw neError;
+}
+
 }  // namespace
 
 TDistLogarithmic::TDistLogarithmic() : TDistBase(dsDiscreteLowerBounded)
@@ -162,7 +178,13 @@ double TDistLogarithmic::Surv(double x) const
     const double k = WholePart(x);
     if (k < 1.0)
         return 1.0;
-    return LogarithmicTail(Theta, k + 1.0) / -std::log1p(-Theta);
+    const double from = k + 1.0;
+    const double lnFirst = from * SafeLn(Theta);
+    if (lnFirst > ExpUnderflowLimit || Theta > LargestDirectShape)
+        return LogarithmicTail(Theta, from) / -std::log1p(-Theta);
+    // The first term theta^from has left the normal range while the tail over -ln(1 - theta), about
+    // theta for a tiny shape, may not have: it is formed in logarithms and rounded once.
+    return ProbabilityFromLog(lnFirst + std::log(LogarithmicTailOverFirst(Theta, from) / (from * -std::log1p(-Theta))));
 }
 
 double TDistLogarithmic::Pdf(double x) const
@@ -170,7 +192,13 @@ double TDistLogarithmic::Pdf(double x) const
     const double k = WholePart(x);
     if (k < 1.0)
         return 0.0;
-    return ProbabilityFromLog(k * SafeLn(Theta)) / (-std::log1p(-Theta) * k);
+    const double lnPower = k * SafeLn(Theta);
+    const double power = ProbabilityFromLog(lnPower);
+    if (power >= DBL_MIN)
+        return power / (-std::log1p(-Theta) * k);
+    // theta^k has left the normal range, while its quotient by -ln(1 - theta), about theta for a
+    // tiny shape, may not have: the whole quotient is formed in logarithms and rounded once.
+    return ProbabilityFromLog(lnPower - std::log(-std::log1p(-Theta) * k));
 }
 
 double TDistLogarithmic::Rand()

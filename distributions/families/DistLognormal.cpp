@@ -1,6 +1,7 @@
 #include "distributions/families/DistLognormal.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -62,7 +63,17 @@ double TDistLognormal::Pdf(double x) const
     const double shifted = x - Lower;
     if (shifted == 0.0)
         return 0.0;
-    return FiniteOrFail(PdfNormal(SafeLn(shifted), Sigma, Mu) / shifted);
+    const double lnShifted = SafeLn(shifted);
+    const double u = (lnShifted - Mu) / Sigma;
+    const double lnKernel = -0.5 * u * u;
+    if (lnKernel > ExpUnderflowLimit + LnSqrt2Pi || !std::isfinite(lnShifted)) {
+        const double normal = PdfNormal(lnShifted, Sigma, Mu);
+        if (normal >= DBL_MIN)
+            return FiniteOrFail(normal / shifted);
+    }
+    // The normal density would leave the normal range before the division by x, which near the
+    // location brings it back without its digits: the quotient is formed from its logarithm.
+    return DensityExp(lnKernel - LnSqrt2Pi - std::log(Sigma) - lnShifted);
 }
 
 // The reflected argument keeps the upper tail's digits, which 1 - Cdf loses.

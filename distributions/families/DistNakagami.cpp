@@ -34,14 +34,33 @@ std::unique_ptr<TDistBase> TDistNakagami::Clone() const
     return copy;
 }
 
+// Below x of about 1e-154 the square of x leaves the normal range, where the gamma variable
+// m x^2/omega is formed from x over the root of the scale instead; where that too is below the
+// normal range, P(m, y) is y^m/Gamma(m + 1) to the last digit and the complement is 1.
 double TDistNakagami::Cdf(double x) const
 {
-    return x <= 0.0 ? 0.0 : CdfGamma(x * x, M, Omega / M, 0.0);
+    if (x <= 0.0)
+        return 0.0;
+    const double square = x * x;
+    if (square >= DBL_MIN)
+        return CdfGamma(square, M, Omega / M, 0.0);
+    const double ratio = x / std::sqrt(Omega / M);
+    const double y = ratio * ratio;
+    if (y >= DBL_MIN)
+        return CdfGamma(y, M, 1.0, 0.0);
+    return DensityExp(2.0 * M * std::log(ratio) - LnGamma(M + 1.0));
 }
 
 double TDistNakagami::Surv(double x) const
 {
-    return x <= 0.0 ? 1.0 : SurvGamma(x * x, M, Omega / M, 0.0);
+    if (x <= 0.0)
+        return 1.0;
+    const double square = x * x;
+    if (square >= DBL_MIN)
+        return SurvGamma(square, M, Omega / M, 0.0);
+    const double ratio = x / std::sqrt(Omega / M);
+    const double y = ratio * ratio;
+    return y >= DBL_MIN ? SurvGamma(y, M, 1.0, 0.0) : 1.0;
 }
 
 double TDistNakagami::Pdf(double x) const

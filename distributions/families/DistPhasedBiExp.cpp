@@ -1,6 +1,7 @@
 #include "distributions/families/DistPhasedBiExp.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "distributions/families/PhasedSearch.h"
@@ -94,7 +95,12 @@ double TDistPhasedBiExp::Pdf(double x) const
     const double tau = Gamma2 - Lower;
     switch (Segment) {
     case 0: return PdfExp(x - Lower, Lambda1);
-    case 1: return Lambda2 * DensityExp(-Lambda2 * (x - Lower) - (Lambda1 - Lambda2) * tau);
+    case 1: {
+        const double lnSurvival = -Lambda2 * (x - Lower) - (Lambda1 - Lambda2) * tau;
+        const double survival = DensityExp(lnSurvival);
+        // A subnormal survival would be rounded again by the product.
+        return survival >= DBL_MIN ? Lambda2 * survival : DensityExp(std::log(Lambda2) + lnSurvival);
+    }
     default: return PdfPhasedBiExp(x - Lower, tau, Lambda1, Lambda2);
     }
 }

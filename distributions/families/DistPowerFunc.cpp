@@ -117,7 +117,12 @@ double TDistPowerFunc::Pdf(double x) const
             return 1.0 / width;
         throw nePlusInf;
     }
-    return FiniteOrFail(Alpha * SafePow((x - Lower) / width, Alpha - 1.0) / width);
+    const double ratio = (x - Lower) / width;
+    const double lnPower = (Alpha - 1.0) * std::log(ratio);
+    if (lnPower > ExpUnderflowLimit || !(ratio > 0.0 && ratio < 1.0))
+        return FiniteOrFail(Alpha * SafePow(ratio, Alpha - 1.0) / width);
+    // Where the power leaves the normal range the density is formed from its logarithm, rounded once.
+    return DensityExp(std::log(Alpha) + lnPower - std::log(width));
 }
 
 double TDistPowerFunc::NegLogLik(const TData& sample) const

@@ -111,6 +111,20 @@ double StdBetaDensity(double t, double u, double alpha1, double alpha2)
                     LnBeta(alpha1, alpha2));
 }
 
+// The same at a point where the larger of t and u is 1 less the smaller, rounded: a large shape on
+// that side would multiply the rounding in the plain form, so its logarithm comes from the smaller
+// one there. The quantile's Newton steps keep the form above: its digits are all they need, and
+// fits rest on their results to the last bit.
+double StdBetaDensityAtPoint(double t, double u, double alpha1, double alpha2)
+{
+    const bool centred = alpha1 >= CentredShapes && alpha2 >= CentredShapes;
+    if (centred || (t <= u ? alpha2 : alpha1) <= CentredShapes)
+        return StdBetaDensity(t, u, alpha1, alpha2);
+    const double lnT = t <= u ? std::log(t) : std::log1p(-u);
+    const double lnU = t <= u ? std::log1p(-t) : std::log(u);
+    return std::exp((alpha1 - 1.0) * lnT + (alpha2 - 1.0) * lnU - LnBeta(alpha1, alpha2));
+}
+
 // Solves I_v(alpha1, alpha2) = p (its complement q = 1 - p) for v in (0, 1/2], the caller having
 // made sure that the root lies there. Newton's method runs on ln v against the logarithm of the
 // smaller tail: both tails behave like powers or exponentials of v, which that scale makes nearly
@@ -228,7 +242,7 @@ double PdfBeta(double x, double alpha1, double alpha2, double a, double b)
     StandardPoint(x, a, b, t, u);
     if (!(t > 0.0 && u > 0.0))
         throw neError;
-    return FiniteOrFail(StdBetaDensity(t, u, alpha1, alpha2)) / width;
+    return FiniteOrFail(StdBetaDensityAtPoint(t, u, alpha1, alpha2)) / width;
 }
 
 double InvBetaOdds(double p, double alpha1, double alpha2)

@@ -4,6 +4,7 @@
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/MomentStats.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -37,9 +38,15 @@ double SurvExp(double x, double lambda)
     return FiniteOrFail(std::exp(-lambda * x));
 }
 
+// Where the exponential leaves the normal range, the density is formed from its logarithm: a
+// subnormal factor times the rate would be rounded twice, and the product could come back into the
+// normal range without the digits of that factor.
 double PdfExp(double x, double lambda)
 {
-    return FiniteOrFail(lambda * std::exp(-lambda * x));
+    const double survival = std::exp(-lambda * x);
+    if (survival >= DBL_MIN || std::isnan(survival))
+        return FiniteOrFail(lambda * survival);
+    return DensityExp(std::log(lambda) - lambda * x);
 }
 
 double InvExp(double p, double lambda, double gamma)
@@ -100,7 +107,11 @@ double PdfPhasedBiExp(double x, double tau, double lambda1, double lambda2)
 {
     if (x <= tau)
         return PdfExp(x, lambda1);
-    return FiniteOrFail(lambda2 * std::exp(-PhasedBiExpExponent(x, tau, lambda1, lambda2)));
+    const double exponent = PhasedBiExpExponent(x, tau, lambda1, lambda2);
+    const double survival = std::exp(-exponent);
+    if (survival >= DBL_MIN || std::isnan(survival))
+        return FiniteOrFail(lambda2 * survival);
+    return DensityExp(std::log(lambda2) - exponent);
 }
 
 bool CheckParamsPhasedBiExp(double lambda1, double gamma1, double lambda2, double gamma2)
@@ -120,12 +131,19 @@ double SurvWeibull(double x, double alpha, double beta)
 
 double PdfWeibull(double x, double alpha, double beta)
 {
-    const double survival = std::exp(-PowOfRatio(x, beta, alpha));
+    const double cumulativeHazard = PowOfRatio(x, beta, alpha);
+    const double survival = std::exp(-cumulativeHazard);
+    if (survival >= DBL_MIN || std::isnan(survival)) {
+        // At x = 0 the power of 0 is infinite for a shape below 1, and the check below fails it.
+        const double density = FiniteOrFail(PowOfRatio(x, beta, alpha - 1.0) * survival * (alpha / beta));
+        if (density >= DBL_MIN)
+            return density;
+    }
     // Far in the upper tail the power may overflow where the density is simply 0.
-    if (survival == 0.0)
+    if (std::isinf(cumulativeHazard))
         return 0.0;
-    // At x = 0 the power of 0 is infinite for a shape below 1, and the check below fails it.
-    return FiniteOrFail(PowOfRatio(x, beta, alpha - 1.0) * survival * (alpha / beta));
+    const double lnPower = alpha == 1.0 ? 0.0 : (alpha - 1.0) * (std::log(x) - std::log(beta));
+    return DensityExp(std::log(alpha / beta) + lnPower - cumulativeHazard);
 }
 
 double HazWeibull(double x, double alpha, double beta)

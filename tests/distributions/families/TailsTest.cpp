@@ -183,6 +183,32 @@ TEST(Tails, StudentFarTails)
     }
 }
 
+// Far out in the tails, where a square, an exponential, a power or a product of the plain formula
+// leaves the normal doubles, or a probability's logarithm is a difference of terms near 1e7: each
+// value to 1e-12, and a subnormal one to within two units of its spacing.
+TEST(Tails, FunctionsFarOutKeepTheirDigits)
+{
+    constexpr double Relative = 1e-12;
+    constexpr double SubnormalUnits = 2.0;
+    const FixtureTable table = LoadFixture("far_tail_functions.csv");
+    for (const auto& row : table.rows) {
+        auto dist = FamilyOfRow(table, row);
+        const int what = static_cast<int>(row[table.Column("what")]);
+        const double x = row[table.Column("x")];
+        const double reference = row[table.Column("ref")];
+        SCOPED_TRACE(dist->Name.Data() + std::string(" what=") + std::to_string(what) + " x=" + Text(x));
+        double value = 0.0;
+        try {
+            value = what == 1 ? dist->Pdf(x) : what == 2 ? dist->Cdf(x) : dist->Surv(x);
+        }
+        catch (TNumError error) {
+            ADD_FAILURE() << "failed with " << error;
+            continue;
+        }
+        EXPECT_LE(std::fabs(value - reference), Relative * reference + SubnormalUnits * DBL_TRUE_MIN);
+    }
+}
+
 // Every family, at a point of its support where the density lies below the smallest normal double:
 // the density is that subnormal number, never a failure. The central point of each row's
 // parameters shows that they mean what the family means.
