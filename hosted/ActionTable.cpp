@@ -89,7 +89,8 @@ constexpr TActionLook NotShown{};
 
 constexpr TActionRow Rows[] = {
     // name, caption, hint, program's main window, results window
-    {"FileNewProject", Text(Menu, "FILE_NEW_PROJ"), ShortLong("FILE_NEW_PROJ"), Shown(TActionKey::New, Image(imgNew)), NotShown},
+    {"FileNewProject", Text(Menu, "FILE_NEW_PROJ"), ShortLong("FILE_NEW_PROJ"), Shown(TActionKey::New, Image(imgNew)),
+     NotShown},
     {"FileNewTable", Text(Menu, "FILE_NEW_TABLE"), ShortLong("FILE_NEW_TABLE"), Shown(Image(imgTable)), NotShown},
     {"FileOpen", Text(Menu, "FILE_OPEN"), ShortLong("FILE_OPEN"), Shown(TActionKey::Open, Image(imgOpen)), NotShown},
     {"FileSave", Text(Menu, "FILE_SAVE"), ShortLong("FILE_SAVE"), Shown(TActionKey::Save, Image(imgSave)), NotShown},

@@ -1,7 +1,7 @@
 // The commands of the program's main window and of the add-ins' "Fitting Results" window, each
-// row once: name, caption, hint, key and picture. Both windows make their actions from these rows
-// and retranslate them from the same rows; no windows here, so the results window's texts are
-// known without one.
+// spelled once in a row: name, caption, hint, and each window's key and picture. Both windows make
+// their actions from these rows and retranslate them from the same rows; no windows here, so the
+// results window's texts are known without one.
 #pragma once
 
 #include <array>
@@ -42,7 +42,9 @@ struct TActionHint {
 };
 
 // The key of a command: the platform's standard key of that name, or Escape and F1 themselves.
-enum class TActionKey { None, New, Open, Save, Quit, Print, Undo, Redo, Cut, Copy, Paste, SelectAll, HelpContents, Escape, F1 };
+enum class TActionKey {
+    None, New, Open, Save, Quit, Print, Undo, Redo, Cut, Copy, Paste, SelectAll, HelpContents, Escape, F1
+};
 
 // How a picture is drawn: one of the data module's shared images, the theme's arrow of undo or
 // redo, the graph-type picture of the program's windows, or a mark on a tile in the colour of the
@@ -77,7 +79,10 @@ struct TActionRow {
     // The add-ins' "Fitting Results" window.
     TActionLook Results;
 
-    const TActionLook& Look(TActionWindow window) const { return window == TActionWindow::Program ? Program : Results; }
+    const TActionLook& Look(TActionWindow window) const
+    {
+        return window == TActionWindow::Program ? Program : Results;
+    }
 };
 
 // Names of the graph-type rows, in TGraphType order.
@@ -90,7 +95,8 @@ std::span<const TActionRow> ActionRows();
 // The row of that name; throws std::out_of_range for none.
 const TActionRow& ActionRow(std::string_view name);
 
-// A row's caption and hint in the current language; the hint is "tooltip|status", or one text for both.
+// A row's caption and hint in the current language; the hint is "tooltip|status", or one text
+// for both.
 struct TActionTexts {
     std::string Caption;
     std::string Hint;
