@@ -20,8 +20,9 @@ bool HasText(const char* section, const std::string& key)
 // The language keys that a text or a hint reads; none for a name that no language translates.
 void ExpectTextExists(const TLangText& text, const std::string& row)
 {
-    if (text.Section)
+    if (text.Section) {
         EXPECT_TRUE(HasText(text.Section, text.Key)) << row << ": " << text.Section << "/" << text.Key;
+    }
 }
 
 TEST(ActionTable, RowsAreNamedOnceAndReadTextsOfTheEnglishFile)
@@ -79,8 +80,9 @@ TEST_F(TShellTest, BothWindowsMakeTheirRowsAndShowSharedRowsAlikeInEveryLanguage
         for (const auto& [window, owner] : windows) {
             auto* action = owner->findChild<QAction*>(row.Name, Qt::FindDirectChildrenOnly);
             ASSERT_EQ(action != nullptr, row.Look(window).Shown) << row.Name;
-            if (action)
+            if (action) {
                 EXPECT_EQ(action->shortcut().isEmpty(), row.Look(window).Key == TActionKey::None) << row.Name;
+            }
         }
     EXPECT_EQ(results.findChild<QAction*>("FilePrint", Qt::FindDirectChildrenOnly)->shortcut(),
               QKeySequence(QKeySequence::Print));
