@@ -80,13 +80,16 @@ TEST_F(TShellTest, BothWindowsMakeTheirRowsAndShowSharedRowsAlikeInEveryLanguage
         for (const auto& [window, owner] : windows) {
             auto* action = owner->findChild<QAction*>(row.Name, Qt::FindDirectChildrenOnly);
             ASSERT_EQ(action != nullptr, row.Look(window).Shown) << row.Name;
-            if (action) {
-                EXPECT_EQ(action->shortcut().isEmpty(), row.Look(window).Key == TActionKey::None) << row.Name;
+            if (action && row.Look(window).Key == TActionKey::None) {
+                EXPECT_TRUE(action->shortcut().isEmpty()) << row.Name;
             }
         }
+    // A standard key stands for the platform's sequence, which may be none.
     EXPECT_EQ(results.findChild<QAction*>("FilePrint", Qt::FindDirectChildrenOnly)->shortcut(),
               QKeySequence(QKeySequence::Print));
-    EXPECT_TRUE(Main->FilePrint->shortcut().isEmpty());
+    EXPECT_EQ(results.findChild<QAction*>("HelpShow", Qt::FindDirectChildrenOnly)->shortcut(),
+              QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(Main->EditUndo->shortcut(), QKeySequence(QKeySequence::Undo));
 
     for (int language = static_cast<int>(TestLanguageCodes.size()) - 1; language >= 0; --language) {
         Main->SwitchLanguage(language);
