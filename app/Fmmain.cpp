@@ -46,11 +46,11 @@
 #include "forms/DialogFolder.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
-#include "forms/MarkIcon.h"
 #include "forms/Metafile.h"
 #include "forms/QtText.h"
 #include "forms/SpreadSheet.h"
 #include "forms/WindowPlacement.h"
+#include "hosted/MenuAction.h"
 #include "results/FitDetailsLink.h"
 #include "results/FitState.h"
 #include "results/Fmfitopt.h"
@@ -82,14 +82,6 @@ constexpr int ItemRole = Qt::UserRole;
 QIcon StandardIcon(QStyle::StandardPixmap pixmap)
 {
     return QApplication::style()->standardIcon(pixmap);
-}
-
-// A picture of the data module's shared list; none before the module exists.
-QIcon SharedImage(TImageIndex index)
-{
-    if (!fDataModule || index >= fDataModule->MenuImages.size())
-        return {};
-    return fDataModule->MenuImages[index];
 }
 
 QIcon TreeIcon(int imageIndex)
@@ -205,80 +197,62 @@ TfMain::~TfMain()
 
 void TfMain::CreateActions()
 {
-    auto make = [this](const char* name) {
-        auto* action = new QAction(this);
-        action->setObjectName(name);
-        return action;
-    };
-    FileNewProject = make("FileNewProject");
-    FileNewTable = make("FileNewTable");
-    FileOpen = make("FileOpen");
-    FileSave = make("FileSave");
-    FileSaveAs = make("FileSaveAs");
-    FileExport = make("FileExport");
-    FileExportGraph = make("FileExportGraph");
-    FileExportResults = make("FileExportResults");
-    FilePrint = make("FilePrint");
-    FilePrintGraph = make("FilePrintGraph");
-    FilePrintResults = make("FilePrintResults");
-    FileExit = make("FileExit");
-    EditUndo = make("EditUndo");
-    EditRedo = make("EditRedo");
-    EditCut = make("EditCut");
-    EditCopy = make("EditCopy");
-    EditPaste = make("EditPaste");
-    EditSelectAll = make("EditSelectAll");
-    EditInsertRow = make("EditInsertRow");
-    EditDeleteRow = make("EditDeleteRow");
-    EditRename = make("EditRename");
-    EditDelete = make("EditDelete");
-    EditRenamePopup = make("EditRenamePopup");
-    EditDeletePopup = make("EditDeletePopup");
-    ViewProjectTree = make("ViewProjectTree");
-    ViewHideTree = make("ViewHideTree");
-    ViewCollapseTree = make("ViewCollapseTree");
-    ViewExpandTree = make("ViewExpandTree");
-    ViewGoto = make("ViewGoto");
-    ViewToolbar = make("ViewToolbar");
-    ViewStatusBar = make("ViewStatusBar");
-    ViewZoomIn = make("ViewZoomIn");
-    ViewZoomOut = make("ViewZoomOut");
-    ViewZoomActual = make("ViewZoomActual");
-    for (const char* name : {"GraphTypePDF", "GraphTypeCDF", "GraphTypeSurv", "GraphTypeHaz", "GraphTypeCHaz",
-                             "GraphTypePP", "GraphTypeQQ", "GraphTypeDif"})
-        GraphTypeActions.push_back(make(name));
-    AnalyzeRunFit = make("AnalyzeRunFit");
-    AnalyzeDescriptive = make("AnalyzeDescriptive");
-    OptionsFitting = make("OptionsFitting");
-    OptionsGraph = make("OptionsGraph");
-    OptionsGeneral = make("OptionsGeneral");
-    ToolsDistView = make("ToolsDistView");
-    ToolsGenRand = make("ToolsGenRand");
-    WindowCascade = make("WindowCascade");
-    WindowHTile = make("WindowHTile");
-    WindowVTile = make("WindowVTile");
-    WindowMinAll = make("WindowMinAll");
-    WindowArrange = make("WindowArrange");
-    HelpContents = make("HelpContents");
-    HelpLicense = make("HelpLicense");
-    HelpVisitWeb = make("HelpVisitWeb");
-    HelpSupport = make("HelpSupport");
-    HelpAbout = make("HelpAbout");
+    MakeActions(TActionWindow::Program, this);
+    const auto action = [this](const char* name) { return OwnAction(*this, name); };
+    FileNewProject = action("FileNewProject");
+    FileNewTable = action("FileNewTable");
+    FileOpen = action("FileOpen");
+    FileSave = action("FileSave");
+    FileSaveAs = action("FileSaveAs");
+    FileExport = action("FileExport");
+    FileExportGraph = action("FileExportGraph");
+    FileExportResults = action("FileExportResults");
+    FilePrint = action("FilePrint");
+    FilePrintGraph = action("FilePrintGraph");
+    FilePrintResults = action("FilePrintResults");
+    FileExit = action("FileExit");
+    EditUndo = action("EditUndo");
+    EditRedo = action("EditRedo");
+    EditCut = action("EditCut");
+    EditCopy = action("EditCopy");
+    EditPaste = action("EditPaste");
+    EditSelectAll = action("EditSelectAll");
+    EditInsertRow = action("EditInsertRow");
+    EditDeleteRow = action("EditDeleteRow");
+    EditRename = action("EditRename");
+    EditDelete = action("EditDelete");
+    EditRenamePopup = action("EditRenamePopup");
+    EditDeletePopup = action("EditDeletePopup");
+    ViewProjectTree = action("ViewProjectTree");
+    ViewHideTree = action("ViewHideTree");
+    ViewCollapseTree = action("ViewCollapseTree");
+    ViewExpandTree = action("ViewExpandTree");
+    ViewGoto = action("ViewGoto");
+    ViewToolbar = action("ViewToolbar");
+    ViewStatusBar = action("ViewStatusBar");
+    ViewZoomIn = action("ViewZoomIn");
+    ViewZoomOut = action("ViewZoomOut");
+    ViewZoomActual = action("ViewZoomActual");
+    for (const char* name : GraphTypeActionNames)
+        GraphTypeActions.push_back(action(name));
+    AnalyzeRunFit = action("AnalyzeRunFit");
+    AnalyzeDescriptive = action("AnalyzeDescriptive");
+    OptionsFitting = action("OptionsFitting");
+    OptionsGraph = action("OptionsGraph");
+    OptionsGeneral = action("OptionsGeneral");
+    ToolsDistView = action("ToolsDistView");
+    ToolsGenRand = action("ToolsGenRand");
+    WindowCascade = action("WindowCascade");
+    WindowHTile = action("WindowHTile");
+    WindowVTile = action("WindowVTile");
+    WindowMinAll = action("WindowMinAll");
+    WindowArrange = action("WindowArrange");
+    HelpContents = action("HelpContents");
+    HelpLicense = action("HelpLicense");
+    HelpVisitWeb = action("HelpVisitWeb");
+    HelpSupport = action("HelpSupport");
+    HelpAbout = action("HelpAbout");
 
-    FileNewProject->setShortcut(QKeySequence::New);
-    FileOpen->setShortcut(QKeySequence::Open);
-    FileSave->setShortcut(QKeySequence::Save);
-    FileExit->setShortcut(QKeySequence::Quit);
-    EditUndo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo"), StandardIcon(QStyle::SP_ArrowBack)));
-    EditUndo->setShortcut(QKeySequence::Undo);
-    EditRedo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo"), StandardIcon(QStyle::SP_ArrowForward)));
-    EditRedo->setShortcut(QKeySequence::Redo);
-    EditCut->setShortcut(QKeySequence::Cut);
-    EditCopy->setShortcut(QKeySequence::Copy);
-    EditPaste->setShortcut(QKeySequence::Paste);
-    EditSelectAll->setShortcut(QKeySequence::SelectAll);
-    HelpContents->setShortcut(QKeySequence::HelpContents);
-    SetMenuImages();
     for (QAction* action : {ViewProjectTree, ViewToolbar, ViewStatusBar}) {
         action->setCheckable(true);
         action->setChecked(true);
@@ -445,7 +419,6 @@ void TfMain::CreateControls()
     static const char* const GraphButtonNames[] = {"btnGraphPDF", "btnGraphCDF", "btnGraphSurv", "btnGraphHaz",
                                                    "btnGraphCHaz", "btnGraphPP", "btnGraphQQ", "btnGraphDif"};
     for (std::size_t t = 0; t < GraphTypeActions.size(); ++t) {
-        GraphTypeActions[t]->setIcon(GraphTypeIcon(static_cast<int>(t)));
         tbarStandard->addAction(GraphTypeActions[t]);
         tbarStandard->widgetForAction(GraphTypeActions[t])->setObjectName(GraphButtonNames[t]);
     }
@@ -1511,17 +1484,6 @@ void TfMain::OptionsFittingExecute()
 
 // ---------------------------------------------------------------- language
 
-namespace {
-
-// A hint of a short part for the tooltip and a long part for the status line.
-void SetHint(QAction* action, const std::string& shortPart, const std::string& longPart)
-{
-    action->setToolTip(Q(shortPart.empty() ? longPart : shortPart));
-    action->setStatusTip(Q(longPart));
-}
-
-}  // namespace
-
 void TfMain::ApplyLanguage()
 {
     ReloadFitTexts();
@@ -1538,7 +1500,7 @@ void TfMain::ApplyLanguage()
     for (const auto& [menu, key] : menus)
         menu->setTitle(Q(Text("Common", key)));
 
-    ApplyActionTexts();
+    RetranslateActions(TActionWindow::Program, *this);
 
     OpenFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
                  MakeFilterEntry(Text("Dialogs", "FTYPE_DAT"), "*.txt; *.csv") + "|" +
@@ -1549,116 +1511,9 @@ void TfMain::ApplyLanguage()
     pProjHeader->setText(Q(Text("Common", "PROJ_TREE")));
     treeProj->setStatusTip(Q(Text("fMain_Tree", "HINT")));
     miViewLanguage->setTitle(Q(Text("Common", "LANGUAGE")));
-    SetMenuImages();
+    ReloadSharedImages(TActionWindow::Program, *this);
     UpdateActions();
     AssignAccessKeys(*menuBar());
-}
-
-void TfMain::ApplyActionTexts()
-{
-    auto menuText = [this](QAction* action, const char* key) { action->setText(Q(Text("fMain_Menu", key))); };
-    // Caption key; hints: the keys with "_H1" and "_H2".
-    auto fullHint = [&](QAction* action, const std::string& key) {
-        menuText(action, key.c_str());
-        SetHint(action, Text("fMain_Menu", (key + "_H1").c_str()), Text("fMain_Menu", (key + "_H2").c_str()));
-    };
-    // Caption key; the hint serves as both parts: the key with "_H2", of the same section.
-    auto longHint = [this](QAction* action, const char* section, const std::string& key) {
-        action->setText(Q(Text(section, key.c_str())));
-        const std::string hint = Text(section, (key + "_H2").c_str());
-        SetHint(action, hint, hint);
-    };
-
-    fullHint(FileNewProject, "FILE_NEW_PROJ");
-    fullHint(FileNewTable, "FILE_NEW_TABLE");
-    fullHint(FileOpen, "FILE_OPEN");
-    fullHint(FileSave, "FILE_SAVE");
-    longHint(FileSaveAs, "fMain_Menu", "FILE_SAVE_AS");
-    longHint(FileExit, "fMain_Menu", "FILE_EXIT");
-    for (QAction* action : {FileExport, FileExportGraph, FileExportResults})
-        menuText(action, "FILE_EXP");
-    for (QAction* action : {FilePrint, FilePrintGraph, FilePrintResults})
-        menuText(action, "FILE_PRN");
-    SetHint(FileExport, "", "");
-    SetHint(FilePrint, "", "");
-    SetHint(FileExportGraph, Text("fMain_Menu", "FILE_EXP_GRAPH_H2"), Text("fMain_Menu", "FILE_EXP_GRAPH_H2"));
-    SetHint(FileExportResults, Text("fMain_Menu", "FILE_EXP_RES_H2"), Text("fMain_Menu", "FILE_EXP_RES_H2"));
-    SetHint(FilePrintGraph, Text("fMain_Menu", "FILE_PRN_GRAPH_H2"), Text("fMain_Menu", "FILE_PRN_GRAPH_H2"));
-    SetHint(FilePrintResults, Text("fMain_Menu", "FILE_PRN_RES_H2"), Text("fMain_Menu", "FILE_PRN_RES_H2"));
-
-    const std::pair<QAction*, const char*> editActions[] = {
-        {EditUndo, "EDIT_UNDO"},         {EditRedo, "EDIT_REDO"},        {EditCut, "EDIT_CUT"},
-        {EditPaste, "EDIT_PASTE"},       {EditSelectAll, "EDIT_SEL_ALL"}, {EditInsertRow, "EDIT_INS_ROW"},
-        {EditDeleteRow, "EDIT_DEL_ROW"}};
-    for (const auto& [action, key] : editActions)
-        longHint(action, "fMain_Menu", key);
-    menuText(EditCopy, "EDIT_COPY");
-    SetHint(EditCopy, Text("fMain_Menu", "EDIT_COPY_TEXT_H2"), Text("fMain_Menu", "EDIT_COPY_TEXT_H2"));
-    SetHint(EditRename, Text("fMain_Menu", "EDIT_RENAME_H2"), Text("fMain_Menu", "EDIT_RENAME_H2"));
-    SetHint(EditDelete, Text("fMain_Menu", "EDIT_DELETE_H2"), Text("fMain_Menu", "EDIT_DELETE_H2"));
-    EditRenamePopup->setText(Q(Text("Common", "RENAME")));
-    EditDeletePopup->setText(Q(Text("Common", "DELETE")));
-    SetHint(EditRenamePopup, Text("fMain_Tree", "RENAME_H2"), Text("fMain_Tree", "RENAME_H2"));
-    SetHint(EditDeletePopup, Text("fMain_Tree", "DELETE_H2"), Text("fMain_Tree", "DELETE_H2"));
-
-    fullHint(ViewZoomIn, "VIEW_ZOOM_IN");
-    fullHint(ViewZoomOut, "VIEW_ZOOM_OUT");
-    fullHint(ViewZoomActual, "VIEW_ZOOM_DEF");
-    const std::tuple<QAction*, const char*, const char*> viewActions[] = {
-        {ViewProjectTree, "PROJ_TREE", "VIEW_PROJ_TREE_H2"},
-        {ViewToolbar, "TOOLBAR", "VIEW_TOOLBAR_H2"},
-        {ViewStatusBar, "STAT_BAR", "VIEW_STAT_BAR_H2"}};
-    for (const auto& [action, caption, hint] : viewActions) {
-        action->setText(Q(Text("Common", caption)));
-        SetHint(action, Text("fMain_Menu", hint), Text("fMain_Menu", hint));
-    }
-    const std::pair<QAction*, const char*> treeActions[] = {
-        {ViewCollapseTree, "COLLAPSE"}, {ViewExpandTree, "EXPAND"}, {ViewHideTree, "HIDE"}, {ViewGoto, "GOTO"}};
-    for (const auto& [action, key] : treeActions)
-        longHint(action, "fMain_Tree", key);
-
-    for (std::size_t t = 0; t < GraphTypeActions.size(); ++t) {
-        const std::string& name = GraphTypeNames[t];
-        GraphTypeActions[t]->setText(Q(name));
-        SetHint(GraphTypeActions[t], name, FormatText(SharedTexts.DisplaysXGraph, name));
-    }
-
-    AnalyzeDescriptive->setText(Q(Text("Stats", "DESC_STATS")));
-    SetHint(AnalyzeDescriptive, Text("fMain_Menu", "ANALYZE_DESC_H2"), Text("fMain_Menu", "ANALYZE_DESC_H2"));
-    fullHint(AnalyzeRunFit, "ANALYZE_FIT");
-    const std::tuple<QAction*, const char*, const char*> optionActions[] = {
-        {OptionsGeneral, "OPTIONS_GENERAL", "fGeneralOpt"},
-        {OptionsFitting, "OPTIONS_FITTING", "fFitOpt"},
-        {OptionsGraph, "OPTIONS_GRAPH", "fGraphOpt"}};
-    for (const auto& [action, key, form] : optionActions) {
-        menuText(action, key);
-        const std::string hint = FormatText(SharedTexts.OpensXWin, Text(form, "CAPTION"));
-        SetHint(action, hint, hint);
-    }
-    ToolsDistView->setText("Tessaly...");
-    {
-        const std::string hint = FormatText(SharedTexts.OpensXWin, "Tessaly");
-        SetHint(ToolsDistView, hint, hint);
-    }
-    longHint(ToolsGenRand, "fMain_Menu", "TOOLS_RAND");
-    const std::pair<QAction*, const char*> windowAndHelp[] = {
-        {WindowHTile, "WIN_HTILE"},         {WindowVTile, "WIN_VTILE"},     {WindowMinAll, "WIN_MIN_ALL"},
-        {WindowArrange, "WIN_ARRANGE"},     {WindowCascade, "WIN_CASCADE"}, {HelpAbout, "HELP_ABOUT"},
-        {HelpLicense, "HELP_LICENSE"},      {HelpSupport, "HELP_SUPPORT"},  {HelpVisitWeb, "HELP_VISIT_SITE"},
-        {HelpContents, "HELP_CONTENTS"}};
-    for (const auto& [action, key] : windowAndHelp)
-        longHint(action, "fMain_Menu", key);
-}
-
-void TfMain::SetMenuImages()
-{
-    const std::pair<QAction*, TImageIndex> images[] = {
-        {FileNewProject, imgNew}, {FileNewTable, imgTable},   {FileOpen, imgOpen},       {FileSave, imgSave},
-        {FilePrint, imgPrint},    {EditCut, imgCut},          {EditCopy, imgCopy},       {EditPaste, imgPaste},
-        {EditDelete, imgDelete},  {AnalyzeRunFit, imgFit},    {AnalyzeDescriptive, imgResText},
-        {OptionsGeneral, imgOptions}, {ToolsDistView, imgGraph}, {HelpContents, imgHelp}};
-    for (const auto& [action, index] : images)
-        action->setIcon(SharedImage(index));
 }
 
 void TfMain::SwitchLanguage(int index)

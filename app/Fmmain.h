@@ -240,10 +240,6 @@ private:
     void CreateMenus();
     void CreateControls();
     void CreateLanguageMenu();
-    // Captions and hints of the actions in the current language.
-    void ApplyActionTexts();
-    // The data module's pictures on the menus and the toolbar.
-    void SetMenuImages();
     void AddItemNode(QTreeWidgetItem* root, TAppFrame* item);
     template <class TFrame, class TItem>
     TFrame* CreateItem(QTreeWidgetItem* root);

@@ -18,6 +18,7 @@
 #include "fitting/Dist.h"
 #include "fitting/GraphTexts.h"
 #include "forms/ChartExport.h"
+#include "forms/ImageIndex.h"
 #include "services/SettingsKeys.h"
 
 
@@ -50,13 +51,6 @@ extern TSharedTexts SharedTexts;
 // Refills the graph texts and the shared texts (all but ClosesXWin) from the current language;
 // the main window's language routine runs it before any other window re-translates.
 void LoadSharedTexts();
-
-// Images of the shared lists, by index.
-enum TImageIndex : int {
-    imgNew, imgOpen, imgSave, imgPrint, imgCut, imgCopy, imgPaste, imgDelete,
-    imgTable, imgFit, imgResText, imgGraph, imgOptions, imgHelp,
-    ImageCount
-};
 
 // The HTML report file name for a name chosen in the save dialog: ".html" is appended unless
 // the name ends in ".html" or ".htm" (any letter case).

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "hosted/ActionTable.h"
+
 // Help page of the window.
 inline constexpr const char* FitMainHelpPage = "/html/using_with_excel/results.html";
 // Settings key and value of the window's placement.
@@ -15,21 +17,16 @@ constexpr int FitMainWidth = 600;
 constexpr int FitMainHeight = 450;
 constexpr int FitMainGraphTypes = 8;
 
-struct TFitMainAction {
-    std::string Caption;
-    std::string Hint;
-};
-
-// The window's texts in the current language.
+// The window's texts in the current language; those of its actions are their rows' texts.
 struct TFitMainTexts {
     std::string Caption;
     std::string MenuFile, MenuEdit, MenuGraph, MenuHelp;
-    TFitMainAction ExportGraph, ExportResults, PrintGraph, PrintResults, Close, Copy, SelectAll, GraphOptions, ZoomIn,
+    TActionTexts ExportGraph, ExportResults, PrintGraph, PrintResults, Close, Copy, SelectAll, GraphOptions, ZoomIn,
         ZoomOut, ZoomActual, HelpShow;
     // The copy hint on a result page and on the graph page.
     std::string CopyTextHint, CopyGraphHint;
     // PDF, CDF, Surv, Haz, CHaz, PP, QQ, Dif.
-    std::array<TFitMainAction, FitMainGraphTypes> GraphTypes;
+    std::array<TActionTexts, FitMainGraphTypes> GraphTypes;
 };
 
 TFitMainTexts LoadFitMainTexts();

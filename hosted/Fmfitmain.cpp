@@ -16,9 +16,9 @@
 
 #include "distributions/Data.h"
 #include "forms/ChartExport.h"
-#include "forms/MarkIcon.h"
 #include "forms/QtText.h"
 #include "forms/WindowPlacement.h"
+#include "hosted/MenuAction.h"
 #include "results/FitDetailsLink.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
@@ -28,24 +28,6 @@
 #include "viewer/Fmprogr.h"
 
 TfFitMain* fFitMain = nullptr;
-
-namespace {
-
-// A hint "tooltip|status": the tooltip and the status text; without a bar both are the whole.
-void SetHint(QAction* action, const std::string& hint)
-{
-    const std::size_t bar = hint.find('|');
-    action->setToolTip(Q(hint.substr(0, bar)));
-    action->setStatusTip(Q(bar == std::string::npos ? hint : hint.substr(bar + 1)));
-}
-
-void SetAction(QAction* action, const TFitMainAction& texts)
-{
-    action->setText(Q(texts.Caption));
-    SetHint(action, texts.Hint);
-}
-
-}  // namespace
 
 TfFitMain::TfFitMain(TfDistDetails* details, QWidget* owner)
     : QMainWindow(owner, Qt::Window), frmFit(new TfrmFit(this)), paneHint(new QLabel(this)), Details(details)
@@ -95,45 +77,31 @@ TfFitMain::~TfFitMain()
 
 void TfFitMain::BuildActions()
 {
-    auto make = [this](const char* name) {
-        auto* action = new QAction(this);
-        action->setObjectName(name);
+    MakeActions(TActionWindow::Results, this);
+    const auto take = [this](const char* name) {
+        QAction* action = OwnAction(*this, name);
         connect(action, &QAction::triggered, this, [this, action] { ActionListExecute(action); });
         return action;
     };
-    FileExport = make("FileExport");
-    FilePrint = make("FilePrint");
-    FileExportGraph = make("FileExportGraph");
-    FileExportResults = make("FileExportResults");
-    FilePrintGraph = make("FilePrintGraph");
-    FilePrintResults = make("FilePrintResults");
-    FileClose = make("FileClose");
-    EditCopy = make("EditCopy");
-    EditSelectAll = make("EditSelectAll");
-    GraphOptions = make("GraphOptions");
-    ViewZoomIn = make("ViewZoomIn");
-    ViewZoomOut = make("ViewZoomOut");
-    ViewZoomActual = make("ViewZoomActual");
-    HelpShow = make("HelpShow");
-    static constexpr const char* graphNames[FitMainGraphTypes] = {
-        "GraphTypePDF", "GraphTypeCDF", "GraphTypeSurv", "GraphTypeHaz",
-        "GraphTypeCHaz", "GraphTypePP", "GraphTypeQQ", "GraphTypeDif"};
-    static constexpr const char* graphMarks[FitMainGraphTypes] = {"f", "F", "S", "h", "H", "P-P", "Q-Q", "Dif"};
+    FileExport = take("FileExport");
+    FilePrint = take("FilePrint");
+    FileExportGraph = take("FileExportGraph");
+    FileExportResults = take("FileExportResults");
+    FilePrintGraph = take("FilePrintGraph");
+    FilePrintResults = take("FilePrintResults");
+    FileClose = take("FileClose");
+    EditCopy = take("EditCopy");
+    EditSelectAll = take("EditSelectAll");
+    GraphOptions = take("GraphOptions");
+    ViewZoomIn = take("ViewZoomIn");
+    ViewZoomOut = take("ViewZoomOut");
+    ViewZoomActual = take("ViewZoomActual");
+    HelpShow = take("HelpShow");
     for (int t = 0; t < FitMainGraphTypes; ++t) {
-        QAction* action = make(graphNames[t]);
-        action->setIcon(MarkIcon(graphMarks[t], QColor(26, 85, 178)));
+        QAction* action = take(GraphTypeActionNames[static_cast<std::size_t>(t)]);
         action->setEnabled(false);
         GraphTypes[static_cast<std::size_t>(t)] = action;
     }
-    ViewZoomIn->setIcon(MarkIcon("+", QColor(60, 60, 60)));
-    ViewZoomOut->setIcon(MarkIcon("\u2212", QColor(60, 60, 60)));
-    ViewZoomActual->setIcon(MarkIcon("1:1", QColor(60, 60, 60)));
-    // Only the two actions in the menu carry Ctrl+P: the graph and result actions stand behind them.
-    FilePrint->setShortcut(QKeySequence::Print);
-    FileClose->setShortcut(Qt::Key_Escape);
-    EditCopy->setShortcut(QKeySequence::Copy);
-    EditSelectAll->setShortcut(QKeySequence::SelectAll);
-    HelpShow->setShortcut(Qt::Key_F1);
     for (QAction* action : {FileExport, FilePrint, FileClose, EditCopy, EditSelectAll, GraphOptions, ViewZoomIn,
                             ViewZoomOut, ViewZoomActual, HelpShow})
         addAction(action);
@@ -198,20 +166,7 @@ void TfFitMain::ApplyLanguage()
     const std::string* titles[] = {&Texts.MenuFile, &Texts.MenuEdit, &Texts.MenuGraph, &Texts.MenuHelp};
     for (qsizetype i = 0; i < menus.size() && i < 4; ++i)
         menus[i]->setText(Q(*titles[i]));
-    SetAction(FileExportGraph, Texts.ExportGraph);
-    SetAction(FileExportResults, Texts.ExportResults);
-    SetAction(FilePrintGraph, Texts.PrintGraph);
-    SetAction(FilePrintResults, Texts.PrintResults);
-    SetAction(FileClose, Texts.Close);
-    SetAction(EditCopy, Texts.Copy);
-    SetAction(EditSelectAll, Texts.SelectAll);
-    SetAction(GraphOptions, Texts.GraphOptions);
-    SetAction(ViewZoomIn, Texts.ZoomIn);
-    SetAction(ViewZoomOut, Texts.ZoomOut);
-    SetAction(ViewZoomActual, Texts.ZoomActual);
-    SetAction(HelpShow, Texts.HelpShow);
-    for (int t = 0; t < FitMainGraphTypes; ++t)
-        SetAction(GraphTypes[static_cast<std::size_t>(t)], Texts.GraphTypes[static_cast<std::size_t>(t)]);
+    RetranslateActions(TActionWindow::Results, *this);
     ActionListUpdate();
 }
 
