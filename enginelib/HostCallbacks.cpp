@@ -64,7 +64,7 @@ int qvSetHelpFName(const char* name)
 {
     try {
         AttachLibrary();
-        eventHandler.HelpFileName = name != nullptr ? name : "";
+        eventHandler.HelpFile = name != nullptr ? name : "";
     } catch (...) {
     }
     return 0;

@@ -103,6 +103,16 @@ void HookResourceStrings()
     ResourceStringPatch->Hook();
 }
 
+const std::string& TEventHandler::HelpFileError() const
+{
+    return SharedTexts.ErrHelpFile;
+}
+
+const std::string& TEventHandler::SaveFileError() const
+{
+    return SharedTexts.ErrSaveFile;
+}
+
 std::string LangText(const char* section, const char* key)
 {
     return LangDef.GetText(section, key, "");

@@ -1,19 +1,14 @@
 // The engine's windows inside the host: qvInitialize and qvFinalize, the commands that show
-// the windows, the information box, and the event handler's help, enabling, export and printing.
+// the windows, the information box, the event handler's enabling, and the windows' side of the unload.
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPrinter>
-#include <QTextBrowser>
 
-#include "distributions/DistCatalogue.h"
 #include "enginelib/Attach.h"
 #include "enginelib/Library.h"
 #include "enginelib/QuorvaneDLL.h"
 #include "enginelib/RandOutput.h"
 #include "enginelib/Windows.h"
-#include "forms/ChartExport.h"
-#include "forms/ChartView.h"
 #include "forms/DesktopShell.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
@@ -131,12 +126,8 @@ void WireWindows()
     fProgr->OnSetEnabled = [](bool enabled) { eventHandler.SetEnabled(enabled); };
     fDistView->OnHelpPage = help;
     fDistView->OnDistHelp = distHelp;
-    fDistView->OnExportChart = [](QWidget*) {
-        eventHandler.ExportChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData));
-    };
-    fDistView->OnPrintChart = [](QWidget*) {
-        eventHandler.PrintChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData));
-    };
+    fDistView->OnExportChart = [](QWidget* panel) { eventHandler.ExportChart(panel); };
+    fDistView->OnPrintChart = [](QWidget* chart) { eventHandler.PrintChart(chart); };
     fRand->OnHelpPage = help;
     RandHost->Host.OnSetRandomData = [](int destination, int count, double* values) {
         eventHandler.SetRandomData(destination, count, values);
@@ -164,11 +155,6 @@ void FreeWindows()
     Free(RandHost);
 }
 
-void ShowLibraryHelpPage(const std::string& page)
-{
-    eventHandler.ShowHelpPage(page);
-}
-
 }  // namespace
 
 bool EnsureApplication()
@@ -186,26 +172,6 @@ bool EnsureApplication()
     return true;
 }
 
-void TEventHandler::ShowHelpPage(const std::string& page)
-{
-    if (!ShowHtmlHelp(HelpFolderBeside(HelpFileName), page))
-        ShowWarningMessage(SharedTexts.ErrHelpFile, 0);
-}
-
-void TEventHandler::ShowDistHelp(int id)
-{
-    // Only the windows' catalogue ids name a page; a host's other help context opens nothing.
-    if (id < 1 || id > DistCount)
-        return;
-    ShowHelpPage(DistHelpPage(id));
-}
-
-bool TEventHandler::AppHelp(int, int data)
-{
-    ShowDistHelp(data);
-    return true;
-}
-
 void TEventHandler::SetEnabled(bool enabled)
 {
     if (fRand && fRand->isVisible())
@@ -214,38 +180,6 @@ void TEventHandler::SetEnabled(bool enabled)
         EnableFitWindows(enabled);
     else
         OnSetEnabled(enabled ? 1 : 0);
-}
-
-void TEventHandler::ExportChart(const TChart& chart, const TChartView& view)
-{
-    if (fDataModule && !fDataModule->ExportChart(chart, view))
-        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
-}
-
-void TEventHandler::PrintChart(const TChart& chart, const TChartView& view)
-{
-    try {
-        if (ShowPrinterSetup())
-            ::PrintChart(chart, view, "");
-    } catch (...) {
-    }
-}
-
-void TEventHandler::ExportReport(const std::string& html)
-{
-    if (fDataModule && !fDataModule->ExportHtml(html))
-        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
-}
-
-void TEventHandler::PrintReport(QTextBrowser* view)
-{
-    if (view == nullptr)
-        return;
-    try {
-        if (ShowPrinterSetup())
-            PrintReportDocument(*view);
-    } catch (...) {
-    }
 }
 
 void FinalizeLibrary()
@@ -379,17 +313,17 @@ int qvCmdOptionsGeneral()
 
 int qvCmdHelpContents()
 {
-    return RunCommand([] { eventHandler.ShowHelpPage("/html/using_with_excel/_heading.html"); });
+    return RunCommand([] { eventHandler.ShowHelpContents(); });
 }
 
 int qvCmdHelpSupport()
 {
-    return RunCommand([] { OpenWebText(SharedTexts.UrlSupport, ShowLibraryHelpPage); });
+    return RunCommand([] { eventHandler.OpenWebText(SharedTexts.UrlSupport); });
 }
 
 int qvCmdHelpVisitSite()
 {
-    return RunCommand([] { OpenWebText(SharedTexts.UrlHome, ShowLibraryHelpPage); });
+    return RunCommand([] { eventHandler.OpenWebText(SharedTexts.UrlHome); });
 }
 
 int qvCmdHelpAbout()
