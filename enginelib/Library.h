@@ -94,7 +94,3 @@ bool CopyText(std::string_view text, char* buffer, int length);
 // Copies the whole UTF-8 characters of text that fit in length - 1 bytes, then a NUL; nothing for
 // length < 1.
 void CopyTextCut(std::string_view text, char* buffer, int length);
-
-// The windows' side of the unload (Windows.cpp): finalises while the application object lives,
-// then ends the application when the library made it.
-void FinalizeLibrary();

@@ -1,5 +1,5 @@
 // The engine's windows inside the host: qvInitialize and qvFinalize, the commands that show
-// the windows, the information box, the event handler's enabling, and the windows' side of the unload.
+// the windows, the information box, the event handler's enabling, and the unload.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -182,6 +182,10 @@ void TEventHandler::SetEnabled(bool enabled)
         OnSetEnabled(enabled ? 1 : 0);
 }
 
+namespace {
+
+// The windows' side of the unload: finalises while the application object lives, then ends the
+// application when the library made it.
 void FinalizeLibrary()
 {
     FinishHostedApplication([] {
@@ -197,6 +201,15 @@ void FinalizeLibrary()
     Shell = nullptr;
     Initialised = false;
 }
+
+// Runs when the host unloads the library, before any of the library's objects is destroyed
+// (the destructors of a library's objects run after its unload functions).
+__attribute__((destructor)) void UnloadLibrary()
+{
+    DetachLibrary(FinalizeLibrary);
+}
+
+}  // namespace
 
 extern "C" {
 
