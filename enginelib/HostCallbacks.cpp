@@ -4,6 +4,8 @@
 #include "enginelib/QuorvaneDLL.h"
 #include "services/ReportHtml.h"
 
+TAppProgress AppProgress;
+
 void TEventHandler::SetRandomData(int destination, int count, double* values)
 {
     OnSetRandomData(destination, count, values);

@@ -15,7 +15,6 @@
 
 TLibraryTexts LibraryTexts;
 TEventHandler eventHandler;
-TAppProgress AppProgress;
 bool Initialised = false;
 TProgrBar* ProgressWindowProgress = nullptr;
 char LibraryDecimalSeparator = '.';
