@@ -113,23 +113,8 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
     fProgr = new TfProgr;
     fRand = new TfRand;
 
-    auto help = [](const std::string& page) { eventHandler.ShowHelpPage(page); };
-    auto distHelp = [](int id) { eventHandler.ShowDistHelp(id); };
-    fDistProp->OnHelpPage = help;
-    fAbout->OnHelpPage = help;
-    fDistDetails->OnHelpPage = help;
-    fDistDetails->OnDistHelp = distHelp;
-    fDistDetails->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    fGeneralOpt->OnHelpPage = help;
-    fGraphOpt->OnHelpPage = help;
-    fFitOpt->OnHelpPage = help;
-    fDistGal->OnHelpPage = help;
+    eventHandler.WireForms();
     fProgr->OnSetEnabled = [](bool enable) { eventHandler.SetEnabled(enable); };
-    fDistView->OnHelpPage = help;
-    fDistView->OnDistHelp = distHelp;
-    fDistView->OnExportChart = [](QWidget* panel) { eventHandler.ExportChart(panel); };
-    fDistView->OnPrintChart = [](QWidget* chart) { eventHandler.PrintChart(chart); };
-    fRand->OnHelpPage = help;
     fRand->Progress = GlobalProgress;
     fRand->Worksheets = &SheetOutput;
     fRand->ApplyLanguage();

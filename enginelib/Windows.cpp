@@ -111,24 +111,8 @@ void CreateWindows()
 
 void WireWindows()
 {
-    auto help = [](const std::string& page) { eventHandler.ShowHelpPage(page); };
-    auto distHelp = [](int id) { eventHandler.ShowDistHelp(id); };
-    fDistProp->OnHelpPage = help;
-    fDistDetails->OnHelpPage = help;
-    fDistDetails->OnDistHelp = distHelp;
-    // A window among the host's windows, not one that stays above them.
-    fDistDetails->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    fGeneralOpt->OnHelpPage = help;
-    fGraphOpt->OnHelpPage = help;
-    fFitOpt->OnHelpPage = help;
-    fDistGal->OnHelpPage = help;
-    fAbout->OnHelpPage = help;
+    eventHandler.WireForms();
     fProgr->OnSetEnabled = [](bool enabled) { eventHandler.SetEnabled(enabled); };
-    fDistView->OnHelpPage = help;
-    fDistView->OnDistHelp = distHelp;
-    fDistView->OnExportChart = [](QWidget* panel) { eventHandler.ExportChart(panel); };
-    fDistView->OnPrintChart = [](QWidget* chart) { eventHandler.PrintChart(chart); };
-    fRand->OnHelpPage = help;
     RandHost->Host.OnSetRandomData = [](int destination, int count, double* values) {
         eventHandler.SetRandomData(destination, count, values);
     };

@@ -37,6 +37,9 @@ public:
     void PrintChart(QWidget* chart);
     void ExportReport(const std::string& html);
     void PrintReport(QTextBrowser* viewer);
+    // Sends the help requests of the forms that both hosts create (forms/Forms.h and the About
+    // window) and the viewer's chart export and printing here; the forms must exist.
+    void WireForms();
     // Sends the fitting results window's help, export and print requests here.
     void WireFitWindow(TfFitMain& window);
 
