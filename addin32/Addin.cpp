@@ -11,7 +11,6 @@
 #include "addin32/Menu.h"
 #include "addin32/Registration.h"
 #include "addin32/WorksheetFunctions.h"
-#include "distributions/DistCatalogue.h"
 #include "fitting/FitTexts.h"
 #include "hosted/ExcelCall.h"
 #include "hosted/ExcelOle.h"
@@ -72,11 +71,6 @@ std::string ModulePath()
     std::string path = TextOf(name);
     excelFree(&name);
     return path;
-}
-
-void ShowAddinHelpPage(const std::string& page)
-{
-    eventHandler.ShowHelpPage(page);
 }
 
 template <class TBody>
@@ -206,23 +200,14 @@ void updateAppHandle()
     }
 }
 
-void TEventHandler::ShowHelpPage(const std::string& page)
+const std::string& TEventHandler::HelpFileError() const
 {
-    if (!ShowHtmlHelp(HelpFolderBeside(HelpFile), page))
-        ShowWarningMessage(AddinTexts.ErrHelpFile, 0);
+    return AddinTexts.ErrHelpFile;
 }
 
-void TEventHandler::ShowDistHelp(int id)
+const std::string& TEventHandler::SaveFileError() const
 {
-    if (id < 1 || id > DistCount)
-        return;
-    ShowHelpPage(DistHelpPage(id));
-}
-
-bool TEventHandler::AppHelp(int, int data)
-{
-    ShowDistHelp(data);
-    return true;
+    return AddinTexts.ErrSaveFile;
 }
 
 void TEventHandler::SetEnabled(bool enable)
@@ -316,17 +301,17 @@ QV_XLL_EXPORT int qvCmdOptionsGeneral()
 
 QV_XLL_EXPORT int qvCmdHelpContents()
 {
-    return RunCommand([] { eventHandler.ShowHelpPage("/html/using_with_excel/_heading.html"); });
+    return RunCommand([] { eventHandler.ShowHelpContents(); });
 }
 
 QV_XLL_EXPORT int qvCmdHelpSupport()
 {
-    return RunCommand([] { OpenWebText(AddinTexts.UrlSupport, ShowAddinHelpPage); });
+    return RunCommand([] { eventHandler.OpenWebText(AddinTexts.UrlSupport); });
 }
 
 QV_XLL_EXPORT int qvCmdHelpVisitSite()
 {
-    return RunCommand([] { OpenWebText(AddinTexts.UrlHome, ShowAddinHelpPage); });
+    return RunCommand([] { eventHandler.OpenWebText(AddinTexts.UrlHome); });
 }
 
 QV_XLL_EXPORT int qvCmdHelpAbout()

@@ -7,9 +7,7 @@
 #include <string_view>
 
 #include "hosted/DistSpec.h"
-
-class QTextBrowser;
-class QWidget;
+#include "hosted/HostedEvents.h"
 
 // Texts that the add-in reads from the language file itself.
 struct TAddinTexts {
@@ -41,27 +39,16 @@ extern char AddinDecimalSeparator;
 // The add-in's name for the host's add-in manager, byte-counted.
 extern const std::string addinName;
 
-// The object whose methods the engine's windows call for help and enabling.
-class TEventHandler {
+// The object whose methods the engine's windows call for help, enabling, export and printing.
+class TEventHandler final : public THostedEvents {
 public:
-    // Full path of the help file; empty until the host opens the add-in.
-    std::string HelpFile;
-
-    // Shows a page of the help; a warning when that fails.
-    void ShowHelpPage(const std::string& page);
-    // The family's help page by catalogue id.
-    void ShowDistHelp(int id);
-    // Answers true: the application does no help of its own.
-    bool AppHelp(int command, int data);
     // Enables or disables the random-number dialog when it shows, else the fit windows when they
     // show, else the host's input.
     void SetEnabled(bool enable);
-    // The windows' export and print requests, for the viewer's chart or the fit window's graph
-    // (the chart widget names which) and the fit window's result pages; a failed export says so.
-    void ExportChart(QWidget* panel);
-    void PrintChart(QWidget* chart);
-    void ExportReport(const std::string& html);
-    void PrintReport(QTextBrowser* viewer);
+
+protected:
+    const std::string& HelpFileError() const override;
+    const std::string& SaveFileError() const override;
 };
 
 extern TEventHandler eventHandler;

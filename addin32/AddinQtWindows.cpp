@@ -4,14 +4,9 @@
 #include <memory>
 
 #include <QApplication>
-#include <QPrinter>
-#include <QTextBrowser>
-#include <qcustomplot.h>
 
 #include "addin32/Addin.h"
 #include "addin32/AddinWindows.h"
-#include "forms/ChartExport.h"
-#include "forms/ChartView.h"
 #include "forms/DesktopShell.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
@@ -118,23 +113,8 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
     fProgr = new TfProgr;
     fRand = new TfRand;
 
-    auto help = [](const std::string& page) { eventHandler.ShowHelpPage(page); };
-    auto distHelp = [](int id) { eventHandler.ShowDistHelp(id); };
-    fDistProp->OnHelpPage = help;
-    fAbout->OnHelpPage = help;
-    fDistDetails->OnHelpPage = help;
-    fDistDetails->OnDistHelp = distHelp;
-    fDistDetails->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    fGeneralOpt->OnHelpPage = help;
-    fGraphOpt->OnHelpPage = help;
-    fFitOpt->OnHelpPage = help;
-    fDistGal->OnHelpPage = help;
+    eventHandler.WireForms();
     fProgr->OnSetEnabled = [](bool enable) { eventHandler.SetEnabled(enable); };
-    fDistView->OnHelpPage = help;
-    fDistView->OnDistHelp = distHelp;
-    fDistView->OnExportChart = [](QWidget* panel) { eventHandler.ExportChart(panel); };
-    fDistView->OnPrintChart = [](QWidget* chart) { eventHandler.PrintChart(chart); };
-    fRand->OnHelpPage = help;
     fRand->Progress = GlobalProgress;
     fRand->Worksheets = &SheetOutput;
     fRand->ApplyLanguage();
@@ -242,13 +222,8 @@ void TQtAddinWindows::FitAndShow(std::unique_ptr<TData> sample)
     if (!Created)
         return;
     fFitMain = new TfFitMain(fDistDetails);
-    fFitMain->OnHelpPage = [](const std::string& page) { eventHandler.ShowHelpPage(page); };
-    fFitMain->OnExportChart = [](QWidget* panel) { eventHandler.ExportChart(panel); };
-    fFitMain->OnPrintChart = [](QWidget* chart) { eventHandler.PrintChart(chart); };
-    fFitMain->OnExportReport = [](const std::string& html) { eventHandler.ExportReport(html); };
-    fFitMain->OnPrintReport = [](QTextBrowser* viewer) { eventHandler.PrintReport(viewer); };
+    eventHandler.WireFitWindow(*fFitMain);
     TfrmFit* frame = fFitMain->frmFit;
-    frame->OnExportChart = [](QWidget* panel) { eventHandler.ExportChart(panel); };
     // The host runs the command, as it runs its menu's: the window shows within the host's call.
     frame->OnRunRand = [] {
         excelOleInit(appHandle);
@@ -286,46 +261,3 @@ TQtAddinWindows QtWindows;
 const bool QtWindowsInstalled = (SetDefaultAddinWindows(&QtWindows), true);
 
 }  // namespace
-
-void TEventHandler::ExportChart(QWidget* panel)
-{
-    if (!fDataModule || panel == nullptr)
-        return;
-    bool ok = true;
-    if (fDistView && panel == fDistView->Chart)
-        ok = fDataModule->ExportChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData));
-    else if (fFitMain && panel == fFitMain->frmFit->Chart)
-        ok = fDataModule->ExportChart(fFitMain->frmFit->State.Chart, fFitMain->frmFit->GraphView(true));
-    if (!ok)
-        ShowErrorMessage(AddinTexts.ErrSaveFile, 0);
-}
-
-void TEventHandler::PrintChart(QWidget* chart)
-{
-    try {
-        if (chart == nullptr || !ShowPrinterSetup())
-            return;
-        if (fDistView && chart == fDistView->Chart)
-            ::PrintChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData), "");
-        else if (fFitMain && chart == fFitMain->frmFit->Chart)
-            ::PrintChart(fFitMain->frmFit->State.Chart, fFitMain->frmFit->GraphView(true), "");
-    } catch (...) {
-    }
-}
-
-void TEventHandler::ExportReport(const std::string& html)
-{
-    if (fDataModule && !fDataModule->ExportHtml(html))
-        ShowErrorMessage(AddinTexts.ErrSaveFile, 0);
-}
-
-void TEventHandler::PrintReport(QTextBrowser* viewer)
-{
-    if (viewer == nullptr)
-        return;
-    try {
-        if (ShowPrinterSetup())
-            PrintReportDocument(*viewer);
-    } catch (...) {
-    }
-}

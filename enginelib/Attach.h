@@ -5,7 +5,9 @@
 // Loads the language files, selects the user's language and fills the texts; once per load.
 // Every exported function calls it first.
 void AttachLibrary();
-// Removes the caption translation, deletes the temporary language files and finalises.
-void DetachLibrary();
+// At the host's unload: removes the caption translation, deletes the temporary language files,
+// then finalises the windows with finalizeWindows. Nothing when the library is not attached or
+// the process has begun to destroy the library's objects.
+void DetachLibrary(void (*finalizeWindows)());
 // Installs the caption translation on the application object, which must exist.
 void HookResourceStrings();

@@ -53,17 +53,7 @@ void ShowFitResults(std::unique_ptr<TData> sample)
 {
     // The window frees itself when the user closes it, and then clears fFitMain.
     fFitMain = new TfFitMain(fDistDetails);
-    auto exportChart = [](QWidget*) {
-        eventHandler.ExportChart(fFitMain->frmFit->State.Chart, fFitMain->frmFit->GraphView(true));
-    };
-    fFitMain->OnHelpPage = [](const std::string& page) { eventHandler.ShowHelpPage(page); };
-    fFitMain->OnExportChart = exportChart;
-    fFitMain->OnPrintChart = [](QWidget*) {
-        eventHandler.PrintChart(fFitMain->frmFit->State.Chart, fFitMain->frmFit->GraphView(true));
-    };
-    fFitMain->OnExportReport = [](const std::string& html) { eventHandler.ExportReport(html); };
-    fFitMain->OnPrintReport = [](QTextBrowser* view) { eventHandler.PrintReport(view); };
-    fFitMain->frmFit->OnExportChart = exportChart;
+    eventHandler.WireFitWindow(*fFitMain);
     fFitMain->frmFit->Progress = ProgressWindowProgress;
     fFitMain->Modal = true;
     fFitMain->FitAndShow(std::move(sample));

@@ -4,6 +4,8 @@
 #include "enginelib/QuorvaneDLL.h"
 #include "services/NumberTexts.h"
 
+TAppProgress AppProgress;
+
 void TEventHandler::SetRandomData(int destination, int count, double* values)
 {
     OnSetRandomData(destination, count, values);
@@ -64,7 +66,7 @@ int qvSetHelpFName(const char* name)
 {
     try {
         AttachLibrary();
-        eventHandler.HelpFileName = name != nullptr ? name : "";
+        eventHandler.HelpFile = name != nullptr ? name : "";
     } catch (...) {
     }
     return 0;

@@ -15,7 +15,6 @@
 
 TLibraryTexts LibraryTexts;
 TEventHandler eventHandler;
-TAppProgress AppProgress;
 bool Initialised = false;
 TProgrBar* ProgressWindowProgress = nullptr;
 char LibraryDecimalSeparator = '.';
@@ -41,8 +40,8 @@ bool Attaching = false;
 bool StaticsGone = false;
 
 // Destroyed before every object that existed at attach and after those made later. When the
-// process exits, the unload below comes after all of them: this keeps the language files from
-// staying behind.
+// process exits, the unload (DetachLibrary) comes after all of them: this keeps the language
+// files from staying behind.
 struct TExitMarker {
     ~TExitMarker()
     {
@@ -51,14 +50,6 @@ struct TExitMarker {
             LangDef.Clear();
     }
 };
-
-// Runs when the host unloads the library, before any of the library's objects is destroyed
-// (the destructors of a library's objects run after its unload functions).
-__attribute__((destructor)) void UnloadLibrary()
-{
-    if (!StaticsGone)
-        DetachLibrary();
-}
 
 }  // namespace
 
@@ -85,15 +76,17 @@ void AttachLibrary()
     applyLang();
 }
 
-void DetachLibrary()
+void DetachLibrary(void (*finalizeWindows)())
 {
+    if (StaticsGone)
+        return;
     const std::lock_guard lock(AttachLock);
     if (!Attached.exchange(false))
         return;
     delete ResourceStringPatch;
     ResourceStringPatch = nullptr;
     LangDef.Clear();
-    FinalizeLibrary();
+    finalizeWindows();
 }
 
 void HookResourceStrings()
@@ -101,6 +94,16 @@ void HookResourceStrings()
     if (!ResourceStringPatch)
         ResourceStringPatch = new TFuncHook;
     ResourceStringPatch->Hook();
+}
+
+const std::string& TEventHandler::HelpFileError() const
+{
+    return SharedTexts.ErrHelpFile;
+}
+
+const std::string& TEventHandler::SaveFileError() const
+{
+    return SharedTexts.ErrSaveFile;
 }
 
 void applyLang()

@@ -1,17 +1,14 @@
 // The engine library's globals: its texts, the event handler that the windows call, the host's
-// progress object, the initialised flag and the windows.
+// progress object, the initialised flag and the progress window's progress.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "hosted/HostedEvents.h"
 #include "numerics/Progress.h"
 
-class QWidget;
-class QTextBrowser;
-class TChart;
-class TChartView;
 class TProgrBar;
 
 // A host function with its user pointer; a null function is not registered.
@@ -44,27 +41,21 @@ struct TLibraryTexts {
 };
 extern TLibraryTexts LibraryTexts;
 
-// The data half of every closure that the library wires into its windows.
-class TEventHandler {
+// The data half of every closure that the library wires into its windows: the hosted answers in
+// the library's texts, and the host's callbacks for random numbers and enabling.
+class TEventHandler final : public THostedEvents {
 public:
-    // The help folder (holding html/) that every help topic opens.
-    std::string HelpFileName;
     HostCallback<TSetRandomDataFunc> OnSetRandomData;
     HostCallback<TGetRandomDataInfoFunc> OnGetRandomDataInfo;
     HostCallback<TSetEnabledFunc> OnSetEnabled;
 
     void SetRandomData(int destination, int count, double* values);
     void GetRandomDataInfo(int* available, int* rowLimit);
-
-    // The application's help handler: the help context is a catalogue id.
-    bool AppHelp(int command, int data);
-    void ShowHelpPage(const std::string& page);
-    void ShowDistHelp(int id);
     void SetEnabled(bool enabled);
-    void ExportChart(const TChart& chart, const TChartView& view);
-    void PrintChart(const TChart& chart, const TChartView& view);
-    void ExportReport(const std::string& html);
-    void PrintReport(QTextBrowser* view);
+
+protected:
+    const std::string& HelpFileError() const override;
+    const std::string& SaveFileError() const override;
 };
 extern TEventHandler eventHandler;
 
@@ -101,7 +92,3 @@ bool CopyText(std::string_view text, char* buffer, int length);
 // Copies the whole UTF-8 characters of text that fit in length - 1 bytes, then a NUL; nothing for
 // length < 1.
 void CopyTextCut(std::string_view text, char* buffer, int length);
-
-// The windows' side of the unload (Windows.cpp): finalises while the application object lives,
-// then ends the application when the library made it.
-void FinalizeLibrary();

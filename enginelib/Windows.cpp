@@ -1,19 +1,14 @@
 // The engine's windows inside the host: qvInitialize and qvFinalize, the commands that show
-// the windows, the information box, and the event handler's help, enabling, export and printing.
+// the windows, the information box, the event handler's enabling, and the unload.
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPrinter>
-#include <QTextBrowser>
 
-#include "distributions/DistCatalogue.h"
 #include "enginelib/Attach.h"
 #include "enginelib/Library.h"
 #include "enginelib/QuorvaneDLL.h"
 #include "enginelib/RandOutput.h"
 #include "enginelib/Windows.h"
-#include "forms/ChartExport.h"
-#include "forms/ChartView.h"
 #include "forms/DesktopShell.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
@@ -116,28 +111,8 @@ void CreateWindows()
 
 void WireWindows()
 {
-    auto help = [](const std::string& page) { eventHandler.ShowHelpPage(page); };
-    auto distHelp = [](int id) { eventHandler.ShowDistHelp(id); };
-    fDistProp->OnHelpPage = help;
-    fDistDetails->OnHelpPage = help;
-    fDistDetails->OnDistHelp = distHelp;
-    // A window among the host's windows, not one that stays above them.
-    fDistDetails->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    fGeneralOpt->OnHelpPage = help;
-    fGraphOpt->OnHelpPage = help;
-    fFitOpt->OnHelpPage = help;
-    fDistGal->OnHelpPage = help;
-    fAbout->OnHelpPage = help;
+    eventHandler.WireForms();
     fProgr->OnSetEnabled = [](bool enabled) { eventHandler.SetEnabled(enabled); };
-    fDistView->OnHelpPage = help;
-    fDistView->OnDistHelp = distHelp;
-    fDistView->OnExportChart = [](QWidget*) {
-        eventHandler.ExportChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData));
-    };
-    fDistView->OnPrintChart = [](QWidget*) {
-        eventHandler.PrintChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData));
-    };
-    fRand->OnHelpPage = help;
     RandHost->Host.OnSetRandomData = [](int destination, int count, double* values) {
         eventHandler.SetRandomData(destination, count, values);
     };
@@ -164,11 +139,6 @@ void FreeWindows()
     Free(RandHost);
 }
 
-void ShowLibraryHelpPage(const std::string& page)
-{
-    eventHandler.ShowHelpPage(page);
-}
-
 }  // namespace
 
 bool EnsureApplication()
@@ -186,26 +156,6 @@ bool EnsureApplication()
     return true;
 }
 
-void TEventHandler::ShowHelpPage(const std::string& page)
-{
-    if (!ShowHtmlHelp(HelpFolderBeside(HelpFileName), page))
-        ShowWarningMessage(SharedTexts.ErrHelpFile, 0);
-}
-
-void TEventHandler::ShowDistHelp(int id)
-{
-    // Only the windows' catalogue ids name a page; a host's other help context opens nothing.
-    if (id < 1 || id > DistCount)
-        return;
-    ShowHelpPage(DistHelpPage(id));
-}
-
-bool TEventHandler::AppHelp(int, int data)
-{
-    ShowDistHelp(data);
-    return true;
-}
-
 void TEventHandler::SetEnabled(bool enabled)
 {
     if (fRand && fRand->isVisible())
@@ -216,38 +166,10 @@ void TEventHandler::SetEnabled(bool enabled)
         OnSetEnabled(enabled ? 1 : 0);
 }
 
-void TEventHandler::ExportChart(const TChart& chart, const TChartView& view)
-{
-    if (fDataModule && !fDataModule->ExportChart(chart, view))
-        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
-}
+namespace {
 
-void TEventHandler::PrintChart(const TChart& chart, const TChartView& view)
-{
-    try {
-        if (ShowPrinterSetup())
-            ::PrintChart(chart, view, "");
-    } catch (...) {
-    }
-}
-
-void TEventHandler::ExportReport(const std::string& html)
-{
-    if (fDataModule && !fDataModule->ExportHtml(html))
-        ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
-}
-
-void TEventHandler::PrintReport(QTextBrowser* view)
-{
-    if (view == nullptr)
-        return;
-    try {
-        if (ShowPrinterSetup())
-            PrintReportDocument(*view);
-    } catch (...) {
-    }
-}
-
+// The windows' side of the unload: finalises while the application object lives, then ends the
+// application when the library made it.
 void FinalizeLibrary()
 {
     FinishHostedApplication([] {
@@ -263,6 +185,15 @@ void FinalizeLibrary()
     Shell = nullptr;
     Initialised = false;
 }
+
+// Runs when the host unloads the library, before any of the library's objects is destroyed
+// (the destructors of a library's objects run after its unload functions).
+__attribute__((destructor)) void UnloadLibrary()
+{
+    DetachLibrary(FinalizeLibrary);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -379,17 +310,17 @@ int qvCmdOptionsGeneral()
 
 int qvCmdHelpContents()
 {
-    return RunCommand([] { eventHandler.ShowHelpPage("/html/using_with_excel/_heading.html"); });
+    return RunCommand([] { eventHandler.ShowHelpContents(); });
 }
 
 int qvCmdHelpSupport()
 {
-    return RunCommand([] { OpenWebText(SharedTexts.UrlSupport, ShowLibraryHelpPage); });
+    return RunCommand([] { eventHandler.OpenWebText(SharedTexts.UrlSupport); });
 }
 
 int qvCmdHelpVisitSite()
 {
-    return RunCommand([] { OpenWebText(SharedTexts.UrlHome, ShowLibraryHelpPage); });
+    return RunCommand([] { eventHandler.OpenWebText(SharedTexts.UrlHome); });
 }
 
 int qvCmdHelpAbout()

@@ -1,0 +1,50 @@
+// The answers that the add-in and the engine library give alike to the windows they host: help,
+// web texts, and the export and printing of charts and result pages. Each host derives its
+// event handler from it and names the messages in its own texts.
+#pragma once
+
+#include <string>
+
+class QTextBrowser;
+class QWidget;
+class TfFitMain;
+
+class THostedEvents {
+public:
+    virtual ~THostedEvents() = default;
+
+    // The help file's full path; its help folder (holding html/) lies beside it. Empty until the
+    // host names it.
+    std::string HelpFile;
+
+    // Shows a page of the help; a warning when that fails.
+    void ShowHelpPage(const std::string& page);
+    // The family's help page by catalogue id; another id opens nothing.
+    void ShowDistHelp(int id);
+    // The application's help handler: the help context is a catalogue id. Answers true: the
+    // application does no help of its own.
+    bool AppHelp(int command, int data);
+    // The help's contents page, which the host's help command opens.
+    void ShowHelpContents();
+    // A web text of the language files: a help topic shows as a help page, a web address in the
+    // desktop's browser.
+    void OpenWebText(const std::string& text);
+
+    // The windows' export and print requests, for the viewer's chart or the fit window's graph
+    // (the chart widget names which) and the fit window's result pages; a failed export says so.
+    // They need the windows (HostedWindowEvents.cpp).
+    void ExportChart(QWidget* panel);
+    void PrintChart(QWidget* chart);
+    void ExportReport(const std::string& html);
+    void PrintReport(QTextBrowser* viewer);
+    // Sends the help requests of the forms that both hosts create (forms/Forms.h and the About
+    // window) and the viewer's chart export and printing here; the forms must exist.
+    void WireForms();
+    // Sends the fitting results window's help, export and print requests here.
+    void WireFitWindow(TfFitMain& window);
+
+protected:
+    // The messages of a help page that did not show and of a file that was not written.
+    virtual const std::string& HelpFileError() const = 0;
+    virtual const std::string& SaveFileError() const = 0;
+};

@@ -1,0 +1,76 @@
+// The fitting results window wired to a hosted event handler: its requests reach the handler,
+// which answers in the host's messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QTextBrowser>
+
+#include "hosted/FitMain.h"
+#include "hosted/Fmfitmain.h"
+#include "hosted/HostedEvents.h"
+#include "services/Shell.h"
+
+namespace {
+
+class TRecordingShell final : public TDesktopShell {
+public:
+    std::vector<std::string> Pages, Messages;
+    void ShowMessage(const std::string& text, TMessageType, int) override { Messages.push_back(text); }
+    void OpenDocument(const std::string&) override {}
+    bool ShowHelpPage(const std::string& page, const std::string&) override
+    {
+        Pages.push_back(page);
+        return true;
+    }
+};
+
+class TTestEvents final : public THostedEvents {
+protected:
+    const std::string& HelpFileError() const override { return HelpError; }
+    const std::string& SaveFileError() const override { return SaveError; }
+
+private:
+    std::string HelpError = "no help here", SaveError = "not saved";
+};
+
+TEST(HostedWindowEvents, TheWiredFitWindowsHelpReachesTheHandler)
+{
+    int argc = 1;
+    char name[] = "hosted_events";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    const auto folder = std::filesystem::temp_directory_path() / "qv_hosted_window_events";
+    std::filesystem::create_directories(folder / "help/html/using_with_excel");
+    TRecordingShell shell;
+    SetDesktopShell(&shell);
+    TTestEvents events;
+    events.HelpFile = (folder / "Quorvane.chm").string();
+
+    auto* window = new TfFitMain(nullptr);
+    events.WireFitWindow(*window);
+    QAction* help = window->findChild<QAction*>("HelpShow");
+    ASSERT_NE(help, nullptr);
+    // Without the page the host's own warning; with it, the page in the help folder.
+    help->trigger();
+    EXPECT_EQ(shell.Messages, std::vector<std::string>{"no help here"});
+    std::ofstream(folder / "help/html/using_with_excel/results.html") << "<html></html>";
+    help->trigger();
+    EXPECT_EQ(shell.Pages, std::vector<std::string>{(folder / "help" / (FitMainHelpPage + 1)).string()});
+    // Without a viewer, a chart or the data module there is nothing to print or export, and nothing said.
+    events.PrintReport(nullptr);
+    events.PrintChart(nullptr);
+    events.ExportChart(window);
+    EXPECT_EQ(shell.Messages.size(), 1u);
+
+    delete window;
+    SetDesktopShell(nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
