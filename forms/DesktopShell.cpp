@@ -134,7 +134,7 @@ void TQtDesktopShell::JoinModalWindow()
 {
     QWidget* modal = QApplication::activeModalWidget();
     QWindow* owner = modal ? modal->window()->windowHandle() : nullptr;
-    HelpWindow->winId();
+    HelpWindow->winId();  // the window system's window, which takes the owner, exists from here on
     QWindow* help = HelpWindow->windowHandle();
     if (!help || help->transientParent() == owner)
         return;
