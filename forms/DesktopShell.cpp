@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "forms/MessageTitles.h"
 #include "services/LangDef.h"
@@ -72,13 +73,25 @@ std::unique_ptr<QMessageBox> TQtDesktopShell::MakeMessageBox(const std::string& 
 void TQtDesktopShell::ShowMessage(const std::string& text, TMessageType type, int helpContext)
 {
     const auto box = MakeMessageBox(text, type, helpContext);
-    // Help shows the help beside the box, which stays until it is confirmed.
-    while (box->exec() == QMessageBox::Help) {
-        if (OnHelpRequest)
-            OnHelpRequest(helpContext);
-        else if (!ShowHtmlHelp(HelpFolder, ""))
-            ShowMessage(LangText("Common", "ERR_HELP_FILE"), mtWarning, 0);
+    // Help shows the help beside the box, which stays open: the button only asks for the help,
+    // and hands the focus back to the default button so that Enter still answers the box.
+    if (QAbstractButton* help = box->button(QMessageBox::Help)) {
+        QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::connect(help, &QAbstractButton::clicked, box.get(), [this, shown = box.get(), helpContext] {
+            if (QPushButton* answer = shown->defaultButton())
+                answer->setFocus();
+            RequestHelp(helpContext);
+        });
     }
+    box->exec();
+}
+
+void TQtDesktopShell::RequestHelp(int helpContext)
+{
+    if (OnHelpRequest)
+        OnHelpRequest(helpContext);
+    else if (!ShowHtmlHelp(HelpFolder, ""))
+        ShowMessage(LangText("Common", "ERR_HELP_FILE"), mtWarning, 0);
 }
 
 void TQtDesktopShell::OpenDocument(const std::string& target)
@@ -110,10 +123,29 @@ bool TQtDesktopShell::ShowHelpPage(const std::string& pageFile, const std::strin
     if (!anchor.empty())
         page.setFragment(QString::fromStdString(anchor));
     HelpBrowser->setSource(page);
+    JoinModalWindow();
     HelpWindow->show();
     HelpWindow->raise();
     HelpWindow->activateWindow();
     return true;
+}
+
+void TQtDesktopShell::JoinModalWindow()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    QWindow* owner = modal ? modal->window()->windowHandle() : nullptr;
+    HelpWindow->winId();  // the window system's window, which takes the owner, exists from here on
+    QWindow* help = HelpWindow->windowHandle();
+    if (!help || help->transientParent() == owner)
+        return;
+    // The window manager learns of a new owner only when the window is shown again.
+    const bool shown = HelpWindow->isVisible();
+    const QRect place = HelpWindow->geometry();
+    if (shown)
+        HelpWindow->hide();
+    help->setTransientParent(owner);
+    if (shown)
+        HelpWindow->setGeometry(place);
 }
 
 void TQtDesktopShell::FollowHelpLink(const QUrl& link)

@@ -22,7 +22,8 @@ QUrl DocumentUrl(const std::string& target);
 class TQtDesktopShell final : public TDesktopShell {
 public:
     // helpFolder holds the help pages under html/; a message box's Help button opens its start
-    // page unless OnHelpRequest answers the box's help context.
+    // page unless OnHelpRequest answers the box's help context. The help window opened from a
+    // modal window (a dialog or a box) stays usable in front of it.
     explicit TQtDesktopShell(std::string helpFolder);
     ~TQtDesktopShell() override;
     TQtDesktopShell(const TQtDesktopShell&) = delete;
@@ -42,6 +43,12 @@ public:
     std::function<void(int helpContext)> OnHelpRequest;
 
 private:
+    // A box's Help: the application's help request, else the help's start page.
+    void RequestHelp(int helpContext);
+    // A modal window blocks every window outside its own family: the help window joins the
+    // family of the modal window open now (none without one), so that it takes input and the
+    // window manager keeps it in front of that window while it stays open.
+    void JoinModalWindow();
     void FollowHelpLink(const QUrl& link);
 
     std::string HelpFolder;

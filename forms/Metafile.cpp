@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include <QImage>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QRegion>
 
 #include <qcustomplot.h>
 #include <uemf.h>
@@ -34,8 +37,149 @@ struct TMetaShape {
     QRect Target;
 };
 
-// A paint engine that keeps what a painter draws as shapes in device pixels; text arrives as
-// filled glyph outlines.
+// The painter's clip in device pixels as rectangles that do not overlap; Active is false when
+// nothing clips.
+struct TDeviceClip {
+    bool Active = false;
+    std::vector<QRectF> Rects;
+};
+
+// Whether the closed outline is an upright rectangle: four corners of its bounds, each side
+// along an axis.
+bool IsUprightRectangle(QPolygonF outline)
+{
+    if (outline.size() == 5 && outline.first() == outline.last())
+        outline.removeLast();
+    if (outline.size() != 4)
+        return false;
+    const QRectF bounds = outline.boundingRect();
+    for (qsizetype i = 0; i < 4; ++i) {
+        const QPointF& p = outline[i];
+        const QPointF& next = outline[(i + 1) % 4];
+        const bool corner = (p.x() == bounds.left() || p.x() == bounds.right()) &&
+                            (p.y() == bounds.top() || p.y() == bounds.bottom());
+        if (!corner || (p.x() != next.x() && p.y() != next.y()))
+            return false;
+    }
+    return true;
+}
+
+// Sutherland-Hodgman: the polygon cut against each side of the rectangle in turn; what is left
+// of a concave polygon may run along the sides, which fills nothing.
+QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& rect)
+{
+    // Each side as the coordinate it bounds (0 x, 1 y), its value and whether inside is above it.
+    const struct {
+        int Axis;
+        double Limit;
+        bool Above;
+    } sides[] = {{0, rect.left(), true}, {0, rect.right(), false}, {1, rect.top(), true}, {1, rect.bottom(), false}};
+    QPolygonF result = polygon;
+    for (const auto& side : sides) {
+        if (result.isEmpty())
+            break;
+        const auto at = [&](const QPointF& p) { return side.Axis == 0 ? p.x() : p.y(); };
+        const auto inside = [&](const QPointF& p) { return side.Above ? at(p) >= side.Limit : at(p) <= side.Limit; };
+        const auto crossing = [&](const QPointF& a, const QPointF& b) {
+            const double t = (side.Limit - at(a)) / (at(b) - at(a));
+            const QPointF p = a + (b - a) * t;
+            return side.Axis == 0 ? QPointF(side.Limit, p.y()) : QPointF(p.x(), side.Limit);
+        };
+        const QPolygonF input = std::exchange(result, QPolygonF());
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QPointF& current = input[i];
+            const QPointF& previous = input[(i + input.size() - 1) % input.size()];
+            if (inside(current)) {
+                if (!inside(previous))
+                    result.append(crossing(previous, current));
+                result.append(current);
+            } else if (inside(previous)) {
+                result.append(crossing(previous, current));
+            }
+        }
+    }
+    return result;
+}
+
+// Liang-Barsky: the part of the segment a-b inside the rectangle, as the parameters t0 <= t1
+// of a + t (b - a); false when no part is inside.
+bool ClipSegment(const QPointF& a, const QPointF& b, const QRectF& rect, double& t0, double& t1)
+{
+    const QPointF d = b - a;
+    const double p[] = {-d.x(), d.x(), -d.y(), d.y()};
+    const double q[] = {a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(), rect.bottom() - a.y()};
+    t0 = 0.0;
+    t1 = 1.0;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+// The pieces of an open line inside the rectangle; a line that leaves and comes back becomes
+// two pieces.
+QList<QPolygonF> ClipPolyline(const QPolygonF& line, const QRectF& rect)
+{
+    QList<QPolygonF> pieces;
+    QPolygonF piece;
+    const auto close = [&] {
+        if (piece.size() >= 2)
+            pieces.append(piece);
+        piece.clear();
+    };
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const QPointF& a = line[i];
+        const QPointF& b = line[i + 1];
+        double t0 = 0.0;
+        double t1 = 1.0;
+        if (!ClipSegment(a, b, rect, t0, t1)) {
+            close();
+            continue;
+        }
+        if (t0 > 0.0 || piece.isEmpty()) {
+            close();
+            piece.append(a + (b - a) * t0);
+        }
+        piece.append(a + (b - a) * t1);
+        if (t1 < 1.0)
+            close();
+    }
+    close();
+    return pieces;
+}
+
+// An image cut to the rectangle, its pixels cut in proportion; Target empty when nothing is left.
+TMetaShape ClipImage(const TMetaShape& image, const QRectF& rect)
+{
+    TMetaShape part = image;
+    const QRect kept = (QRectF(image.Target) & rect).toRect();
+    part.Target = kept;
+    if (kept.isEmpty() || kept == image.Target)
+        return part;
+    const double sx = image.Picture.width() / static_cast<double>(image.Target.width());
+    const double sy = image.Picture.height() / static_cast<double>(image.Target.height());
+    const QRectF source((kept.left() - image.Target.left()) * sx, (kept.top() - image.Target.top()) * sy,
+                        kept.width() * sx, kept.height() * sy);
+    part.Picture = image.Picture.copy(source.toAlignedRect());
+    if (part.Picture.isNull())
+        part.Target = QRect();
+    return part;
+}
+
+// A paint engine that keeps what a painter draws as shapes in device pixels, cut to the
+// painter's clip as the screen cuts them (a metafile reader need not honour clip records);
+// text arrives as filled glyph outlines.
 class TShapeRecorder final : public QPaintEngine {
 public:
     TShapeRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
@@ -72,14 +216,40 @@ public:
         shape.Kind = TMetaShape::Image;
         shape.Picture = pixmap.copy(source.toAlignedRect()).toImage();
         shape.Target = state->transform().mapRect(target).toAlignedRect();
-        if (!shape.Picture.isNull() && !shape.Target.isEmpty())
+        if (shape.Picture.isNull() || shape.Target.isEmpty())
+            return;
+        const TDeviceClip clip = Clip();
+        if (!clip.Active) {
             Shapes.push_back(std::move(shape));
+            return;
+        }
+        for (const QRectF& rect : clip.Rects)
+            if (TMetaShape part = ClipImage(shape, rect); !part.Target.isEmpty())
+                Shapes.push_back(std::move(part));
     }
 
     std::vector<TMetaShape> Shapes;
 
 private:
     static bool Visible(const QColor& colour) { return colour.alpha() > 0; }
+
+    TDeviceClip Clip() const
+    {
+        TDeviceClip clip;
+        const QPainter* p = painter();
+        if (!p || !p->hasClipping())
+            return clip;
+        clip.Active = true;
+        const QPainterPath path = state->transform().map(p->clipPath());
+        const QPolygonF outline = path.toFillPolygon();
+        if (IsUprightRectangle(outline)) {
+            clip.Rects.push_back(outline.boundingRect());
+            return clip;
+        }
+        for (const QRect& rect : state->transform().map(p->clipRegion()))
+            clip.Rects.push_back(QRectF(rect));
+        return clip;
+    }
 
     void Add(TMetaShape::TKind kind, const QList<QPolygonF>& polygons, const QColor& colour)
     {
@@ -93,9 +263,22 @@ private:
             const double width = pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale;
             shape.PenWidth = std::max(1, static_cast<int>(std::lround(width)));
         }
-        for (const QPolygonF& polygon : polygons)
+        const auto keep = [&shape](const QPolygonF& polygon) {
             if (polygon.size() >= 2)
                 shape.Polygons.push_back(polygon.toPolygon());
+        };
+        const TDeviceClip clip = Clip();
+        for (const QPolygonF& polygon : polygons) {
+            if (!clip.Active)
+                keep(polygon);
+            for (const QRectF& rect : clip.Rects) {
+                if (kind == TMetaShape::Fill)
+                    keep(ClipPolygon(polygon, rect));
+                else
+                    for (const QPolygonF& piece : ClipPolyline(polygon, rect))
+                        keep(piece);
+            }
+        }
         if (!shape.Polygons.empty())
             Shapes.push_back(std::move(shape));
     }

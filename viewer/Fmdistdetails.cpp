@@ -240,7 +240,6 @@ void TfDistDetails::showEvent(QShowEvent* event)
                                                    screen ? screen->geometry().width() : 1280);
         setGeometry(OntoVisibleScreen(QRect(outer + QPoint(frame.left(), frame.top()), size()), frame));
     }
-    VisibleSetting = true;
     QWidget::showEvent(event);
     setProperty("qvShowing", false);
 }

@@ -51,7 +51,8 @@ public:
     std::function<void()> OnModified;
     // The window places itself beside the main window when no position is stored.
     QWidget* MainWindow = nullptr;
-    // The details switch that every fit window shares ("visible" in the settings).
+    // The details switch that every fit window shares ("visible" in the settings). Only the user
+    // turns it: closing the window, or a fit's "Show Parameters"; showing the window leaves it.
     bool VisibleSetting = true;
     TfrmDistParams* Params;
     TDist* Dist = nullptr;

@@ -2,10 +2,14 @@
 // a print to PDF, the print copy and the small drawings.
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,8 +21,11 @@
 #include <QPrinter>
 
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 #include <uemf_safe.h>
 
+#include "distributions/Data.h"
+#include "fitting/Dist.h"
 #include "forms/ChartExport.h"
 #include "tests/forms/DataModuleTestSupport.h"
 
@@ -261,6 +268,218 @@ TEST_F(ChartExportTest, WindowsMetafileRecords)
         }
     }
     EXPECT_GE(longest, 15u);
+}
+
+// What a metafile paints, read back from its records: the points of each line (with the pen in
+// force) and of each filled polygon set (with the brush in force), and the colour.
+struct TPaintedShape {
+    std::uint32_t Color = 0;
+    std::vector<QPoint> Points;
+};
+
+std::vector<TPaintedShape> EmfShapes(const std::string& emf)
+{
+    constexpr std::uint32_t Polyline = 4, PolyPolygon = 8, SelectObject = 37, CreatePen = 38, CreateBrush = 39,
+                            NullBrush = 0x80000005, NullPen = 0x80000008;
+    struct TObject {
+        bool Pen;
+        std::uint32_t Color;
+    };
+    std::map<std::uint32_t, TObject> objects;
+    std::optional<std::uint32_t> pen, brush;
+    std::vector<TPaintedShape> shapes;
+    const auto points = [&](std::size_t at, std::size_t count, std::uint32_t color) {
+        TPaintedShape shape{color, {}};
+        for (std::size_t k = 0; k < count; ++k)
+            shape.Points.emplace_back(static_cast<std::int32_t>(U32(emf, at + 8 * k)),
+                                      static_cast<std::int32_t>(U32(emf, at + 4 + 8 * k)));
+        shapes.push_back(shape);
+    };
+    for (std::size_t at = 0; at + 8 <= emf.size() && U32(emf, at + 4) >= 8; at += U32(emf, at + 4)) {
+        switch (U32(emf, at)) {
+        case CreatePen:
+            objects[U32(emf, at + 8)] = {true, U32(emf, at + 24)};
+            break;
+        case CreateBrush:
+            objects[U32(emf, at + 8)] = {false, U32(emf, at + 16)};
+            break;
+        case SelectObject:
+            if (const std::uint32_t handle = U32(emf, at + 8); handle == NullPen)
+                pen.reset();
+            else if (handle == NullBrush)
+                brush.reset();
+            else if (const auto found = objects.find(handle); found != objects.end())
+                (found->second.Pen ? pen : brush) = found->second.Color;
+            break;
+        case Polyline:
+            if (pen)
+                points(at + 28, U32(emf, at + 24), *pen);
+            break;
+        case PolyPolygon:
+            if (brush)
+                points(at + 32 + 4 * std::size_t{U32(emf, at + 24)}, U32(emf, at + 28), *brush);
+            break;
+        }
+    }
+    return shapes;
+}
+
+std::vector<TPaintedShape> WmfShapes(const std::string& wmf)
+{
+    constexpr std::uint16_t SelectObject = 0x012D, DeleteObject = 0x01F0, CreatePen = 0x02FA, CreateBrush = 0x02FC,
+                            Polyline = 0x0325, PolyPolygon = 0x0538, NullPenStyle = 5, NullBrushStyle = 1;
+    struct TObject {
+        bool Pen;
+        std::optional<std::uint32_t> Color;  // none: draws nothing
+    };
+    // A new object takes the lowest free place in the table.
+    std::vector<std::optional<TObject>> table;
+    const auto create = [&](TObject object) {
+        const auto free = std::find(table.begin(), table.end(), std::nullopt);
+        if (free == table.end())
+            table.emplace_back(object);
+        else
+            *free = object;
+    };
+    std::optional<std::uint32_t> pen, brush;
+    std::vector<TPaintedShape> shapes;
+    const auto points = [&](std::size_t at, std::size_t count, std::uint32_t color) {
+        TPaintedShape shape{color, {}};
+        for (std::size_t k = 0; k < count; ++k)
+            shape.Points.emplace_back(static_cast<std::int16_t>(U16(wmf, at + 4 * k)),
+                                      static_cast<std::int16_t>(U16(wmf, at + 2 + 4 * k)));
+        shapes.push_back(shape);
+    };
+    for (std::size_t at = 22 + 18; at + 6 <= wmf.size() && U32(wmf, at) >= 3; at += 2 * std::size_t{U32(wmf, at)}) {
+        switch (U16(wmf, at + 4)) {
+        case CreatePen:
+            create({true, U16(wmf, at + 6) == NullPenStyle ? std::nullopt : std::optional(U32(wmf, at + 12))});
+            break;
+        case CreateBrush:
+            create({false, U16(wmf, at + 6) == NullBrushStyle ? std::nullopt : std::optional(U32(wmf, at + 8))});
+            break;
+        case SelectObject:
+            if (const std::size_t index = U16(wmf, at + 6); index < table.size() && table[index])
+                (table[index]->Pen ? pen : brush) = table[index]->Color;
+            break;
+        case DeleteObject:
+            if (const std::size_t index = U16(wmf, at + 6); index < table.size())
+                table[index].reset();
+            break;
+        case Polyline:
+            if (pen)
+                points(at + 8, U16(wmf, at + 6), *pen);
+            break;
+        case PolyPolygon:
+            if (brush) {
+                const std::size_t polygons = U16(wmf, at + 6);
+                std::size_t count = 0;
+                for (std::size_t k = 0; k < polygons; ++k)
+                    count += U16(wmf, at + 8 + 2 * k);
+                points(at + 8 + 2 * polygons, count, *brush);
+            }
+            break;
+        }
+    }
+    return shapes;
+}
+
+// A fitted normal with its eight graphs and a histogram, as a fit's graph page draws them.
+class MetafileClipTest : public ChartExportTest {
+protected:
+    static constexpr int DistColor = 0x0000FF;       // red
+    static constexpr int HistogramColor = 0x00C000;  // green
+    void SetUp() override
+    {
+        ChartExportTest::SetUp();
+        std::vector<double> values;
+        for (int i = 1; i <= 40; ++i)
+            values.push_back(10.0 + 2.0 * std::sin(i * 1.7) + 0.05 * i);
+        ASSERT_EQ(Sample.SetData(dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(), nullptr),
+                  sdAccepted);
+        Sample.SortAndGroup();
+        Sample.CalcStats();
+        Dist.Fit(Sample);
+        ASSERT_TRUE(Dist.Fitted());
+        Dist.SetColor(DistColor);
+        Dist.BuildSeries(Sample);
+        Graphs.Settings.TitleText = "Normal fit";
+        Dist.AttachToChart(Graphs);
+        Histogram.Title = "Histogram";
+        Histogram.SeriesColor = HistogramColor;
+        Histogram.LinePen.Visible = false;
+        for (int bin = 0; bin < 6; ++bin) {
+            const double height = 0.05 + 0.04 * (bin % 3);
+            Histogram.AddXY(7.5 + bin, height);
+            Histogram.AddXY(8.5 + bin, height);
+        }
+        Graphs.AddSeries(Histogram);
+    }
+    void Show(int type)
+    {
+        Dist.HideSeries();
+        Dist.ShowSeries(static_cast<TGraphType>(type));
+        Histogram.Active = type == gtPDF;
+    }
+
+    TData Sample;
+    TDist Dist{"Normal"};
+    TChart Graphs;
+    TLineSeries Histogram;
+};
+
+// Metafiles are cut to the plot frame as the screen and the JPEG are: neither a zoomed graph nor
+// one whose curve rises above its axis range paints outside the frame or over the title.
+TEST_F(MetafileClipTest, GraphsStayInsideTheirFrame)
+{
+    const QSize size(400, 300);
+    // Chart colours and the metafiles' colour references share their layout.
+    const std::set<std::uint32_t> graphColors = {DistColor, HistogramColor};
+    for (int type = 0; type < GraphTypeCount; ++type) {
+        Show(type);
+        const TChartView whole = DefaultChartView(Graphs);
+        // The curve runs above the top of the axis, as a fit's density does where it spikes.
+        TChartView cut = whole;
+        cut.Left.Max = whole.Left.Min + 0.6 * (whole.Left.Max - whole.Left.Min);
+        // The middle third of both axes, as zooming in shows it.
+        TChartView zoomed = whole;
+        for (TChartAxisView* axis : {&zoomed.Left, &zoomed.Bottom}) {
+            const double third = (axis->Max - axis->Min) / 3.0;
+            axis->Min += third;
+            axis->Max -= third;
+        }
+        for (const auto& [view, name] : {std::pair{&cut, "cut"}, std::pair{&zoomed, "zoomed"}}) {
+            QCustomPlot plot;
+            DrawChartAt(plot, Graphs, *view, size);
+            plot.toPixmap(size.width(), size.height());
+            // The frame itself is drawn on the edge of the clip; the legend shows the colours too.
+            const QRect frame = plot.axisRect()->rect().adjusted(-1, -1, 1, 1);
+            const QRect legend = plot.legend->outerRect();
+            for (const bool enhanced : {true, false}) {
+                const std::string file = In(std::string(name) + (enhanced ? ".emf" : ".wmf"));
+                ASSERT_TRUE(ExportChartImage(Graphs, *view, size, enhanced ? cfEmf : cfWmf, file));
+                const std::string bytes = ReadBytes(file);
+                const std::string which =
+                    "graph type " + std::to_string(type) + ' ' + name + (enhanced ? " EMF" : " WMF");
+                std::size_t inFrame = 0;
+                std::vector<QPoint> outside;
+                for (const TPaintedShape& shape : enhanced ? EmfShapes(bytes) : WmfShapes(bytes)) {
+                    if (!graphColors.contains(shape.Color))
+                        continue;
+                    for (const QPoint& p : shape.Points) {
+                        inFrame += frame.contains(p);
+                        if (!frame.contains(p) && !legend.contains(p))
+                            outside.push_back(p);
+                    }
+                }
+                EXPECT_TRUE(outside.empty()) << which << ": " << outside.size() << " points outside the frame "
+                                             << frame.left() << ',' << frame.top() << ' ' << frame.right() << ','
+                                             << frame.bottom() << ", first " << outside.front().x() << ','
+                                             << outside.front().y();
+                EXPECT_GT(inFrame, 0u) << which;
+            }
+        }
+    }
 }
 
 TEST_F(ChartExportTest, FailedWritesAnswerFalseAndLeaveNothing)

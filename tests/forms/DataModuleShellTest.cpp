@@ -5,9 +5,13 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QMessageBox>
+#include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +131,96 @@ TEST_F(HelpPages, TopicOpensInTheHelpWindow)
     EXPECT_EQ(view->source().toLocalFile().toStdString(), Folder.File("html/index.html"));
     emit view->anchorClicked(QUrl("missing.html"));
     EXPECT_EQ(view->source().toLocalFile().toStdString(), Folder.File("html/index.html"));
+}
+
+// A help page whose first line is a link to the start page, and a click on that link through the
+// window system, which holds back input from windows that a modal window blocks.
+class HelpFromModalWindows : public HelpPages {
+protected:
+    void SetUp() override
+    {
+        HelpPages::SetUp();
+        WriteFileBytes(Folder.File("html/links.html"),
+                       "<html><head><title>Links</title></head><body><h1><a href=\"index.html\">Start "
+                       "page</a></h1></body></html>");
+    }
+    bool OpenLinksPage() { return ShowHtmlHelp(Folder.Path.string(), "/html/links.html"); }
+    // Whether a click on the link moved the help to the start page.
+    bool ClickFollowsTheLink()
+    {
+        QTextBrowser* view = Shell.HelpView();
+        if (!view || !QTest::qWaitForWindowExposed(view->window()))
+            return false;
+        QTextCursor cursor(view->document());
+        cursor.setPosition(2);
+        const QPoint onLink = view->cursorRect(cursor).center();
+        EXPECT_FALSE(view->anchorAt(onLink).isEmpty());
+        QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {},
+                          view->viewport()->mapTo(view->window(), onLink));
+        return view->source().toLocalFile().toStdString() == Folder.File("html/index.html");
+    }
+};
+
+// F1 or Help in a dialog: the help window belongs to the dialog, which the window manager keeps
+// it in front of, and takes clicks while the dialog stays open.
+TEST_F(HelpFromModalWindows, HelpFromADialogTakesInputWhileTheDialogStays)
+{
+    QDialog dialog;
+    dialog.resize(300, 200);
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(OpenLinksPage());
+        QWidget* help = Shell.HelpView()->window();
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->windowHandle()->transientParent(), dialog.windowHandle());
+        EXPECT_TRUE(ClickFollowsTheLink());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+        dialog.accept();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+
+    // Asked for again with no modal window, the help belongs to none.
+    ASSERT_TRUE(OpenLinksPage());
+    EXPECT_EQ(Shell.HelpView()->window()->windowHandle()->transientParent(), nullptr);
+    EXPECT_TRUE(Shell.HelpView()->window()->isVisible());
+}
+
+// Help in a message box: the box stays open with the help usable in front of it, and its
+// default button keeps the focus, so Enter answers the box rather than asking for help again.
+TEST_F(HelpFromModalWindows, ABoxKeepsItsDefaultButtonAfterHelp)
+{
+    int requests = 0;
+    Shell.OnHelpRequest = [&](int context) {
+        ++requests;
+        EXPECT_EQ(context, 8);
+        EXPECT_TRUE(OpenLinksPage());
+    };
+    bool checked = false;
+    // Whatever happens, no box is left waiting for the test.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && checked)
+            box->done(QMessageBox::Ok);
+    });
+    closer.start(100);
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::Help)->click();
+        EXPECT_TRUE(box->isVisible());
+        QTimer::singleShot(0, [&, box] {
+            checked = true;
+            ASSERT_EQ(QApplication::activeModalWidget(), box);
+            ASSERT_NE(Shell.HelpView(), nullptr);
+            EXPECT_EQ(Shell.HelpView()->window()->windowHandle()->transientParent(), box->windowHandle());
+            EXPECT_TRUE(ClickFollowsTheLink());
+            EXPECT_EQ(box->focusWidget(), box->button(QMessageBox::Ok));
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        });
+    });
+    ShowWarningMessage("Incorrect distribution parameters.", 8);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(requests, 1);
 }
 
 TEST_F(HelpPages, MissingPageIsReported)

@@ -275,6 +275,33 @@ TEST(DistDetails, PlaceComesBackOntoTheScreen)
     }
 }
 
+// "Show Parameters" switched off stays off when a fit shows the window again, as it does when a
+// project is opened, and the next window of the program starts from the user's choice.
+TEST(DistDetails, ShowingKeepsTheSwitchOff)
+{
+    TFakeFit fit;
+    TDist normal("Normal");
+    normal.SetDefaults();
+    fit.Held.insert(&normal);
+    {
+        TfDistDetails details;
+        details.SetDist(&normal, &fit);
+        SetFormVisible(&details, true);
+        EXPECT_TRUE(details.VisibleSetting);
+        // Closed by the user: switched off.
+        details.close();
+        EXPECT_FALSE(details.isVisible());
+        EXPECT_FALSE(details.VisibleSetting);
+        SetFormVisible(&details, true);
+        EXPECT_TRUE(details.isVisible());
+        EXPECT_FALSE(details.VisibleSetting);
+        SetFormVisible(&details, false);
+    }
+    TfDistDetails next;
+    EXPECT_FALSE(next.VisibleSetting);
+    next.VisibleSetting = true;
+}
+
 TEST(ParamFrame, RowsHeightsAndFixButtons)
 {
     TfrmDistParams frame(nullptr);
