@@ -179,7 +179,7 @@ constexpr TActionRow Rows[] = {
 
 std::string Translated(const TLangText& text)
 {
-    std::string translated = text.Section ? LangDef.GetText(text.Section, text.Key, "") : std::string(text.Key);
+    std::string translated = text.Section ? LangText(text.Section, text.Key) : std::string(text.Key);
     if (text.Ellipsis)
         translated += "...";
     return translated;
@@ -187,7 +187,7 @@ std::string Translated(const TLangText& text)
 
 std::string Translated(const char* section, const std::string& key)
 {
-    return LangDef.GetText(section, key, "");
+    return LangText(section, key);
 }
 
 std::string Hint(const TActionHint& hint, const std::string& caption)

@@ -286,7 +286,12 @@ std::vector<TPaintedShape> EmfShapes(const std::string& emf)
         std::uint32_t Color;
     };
     std::map<std::uint32_t, TObject> objects;
-    std::optional<std::uint32_t> pen, brush;
+    // The pen and brush in force; a null one draws nothing.
+    struct TInForce {
+        bool Drawn = false;
+        std::uint32_t Color = 0;
+    };
+    TInForce pen, brush;
     std::vector<TPaintedShape> shapes;
     const auto points = [&](std::size_t at, std::size_t count, std::uint32_t color) {
         TPaintedShape shape{color, {}};
@@ -305,19 +310,19 @@ std::vector<TPaintedShape> EmfShapes(const std::string& emf)
             break;
         case SelectObject:
             if (const std::uint32_t handle = U32(emf, at + 8); handle == NullPen)
-                pen.reset();
+                pen = {};
             else if (handle == NullBrush)
-                brush.reset();
+                brush = {};
             else if (const auto found = objects.find(handle); found != objects.end())
-                (found->second.Pen ? pen : brush) = found->second.Color;
+                (found->second.Pen ? pen : brush) = {true, found->second.Color};
             break;
         case Polyline:
-            if (pen)
-                points(at + 28, U32(emf, at + 24), *pen);
+            if (pen.Drawn)
+                points(at + 28, U32(emf, at + 24), pen.Color);
             break;
         case PolyPolygon:
-            if (brush)
-                points(at + 32 + 4 * std::size_t{U32(emf, at + 24)}, U32(emf, at + 28), *brush);
+            if (brush.Drawn)
+                points(at + 32 + 4 * std::size_t{U32(emf, at + 24)}, U32(emf, at + 28), brush.Color);
             break;
         }
     }
