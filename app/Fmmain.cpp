@@ -1190,6 +1190,8 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     State.Loading = false;
     centralWidget()->setUpdatesEnabled(true);
     centralWidget()->update();
+    // Whatever the reading left, the program made it and the user has nothing to save yet.
+    SetSaved(true);
 
     switch (result) {
     case TProjectReadResult::CannotOpen:
@@ -1203,7 +1205,6 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     }
     State.StoredAs(fileName);
     UpdateItemMenus();
-    SetSaved(true);
     if (isEnabled() && isVisible())
         setFocus();
     return true;
