@@ -61,3 +61,15 @@ QMargins FrameMargins(const QWidget& window)
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
 }
+
+TOwnedWhileShown::TOwnedWhileShown(QWidget& dialog, QWidget& owner) : Dialog(&dialog), Parent(dialog.parentWidget())
+{
+    if (Parent != &owner)
+        dialog.setParent(&owner, dialog.windowFlags());
+}
+
+TOwnedWhileShown::~TOwnedWhileShown()
+{
+    if (Dialog && Dialog->parentWidget() != Parent)
+        Dialog->setParent(Parent, Dialog->windowFlags());
+}

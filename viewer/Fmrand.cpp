@@ -19,6 +19,7 @@
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
 #include "forms/Fmdatamodule.h"
+#include "forms/WindowPlacement.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/Progress.h"
 #include "services/LangDef.h"
@@ -160,8 +161,10 @@ TfRand::TfRand(QWidget* owner) : QDialog(owner)
     connect(comboDist, &QComboBox::activated, this,
             [this] { SetDist(new TDist(comboDist->currentText().toStdString())); });
     connect(btnDist, &QToolButton::clicked, this, [this] {
-        if (TfDistGal::Instance)
+        if (TfDistGal::Instance) {
+            const TOwnedWhileShown above(*TfDistGal::Instance, *this);
             SetDist(TfDistGal::Instance->SelectDist(0));
+        }
     });
 
     std::vector<std::string> names;

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QCheckBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -34,6 +35,7 @@
 #include "forms/WindowPlacement.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistprop.h"
+#include "viewer/Fmdistgal.h"
 #include "viewer/Fmdistview.h"
 #include "viewer/Fmgeneralopt.h"
 #include "viewer/Fmrand.h"
@@ -334,6 +336,28 @@ TEST(ParamFrame, EditsRoundAnEndOfTheSupportOutwards)
     frame.SetDist(&exponential);
     EXPECT_EQ(frame.Edits[0]->text().toStdString(), "0.92104");
     EXPECT_EQ(frame.Edits[1]->text().toStdString(), "0.12345");
+}
+
+TEST(Viewer, WindowsOpenedFromItStayAboveIt)
+{
+    // The gallery and the random numbers belong to the program's main window; opened from the
+    // viewer they must be the viewer's, or the window manager lifts the main window over it.
+    QWidget main;
+    TfDistGal gallery(&main);
+    TfRand rand(&main);
+    TfDistView view(&main);
+    main.show();
+    view.show();
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&gallery, &rand}) {
+        const QWindow* above = nullptr;
+        QTimer::singleShot(0, dialog, [&] {
+            above = dialog->windowHandle() ? dialog->windowHandle()->transientParent() : nullptr;
+            dialog->reject();
+        });
+        (dialog == &gallery ? view.FileSelectDist : view.FileGenRand)->trigger();
+        EXPECT_EQ(above, view.windowHandle()) << dialog->metaObject()->className();
+        EXPECT_EQ(dialog->parentWidget(), &main) << dialog->metaObject()->className();
+    }
 }
 
 TEST(Viewer, FirstShowingAndDiscreteSwitch)
