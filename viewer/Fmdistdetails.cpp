@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -57,6 +59,15 @@ void SetFormVisible(QWidget* form, bool visible)
         form->setVisible(visible);
 }
 
+int TitleWidth(const QWidget& window)
+{
+    // The window manager draws the title in a bold face between the icon and three buttons.
+    QFont font = window.font();
+    font.setBold(true);
+    constexpr int IconAndButtons = 96;
+    return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + IconAndButtons;
+}
+
 QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int screenWidth)
 {
     int left = mainWindow.left() + mainWindow.width();
@@ -70,7 +81,6 @@ TfDistDetails::TfDistDetails(QWidget* owner)
 {
     Windows().insert(this);
     setMinimumWidth(140);
-    setMaximumWidth(200);
     auto make = [this](auto handler, int image) {
         auto* action = new QAction(this);
         connect(action, &QAction::triggered, this, handler);
@@ -139,6 +149,7 @@ void TfDistDetails::SetDist(TDist* dist, TDetailsFit* fit)
     const std::string name = dist->GetDisplayName(false);
     Help->setToolTip(QString::fromStdString(FormatText(T("Common", "HELP_X_DIST"), name)));
     setWindowTitle(QString::fromStdString(name));
+    resize(std::max(width(), TitleWidth(*this)), height());
     Params->SetDist(dist);
     Params->OnModified = OnModified;
     setMinimumHeight(0);

@@ -229,6 +229,45 @@ TEST(DistDetails, ApplyEstimateAndForgetting)
     details.ApplyExecute();
 }
 
+TEST(DistDetails, WideEnoughForItsTitle)
+{
+    auto fit = std::make_unique<TFakeFit>();
+    TfDistDetails details;
+    for (const char* name : {"Binomial", "Gen. Extreme Value", "Phased Bi-Exponential"}) {
+        auto dist = std::make_unique<TDist>(name);
+        dist->SetDefaults();
+        fit->Held.insert(dist.get());
+        details.SetDist(dist.get(), fit.get());
+        EXPECT_GE(details.width(), TitleWidth(details)) << name;
+        EXPECT_GE(details.width(), details.minimumWidth()) << name;
+        details.SetDist(nullptr, nullptr);
+        fit->Held.clear();
+    }
+    fit.reset();
+}
+
+TEST(WindowPlacement, DialogsComeBackWhereTheyWereHidden)
+{
+    // A move by the window manager, as the user drags a window, is the place to come back to;
+    // the toolkit alone would centre the dialog again.
+    QWidget main;
+    main.setGeometry(20, 20, 500, 400);
+    main.show();
+    TfGeneralOpt dialog(&main);
+    KeepPlaceBetweenShowings(dialog);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QPoint dragged = dialog.geometry().topLeft() + QPoint(30, 15);
+    dialog.windowHandle()->setPosition(dragged);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialog.geometry().topLeft(), dragged);
+    dialog.hide();
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.geometry().topLeft(), dragged);
+    dialog.hide();
+}
+
 TEST(DistDetails, PlacedBesideMainWindow)
 {
     EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(100, 50, 800, 600), 1280), QPoint(900, 50));
