@@ -149,7 +149,9 @@ void TfDistDetails::SetDist(TDist* dist, TDetailsFit* fit)
     const std::string name = dist->GetDisplayName(false);
     Help->setToolTip(QString::fromStdString(FormatText(T("Common", "HELP_X_DIST"), name)));
     setWindowTitle(QString::fromStdString(name));
-    resize(std::max(width(), TitleWidth(*this)), height());
+    // Until the window has a size of its own, its width is the toolkit's default, not the layout's.
+    const int width = testAttribute(Qt::WA_Resized) ? this->width() : sizeHint().width();
+    resize(std::max(width, TitleWidth(*this)), height());
     Params->SetDist(dist);
     Params->OnModified = OnModified;
     setMinimumHeight(0);

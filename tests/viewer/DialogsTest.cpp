@@ -239,7 +239,7 @@ TEST(DistDetails, WideEnoughForItsTitle)
         fit->Held.insert(dist.get());
         details.SetDist(dist.get(), fit.get());
         EXPECT_GE(details.width(), TitleWidth(details)) << name;
-        EXPECT_GE(details.width(), details.minimumWidth()) << name;
+        EXPECT_LT(details.width(), std::max(TitleWidth(details), details.sizeHint().width()) + 20) << name;
         details.SetDist(nullptr, nullptr);
         fit->Held.clear();
     }
