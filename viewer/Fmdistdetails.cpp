@@ -64,7 +64,7 @@ int TitleWidth(const QWidget& window)
     // The window manager draws the title in a bold face between the icon and three buttons.
     QFont font = window.font();
     font.setBold(true);
-    constexpr int IconAndButtons = 96;
+    constexpr int IconAndButtons = 120;
     return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + IconAndButtons;
 }
 
@@ -152,6 +152,8 @@ void TfDistDetails::SetDist(TDist* dist, TDetailsFit* fit)
     // Until the window has a size of its own, its width is the toolkit's default, not the layout's.
     const int width = testAttribute(Qt::WA_Resized) ? this->width() : sizeHint().width();
     resize(std::max(width, TitleWidth(*this)), height());
+    if (isVisible())
+        setGeometry(OntoVisibleScreen(geometry(), FrameMargins(*this)));
     Params->SetDist(dist);
     Params->OnModified = OnModified;
     setMinimumHeight(0);
