@@ -1164,6 +1164,8 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     State.Loading = false;
     centralWidget()->setUpdatesEnabled(true);
     centralWidget()->update();
+    // Whatever the reading left, the program made it and the user has nothing to save yet.
+    SetSaved(true);
 
     switch (result) {
     case TProjectReadResult::CannotOpen:
@@ -1177,7 +1179,6 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     }
     State.StoredAs(fileName);
     UpdateItemMenus();
-    SetSaved(true);
     if (isEnabled() && isVisible())
         setFocus();
     return true;

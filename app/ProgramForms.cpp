@@ -1,11 +1,14 @@
 #include "app/ProgramForms.h"
 
+#include <initializer_list>
+
 #include "app/Fminputdata.h"
 #include "app/Fmmain.h"
 #include "app/Frtable.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/SpreadSheet.h"
+#include "forms/WindowPlacement.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "viewer/Fmdistdetails.h"
@@ -63,6 +66,9 @@ void CreateForms()
     fDistProp = new TfDistProp(fMain);
     fGeneralOpt = new TfGeneralOpt(fMain);
     fDistView = new TfDistView(fMain);
+    for (QWidget* dialog : std::initializer_list<QWidget*>{fFitOpt, fInputData, fGraphOpt, fProgr, fAbout, fRand,
+                                                          fDistGal, fDistProp, fGeneralOpt, fDistView})
+        KeepPlaceBetweenShowings(*dialog);
     fMain->WireCallbacks();
     fRand->Tables = &MainTables;
     QObject::connect(fMain->ToolsGenRand, &QAction::triggered, fRand, [] { fRand->ShowModal(); });

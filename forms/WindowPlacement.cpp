@@ -1,11 +1,64 @@
 #include "forms/WindowPlacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+
+namespace {
+
+// Keeps the client rectangle a window had when it was hidden and puts it back at the next show.
+class TPlaceKeeper final : public QObject {
+public:
+    explicit TPlaceKeeper(QWidget& window) : QObject(&window), Window(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &Window || event->spontaneous())
+            return false;
+        if (event->type() == QEvent::Hide)
+            Hidden = Window.geometry();
+        else if (event->type() == QEvent::Show && Hidden.isValid())
+            Window.setGeometry(OntoVisibleScreen(QRect(Hidden.topLeft(), Window.size()), FrameMargins(Window)));
+        return false;
+    }
+
+private:
+    QWidget& Window;
+    QRect Hidden;
+};
+
+// A window placed before the window manager framed it is fitted again, once, when its frame is
+// known, so that its title bar and bottom edge are on the work area too; the rectangle asked for
+// is fitted, since the window may not have taken it yet.
+class TFramedRefit final : public QObject {
+public:
+    TFramedRefit(QWidget& window, const QRect& client) : QObject(&window), Window(window), Client(client) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &Window || (event->type() != QEvent::Move && event->type() != QEvent::Resize &&
+                                   event->type() != QEvent::WindowActivate))
+            return false;
+        const QMargins frame = FrameMargins(Window);
+        if (frame.isNull())
+            return false;
+        Window.removeEventFilter(this);
+        deleteLater();
+        if (!(Window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+            Window.setGeometry(OntoVisibleScreen(Client, frame));
+        return false;
+    }
+
+private:
+    QWidget& Window;
+    QRect Client;
+};
+
+}  // namespace
 
 TWindowPlacement TWidgetPlacement::GetPlacement() const
 {
@@ -19,9 +72,13 @@ TWindowPlacement TWidgetPlacement::GetPlacement() const
 void TWidgetPlacement::SetPlacement(const TWindowPlacement& placement)
 {
     const TRect& r = placement.NormalPosition;
-    if (r.Right > r.Left && r.Bottom > r.Top)
-        Window.setGeometry(
-            OntoVisibleScreen(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), FrameMargins(Window)));
+    if (r.Right > r.Left && r.Bottom > r.Top) {
+        const QRect client(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+        const QMargins frame = FrameMargins(Window);
+        Window.setGeometry(OntoVisibleScreen(client, frame));
+        if (frame.isNull() && Window.isWindow())
+            Window.installEventFilter(new TFramedRefit(Window, client));
+    }
     if (placement.ShowCmd == ShowCmdMaximized)
         Window.setWindowState(Window.windowState() | Qt::WindowMaximized);
 }
@@ -60,4 +117,21 @@ QMargins FrameMargins(const QWidget& window)
     const QRect inner = window.geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
+}
+
+TOwnedWhileShown::TOwnedWhileShown(QWidget& dialog, QWidget& owner) : Dialog(&dialog), Parent(dialog.parentWidget())
+{
+    if (Parent != &owner)
+        dialog.setParent(&owner, dialog.windowFlags());
+}
+
+TOwnedWhileShown::~TOwnedWhileShown()
+{
+    if (Dialog && Dialog->parentWidget() != Parent)
+        Dialog->setParent(Parent, Dialog->windowFlags());
+}
+
+void KeepPlaceBetweenShowings(QWidget& dialog)
+{
+    dialog.installEventFilter(new TPlaceKeeper(dialog));
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 
 class QWidget;
@@ -39,3 +40,21 @@ QRect OntoVisibleScreen(const QRect& client, const QMargins& frame);
 
 // The frame around a window's client area; before the window manager framed it, none.
 QMargins FrameMargins(const QWidget& window);
+
+// A dialog shown again comes back where it was hidden, whole on a work area, in place of the
+// toolkit's centring (which, from the second showing on, counts the frame twice).
+void KeepPlaceBetweenShowings(QWidget& dialog);
+
+// Makes a shared dialog a child window of owner while it lives, so that the window manager keeps
+// the dialog above owner and owner where it was; the dialog's own parent comes back at the end.
+class TOwnedWhileShown final {
+public:
+    TOwnedWhileShown(QWidget& dialog, QWidget& owner);
+    ~TOwnedWhileShown();
+    TOwnedWhileShown(const TOwnedWhileShown&) = delete;
+    TOwnedWhileShown& operator=(const TOwnedWhileShown&) = delete;
+
+private:
+    QPointer<QWidget> Dialog;
+    QPointer<QWidget> Parent;
+};

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -52,6 +54,15 @@ void SetFormVisible(QWidget* form, bool visible)
         form->setVisible(visible);
 }
 
+int TitleWidth(const QWidget& window)
+{
+    // The window manager draws the title in a bold face between the icon and three buttons.
+    QFont font = window.font();
+    font.setBold(true);
+    constexpr int IconAndButtons = 120;
+    return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + IconAndButtons;
+}
+
 QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int screenWidth)
 {
     int left = mainWindow.left() + mainWindow.width();
@@ -65,7 +76,6 @@ TfDistDetails::TfDistDetails(QWidget* owner)
 {
     Windows().insert(this);
     setMinimumWidth(140);
-    setMaximumWidth(200);
     auto make = [this](auto handler, int image) {
         auto* action = new QAction(this);
         connect(action, &QAction::triggered, this, handler);
@@ -134,6 +144,11 @@ void TfDistDetails::SetDist(TDist* dist, TDetailsFit* fit)
     const std::string name = dist->GetDisplayName(false);
     Help->setToolTip(QString::fromStdString(FormatText(LangText("Common", "HELP_X_DIST"), name)));
     setWindowTitle(QString::fromStdString(name));
+    // Until the window has a size of its own, its width is the toolkit's default, not the layout's.
+    const int width = testAttribute(Qt::WA_Resized) ? this->width() : sizeHint().width();
+    resize(std::max(width, TitleWidth(*this)), height());
+    if (isVisible())
+        setGeometry(OntoVisibleScreen(geometry(), FrameMargins(*this)));
     Params->SetDist(dist);
     Params->OnModified = OnModified;
     setMinimumHeight(0);

@@ -78,5 +78,7 @@ private:
 
 // Sets a window's visibility unless it is being shown right now.
 void SetFormVisible(QWidget* form, bool visible);
+// The width a window needs for its whole title beside the window manager's icon and buttons.
+int TitleWidth(const QWidget& window);
 // Left of the main window's right edge, or just inside it near the screen's edge; at its top.
 QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int screenWidth);

@@ -933,7 +933,11 @@ void TfDistView::FileSelectDistExecute()
 {
     if (!TfDistGal::Instance)
         return;
-    std::unique_ptr<TDist> chosen(TfDistGal::Instance->SelectDist(0));
+    std::unique_ptr<TDist> chosen;
+    {
+        const TOwnedWhileShown above(*TfDistGal::Instance, *this);
+        chosen.reset(TfDistGal::Instance->SelectDist(0));
+    }
     if (!chosen)
         return;
     QCoreApplication::processEvents();
@@ -946,6 +950,7 @@ void TfDistView::FileGenRandExecute()
     if (!TfRand::Instance)
         return;
     TfRand::Instance->AssignDist(Dist.get());
+    const TOwnedWhileShown above(*TfRand::Instance, *this);
     TfRand::Instance->ShowModal();
 }
 

@@ -20,6 +20,7 @@
 #include "fitting/FitTexts.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/QtText.h"
+#include "forms/WindowPlacement.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/Progress.h"
 #include "services/LangDef.h"
@@ -156,8 +157,10 @@ TfRand::TfRand(QWidget* owner) : QDialog(owner)
     connect(comboDist, &QComboBox::activated, this,
             [this] { SetDist(new TDist(comboDist->currentText().toStdString())); });
     connect(btnDist, &QToolButton::clicked, this, [this] {
-        if (TfDistGal::Instance)
+        if (TfDistGal::Instance) {
+            const TOwnedWhileShown above(*TfDistGal::Instance, *this);
             SetDist(TfDistGal::Instance->SelectDist(0));
+        }
     });
 
     std::vector<std::string> names;

@@ -489,6 +489,27 @@ TEST_F(TShellTest, UnreadableFilesKeepWhatWasReadAndSaySo)
     }
 }
 
+TEST_F(TShellTest, AFailedOpenLeavesNothingToSave)
+{
+    // The closed windows of the fresh project and the items read before the fault are the
+    // program's doing: the next Open asks nothing.
+    const std::string bad = TempPath("bad.qvp");
+    WriteWholeFile(bad, ProjectImage(ItemBlock(1, 1, NameEntry("Kept")) + ItemBlock(1, -1, "")));
+    const std::string good = TempPath("good.qvp");
+    WriteWholeFile(good, ProjectImage(ItemBlock(1, 1, NameEntry("Good"))));
+    Main->AskOpenName = [&] { return bad; };
+    Main->FileOpenExecute();
+    ASSERT_EQ(Shell.Messages.size(), 1u);
+    EXPECT_EQ(Shell.Messages[0].Text, "Unknown file format.");
+    EXPECT_TRUE(Main->State.Saved);
+    EXPECT_FALSE(Main->FileSave->isEnabled());
+    Main->AskOpenName = [&] { return good; };
+    Main->FileOpenExecute();
+    EXPECT_TRUE(Questions.empty());
+    ASSERT_EQ(TableCount(), 1);
+    EXPECT_EQ(TableName(0), "Good");
+}
+
 TEST_F(TShellTest, OlderFilesOpenAndAnEmptyProjectHasNoTables)
 {
     const std::string name = TempPath("empty.qvp");

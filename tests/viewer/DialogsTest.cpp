@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QCheckBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -34,6 +35,7 @@
 #include "forms/WindowPlacement.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistprop.h"
+#include "viewer/Fmdistgal.h"
 #include "viewer/Fmdistview.h"
 #include "viewer/Fmgeneralopt.h"
 #include "viewer/Fmrand.h"
@@ -227,6 +229,45 @@ TEST(DistDetails, ApplyEstimateAndForgetting)
     details.ApplyExecute();
 }
 
+TEST(DistDetails, WideEnoughForItsTitle)
+{
+    auto fit = std::make_unique<TFakeFit>();
+    TfDistDetails details;
+    for (const char* name : {"Binomial", "Gen. Extreme Value", "Phased Bi-Exponential"}) {
+        auto dist = std::make_unique<TDist>(name);
+        dist->SetDefaults();
+        fit->Held.insert(dist.get());
+        details.SetDist(dist.get(), fit.get());
+        EXPECT_GE(details.width(), TitleWidth(details)) << name;
+        EXPECT_LT(details.width(), std::max(TitleWidth(details), details.sizeHint().width()) + 20) << name;
+        details.SetDist(nullptr, nullptr);
+        fit->Held.clear();
+    }
+    fit.reset();
+}
+
+TEST(WindowPlacement, DialogsComeBackWhereTheyWereHidden)
+{
+    // A move by the window manager, as the user drags a window, is the place to come back to;
+    // the toolkit alone would centre the dialog again.
+    QWidget main;
+    main.setGeometry(20, 20, 500, 400);
+    main.show();
+    TfGeneralOpt dialog(&main);
+    KeepPlaceBetweenShowings(dialog);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QPoint dragged = dialog.geometry().topLeft() + QPoint(30, 15);
+    dialog.windowHandle()->setPosition(dragged);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialog.geometry().topLeft(), dragged);
+    dialog.hide();
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.geometry().topLeft(), dragged);
+    dialog.hide();
+}
+
 TEST(DistDetails, PlacedBesideMainWindow)
 {
     EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(100, 50, 800, 600), 1280), QPoint(900, 50));
@@ -361,6 +402,28 @@ TEST(ParamFrame, EditsRoundAnEndOfTheSupportOutwards)
     frame.SetDist(&exponential);
     EXPECT_EQ(frame.Edits[0]->text().toStdString(), "0.92104");
     EXPECT_EQ(frame.Edits[1]->text().toStdString(), "0.12345");
+}
+
+TEST(Viewer, WindowsOpenedFromItStayAboveIt)
+{
+    // The gallery and the random numbers belong to the program's main window; opened from the
+    // viewer they must be the viewer's, or the window manager lifts the main window over it.
+    QWidget main;
+    TfDistGal gallery(&main);
+    TfRand rand(&main);
+    TfDistView view(&main);
+    main.show();
+    view.show();
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&gallery, &rand}) {
+        const QWindow* above = nullptr;
+        QTimer::singleShot(0, dialog, [&] {
+            above = dialog->windowHandle() ? dialog->windowHandle()->transientParent() : nullptr;
+            dialog->reject();
+        });
+        (dialog == &gallery ? view.FileSelectDist : view.FileGenRand)->trigger();
+        EXPECT_EQ(above, view.windowHandle()) << dialog->metaObject()->className();
+        EXPECT_EQ(dialog->parentWidget(), &main) << dialog->metaObject()->className();
+    }
 }
 
 TEST(Viewer, FirstShowingAndDiscreteSwitch)
