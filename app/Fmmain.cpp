@@ -134,7 +134,7 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
     SetItemHost(this);
 
     AskSaveQuestion = [this](const std::string& question) {
-        QMessageBox box(QMessageBox::Question, Q(Text("Common", "CONFIRM")), Q(question),
+        QMessageBox box(QMessageBox::Question, Q(LangText("Common", "CONFIRM")), Q(question),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
         box.setEscapeButton(QMessageBox::Cancel);
         switch (box.exec()) {
@@ -147,7 +147,7 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
         }
     };
     AskConfirm = [this](const std::string& question) {
-        QMessageBox box(QMessageBox::Question, Q(Text("Common", "CONFIRM")), Q(question),
+        QMessageBox box(QMessageBox::Question, Q(LangText("Common", "CONFIRM")), Q(question),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
@@ -184,8 +184,8 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
     // Creation: the progress object, the two roots.
     OwnProgress = new TProgrBar;
     GlobalProgress = OwnProgress;
-    TablesRoot = new QTreeWidgetItem(treeProj, {Q(Text("fMain_Tree", "TABLES"))});
-    ResultsRoot = new QTreeWidgetItem(treeProj, {Q(Text("fMain_Tree", "RESULTS"))});
+    TablesRoot = new QTreeWidgetItem(treeProj, {Q(LangText("fMain_Tree", "TABLES"))});
+    ResultsRoot = new QTreeWidgetItem(treeProj, {Q(LangText("fMain_Tree", "RESULTS"))});
     UpdateRootImages();
     UpdateActions();
     resize(1000, 680);
@@ -595,14 +595,9 @@ void TfMain::WireCallbacks()
 
 // ---------------------------------------------------------------- helpers
 
-std::string TfMain::Text(const char* section, const char* key) const
-{
-    return LangText(section, key);
-}
-
 void TfMain::ReportError(const char* key) const
 {
-    ShowErrorMessage(Text("Common", key), 0);
+    ShowErrorMessage(LangText("Common", key), 0);
 }
 
 void TfMain::WithoutRedraw(const std::function<void()>& work)
@@ -797,11 +792,11 @@ void TfMain::RenameItem(QTreeWidgetItem* node)
     if (!item)
         return;
     const std::optional<std::string> answer =
-        AskText(Text("Common", "RENAME"), Text("Common", "ENTER_NEW_NAME"), item->Name);
+        AskText(LangText("Common", "RENAME"), LangText("Common", "ENTER_NEW_NAME"), item->Name);
     if (!answer)
         return;
     if (answer->empty()) {
-        ShowWarningMessage(Text("Common", "INVALID_NAME"), 0);
+        ShowWarningMessage(LangText("Common", "INVALID_NAME"), 0);
         return;
     }
     item->SetName(*answer);
@@ -813,7 +808,7 @@ void TfMain::DeleteItem(QTreeWidgetItem* node, bool confirm)
     TAppFrame* item = ItemOfNode(node);
     if (!item)
         return;
-    if (confirm && !AskConfirm(FormatText(Text("Common", "DELETE_X"), node->text(0).toStdString()) + " ?"))
+    if (confirm && !AskConfirm(FormatText(LangText("Common", "DELETE_X"), node->text(0).toStdString()) + " ?"))
         return;
     if (item == CurrentItem)
         SetCurrentItem(nullptr);
@@ -860,7 +855,7 @@ void TfMain::CloseAllItems()
     for (QTreeWidgetItem* root : {TablesRoot, ResultsRoot})
         qDeleteAll(root->takeChildren());
     UpdateRootImages();
-    State.Closed(Text("Common", "UNTITLED"));
+    State.Closed(LangText("Common", "UNTITLED"));
     UpdateCaption();
 }
 
@@ -879,7 +874,7 @@ void TfMain::NewProject()
         if (QMdiSubWindow* window = table->GetWindow())
             window->showMaximized();
         QCoreApplication::processEvents();
-        State.NewProject(Text("Common", "UNTITLED"));
+        State.NewProject(LangText("Common", "UNTITLED"));
         SetSaved(true);
     });
 }
@@ -898,7 +893,7 @@ void TfMain::ChildWindowMoved()
 
 bool TfMain::AskSaveChanges()
 {
-    return State.AskSaveChanges(Text("Common", "SAVE_CHANGES"), AskSaveQuestion, [this] { Save(); });
+    return State.AskSaveChanges(LangText("Common", "SAVE_CHANGES"), AskSaveQuestion, [this] { Save(); });
 }
 
 void TfMain::UpdateCaption()
@@ -945,17 +940,17 @@ void TfMain::UpdateActions()
         action->setEnabled(states.TableEdit);
     EditCopy->setEnabled(states.Copy);
     const std::string copyHint =
-        Text("fMain_Menu", states.Copy && states.CopyGraphHint ? "EDIT_COPY_GRAPH_H2" : "EDIT_COPY_TEXT_H2");
+        LangText("fMain_Menu", states.Copy && states.CopyGraphHint ? "EDIT_COPY_GRAPH_H2" : "EDIT_COPY_TEXT_H2");
     EditCopy->setToolTip(Q(copyHint));
     EditCopy->setStatusTip(Q(copyHint));
     EditSelectAll->setEnabled(states.SelectAll);
     if (CurrentNode) {
         const std::string name = CurrentNode->text(0).toStdString();
-        EditRename->setText(Q(FormatText(Text("Common", "RENAME_X"), name)));
-        EditDelete->setText(Q(FormatText(Text("Common", "DELETE_X"), name)));
+        EditRename->setText(Q(FormatText(LangText("Common", "RENAME_X"), name)));
+        EditDelete->setText(Q(FormatText(LangText("Common", "DELETE_X"), name)));
     } else {
-        EditRename->setText(Q(Text("Common", "RENAME")));
-        EditDelete->setText(Q(Text("Common", "DELETE")));
+        EditRename->setText(Q(LangText("Common", "RENAME")));
+        EditDelete->setText(Q(LangText("Common", "DELETE")));
     }
     EditRename->setEnabled(states.RenameDelete);
     EditDelete->setEnabled(states.RenameDelete);
@@ -980,8 +975,9 @@ void TfMain::UpdateActions()
         general->setIcon(target ? target->icon() : QIcon());
     };
     takeOver(FileExport, ExportTarget, states.Export, FileExportGraph, FileExportResults,
-             Text("fMain_Menu", "FILE_EXP"));
-    takeOver(FilePrint, PrintTarget, states.Print, FilePrintGraph, FilePrintResults, Text("fMain_Menu", "FILE_PRN"));
+             LangText("fMain_Menu", "FILE_EXP"));
+    takeOver(FilePrint, PrintTarget, states.Print, FilePrintGraph, FilePrintResults,
+             LangText("fMain_Menu", "FILE_PRN"));
     EditRenamePopup->setEnabled(states.RenameDeletePopup);
     EditDeletePopup->setEnabled(states.RenameDeletePopup);
     ViewGoto->setEnabled(states.RenameDeletePopup);
@@ -1225,7 +1221,7 @@ void TfMain::Save()
 void TfMain::SaveAs()
 {
     const std::string name =
-        AskSaveName(FormatText(Text("Common", "SAVE_X_AS"), State.ProjectName), State.ProjectName + ".qvp");
+        AskSaveName(FormatText(LangText("Common", "SAVE_X_AS"), State.ProjectName), State.ProjectName + ".qvp");
     if (name.empty())
         return;
     if (WriteProjectFile(name))
@@ -1388,7 +1384,7 @@ void TfMain::OpenWebAddress(const std::string& address)
 bool TfMain::CollectSample(TData& sample)
 {
     if (!HasTableWithData()) {
-        ShowInfoMessage(Text("Common", "ERR_SPEC_DATA"), 0);
+        ShowInfoMessage(LangText("Common", "ERR_SPEC_DATA"), 0);
         return false;
     }
     if (!fInputData)
@@ -1423,17 +1419,17 @@ bool TfMain::CollectSample(TData& sample)
                                                values, weighted ? &weights : nullptr, pairing);
     QApplication::restoreOverrideCursor();
     if (const char* key = SampleFailureKey(outcome.Failure)) {
-        ShowInfoMessage(Text("Common", key), 0);
+        ShowInfoMessage(LangText("Common", key), 0);
         return false;
     }
     // What was left out is said in one message, so that a fit on part of the cells never
     // looks like a fit on all of them.
     std::string leftOutText;
     if (leftOut > 0)
-        leftOutText = FormatLangText(Text("fInputData", "CELLS_LEFT_OUT"), "", {outcome.UsedValues, leftOut});
+        leftOutText = FormatLangText(LangText("fInputData", "CELLS_LEFT_OUT"), "", {outcome.UsedValues, leftOut});
     if (outcome.SkippedRows > 0)
         leftOutText += (leftOutText.empty() ? "" : "\n\n") +
-                       FormatText(Text("fInputData", "ROWS_SKIPPED"), std::to_string(outcome.SkippedRows));
+                       FormatText(LangText("fInputData", "ROWS_SKIPPED"), std::to_string(outcome.SkippedRows));
     if (!leftOutText.empty())
         ShowInfoMessage(leftOutText, 0);
     return true;
@@ -1536,19 +1532,19 @@ void TfMain::ApplyLanguage()
         {miGraphType, "GRAPH_TYPE"}, {miAnalyze, "ANALYZE"}, {miOptions, "OPTIONS"}, {miWindow, "WIN"},
         {miTools, "TOOLS"}};
     for (const auto& [menu, key] : menus)
-        menu->setTitle(Q(Text("Common", key)));
+        menu->setTitle(Q(LangText("Common", key)));
 
     ApplyActionTexts();
 
-    OpenFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
-                 MakeFilterEntry(Text("Dialogs", "FTYPE_DAT"), "*.txt; *.csv") + "|" +
-                 MakeFilterEntry(Text("Dialogs", "FTYPE_XLS"), "*.xls") + "|" +
-                 MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
-    SaveFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
-                 MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
-    pProjHeader->setText(Q(Text("Common", "PROJ_TREE")));
-    treeProj->setStatusTip(Q(Text("fMain_Tree", "HINT")));
-    miViewLanguage->setTitle(Q(Text("Common", "LANGUAGE")));
+    OpenFilter = MakeFilterEntry(LangText("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
+                 MakeFilterEntry(LangText("Dialogs", "FTYPE_DAT"), "*.txt; *.csv") + "|" +
+                 MakeFilterEntry(LangText("Dialogs", "FTYPE_XLS"), "*.xls") + "|" +
+                 MakeFilterEntry(LangText("Dialogs", "FTYPE_ALL"), "*.*");
+    SaveFilter = MakeFilterEntry(LangText("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
+                 MakeFilterEntry(LangText("Dialogs", "FTYPE_ALL"), "*.*");
+    pProjHeader->setText(Q(LangText("Common", "PROJ_TREE")));
+    treeProj->setStatusTip(Q(LangText("fMain_Tree", "HINT")));
+    miViewLanguage->setTitle(Q(LangText("Common", "LANGUAGE")));
     SetMenuImages();
     UpdateActions();
     AssignAccessKeys(*menuBar());
@@ -1556,16 +1552,16 @@ void TfMain::ApplyLanguage()
 
 void TfMain::ApplyActionTexts()
 {
-    auto menuText = [this](QAction* action, const char* key) { action->setText(Q(Text("fMain_Menu", key))); };
+    auto menuText = [this](QAction* action, const char* key) { action->setText(Q(LangText("fMain_Menu", key))); };
     // Caption key; hints: the keys with "_H1" and "_H2".
     auto fullHint = [&](QAction* action, const std::string& key) {
         menuText(action, key.c_str());
-        SetHint(action, Text("fMain_Menu", (key + "_H1").c_str()), Text("fMain_Menu", (key + "_H2").c_str()));
+        SetHint(action, LangText("fMain_Menu", (key + "_H1").c_str()), LangText("fMain_Menu", (key + "_H2").c_str()));
     };
     // Caption key; the hint serves as both parts: the key with "_H2", of the same section.
     auto longHint = [this](QAction* action, const char* section, const std::string& key) {
-        action->setText(Q(Text(section, key.c_str())));
-        const std::string hint = Text(section, (key + "_H2").c_str());
+        action->setText(Q(LangText(section, key.c_str())));
+        const std::string hint = LangText(section, (key + "_H2").c_str());
         SetHint(action, hint, hint);
     };
 
@@ -1581,10 +1577,10 @@ void TfMain::ApplyActionTexts()
         menuText(action, "FILE_PRN");
     SetHint(FileExport, "", "");
     SetHint(FilePrint, "", "");
-    SetHint(FileExportGraph, Text("fMain_Menu", "FILE_EXP_GRAPH_H2"), Text("fMain_Menu", "FILE_EXP_GRAPH_H2"));
-    SetHint(FileExportResults, Text("fMain_Menu", "FILE_EXP_RES_H2"), Text("fMain_Menu", "FILE_EXP_RES_H2"));
-    SetHint(FilePrintGraph, Text("fMain_Menu", "FILE_PRN_GRAPH_H2"), Text("fMain_Menu", "FILE_PRN_GRAPH_H2"));
-    SetHint(FilePrintResults, Text("fMain_Menu", "FILE_PRN_RES_H2"), Text("fMain_Menu", "FILE_PRN_RES_H2"));
+    SetHint(FileExportGraph, LangText("fMain_Menu", "FILE_EXP_GRAPH_H2"), LangText("fMain_Menu", "FILE_EXP_GRAPH_H2"));
+    SetHint(FileExportResults, LangText("fMain_Menu", "FILE_EXP_RES_H2"), LangText("fMain_Menu", "FILE_EXP_RES_H2"));
+    SetHint(FilePrintGraph, LangText("fMain_Menu", "FILE_PRN_GRAPH_H2"), LangText("fMain_Menu", "FILE_PRN_GRAPH_H2"));
+    SetHint(FilePrintResults, LangText("fMain_Menu", "FILE_PRN_RES_H2"), LangText("fMain_Menu", "FILE_PRN_RES_H2"));
 
     const std::pair<QAction*, const char*> editActions[] = {
         {EditUndo, "EDIT_UNDO"},         {EditRedo, "EDIT_REDO"},        {EditCut, "EDIT_CUT"},
@@ -1593,13 +1589,13 @@ void TfMain::ApplyActionTexts()
     for (const auto& [action, key] : editActions)
         longHint(action, "fMain_Menu", key);
     menuText(EditCopy, "EDIT_COPY");
-    SetHint(EditCopy, Text("fMain_Menu", "EDIT_COPY_TEXT_H2"), Text("fMain_Menu", "EDIT_COPY_TEXT_H2"));
-    SetHint(EditRename, Text("fMain_Menu", "EDIT_RENAME_H2"), Text("fMain_Menu", "EDIT_RENAME_H2"));
-    SetHint(EditDelete, Text("fMain_Menu", "EDIT_DELETE_H2"), Text("fMain_Menu", "EDIT_DELETE_H2"));
-    EditRenamePopup->setText(Q(Text("Common", "RENAME")));
-    EditDeletePopup->setText(Q(Text("Common", "DELETE")));
-    SetHint(EditRenamePopup, Text("fMain_Tree", "RENAME_H2"), Text("fMain_Tree", "RENAME_H2"));
-    SetHint(EditDeletePopup, Text("fMain_Tree", "DELETE_H2"), Text("fMain_Tree", "DELETE_H2"));
+    SetHint(EditCopy, LangText("fMain_Menu", "EDIT_COPY_TEXT_H2"), LangText("fMain_Menu", "EDIT_COPY_TEXT_H2"));
+    SetHint(EditRename, LangText("fMain_Menu", "EDIT_RENAME_H2"), LangText("fMain_Menu", "EDIT_RENAME_H2"));
+    SetHint(EditDelete, LangText("fMain_Menu", "EDIT_DELETE_H2"), LangText("fMain_Menu", "EDIT_DELETE_H2"));
+    EditRenamePopup->setText(Q(LangText("Common", "RENAME")));
+    EditDeletePopup->setText(Q(LangText("Common", "DELETE")));
+    SetHint(EditRenamePopup, LangText("fMain_Tree", "RENAME_H2"), LangText("fMain_Tree", "RENAME_H2"));
+    SetHint(EditDeletePopup, LangText("fMain_Tree", "DELETE_H2"), LangText("fMain_Tree", "DELETE_H2"));
 
     fullHint(ViewZoomIn, "VIEW_ZOOM_IN");
     fullHint(ViewZoomOut, "VIEW_ZOOM_OUT");
@@ -1609,8 +1605,8 @@ void TfMain::ApplyActionTexts()
         {ViewToolbar, "TOOLBAR", "VIEW_TOOLBAR_H2"},
         {ViewStatusBar, "STAT_BAR", "VIEW_STAT_BAR_H2"}};
     for (const auto& [action, caption, hint] : viewActions) {
-        action->setText(Q(Text("Common", caption)));
-        SetHint(action, Text("fMain_Menu", hint), Text("fMain_Menu", hint));
+        action->setText(Q(LangText("Common", caption)));
+        SetHint(action, LangText("fMain_Menu", hint), LangText("fMain_Menu", hint));
     }
     const std::pair<QAction*, const char*> treeActions[] = {
         {ViewCollapseTree, "COLLAPSE"}, {ViewExpandTree, "EXPAND"}, {ViewHideTree, "HIDE"}, {ViewGoto, "GOTO"}};
@@ -1623,8 +1619,8 @@ void TfMain::ApplyActionTexts()
         SetHint(GraphTypeActions[t], name, FormatText(SharedTexts.DisplaysXGraph, name));
     }
 
-    AnalyzeDescriptive->setText(Q(Text("Stats", "DESC_STATS")));
-    SetHint(AnalyzeDescriptive, Text("fMain_Menu", "ANALYZE_DESC_H2"), Text("fMain_Menu", "ANALYZE_DESC_H2"));
+    AnalyzeDescriptive->setText(Q(LangText("Stats", "DESC_STATS")));
+    SetHint(AnalyzeDescriptive, LangText("fMain_Menu", "ANALYZE_DESC_H2"), LangText("fMain_Menu", "ANALYZE_DESC_H2"));
     fullHint(AnalyzeRunFit, "ANALYZE_FIT");
     const std::tuple<QAction*, const char*, const char*> optionActions[] = {
         {OptionsGeneral, "OPTIONS_GENERAL", "fGeneralOpt"},
@@ -1632,7 +1628,7 @@ void TfMain::ApplyActionTexts()
         {OptionsGraph, "OPTIONS_GRAPH", "fGraphOpt"}};
     for (const auto& [action, key, form] : optionActions) {
         menuText(action, key);
-        const std::string hint = FormatText(SharedTexts.OpensXWin, Text(form, "CAPTION"));
+        const std::string hint = FormatText(SharedTexts.OpensXWin, LangText(form, "CAPTION"));
         SetHint(action, hint, hint);
     }
     ToolsDistView->setText("Tessaly...");
@@ -1672,8 +1668,8 @@ void TfMain::SwitchLanguage(int index)
             miLang[index]->setChecked(true);
         ApplyLanguage();
         UpdateCaption();
-        TablesRoot->setText(0, Q(Text("fMain_Tree", "TABLES")));
-        ResultsRoot->setText(0, Q(Text("fMain_Tree", "RESULTS")));
+        TablesRoot->setText(0, Q(LangText("fMain_Tree", "TABLES")));
+        ResultsRoot->setText(0, Q(LangText("fMain_Tree", "RESULTS")));
         for (TAppFrame* item : Items())
             item->Translate();
         if (fRand)
