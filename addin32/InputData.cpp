@@ -9,6 +9,7 @@
 #include "addin32/AddinWindows.h"
 #include "addin32/Export.h"
 #include "hosted/ExcelCall.h"
+#include "hosted/SampleRefusal.h"
 #include "platform/xll/XlFramework.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"
@@ -413,10 +414,8 @@ bool extractData(const TDataRequest& request, TData& sample)
     const int code = sample.SetData(request.Domain, request.Weighted ? wtWeighted : wtPlain,
                                     static_cast<int>(values.size()), values.data(),
                                     request.Weighted ? weights.data() : nullptr);
-    const std::string* messages[] = {&t.ErrDataDomain, &t.ErrDensityNeg, &t.ErrDensitySum, &t.ErrCountNeg,
-                                     &t.ErrConstData};
-    if (code >= 1 && code <= 5) {
-        ShowInfoMessage(*messages[code - 1], 0);
+    if (const std::string* message = SampleRefusalMessage(code, t)) {
+        ShowInfoMessage(*message, 0);
         return false;
     }
     if (code == sdAccepted && unpaired > 0)

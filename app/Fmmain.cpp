@@ -126,7 +126,7 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
     SetItemHost(this);
 
     AskSaveQuestion = [this](const std::string& question) {
-        QMessageBox box(QMessageBox::Question, Q(Text("Common", "CONFIRM")), Q(question),
+        QMessageBox box(QMessageBox::Question, Q(LangText("Common", "CONFIRM")), Q(question),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
         box.setEscapeButton(QMessageBox::Cancel);
         switch (box.exec()) {
@@ -139,7 +139,7 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
         }
     };
     AskConfirm = [this](const std::string& question) {
-        QMessageBox box(QMessageBox::Question, Q(Text("Common", "CONFIRM")), Q(question),
+        QMessageBox box(QMessageBox::Question, Q(LangText("Common", "CONFIRM")), Q(question),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
@@ -176,8 +176,8 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
     // Creation: the progress object, the two roots.
     OwnProgress = new TProgrBar;
     GlobalProgress = OwnProgress;
-    TablesRoot = new QTreeWidgetItem(treeProj, {Q(Text("fMain_Tree", "TABLES"))});
-    ResultsRoot = new QTreeWidgetItem(treeProj, {Q(Text("fMain_Tree", "RESULTS"))});
+    TablesRoot = new QTreeWidgetItem(treeProj, {Q(LangText("fMain_Tree", "TABLES"))});
+    ResultsRoot = new QTreeWidgetItem(treeProj, {Q(LangText("fMain_Tree", "RESULTS"))});
     UpdateRootImages();
     UpdateActions();
     resize(1000, 680);
@@ -568,14 +568,9 @@ void TfMain::WireCallbacks()
 
 // ---------------------------------------------------------------- helpers
 
-std::string TfMain::Text(const char* section, const char* key) const
-{
-    return LangText(section, key);
-}
-
 void TfMain::ReportError(const char* key) const
 {
-    ShowErrorMessage(Text("Common", key), 0);
+    ShowErrorMessage(LangText("Common", key), 0);
 }
 
 void TfMain::WithoutRedraw(const std::function<void()>& work)
@@ -770,11 +765,11 @@ void TfMain::RenameItem(QTreeWidgetItem* node)
     if (!item)
         return;
     const std::optional<std::string> answer =
-        AskText(Text("Common", "RENAME"), Text("Common", "ENTER_NEW_NAME"), item->Name);
+        AskText(LangText("Common", "RENAME"), LangText("Common", "ENTER_NEW_NAME"), item->Name);
     if (!answer)
         return;
     if (answer->empty()) {
-        ShowWarningMessage(Text("Common", "INVALID_NAME"), 0);
+        ShowWarningMessage(LangText("Common", "INVALID_NAME"), 0);
         return;
     }
     item->SetName(*answer);
@@ -786,7 +781,7 @@ void TfMain::DeleteItem(QTreeWidgetItem* node, bool confirm)
     TAppFrame* item = ItemOfNode(node);
     if (!item)
         return;
-    if (confirm && !AskConfirm(FormatText(Text("Common", "DELETE_X"), node->text(0).toStdString()) + " ?"))
+    if (confirm && !AskConfirm(FormatText(LangText("Common", "DELETE_X"), node->text(0).toStdString()) + " ?"))
         return;
     if (item == CurrentItem)
         SetCurrentItem(nullptr);
@@ -833,7 +828,7 @@ void TfMain::CloseAllItems()
     for (QTreeWidgetItem* root : {TablesRoot, ResultsRoot})
         qDeleteAll(root->takeChildren());
     UpdateRootImages();
-    State.Closed(Text("Common", "UNTITLED"));
+    State.Closed(LangText("Common", "UNTITLED"));
     UpdateCaption();
 }
 
@@ -852,7 +847,7 @@ void TfMain::NewProject()
         if (QMdiSubWindow* window = table->GetWindow())
             window->showMaximized();
         QCoreApplication::processEvents();
-        State.NewProject(Text("Common", "UNTITLED"));
+        State.NewProject(LangText("Common", "UNTITLED"));
         SetSaved(true);
     });
 }
@@ -871,7 +866,7 @@ void TfMain::ChildWindowMoved()
 
 bool TfMain::AskSaveChanges()
 {
-    return State.AskSaveChanges(Text("Common", "SAVE_CHANGES"), AskSaveQuestion, [this] { Save(); });
+    return State.AskSaveChanges(LangText("Common", "SAVE_CHANGES"), AskSaveQuestion, [this] { Save(); });
 }
 
 void TfMain::UpdateCaption()
@@ -918,17 +913,17 @@ void TfMain::UpdateActions()
         action->setEnabled(states.TableEdit);
     EditCopy->setEnabled(states.Copy);
     const std::string copyHint =
-        Text("fMain_Menu", states.Copy && states.CopyGraphHint ? "EDIT_COPY_GRAPH_H2" : "EDIT_COPY_TEXT_H2");
+        LangText("fMain_Menu", states.Copy && states.CopyGraphHint ? "EDIT_COPY_GRAPH_H2" : "EDIT_COPY_TEXT_H2");
     EditCopy->setToolTip(Q(copyHint));
     EditCopy->setStatusTip(Q(copyHint));
     EditSelectAll->setEnabled(states.SelectAll);
     if (CurrentNode) {
         const std::string name = CurrentNode->text(0).toStdString();
-        EditRename->setText(Q(FormatText(Text("Common", "RENAME_X"), name)));
-        EditDelete->setText(Q(FormatText(Text("Common", "DELETE_X"), name)));
+        EditRename->setText(Q(FormatText(LangText("Common", "RENAME_X"), name)));
+        EditDelete->setText(Q(FormatText(LangText("Common", "DELETE_X"), name)));
     } else {
-        EditRename->setText(Q(Text("Common", "RENAME")));
-        EditDelete->setText(Q(Text("Common", "DELETE")));
+        EditRename->setText(Q(LangText("Common", "RENAME")));
+        EditDelete->setText(Q(LangText("Common", "DELETE")));
     }
     EditRename->setEnabled(states.RenameDelete);
     EditDelete->setEnabled(states.RenameDelete);
@@ -953,8 +948,9 @@ void TfMain::UpdateActions()
         general->setIcon(target ? target->icon() : QIcon());
     };
     takeOver(FileExport, ExportTarget, states.Export, FileExportGraph, FileExportResults,
-             Text("fMain_Menu", "FILE_EXP"));
-    takeOver(FilePrint, PrintTarget, states.Print, FilePrintGraph, FilePrintResults, Text("fMain_Menu", "FILE_PRN"));
+             LangText("fMain_Menu", "FILE_EXP"));
+    takeOver(FilePrint, PrintTarget, states.Print, FilePrintGraph, FilePrintResults,
+             LangText("fMain_Menu", "FILE_PRN"));
     EditRenamePopup->setEnabled(states.RenameDeletePopup);
     EditDeletePopup->setEnabled(states.RenameDeletePopup);
     ViewGoto->setEnabled(states.RenameDeletePopup);
@@ -1199,7 +1195,7 @@ void TfMain::Save()
 void TfMain::SaveAs()
 {
     const std::string name =
-        AskSaveName(FormatText(Text("Common", "SAVE_X_AS"), State.ProjectName), State.ProjectName + ".qvp");
+        AskSaveName(FormatText(LangText("Common", "SAVE_X_AS"), State.ProjectName), State.ProjectName + ".qvp");
     if (name.empty())
         return;
     if (WriteProjectFile(name))
@@ -1362,7 +1358,7 @@ void TfMain::OpenWebAddress(const std::string& address)
 bool TfMain::CollectSample(TData& sample)
 {
     if (!HasTableWithData()) {
-        ShowInfoMessage(Text("Common", "ERR_SPEC_DATA"), 0);
+        ShowInfoMessage(LangText("Common", "ERR_SPEC_DATA"), 0);
         return false;
     }
     if (!fInputData)
@@ -1397,17 +1393,17 @@ bool TfMain::CollectSample(TData& sample)
                                                values, weighted ? &weights : nullptr, pairing);
     QApplication::restoreOverrideCursor();
     if (const char* key = SampleFailureKey(outcome.Failure)) {
-        ShowInfoMessage(Text("Common", key), 0);
+        ShowInfoMessage(LangText("Common", key), 0);
         return false;
     }
     // What was left out is said in one message, so that a fit on part of the cells never
     // looks like a fit on all of them.
     std::string leftOutText;
     if (leftOut > 0)
-        leftOutText = FormatLangText(Text("fInputData", "CELLS_LEFT_OUT"), "", {outcome.UsedValues, leftOut});
+        leftOutText = FormatLangText(LangText("fInputData", "CELLS_LEFT_OUT"), "", {outcome.UsedValues, leftOut});
     if (outcome.SkippedRows > 0)
         leftOutText += (leftOutText.empty() ? "" : "\n\n") +
-                       FormatText(Text("fInputData", "ROWS_SKIPPED"), std::to_string(outcome.SkippedRows));
+                       FormatText(LangText("fInputData", "ROWS_SKIPPED"), std::to_string(outcome.SkippedRows));
     if (!leftOutText.empty())
         ShowInfoMessage(leftOutText, 0);
     return true;
@@ -1499,19 +1495,19 @@ void TfMain::ApplyLanguage()
         {miGraphType, "GRAPH_TYPE"}, {miAnalyze, "ANALYZE"}, {miOptions, "OPTIONS"}, {miWindow, "WIN"},
         {miTools, "TOOLS"}};
     for (const auto& [menu, key] : menus)
-        menu->setTitle(Q(Text("Common", key)));
+        menu->setTitle(Q(LangText("Common", key)));
 
     RetranslateActions(TActionWindow::Program, *this);
 
-    OpenFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
-                 MakeFilterEntry(Text("Dialogs", "FTYPE_DAT"), "*.txt; *.csv") + "|" +
-                 MakeFilterEntry(Text("Dialogs", "FTYPE_XLS"), "*.xls") + "|" +
-                 MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
-    SaveFilter = MakeFilterEntry(Text("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
-                 MakeFilterEntry(Text("Dialogs", "FTYPE_ALL"), "*.*");
-    pProjHeader->setText(Q(Text("Common", "PROJ_TREE")));
-    treeProj->setStatusTip(Q(Text("fMain_Tree", "HINT")));
-    miViewLanguage->setTitle(Q(Text("Common", "LANGUAGE")));
+    OpenFilter = MakeFilterEntry(LangText("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
+                 MakeFilterEntry(LangText("Dialogs", "FTYPE_DAT"), "*.txt; *.csv") + "|" +
+                 MakeFilterEntry(LangText("Dialogs", "FTYPE_XLS"), "*.xls") + "|" +
+                 MakeFilterEntry(LangText("Dialogs", "FTYPE_ALL"), "*.*");
+    SaveFilter = MakeFilterEntry(LangText("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
+                 MakeFilterEntry(LangText("Dialogs", "FTYPE_ALL"), "*.*");
+    pProjHeader->setText(Q(LangText("Common", "PROJ_TREE")));
+    treeProj->setStatusTip(Q(LangText("fMain_Tree", "HINT")));
+    miViewLanguage->setTitle(Q(LangText("Common", "LANGUAGE")));
     ReloadSharedImages(TActionWindow::Program, *this);
     UpdateActions();
     AssignAccessKeys(*menuBar());
@@ -1528,8 +1524,8 @@ void TfMain::SwitchLanguage(int index)
             miLang[index]->setChecked(true);
         ApplyLanguage();
         UpdateCaption();
-        TablesRoot->setText(0, Q(Text("fMain_Tree", "TABLES")));
-        ResultsRoot->setText(0, Q(Text("fMain_Tree", "RESULTS")));
+        TablesRoot->setText(0, Q(LangText("fMain_Tree", "TABLES")));
+        ResultsRoot->setText(0, Q(LangText("fMain_Tree", "RESULTS")));
         for (TAppFrame* item : Items())
             item->Translate();
         if (fRand)

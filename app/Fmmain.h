@@ -250,7 +250,6 @@ private:
     void TileWindows(Qt::Orientation stacking);
     // Runs work with the window's redrawing off, swallowing exceptions, and redraws once.
     void WithoutRedraw(const std::function<void()>& work);
-    std::string Text(const char* section, const char* key) const;
     void ReportError(const char* key) const;
 
     // The progress object created with the window, which GlobalProgress names until it closes.

@@ -4,6 +4,8 @@
 
 namespace {
 
+// Not hosted/SampleRefusal.h: the dialog reports through its own failures, which also name what
+// is found before TData::SetData runs and word a value that is not finite apart (SampleFailureKey).
 TSampleFailure FailureOfCode(int code)
 {
     switch (code) {

@@ -94,10 +94,7 @@ double TDistBase::CalcHaz(double, double pdf, double surv) const
 {
     if (!(surv >= NumEps))
         throw neError;
-    const double hazard = pdf / surv;
-    if (!std::isfinite(hazard))
-        throw neError;
-    return hazard;
+    return FiniteOrFail(pdf / surv);
 }
 
 double TDistBase::Surv(double x) const
@@ -138,10 +135,7 @@ double TDistBase::GetStat(int code) const
             return SafeSqrt(CalcStat(scVar));
         case scCVar: {
             const double stdev = SafeSqrt(CalcStat(scVar));
-            const double ratio = stdev / CalcStat(scMean);
-            if (!std::isfinite(ratio))
-                throw neError;
-            return ratio;
+            return FiniteOrFail(stdev / CalcStat(scMean));
         }
         default:
             return CalcStat(code);
@@ -427,8 +421,7 @@ double TDistBase::CumHaz(double x) const
 
 double TDistBase::DiscreteCdf(double x) const
 {
-    if (!std::isfinite(x))
-        throw neError;
+    FiniteOrFail(x);
     // Below the support the sum is empty; a walk down from a cached sum would take one step
     // per whole number to find that out.
     if (x < Lower)

@@ -10,6 +10,7 @@
 #include "forms/Fmdatamodule.h"
 #include "hosted/DistSpec.h"
 #include "hosted/Fmfitmain.h"
+#include "hosted/SampleRefusal.h"
 #include "results/Frfit.h"
 #include "services/Shell.h"
 #include "viewer/Fmdistdetails.h"
@@ -17,17 +18,11 @@
 
 namespace {
 
-// The message of a sample that TData::SetData refused.
+// The message of a sample that TData::SetData refused; a value that is not finite is invalid input.
 const std::string& SampleMessage(int code)
 {
-    switch (code) {
-    case sdNotWhole: return SharedTexts.ErrDataDomain;
-    case sdNegativeDensity: return SharedTexts.ErrDensityNeg;
-    case sdNoDensity: return SharedTexts.ErrDensitySum;
-    case sdBadCount: return SharedTexts.ErrCountNeg;
-    case sdAllEqual: return SharedTexts.ErrConstData;
-    default: return LibraryTexts.InvInputData;
-    }
+    const std::string* message = SampleRefusalMessage(code, SharedTexts);
+    return message != nullptr ? *message : LibraryTexts.InvInputData;
 }
 
 }  // namespace

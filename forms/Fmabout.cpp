@@ -31,11 +31,6 @@ std::string About(std::string_view key)
     return LangText("fAbout", key);
 }
 
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 // The product picture: a density curve over a blue ground.
 QPixmap DrawProductPicture()
 {
@@ -178,13 +173,13 @@ TfAbout::TfAbout(QWidget* owner)
 
 void TfAbout::ApplyLanguage()
 {
-    lRights->setText(FromUtf8(About("RIGHTS")));
-    lWarning->setText(FromUtf8(About("WARNING")));
+    lRights->setText(Q(About("RIGHTS")));
+    lWarning->setText(Q(About("WARNING")));
     const std::string title = std::string(ProgramName) + " Standard";
-    lTitle->setText(FromUtf8(title));
-    setWindowTitle(FromUtf8(FormatLangText(About("CAPTION"), title, {})));
-    lVersion->setText(FromUtf8(FormatLangText(About("VERSION"), "",
-                                              {ProgramVersionMajor, ProgramVersionMinor, ReleaseYear, ReleaseMonth, ReleaseDay})));
+    lTitle->setText(Q(title));
+    setWindowTitle(Q(FormatLangText(About("CAPTION"), title, {})));
+    lVersion->setText(Q(FormatLangText(About("VERSION"), "",
+                                       {ProgramVersionMajor, ProgramVersionMinor, ReleaseYear, ReleaseMonth, ReleaseDay})));
     const QString home = QLangText("Web", "URL_HOME");
     URL->setText(QStringLiteral("<a href=\"home\">%1</a>").arg(home.toHtmlEscaped()));
     FitToTexts();

@@ -222,6 +222,8 @@ bool PrepareDistFit(std::string_view code, const double* data, int count, bool o
     try {
         const int r = job.Sample.SetData(job.Dist->GetDistType(), wtPlain, count, data, nullptr);
         if (r != sdAccepted) {
+            // Not SampleRefusalMessage: a plain sample is refused only as not whole, as all equal or
+            // as not finite, and these texts hold the messages of the first two alone.
             message = r == sdNotWhole ? texts.ErrDataDomain : r == sdAllEqual ? texts.ErrConstData : texts.InvInputData;
             return false;
         }

@@ -21,12 +21,6 @@ constexpr int MachineIntegers[] = {2, 31, 2147483647, 2, 24, -125, 128, 53, -102
 constexpr double LnTwoHigh = 0.6931471805599453;
 constexpr double LnTwoLow = 2.3190468138462996e-17;
 
-void RequireNumber(double x)
-{
-    if (std::isnan(x))
-        throw neError;
-}
-
 // 1/3, 1/5, ..., 1/33: enough terms of atanh for |z| <= 0.25 to fall below 1e-20.
 constexpr std::array<double, 16> OddReciprocals = [] {
     std::array<double, 16> table{};

@@ -25,6 +25,13 @@ inline double FiniteOrFail(double value)
     return value;
 }
 
+// A NaN argument can only come from an earlier invalid operation, which is a failure in itself.
+inline void RequireNumber(double x)
+{
+    if (std::isnan(x))
+        throw neError;
+}
+
 // Evaluates f and answers its value, or no value when the engine fails (f throws a TNumError).
 // Anything else that f throws is a fault of the program and passes on.
 template <class TEvaluation>

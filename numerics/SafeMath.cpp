@@ -4,13 +4,6 @@
 
 namespace {
 
-// A NaN argument can only come from an earlier invalid operation, which is a failure in itself.
-void RequireNumber(double x)
-{
-    if (std::isnan(x))
-        throw neError;
-}
-
 // The bodies of SafeLn and SafeExp, inlined into SafePow, which the break searches call for every
 // candidate.
 [[gnu::always_inline]] inline double GuardedLn(double x)

@@ -7,6 +7,7 @@
 
 #include "fitting/GoodnessOfFit.h"
 #include "numerics/Kolmogorov.h"
+#include "numerics/NumError.h"
 #include "numerics/families/GammaFamily.h"
 #include "services/LangDef.h"
 #include "services/NumberTexts.h"
@@ -301,7 +302,7 @@ void TFitState::BuildDetailsHtml(std::string& out, bool forExport, TDist& dist) 
                 p = 1.0 - CdfChiSqr(stat, N, 0.0);
             else
                 hasP = false;
-        } catch (...) {
+        } catch (TNumError) {
             p = std::numeric_limits<double>::quiet_NaN();
         }
         std::array<double, 5> critical{};
@@ -314,7 +315,7 @@ void TFitState::BuildDetailsHtml(std::string& out, bool forExport, TDist& dist) 
                     critical[a] = ADCriticalValue(N, alpha);
                 else
                     critical[a] = InvChiSqr(1.0 - alpha, N);
-            } catch (...) {
+            } catch (TNumError) {
                 critical[a] = std::numeric_limits<double>::quiet_NaN();
             }
         }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "distributions/DistCatalogue.h"
+#include "distributions/TagCursor.h"
 #include "services/LangDef.h"
 
 namespace {
@@ -59,61 +60,38 @@ void Check(bool ok, const char* what)
         throw std::runtime_error(what);
 }
 
-std::int32_t ReadInt32(std::string_view buffer, int& position)
-{
-    if (position < 0 || static_cast<std::size_t>(position) + 4 > buffer.size())
-        throw std::out_of_range("tag value passes the end of its block");
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(buffer[position + i])) << (8 * i);
-    position += 4;
-    return static_cast<std::int32_t>(value);
-}
-
-// Reads the length word of an entry and checks that its value lies inside the buffer.
-int ReadLength(std::string_view buffer, int& position)
-{
-    const std::int32_t length = ReadInt32(buffer, position);
-    if (length < 0 || static_cast<std::size_t>(position) + static_cast<std::size_t>(length) > buffer.size())
-        throw std::out_of_range("tag entry passes the end of its block");
-    return length;
-}
-
 // An entry holding one int32.
-std::int32_t ReadIntEntry(std::string_view buffer, int& position)
+std::int32_t ReadIntEntry(TTagCursor& c)
 {
-    if (ReadLength(buffer, position) != 4)
-        throw std::out_of_range("tag entry of an unexpected length");
-    return ReadInt32(buffer, position);
+    c.ReadExactLength(4);
+    return c.ReadInt32();
 }
 
-bool ReadByteEntry(std::string_view buffer, int& position)
+bool ReadByteEntry(TTagCursor& c)
 {
-    if (ReadLength(buffer, position) != 1)
-        throw std::out_of_range("tag entry of an unexpected length");
-    return buffer[position++] != 0;
+    c.ReadExactLength(1);
+    return c.ReadBool();
 }
 
-std::vector<double> ReadDoublesEntry(std::string_view buffer, int& position)
+std::vector<double> ReadDoublesEntry(TTagCursor& c)
 {
-    const int length = ReadLength(buffer, position);
+    const int length = c.ReadLength();
     if (length % 8 != 0)
-        throw std::out_of_range("tag entry of an unexpected length");
+        throw TTagBlockError();
+    const std::string_view bytes = c.ReadBytes(length);
     std::vector<double> values(static_cast<std::size_t>(length / 8));
     if (!values.empty())
-        std::memcpy(values.data(), buffer.data() + position, static_cast<std::size_t>(length));
-    position += length;
+        std::memcpy(values.data(), bytes.data(), bytes.size());
     return values;
 }
 
 // A zero-terminated text filling its whole entry.
-std::string ReadTextEntry(std::string_view buffer, int& position, int length)
+std::string ReadTextEntry(TTagCursor& c, int length)
 {
-    const std::string_view value = buffer.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(length));
+    const std::string_view value = c.ReadBytes(length);
     const std::size_t zero = value.find('\0');
-    if (length < 1 || zero == std::string_view::npos)
-        throw std::out_of_range("text entry without its end");
-    position += length;
+    if (zero == std::string_view::npos)
+        throw TTagBlockError();
     return TextFromFileBytes(value.substr(0, zero));
 }
 
@@ -185,26 +163,28 @@ void TFitState::ReadTagList(std::string_view buffer, int& position, int fileMajo
 {
     Loaded = {};
     GraphTypeRead = false;
-    const std::int32_t count = ReadInt32(buffer, position);
-    Check(count >= 0, "negative tag count");
+    TTagCursor cursor(buffer, position);
+    const std::int32_t count = cursor.ReadCount();
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t id = ReadInt32(buffer, position);
-        ReadTag(id, buffer, position, fileMajorVersion, commonTag);
+        const std::int32_t id = cursor.ReadInt32();
+        int at = cursor.GetPosition();
+        ReadTag(id, buffer, at, fileMajorVersion, commonTag);
+        cursor.MoveTo(at);
     }
+    position = cursor.GetPosition();
     // The sample passes the checks of a new one before anything is computed from it.
     Check(Loaded.Present, "fit without a sample");
-    Check(!Loaded.Weighted || Loaded.Weights.size() == Loaded.Values.size(), "weights do not match values");
-    TData scratch;
-    const int verdict =
-        scratch.SetData(Loaded.Type, Loaded.Weighted ? wtWeighted : wtPlain, static_cast<int>(Loaded.Values.size()),
-                        Loaded.Values.data(), Loaded.Weighted ? Loaded.Weights.data() : nullptr);
-    Check(verdict == sdAccepted, "invalid sample");
     auto data = std::make_unique<TData>();
     data->DataType = Loaded.Type;
     data->Weighting = Loaded.Weighted ? wtWeighted : wtPlain;
     data->Count = static_cast<int>(Loaded.Values.size());
     data->Values = std::move(Loaded.Values);
     data->Weights = std::move(Loaded.Weights);
+    Check(data->WeightsMatchValues(), "weights do not match values");
+    TData scratch;
+    const int verdict = scratch.SetData(data->DataType, data->Weighting, data->Count, data->Values.data(),
+                                        data->Weighting == wtWeighted ? data->Weights.data() : nullptr);
+    Check(verdict == sdAccepted, "invalid sample");
     // The stored values are sorted and grouped already; this only restores order in a file
     // edited by hand.
     data->SortAndGroup();
@@ -217,9 +197,10 @@ void TFitState::ReadTagList(std::string_view buffer, int& position, int fileMajo
 void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position, int fileMajorVersion,
                         const std::function<void(std::int32_t, std::string_view, int&)>& commonTag)
 {
+    TTagCursor c(buffer, position);
     switch (id) {
     case tagDataType: {
-        const std::int32_t type = ReadIntEntry(buffer, position);
+        const std::int32_t type = ReadIntEntry(c);
         Check(type == dtContinuous || type == dtDiscrete, "unknown data type");
         Loaded.Present = true;
         Loaded.Type = type;
@@ -227,23 +208,25 @@ void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position,
     }
     case tagValues:
         Loaded.Present = true;
-        Loaded.Values = ReadDoublesEntry(buffer, position);
+        Loaded.Values = ReadDoublesEntry(c);
         break;
     case tagWeights:
         Loaded.Present = true;
         Loaded.Weighted = true;
-        Loaded.Weights = ReadDoublesEntry(buffer, position);
+        Loaded.Weights = ReadDoublesEntry(c);
         break;
     case tagDist: {
-        const std::int32_t catalogueId = ReadInt32(buffer, position);
+        const std::int32_t catalogueId = c.ReadInt32();
         Check(catalogueId >= 1 && catalogueId <= DistCount, "unknown distribution");
         auto dist = std::make_unique<TDist>(catalogueId);
-        dist->ReadTags(buffer, position);
+        int at = c.GetPosition();
+        dist->ReadTags(buffer, at);
+        c.MoveTo(at);
         AddFitted(dist.release());
         break;
     }
     case tagPage: {
-        std::int32_t index = ReadIntEntry(buffer, position);
+        std::int32_t index = ReadIntEntry(c);
         // Version 1 counted the pages from the other end; an index out of range must not
         // reach the arithmetic, where INT_MIN would overflow.
         if (fileMajorVersion <= 1)
@@ -253,54 +236,54 @@ void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position,
         break;
     }
     case tagListCollapsed:
-        ListCollapsed = ReadByteEntry(buffer, position);
+        ListCollapsed = ReadByteEntry(c);
         break;
     case tagGraphType: {
-        const std::int32_t type = ReadIntEntry(buffer, position);
+        const std::int32_t type = ReadIntEntry(c);
         GraphTypeRead = true;
         GraphType = InRange(type, 0, GraphTypeCount - 1) ? type : gtPDF;
         break;
     }
     case tagBinsAuto:
-        BinsAuto = ReadByteEntry(buffer, position);
+        BinsAuto = ReadByteEntry(c);
         break;
     case tagBinCount: {
-        const std::int32_t bins = ReadIntEntry(buffer, position);
+        const std::int32_t bins = ReadIntEntry(c);
         if (InRange(bins, MinBinCount, MaxBinCount))
             BinCount = bins;
         break;
     }
     case tagLegend:
-        Chart.Settings.LegendVisible = ReadByteEntry(buffer, position);
+        Chart.Settings.LegendVisible = ReadByteEntry(c);
         break;
     case tagTitle:
-        Chart.Settings.TitleVisible = ReadByteEntry(buffer, position);
+        Chart.Settings.TitleVisible = ReadByteEntry(c);
         break;
     case tagBottomAxis:
-        BottomAxis.Visible = ReadByteEntry(buffer, position);
+        BottomAxis.Visible = ReadByteEntry(c);
         break;
     case tagLeftAxis:
-        LeftAxis.Visible = ReadByteEntry(buffer, position);
+        LeftAxis.Visible = ReadByteEntry(c);
         break;
     case tagListWidth: {
-        const std::int32_t width = ReadIntEntry(buffer, position);
+        const std::int32_t width = ReadIntEntry(c);
         if (InRange(width, 0, MaxListWidth))
             ListWidth = width;
         break;
     }
     case tagHistTitle:
     case tagSampleTitle: {
-        const int length = ReadLength(buffer, position);
-        (id == tagHistTitle ? HistogramTitle : SampleTitle) = ReadTextEntry(buffer, position, length);
+        const int length = c.ReadLength();
+        (id == tagHistTitle ? HistogramTitle : SampleTitle) = ReadTextEntry(c, length);
         break;
     }
     case tagGraphTitle:
     case tagXAxisTitle:
     case tagYAxisTitle: {
-        const int length = ReadLength(buffer, position);
+        const int length = c.ReadLength();
         Check(length >= 5, "title entry too short");
-        const std::int32_t index = ReadInt32(buffer, position);
-        std::string text = ReadTextEntry(buffer, position, length - 4);
+        const std::int32_t index = c.ReadInt32();
+        std::string text = ReadTextEntry(c, length - 4);
         if (InRange(index, 0, GraphTypeCount - 1)) {
             auto& titles = id == tagGraphTitle ? GraphTitle : id == tagXAxisTitle ? XAxisTitle : YAxisTitle;
             titles[index] = std::move(text);
@@ -308,72 +291,77 @@ void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position,
         break;
     }
     case tagLineWidth: {
-        const std::int32_t v = ReadIntEntry(buffer, position);
+        const std::int32_t v = ReadIntEntry(c);
         if (InRange(v, 1, MaxStyleWidth))
             LineWidth = v;
         break;
     }
     case tagLineQuality: {
-        const std::int32_t v = ReadIntEntry(buffer, position);
+        const std::int32_t v = ReadIntEntry(c);
         if (InRange(v, 2, MaxLineQuality))
             LineQuality = v;
         break;
     }
     case tagPointStyle: {
-        const std::int32_t v = ReadIntEntry(buffer, position);
+        const std::int32_t v = ReadIntEntry(c);
         if (v == psRectangle || v == psCircle || v == psDiamond)
             PointStyle = v;
         break;
     }
     case tagPointSize: {
-        const std::int32_t v = ReadIntEntry(buffer, position);
+        const std::int32_t v = ReadIntEntry(c);
         if (InRange(v, 0, MaxStyleWidth))
             PointSize = v;
         break;
     }
     case tagMaxPoints: {
-        const std::int32_t v = ReadIntEntry(buffer, position);
+        const std::int32_t v = ReadIntEntry(c);
         if (v >= 0)
             MaxPoints = v;
         break;
     }
     case tagHistBorder: {
-        const std::int32_t v = ReadIntEntry(buffer, position);
+        const std::int32_t v = ReadIntEntry(c);
         if (InRange(v, 0, MaxStyleWidth))
             SetHistogramBorderWidth(v);
         break;
     }
     case tagHistColor:
-        SetHistogramColor(ReadIntEntry(buffer, position) & 0xFFFFFF);
+        SetHistogramColor(ReadIntEntry(c) & 0xFFFFFF);
         break;
     case tagSampleWidth: {
-        const std::int32_t v = ReadIntEntry(buffer, position);
+        const std::int32_t v = ReadIntEntry(c);
         if (InRange(v, 1, MaxStyleWidth))
             SetSampleLineWidth(v);
         break;
     }
     case tagSampleColor:
-        SetSampleColor(ReadIntEntry(buffer, position) & 0xFFFFFF);
+        SetSampleColor(ReadIntEntry(c) & 0xFFFFFF);
         break;
     case tagTitleFont:
     case tagAxisTitleFont:
     case tagAxisLabelFont:
     case tagLegendFont: {
-        const int start = position;
-        if (ReadLength(buffer, position) != TagFontRecordSize)
-            throw std::out_of_range("font record of an unexpected length");
-        position = start;
+        // The record's size is checked before ReadFont, which reads the length word again.
+        TTagCursor record = c;
+        record.ReadExactLength(TagFontRecordSize);
         std::int32_t charset = 0;
         TFontSpec font;
-        ReadFont(buffer, position, font, charset, true);
+        int at = c.GetPosition();
+        ReadFont(buffer, at, font, charset, true);
+        c.MoveTo(at);
         if (font.Size > 0 && font.Size < 100)
             Fonts[id - tagTitleFont] = font;
         break;
     }
-    default:
-        commonTag(id, buffer, position);
+    default: {
+        int at = c.GetPosition();
+        commonTag(id, buffer, at);
+        c.MoveTo(at);
         break;
     }
+    }
+    position = c.GetPosition();
 }
 
 void TFitState::AddFitted(TDist* dist)

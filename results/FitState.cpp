@@ -8,6 +8,7 @@
 
 #include "fitting/FitDriver.h"
 #include "fitting/GoodnessOfFit.h"
+#include "numerics/NumError.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ void TFitState::ComputeDistResults(TDist& dist)
     try {
         ComputeDistGoodness(dist);
         ComputeGraphSeries(dist);
-    } catch (...) {
+    } catch (TNumError) {
         dist.Fitted() = false;
     }
 }

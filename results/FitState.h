@@ -176,8 +176,9 @@ public:
     // Appends tags 101..133.
     void WriteTags(TTags& tags) const;
     // Reads a counted tag list; tags it does not know go to commonTag (the item's reader).
-    // Every length and value is checked; a malformed block or an invalid sample throws
-    // std::runtime_error (std::out_of_range for lengths), leaving the state partly read.
+    // Every length and value is checked; a block cut short or malformed throws TTagBlockError
+    // (an std::out_of_range), a refused value or an invalid sample std::runtime_error, leaving the
+    // state partly read.
     void ReadTagList(std::string_view buffer, int& position, int fileMajorVersion,
                      const std::function<void(std::int32_t, std::string_view, int&)>& commonTag);
     // After ReadTagList: statistics of the sample and of the goodness tests, no fitting.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "distributions/TagCursor.h"
+#include "services/TextUtils.h"
 
 namespace {
 
@@ -24,48 +25,6 @@ std::int32_t CheckedLength(std::size_t n)
     if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("tag value longer than a length word can count");
     return static_cast<std::int32_t>(n);
-}
-
-bool IsValidUtf8(std::string_view bytes)
-{
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int follow;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            follow = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            follow = 2;
-            if (lead == 0xE0)
-                low = 0xA0;  // overlong forms
-            if (lead == 0xED)
-                high = 0x9F;  // UTF-16 surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            follow = 3;
-            if (lead == 0xF0)
-                low = 0x90;  // overlong forms
-            if (lead == 0xF4)
-                high = 0x8F;  // beyond U+10FFFF
-        } else {
-            return false;
-        }
-        if (bytes.size() - i <= static_cast<std::size_t>(follow))
-            return false;
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        if (second < low || second > high)
-            return false;
-        for (int k = 2; k <= follow; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += follow + 1;
-    }
-    return true;
 }
 
 void AppendUtf8(std::string& out, char32_t c)

@@ -6,6 +6,7 @@
 
 #include "distributions/LogLikelihood.h"
 #include "numerics/SafeMath.h"
+#include "numerics/NumError.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/Symmetric.h"
 #include "distributions/families/PenaltyTerms.h"
@@ -63,10 +64,7 @@ double TDistCauchy::Pdf(double x) const
     // Far out 1 + z² is z² and overflows: the density is the subnormal 1/(pi sigma z)/z.
     if (std::fabs(z) >= FarTail)
         return 1.0 / (std::numbers::pi * Sigma * z) / z;
-    const double denominator = std::numbers::pi * Sigma * (1.0 + z * z);
-    if (!std::isfinite(denominator))
-        throw neError;
-    return 1.0 / denominator;
+    return 1.0 / FiniteOrFail(std::numbers::pi * Sigma * (1.0 + z * z));
 }
 
 void TDistCauchy::GetGraphRange(double& lo, double& hi) const

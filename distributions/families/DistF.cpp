@@ -67,10 +67,7 @@ double TDistF::Pdf(double x) const
         return 0.0;
     if (std::isinf(odds))
         return 0.0;
-    const double density = std::exp(LnPdfBetaOdds(odds, Nu1 / 2.0, Nu2 / 2.0) + std::log(Nu1 / Nu2));
-    if (!std::isfinite(density))
-        throw neError;
-    return density;
+    return FiniteOrFail(std::exp(LnPdfBetaOdds(odds, Nu1 / 2.0, Nu2 / 2.0) + std::log(Nu1 / Nu2)));
 }
 
 double TDistF::CalcHaz(double x, double pdf, double surv) const

@@ -222,7 +222,7 @@ bool TDistFatigueLife::FitScaleProfile(const TData& sample)
 {
     const std::size_t n = sample.Values.size();
     const bool weighted = sample.Weighting == wtWeighted;
-    if ((!weighted && sample.Weighting != wtPlain) || (weighted && sample.Weights.size() != n))
+    if ((!weighted && sample.Weighting != wtPlain) || !sample.WeightsMatchValues())
         return false;
     const auto weightOf = [&](std::size_t i) {
         return sample.Values[i] - Lower > 0.0 ? (weighted ? sample.Weights[i] : 1.0) : 0.0;

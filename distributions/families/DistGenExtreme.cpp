@@ -6,6 +6,7 @@
 #include "numerics/GammaBeta.h"
 #include "distributions/families/GenShape.h"
 #include "numerics/LMoments.h"
+#include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/SampleLMomentsOf.h"
@@ -30,14 +31,6 @@ constexpr double ModeLimit = -1.0;
 // this share of each starting value (of the scale for the location).
 constexpr double AdmissibleMargin = 0.01;
 constexpr double RelativeStep = 0.2;
-
-// A moment that rounding drives out of the doubles (a spread below 0) is a failure.
-double FiniteMoment(double value)
-{
-    if (!std::isfinite(value))
-        throw neError;
-    return value;
-}
 
 // The moments below are those of the standardised variable Y = (W^-k - 1)/k, W standard
 // exponential, for which E[W^-rk] = Gamma(1 - rk). Below this |k| their gamma-function
@@ -265,6 +258,7 @@ double TDistGenExtreme::CalcStat(int code) const
 {
     if (CaseCode == gevGumbel)
         return CalcStatGumbelMax(code, Sigma, Mu);
+    // A moment that rounding drives out of the doubles (a spread below 0) is a failure.
     switch (code) {
     case scMin:
     case scMax:
@@ -272,26 +266,26 @@ double TDistGenExtreme::CalcStat(int code) const
     case scMean:
         if (K >= MeanLimit)
             throw neUndefined;
-        return FiniteMoment(Mu + Sigma * ShapeMean(K));
+        return FiniteOrFail(Mu + Sigma * ShapeMean(K));
     case scVar:
         if (K >= VarianceLimit)
             throw neUndefined;
-        return FiniteMoment(Sigma * Sigma * ShapeCentralMoment(2, K));
+        return FiniteOrFail(Sigma * Sigma * ShapeCentralMoment(2, K));
     case scSkew:
         if (K >= SkewnessLimit)
             throw neUndefined;
-        return FiniteMoment(ShapeCentralMoment(3, K) / std::pow(ShapeCentralMoment(2, K), 1.5));
+        return FiniteOrFail(ShapeCentralMoment(3, K) / std::pow(ShapeCentralMoment(2, K), 1.5));
     case scKurt: {
         if (K >= KurtosisLimit)
             throw neUndefined;
         const double spread = ShapeCentralMoment(2, K);
-        return FiniteMoment(ShapeCentralMoment(4, K) / (spread * spread));
+        return FiniteOrFail(ShapeCentralMoment(4, K) / (spread * spread));
     }
     case scMode:
         if (K < ModeLimit)
             throw neUndefined;
         // ((1 + k)^-k - 1)/k without the cancellation near k = 0.
-        return FiniteMoment(Mu + Sigma * std::expm1(-K * std::log1p(K)) / K);
+        return FiniteOrFail(Mu + Sigma * std::expm1(-K * std::log1p(K)) / K);
     default:
         throw neNotAvailable;
     }

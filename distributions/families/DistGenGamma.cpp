@@ -187,10 +187,7 @@ double TDistGenGamma::Pdf(double x) const
     LnGammaKernel(GammaKernelTerms(Alpha), &w, &lnW, &lnKernel, 1);
     // The power and the scale inside the exponential: the density at scale 1 may leave the normal
     // range where the density itself does not.
-    const double density = std::exp(lnKernel - lnZ + std::log(std::fabs(K)) - std::log(Beta));
-    if (!std::isfinite(density))
-        throw neError;
-    return density;
+    return FiniteOrFail(std::exp(lnKernel - lnZ + std::log(std::fabs(K)) - std::log(Beta)));
 }
 
 double TDistGenGamma::CalcHaz(double x, double pdf, double surv) const

@@ -180,7 +180,7 @@ void TDistLognormal::EstimateFixedLoc(TData& sample)
 {
     const bool weighted = sample.Weighting == wtWeighted;
     const std::size_t n = sample.Values.size();
-    if (weighted && sample.Weights.size() != n)
+    if (!sample.WeightsMatchValues())
         throw neError;
     // Non-positive values have no logarithm; the weights of the others are their total.
     double total = 0.0;

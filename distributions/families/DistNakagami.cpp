@@ -76,10 +76,7 @@ double TDistNakagami::Pdf(double x) const
     const double square = x * x;
     if (lnDensity > KernelLnValueFloor && square >= DBL_MIN && std::isfinite(square))
         return 2.0 * x * PdfGamma(square, M, Omega / M, 0.0);
-    const double density = std::exp(lnDensity);
-    if (!std::isfinite(density))
-        throw neError;
-    return density;
+    return FiniteOrFail(std::exp(lnDensity));
 }
 
 double TDistNakagami::Rand()

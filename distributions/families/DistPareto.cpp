@@ -151,7 +151,7 @@ void TDistPareto::Estimate(TData& sample)
         throw neError;
     const bool weighted = sample.Weighting == wtWeighted;
     const std::size_t n = sample.Values.size();
-    if (weighted && sample.Weights.size() != n)
+    if (!sample.WeightsMatchValues())
         throw neError;
     double total = 0.0;
     if (weighted) {

@@ -96,10 +96,7 @@ double TDistPearson5::Pdf(double x) const
     const double lnW = w >= DBL_MIN && w <= DBL_MAX ? std::log(w) : std::log(Beta) - std::log(xp);
     double lnKernel = 0.0;
     LnGammaKernel(GammaKernelTerms(Alpha), &w, &lnW, &lnKernel, 1);
-    const double density = std::exp(lnKernel - std::log(xp));
-    if (!std::isfinite(density))
-        throw neError;
-    return density;
+    return FiniteOrFail(std::exp(lnKernel - std::log(xp)));
 }
 
 double TDistPearson5::Rand()

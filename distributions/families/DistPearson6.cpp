@@ -89,10 +89,7 @@ double TDistPearson6::Pdf(double x) const
     }
     // The scale inside the exponential: the density at scale 1 may leave the normal range where
     // the density itself does not.
-    const double density = std::exp(LnPdfBetaOdds(z, Alpha1, Alpha2) - std::log(Beta));
-    if (!std::isfinite(density))
-        throw neError;
-    return density;
+    return FiniteOrFail(std::exp(LnPdfBetaOdds(z, Alpha1, Alpha2) - std::log(Beta)));
 }
 
 double TDistPearson6::CalcHaz(double x, double pdf, double surv) const

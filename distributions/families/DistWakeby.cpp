@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "numerics/LMoments.h"
+#include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "distributions/families/SampleLMomentsOf.h"
 #include "numerics/families/ExpWeibull.h"
@@ -113,16 +114,12 @@ double TDistWakeby::GeneralPdf(double x) const
         if (slope == Infinity)
             return 0.0;
     } else {
-        double z = WakebyTailExponent(x, Xi, Alpha, Beta, Gamma, Delta);
-        if (!std::isfinite(z))
-            throw neError;
+        double z = FiniteOrFail(WakebyTailExponent(x, Xi, Alpha, Beta, Gamma, Delta));
         const double y = x - Xi;
         for (int step = 0; step < DensityNewtonSteps; ++step) {
             const double value = Alpha * ShapeTerm(Beta, z) + Gamma * ShapeTerm(-Delta, z);
             const double derivative = Alpha * std::exp(-Beta * z) + Gamma * std::exp(Delta * z);
-            const double correction = (y - value) / derivative;
-            if (!std::isfinite(correction))
-                throw neError;
+            const double correction = FiniteOrFail((y - value) / derivative);
             z += correction;
             if (std::fabs(correction) <= DensityStepTolerance * z)
                 break;
@@ -202,10 +199,7 @@ double TDistWakeby::CalcCumHaz(double x, double surv) const
         // The tail exponent is the cumulative hazard itself; it stays finite where the survival
         // underflows. At the upper end of the bounded case it fails as the logarithm of a zero
         // survival does.
-        const double z = WakebyTailExponent(x, Xi, Alpha, Beta, Gamma, Delta);
-        if (!std::isfinite(z))
-            throw neError;
-        return z;
+        return FiniteOrFail(WakebyTailExponent(x, Xi, Alpha, Beta, Gamma, Delta));
     }
     default: return TDistBase::CalcCumHaz(x, surv);
     }

@@ -186,7 +186,7 @@ void TDistWeibull::InitialEstimate(TData& sample)
 {
     const bool weighted = sample.Weighting == wtWeighted;
     const std::size_t n = sample.Values.size();
-    if (weighted && sample.Weights.size() != n)
+    if (!sample.WeightsMatchValues())
         throw neError;
     // Every sum runs over the same points, and m counts them: the regression is the least-squares
     // line through the points it uses. The largest value has F = 1 and no place on the plot.

@@ -22,8 +22,5 @@ TData TransformedSample(const TData& sample, TTransform transform)
 // Quotient that fails instead of giving an infinity or NaN.
 inline double CheckedRatio(double numerator, double denominator)
 {
-    const double q = numerator / denominator;
-    if (!std::isfinite(q))
-        throw neError;
-    return q;
+    return FiniteOrFail(numerator / denominator);
 }

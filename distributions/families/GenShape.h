@@ -18,17 +18,11 @@ inline double ShapeReducedLogPower(double k, double z)
 
 inline double ShapeReducedPower(double k, double z)
 {
-    const double value = std::exp(-std::log1p(k * z) / k);
-    if (!std::isfinite(value))
-        throw neError;
-    return value;
+    return FiniteOrFail(std::exp(-std::log1p(k * z) / k));
 }
 
 // (w^(-k) - 1)/k for k != 0 and w > 0: the standardized quantile of both families.
 inline double ShapeQuantile(double k, double w)
 {
-    const double value = std::expm1(-k * std::log(w)) / k;
-    if (!std::isfinite(value))
-        throw neError;
-    return value;
+    return FiniteOrFail(std::expm1(-k * std::log(w)) / k);
 }

@@ -32,7 +32,7 @@ std::vector<int> CoarseToFineOrder(int count)
 TBreakSearch::TBreakSearch(const TData& sample, TProgress* progress) : sample(sample), progress(progress)
 {
     const int n = static_cast<int>(sample.Values.size());
-    if (sample.Weighting == wtWeighted && static_cast<int>(sample.Weights.size()) != n)
+    if (!sample.WeightsMatchValues())
         throw neError;
     probabilities.resize(n);
     double p = 0.0;

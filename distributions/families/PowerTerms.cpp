@@ -29,7 +29,7 @@ TPlotSums ProbabilityPlotSums(const TData& sample, double location, TPlotUsable 
 {
     const std::size_t n = sample.Values.size();
     const bool weighted = sample.Weighting == wtWeighted;
-    if (weighted && (sample.Weights.size() != n || !(sample.TotalWeight > 0.0)))
+    if (!sample.WeightsUsable())
         throw neError;
     double used = 0.0;
     double sx = 0.0;

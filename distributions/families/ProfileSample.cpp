@@ -7,7 +7,7 @@ namespace {
 bool SampleWeights(const TData& sample, const double*& weights)
 {
     const bool weighted = sample.Weighting == wtWeighted;
-    if ((!weighted && sample.Weighting != wtPlain) || (weighted && sample.Weights.size() != sample.Values.size()))
+    if ((!weighted && sample.Weighting != wtPlain) || !sample.WeightsMatchValues())
         return false;
     weights = weighted ? sample.Weights.data() : nullptr;
     return true;

@@ -6,8 +6,8 @@
 void SampleLMomentsOf(const TData& sample, double* out, int count)
 {
     const int n = static_cast<int>(sample.Values.size());
-    const bool weighted = sample.Weighting == wtWeighted;
-    if (n < count || (weighted && static_cast<int>(sample.Weights.size()) != n))
+    if (n < count || !sample.WeightsMatchValues())
         throw neError;
+    const bool weighted = sample.Weighting == wtWeighted;
     SampleLMoments(sample.Values.data(), weighted ? sample.Weights.data() : nullptr, n, out, count);
 }

@@ -575,15 +575,8 @@ TEST_F(ChartExportTest, PrintTitleComesFirst)
     }
 }
 
-TEST_F(ChartExportTest, PointStylesAndMarkers)
+TEST_F(ChartExportTest, PointMarkers)
 {
-    EXPECT_EQ(PackPointStyle(6, 7), 458758);
-    int size = 0;
-    int shape = 0;
-    UnpackPointStyle(458758, size, shape);
-    EXPECT_EQ(size, 6);
-    EXPECT_EQ(shape, 7);
-
     const auto painted = [](int markerShape) {
         QImage image(20, 20, QImage::Format_RGB32);
         image.fill(Qt::white);

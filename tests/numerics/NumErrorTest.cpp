@@ -39,6 +39,19 @@ TEST(FiniteOrFail, InfinitiesAndNaNFailWithTheMathFailure)
     }
 }
 
+// Only NaN fails: the infinities are arguments that the guarded functions answer for themselves.
+TEST(RequireNumber, OnlyNaNFails)
+{
+    for (const double x : {0.0, -DBL_MAX, DBL_TRUE_MIN, HUGE_VAL, -HUGE_VAL})
+        EXPECT_NO_THROW(RequireNumber(x)) << x;
+    try {
+        RequireNumber(std::nan(""));
+        ADD_FAILURE() << "NaN passed";
+    } catch (TNumError code) {
+        EXPECT_EQ(code, neError);
+    }
+}
+
 TEST(ValueOrNone, AnswersTheValueOfASuccessfulEvaluation)
 {
     EXPECT_EQ(ValueOrNone([] { return 2.5; }), 2.5);
