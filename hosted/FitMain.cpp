@@ -4,15 +4,6 @@
 
 #include "services/LangDef.h"
 
-namespace {
-
-TActionTexts RowTexts(const char* name)
-{
-    return ActionTexts(ActionRow(name));
-}
-
-}  // namespace
-
 TFitMainTexts LoadFitMainTexts()
 {
     TFitMainTexts t;
@@ -21,22 +12,8 @@ TFitMainTexts LoadFitMainTexts()
     t.MenuEdit = LangText("Common", "EDIT");
     t.MenuGraph = LangText("Common", "GRAPH");
     t.MenuHelp = LangText("Common", "HELP");
-    t.ExportGraph = RowTexts("FileExportGraph");
-    t.ExportResults = RowTexts("FileExportResults");
-    t.PrintGraph = RowTexts("FilePrintGraph");
-    t.PrintResults = RowTexts("FilePrintResults");
-    t.Close = RowTexts("FileClose");
-    t.Copy = RowTexts("EditCopy");
     t.CopyTextHint = LangText("fMain_Menu", "EDIT_COPY_TEXT_H2");
     t.CopyGraphHint = LangText("fMain_Menu", "EDIT_COPY_GRAPH_H2");
-    t.SelectAll = RowTexts("EditSelectAll");
-    t.GraphOptions = RowTexts("GraphOptions");
-    t.ZoomIn = RowTexts("ViewZoomIn");
-    t.ZoomOut = RowTexts("ViewZoomOut");
-    t.ZoomActual = RowTexts("ViewZoomActual");
-    t.HelpShow = RowTexts("HelpShow");
-    for (int i = 0; i < FitMainGraphTypes; ++i)
-        t.GraphTypes[static_cast<std::size_t>(i)] = RowTexts(GraphTypeActionNames[static_cast<std::size_t>(i)]);
     return t;
 }
 

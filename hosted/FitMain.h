@@ -17,16 +17,13 @@ constexpr int FitMainWidth = 600;
 constexpr int FitMainHeight = 450;
 constexpr int FitMainGraphTypes = 8;
 
-// The window's texts in the current language; those of its actions are their rows' texts.
+// The window's own texts in the current language; its actions take theirs from their rows of the
+// action table.
 struct TFitMainTexts {
     std::string Caption;
     std::string MenuFile, MenuEdit, MenuGraph, MenuHelp;
-    TActionTexts ExportGraph, ExportResults, PrintGraph, PrintResults, Close, Copy, SelectAll, GraphOptions, ZoomIn,
-        ZoomOut, ZoomActual, HelpShow;
     // The copy hint on a result page and on the graph page.
     std::string CopyTextHint, CopyGraphHint;
-    // PDF, CDF, Surv, Haz, CHaz, PP, QQ, Dif.
-    std::array<TActionTexts, FitMainGraphTypes> GraphTypes;
 };
 
 TFitMainTexts LoadFitMainTexts();

@@ -15,14 +15,17 @@ TEST(FitMain, TextsComeFromTheLanguageWithTheCaptionFilledIn)
     LangDef.SetLanguage(0);
     const TFitMainTexts t = LoadFitMainTexts();
     EXPECT_EQ(t.Caption, "Fitting Results");
-    EXPECT_EQ(t.Close.Hint, "Closes the Fitting Results window.");
-    EXPECT_EQ(t.HelpShow.Hint, "Displays help on the Fitting Results window.");
-    EXPECT_EQ(t.GraphOptions.Caption, "Options...");
-    EXPECT_EQ(t.GraphOptions.Hint, "Opens the Graph Options window.");
-    EXPECT_EQ(t.ZoomOut.Hint, "Zoom out|Decreases the scale of the graph.");
-    EXPECT_EQ(t.ExportResults.Hint, "Exports the current results table.");
-    EXPECT_TRUE(t.Copy.Hint.empty());
-    EXPECT_EQ(t.GraphTypes[0].Hint, t.GraphTypes[0].Caption + "|Displays the " + t.GraphTypes[0].Caption + " graph.");
+    // The window's actions take their texts from their rows of the action table.
+    const auto row = [](const char* name) { return ActionTexts(ActionRow(name)); };
+    EXPECT_EQ(row("FileClose").Hint, "Closes the Fitting Results window.");
+    EXPECT_EQ(row("HelpShow").Hint, "Displays help on the Fitting Results window.");
+    EXPECT_EQ(row("GraphOptions").Caption, "Options...");
+    EXPECT_EQ(row("GraphOptions").Hint, "Opens the Graph Options window.");
+    EXPECT_EQ(row("ViewZoomOut").Hint, "Zoom out|Decreases the scale of the graph.");
+    EXPECT_EQ(row("FileExportResults").Hint, "Exports the current results table.");
+    EXPECT_TRUE(row("EditCopy").Hint.empty());
+    const TActionTexts pdf = row(GraphTypeActionNames[0]);
+    EXPECT_EQ(pdf.Hint, pdf.Caption + "|Displays the " + pdf.Caption + " graph.");
 }
 
 TEST(FitMain, ActionsFollowThePageAndThePrinter)
