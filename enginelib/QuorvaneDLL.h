@@ -70,7 +70,8 @@ typedef void (*qvProgressCanceledFunc)(void* user, int* canceled);
  *    gives the library a window of its own. Once the library has a window of its own, a later
  *    host window changes nothing. */
 QV_API int qvSetAppHandle(intptr_t handle);
-/* 2. The help folder, which holds the help pages under html/; null makes it empty. */
+/* 2. The help file name: the help pages are read from help/html/ in the folder that holds it.
+ *    Null makes it empty, and every help request then shows a warning. */
 QV_API int qvSetHelpFName(const char* name);
 /* 3. The decimal separator of the numbers that the library writes as text: fitted distribution
  *    texts and random numbers for the clipboard and files ('.' at load). Only '.' and ',' keep

@@ -175,7 +175,8 @@ void TDllRand::btnOkClick()
         else if (result == TSampleResult::Failed)
             QApplication::clipboard()->clear();
     } else if (destination == rdFile) {
-        if (result != TSampleResult::Complete)
+        // A cancel is an orderly stop: the values written so far are the user's file.
+        if (result == TSampleResult::Failed)
             file.Discard();
         else if (!file.Commit())
             result = TSampleResult::Failed;
@@ -188,8 +189,5 @@ void TDllRand::btnOkClick()
         ShowErrorMessage(LangText("fRand", "GEN_ERROR"), 0);
         return;
     }
-    if (result == TSampleResult::Canceled)
-        Window.reject();
-    else
-        Window.accept();
+    Window.accept();
 }

@@ -12,12 +12,19 @@
 
 namespace {
 
+// The blank and the ASCII control characters, DEL among them.
+bool IsBlankOrControl(char c)
+{
+    const auto code = static_cast<unsigned char>(c);
+    return code <= ' ' || code == 0x7F;
+}
+
 // Blanks and control characters around a name or a number do not count.
 std::string_view Trimmed(std::string_view text)
 {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+    while (!text.empty() && IsBlankOrControl(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+    while (!text.empty() && IsBlankOrControl(text.back()))
         text.remove_suffix(1);
     return text;
 }

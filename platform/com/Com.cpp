@@ -1,5 +1,6 @@
 #include "platform/com/Com.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -217,10 +218,34 @@ bool DoubleToInt(double real, int& number)
     return true;
 }
 
-// A finite number written as [sign] digits [. digits] [e [sign] digits], with at least one digit
-// before the exponent; blanks around it do not count. Digit grouping is not read, so that a
-// text with a comma is refused rather than read as another number.
-bool InvariantNumber(std::string_view text, double& number)
+// The power of ten of the leading digit of a number text that from_chars took whole but could not
+// hold: above 0 for a number too large, below 0 for one too small.
+long LeadingPowerOfTen(std::string_view text)
+{
+    const std::size_t e = text.find_first_of("eE");
+    const std::string_view mantissa = text.substr(0, e);
+    long power = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = text.substr(e + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+            digits.remove_prefix(1);
+        for (char c : digits)
+            power = std::min(power * 10 + (c - '0'), 1L << 20);
+        if (negative)
+            power = -power;
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_not_of("0.");
+    if (first == std::string_view::npos)
+        return 0;
+    return power + (first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point));
+}
+
+// A number written as [sign] digits [. digits] [e [sign] digits], with at least one digit before
+// the exponent; blanks around it do not count. Digit grouping is not read, so that a text with a
+// comma is refused rather than read as another number.
+HRESULT InvariantNumber(std::string_view text, double& number)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -232,43 +257,49 @@ bool InvariantNumber(std::string_view text, double& number)
         text.remove_prefix(1);
     }
     if (text.empty() || text.front() == '+' || text.front() == '-')
-        return false;
+        return DISP_E_TYPEMISMATCH;
     for (char c : text)
         if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-')
-            return false;
+            return DISP_E_TYPEMISMATCH;
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return false;
+    if (end != text.data() + text.size())
+        return DISP_E_TYPEMISMATCH;
+    if (error == std::errc::result_out_of_range && LeadingPowerOfTen(text) > 0)
+        return DISP_E_OVERFLOW;
+    if (error != std::errc() || !std::isfinite(value))
+        return DISP_E_TYPEMISMATCH;
     number = negative ? -value : value;
-    return true;
+    return S_OK;
 }
 
 }  // namespace
 
-bool VariantChangeToDouble(const VARIANT& value, double& number)
+HRESULT VariantChangeToDouble(const VARIANT& value, double& number)
 {
     const VARTYPE type = value.vt & ~VT_BYREF;
     if (value.vt == VT_EMPTY) {
         number = 0.0;
-        return true;
+        return S_OK;
     }
     if (type == VT_BSTR) {
         const BSTR* text = value.vt & VT_BYREF ? value.pbstrVal : &value.bstrVal;
-        return text != nullptr && InvariantNumber(TextFromBstr(*text), number);
+        return text != nullptr ? InvariantNumber(TextFromBstr(*text), number) : DISP_E_TYPEMISMATCH;
     }
-    if (value.vt == (VT_VARIANT | VT_BYREF))
-        return value.pvarVal != nullptr && value.pvarVal->vt != (VT_VARIANT | VT_BYREF) &&
-               VariantChangeToDouble(*value.pvarVal, number);
-    return VariantToDouble(value, number);
+    if (value.vt == (VT_VARIANT | VT_BYREF)) {
+        if (value.pvarVal == nullptr || value.pvarVal->vt == (VT_VARIANT | VT_BYREF))
+            return DISP_E_TYPEMISMATCH;
+        return VariantChangeToDouble(*value.pvarVal, number);
+    }
+    return VariantToDouble(value, number) ? S_OK : DISP_E_TYPEMISMATCH;
 }
 
-bool VariantChangeToInt(const VARIANT& value, int& number)
+HRESULT VariantChangeToInt(const VARIANT& value, int& number)
 {
     double real = 0.0;
-    if (!VariantChangeToDouble(value, real))
-        return false;
-    return DoubleToInt(real, number);
+    if (const HRESULT hr = VariantChangeToDouble(value, real); !Succeeded(hr))
+        return hr;
+    return DoubleToInt(real, number) ? S_OK : DISP_E_OVERFLOW;
 }
 
 bool VariantToInt(const VARIANT& value, int& number)

@@ -49,6 +49,7 @@ constexpr HRESULT DISP_E_TYPEMISMATCH = MakeHResult(0x80020005u);
 constexpr HRESULT DISP_E_UNKNOWNNAME = MakeHResult(0x80020006u);
 constexpr HRESULT DISP_E_NONAMEDARGS = MakeHResult(0x80020007u);
 constexpr HRESULT DISP_E_EXCEPTION = MakeHResult(0x80020009u);
+constexpr HRESULT DISP_E_OVERFLOW = MakeHResult(0x8002000Au);
 constexpr HRESULT DISP_E_BADINDEX = MakeHResult(0x8002000Bu);
 constexpr HRESULT DISP_E_ARRAYISLOCKED = MakeHResult(0x8002000Du);
 constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeHResult(0x8002000Eu);
@@ -177,10 +178,11 @@ bool VariantToDouble(const VARIANT& value, double& number);
 bool VariantToInt(const VARIANT& value, int& number);
 // A number argument as the dispatcher's type change reads it: what VariantToDouble takes, an
 // empty variant as 0, and a text (held or referenced) that is a plain decimal number in the
-// invariant form (blanks around it, a sign, a point, an exponent); false for anything else.
-bool VariantChangeToDouble(const VARIANT& value, double& number);
-// The same rounded to the nearest integer, halves to even; false out of the int range.
-bool VariantChangeToInt(const VARIANT& value, int& number);
+// invariant form (blanks around it, a sign, a point, an exponent). S_OK; DISP_E_OVERFLOW for a
+// number text beyond the double range; DISP_E_TYPEMISMATCH for anything else.
+HRESULT VariantChangeToDouble(const VARIANT& value, double& number);
+// The same rounded to the nearest integer, halves to even; DISP_E_OVERFLOW out of the int range.
+HRESULT VariantChangeToInt(const VARIANT& value, int& number);
 
 struct DISPPARAMS {
     // Arguments in reverse order: the last argument first.

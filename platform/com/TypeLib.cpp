@@ -350,13 +350,13 @@ public:
                 integer = static_cast<int>(param.Default);
                 continue;
             }
-            const bool converted = param.Type == VT_INT ? VariantChangeToInt(*arg, integer)
-                                 : param.Type == VT_R8  ? VariantChangeToDouble(*arg, doubles[i])
-                                                        : false;
-            if (!converted) {
+            const HRESULT converted = param.Type == VT_INT ? VariantChangeToInt(*arg, integer)
+                                    : param.Type == VT_R8  ? VariantChangeToDouble(*arg, doubles[i])
+                                                           : DISP_E_TYPEMISMATCH;
+            if (!Succeeded(converted)) {
                 if (argError)
                     *argError = params->cArgs - 1 - static_cast<UINT>(i);
-                return DISP_E_TYPEMISMATCH;
+                return converted;
             }
         }
 

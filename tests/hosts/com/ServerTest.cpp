@@ -308,7 +308,10 @@ TEST_F(TComHostTest, LateBindingConvertsNumericTextsAndEmptyArguments)
         {text(u"1"), S_OK, 1},          {text(u"abc"), DISP_E_TYPEMISMATCH, 0},
         {text(u""), DISP_E_TYPEMISMATCH, 0},  {text(u"2,5"), DISP_E_TYPEMISMATCH, 0},
         {text(u"0x10"), DISP_E_TYPEMISMATCH, 0}, {text(u"inf"), DISP_E_TYPEMISMATCH, 0},
-        {text(u"1e999"), DISP_E_TYPEMISMATCH, 0}, {null, DISP_E_TYPEMISMATCH, 0},
+        {null, DISP_E_TYPEMISMATCH, 0},
+        // A number beyond the double range is an overflow, not a text of another kind.
+        {text(u"1e400"), DISP_E_OVERFLOW, 0}, {text(u" -1e400 "), DISP_E_OVERFLOW, 0},
+        {text(u"0.00123456789e312"), DISP_E_OVERFLOW, 0}, {text(u"1e400x"), DISP_E_TYPEMISMATCH, 0},
     };
     for (TCase& c : cases) {
         VARIANT result;
@@ -332,7 +335,12 @@ TEST_F(TComHostTest, LateBindingConvertsNumericTextsAndEmptyArguments)
     EXCEPINFO exception{};
     EXPECT_EQ(InvokeByName(Object, u"NormalPdf", {Real(0), empty, Real(0)}, &result, &exception), DISP_E_EXCEPTION);
     EXPECT_EQ(exception.scode, E_INVALIDARG);
-    // An integer argument reads a text the same way.
+    // An integer argument reads a text the same way; beyond the integer range it overflows.
+    for (const char16_t* tooLarge : {u"1e400", u"3e9"}) {
+        VARIANT seed = text(tooLarge);
+        EXPECT_EQ(InvokeByName(Object, u"Randomize", {seed}, &result), DISP_E_OVERFLOW);
+        VariantClear(&seed);
+    }
     VARIANT seed = text(u"77");
     ASSERT_EQ(InvokeByName(Object, u"Randomize", {seed}, &result), S_OK);
     VariantClear(&seed);

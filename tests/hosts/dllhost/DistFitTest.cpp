@@ -42,8 +42,9 @@ TEST_F(DistFit, FixedLocationWithBlanksAndAnEmptyLastItem)
     EXPECT_EQ(std::count(fitted.begin(), fitted.end(), ';'), 1) << fitted;
     EXPECT_EQ(Fit("Weibull", Sample(), "  gamma = 0 ;"), fitted);
     EXPECT_EQ(Fit("Weibull", Sample(), " ; gamma=0,0;"), fitted);
-    // Items made only of control characters are skipped as blank ones are.
+    // Items made only of control characters, DEL among them, are skipped as blank ones are.
     EXPECT_EQ(Fit("Weibull", Sample(), "gamma=0;\t\r\n;\x01 "), fitted);
+    EXPECT_EQ(Fit("Weibull", Sample(), "\x7f;gamma=0;\x7f \x1f"), fitted);
     EXPECT_EQ(Fit("Weibull", Sample(), "\t"), Fit("Weibull", Sample(), ""));
 }
 

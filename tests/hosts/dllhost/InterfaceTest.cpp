@@ -1,8 +1,6 @@
 // The library as a whole: what it exports, its language at load, its texts, its first calls from
 // several threads at once, and the order in which a host must initialise and finalise it.
 #include <dlfcn.h>
-#include <elf.h>
-#include <link.h>
 
 #include <algorithm>
 #include <clocale>
@@ -20,6 +18,7 @@
 
 #include "DllHost.h"
 #include "services/Settings.h"
+#include "tests/hosts/ExportedNames.h"
 
 namespace {
 
@@ -41,36 +40,6 @@ std::string LangStr(TQvApi& api, const char* section, const char* key)
     return buffer;
 }
 
-// The names of the defined functions and objects in the library's dynamic symbol table.
-std::set<std::string> ExportedNames()
-{
-    void* handle = dlopen(QV_DLL_PATH, RTLD_NOW | RTLD_LOCAL);
-    link_map* map = nullptr;
-    dlinfo(handle, RTLD_DI_LINKMAP, &map);
-    const ElfW(Sym)* symbols = nullptr;
-    const char* names = nullptr;
-    std::size_t count = 0;
-    for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
-        if (d->d_tag == DT_SYMTAB)
-            symbols = reinterpret_cast<const ElfW(Sym)*>(d->d_un.d_ptr);
-        else if (d->d_tag == DT_STRTAB)
-            names = reinterpret_cast<const char*>(d->d_un.d_ptr);
-        else if (d->d_tag == DT_HASH)
-            count = reinterpret_cast<const Elf32_Word*>(d->d_un.d_ptr)[1];
-    }
-    std::set<std::string> result;
-    // Without a classic hash table the symbols run up to the string table, which follows them.
-    if (count == 0)
-        count = static_cast<std::size_t>(names - reinterpret_cast<const char*>(symbols)) / sizeof(ElfW(Sym));
-    for (std::size_t i = 0; i < count; ++i) {
-        const int type = ELF64_ST_TYPE(symbols[i].st_info);
-        if (symbols[i].st_shndx != SHN_UNDEF && (type == STT_FUNC || type == STT_OBJECT))
-            result.insert(names + symbols[i].st_name);
-    }
-    dlclose(handle);
-    return result;
-}
-
 }  // namespace
 
 TEST(EngineLibrary, ExportsExactlyItsInterface)
@@ -80,7 +49,7 @@ TEST(EngineLibrary, ExportsExactlyItsInterface)
 #include "DllFunctions.inc"
 #undef QV_DLL_FUNCTION
     EXPECT_EQ(expected.size(), 27u);
-    EXPECT_EQ(ExportedNames(), expected);
+    EXPECT_EQ(ExportedNames(QV_DLL_PATH), expected);
 }
 
 // Qt sets the process locale from the environment as it starts inside the library; the host's

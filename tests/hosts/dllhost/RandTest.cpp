@@ -264,8 +264,9 @@ TEST_F(RandomNumbers, ProgressFromTwentyFiveThousandAndCancel)
     EXPECT_TRUE(randDisabled);
     EXPECT_EQ(Recorder.Count("enabled:"), 0);
 
-    // Cancel a long run to an existing file: the file keeps what it held, the window closes
-    // without handing anything over, and the next run is not cancelled by what was left.
+    // Cancel a long run to an existing file: as in the desktop program, the file holds the values
+    // written before the cancel in place of what it held, the window closes with OK, and the
+    // next run is not cancelled by what was left.
     watch.stop();
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "qv-dllhost-cancel.txt";
     std::ofstream(file) << "older sample\n";
@@ -284,7 +285,12 @@ TEST_F(RandomNumbers, ProgressFromTwentyFiveThousandAndCancel)
     });
     cancel.stop();
     EXPECT_TRUE(closed);
-    EXPECT_EQ(ReadFile(file), "older sample\n");
+    std::istringstream lines(ReadFile(file));
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        ASSERT_NO_THROW(std::stod(line)) << line;
+    EXPECT_GT(count, 0);
+    EXPECT_LT(count, 1000000);
     for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
         EXPECT_NE(entry.path().filename().string().rfind(file.filename().string() + ".", 0), 0u)
             << "unfinished file left: " << entry.path();

@@ -2,7 +2,10 @@
 // the add-in manager's name, the language texts and closing.
 #include <filesystem>
 #include <map>
+#include <set>
+#include <string>
 
+#include "tests/hosts/ExportedNames.h"
 #include "tests/hosts/xlhost/Addin64Test.h"
 
 namespace {
@@ -83,13 +86,19 @@ TEST_P(TRegistrationTest, PassesArgumentNamesHelpTextsAndHelpTopic)
 INSTANTIATE_TEST_SUITE_P(Versions, TRegistrationTest, testing::Values(12, 15));
 
 // The add-in offers its host only the host's entry points, worksheet functions and commands.
-TEST_F(TLifeTest, ExportsNoTestEntries)
+TEST_F(TLifeTest, ExportsOnlyItsEntryPoints)
 {
     TXlHost& host = TXlHost::Current();
     host.Reset(12);
     ASSERT_TRUE(host.Load(QV_ADDIN64_PATH));
     EXPECT_EQ(host.Symbol("qvSetDesktopShell"), nullptr);
     EXPECT_NE(host.Symbol("xlAutoOpen"), nullptr);
+    // The entry points are C names; C++ names (type information, the standard library's
+    // statics) and the linker's markers all begin with "_" and stay inside.
+    const std::set<std::string> exported = ExportedNames(QV_ADDIN64_PATH);
+    EXPECT_EQ(exported.count("BetaPdf"), 1u);
+    for (const std::string& name : exported)
+        EXPECT_NE(name.front(), '_') << name;
 }
 
 TEST_F(TLifeTest, RegistersCommandsAndGetValueAndBuildsOneMenu)

@@ -6,6 +6,7 @@ set_target_properties(xlhost64_fakeserver PROPERTIES CXX_VISIBILITY_PRESET hidde
 add_executable(xlhost64_test
   XlHost.cpp
   XlHostCallbacks.cpp
+  ../ExportedNames.cpp
   ../PrivateConfig.cpp
   HostApplication.cpp
   Addin64Test.cpp

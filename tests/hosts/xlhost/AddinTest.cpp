@@ -22,6 +22,7 @@
 #include "services/Settings.h"
 #include "services/Shell.h"
 #include "tests/common/Fixture.h"
+#include "tests/hosts/ExportedNames.h"
 #include "tests/hosts/xlhost/XlHost.h"
 
 namespace {
@@ -97,12 +98,18 @@ protected:
 
 // The shipped add-in offers its host only the host's entry points, worksheet functions and
 // commands; the tests' entries are in its test build alone.
-TEST_F(AddinHost, ShippedAddinExportsNoTestEntries)
+TEST_F(AddinHost, ShippedAddinExportsOnlyItsEntryPoints)
 {
     TXlHost& host = OpenHost(12, QV_SHIPPED_ADDIN_PATH);
     for (const char* name : {"qvSeedRandom", "qvSetAddinWindows", "qvSetDesktopShell"})
         EXPECT_EQ(host.Symbol(name), nullptr) << name;
     EXPECT_NE(host.Symbol("DistFit"), nullptr);
+    // The entry points are C names; C++ names (type information, the standard library's
+    // statics) and the linker's markers all begin with "_" and stay inside.
+    const std::set<std::string> exported = ExportedNames(QV_SHIPPED_ADDIN_PATH);
+    EXPECT_EQ(exported.count("DistFit"), 1u);
+    for (const std::string& name : exported)
+        EXPECT_NE(name.front(), '_') << name;
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -81,6 +81,7 @@ TEST(DistSpec, ParsesNamesNumbersAndCountsExactly)
         {"  Exp  (  1.5  )  ", true, {1.5, 0}},
         {"Exp(1,5)", true, {1.5, 0}},
         {"Exp(1.5)\t\r\n", true, {1.5, 0}},
+        {"\x7f" "Exp(\x7f" "1.5\x1f)\x7f", true, {1.5, 0}},
         {"Exp(1.5; -2)", true, {1.5, -2}},
         {"exp(1.5)", false, {}},
         {"EXP(1.5)", false, {}},
