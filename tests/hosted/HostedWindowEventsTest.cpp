@@ -15,29 +15,9 @@
 #include "hosted/Fmfitmain.h"
 #include "hosted/HostedEvents.h"
 #include "services/Shell.h"
+#include "tests/hosted/HostedTestDoubles.h"
 
 namespace {
-
-class TRecordingShell final : public TDesktopShell {
-public:
-    std::vector<std::string> Pages, Messages;
-    void ShowMessage(const std::string& text, TMessageType, int) override { Messages.push_back(text); }
-    void OpenDocument(const std::string&) override {}
-    bool ShowHelpPage(const std::string& page, const std::string&) override
-    {
-        Pages.push_back(page);
-        return true;
-    }
-};
-
-class TTestEvents final : public THostedEvents {
-protected:
-    const std::string& HelpFileError() const override { return HelpError; }
-    const std::string& SaveFileError() const override { return SaveError; }
-
-private:
-    std::string HelpError = "no help here", SaveError = "not saved";
-};
 
 TEST(HostedWindowEvents, TheWiredFitWindowsHelpReachesTheHandler)
 {
