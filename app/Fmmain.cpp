@@ -1526,6 +1526,9 @@ void TfMain::SwitchLanguage(int index)
         if (index >= 0 && index < static_cast<int>(miLang.size()))
             miLang[index]->setChecked(true);
         ApplyLanguage();
+        // A project without a file carries the untitled name, which is a text of the language.
+        if (State.FileName.empty())
+            State.ProjectName = Text("Common", "UNTITLED");
         UpdateCaption();
         TablesRoot->setText(0, Q(Text("fMain_Tree", "TABLES")));
         ResultsRoot->setText(0, Q(Text("fMain_Tree", "RESULTS")));

@@ -568,8 +568,13 @@ TEST_F(TShellTest, LanguageSwitchRetranslatesMenusAndRoots)
     EXPECT_EQ(Main->TablesRoot->text(0).toStdString(), LangDef.GetText("fMain_Tree", "TABLES", ""));
     EXPECT_NE(Main->TablesRoot->text(0).toStdString(), "Data Tables");
     EXPECT_EQ(Main->FileNewTable->text().toStdString(), LangDef.GetText("fMain_Menu", "FILE_NEW_TABLE", ""));
-    // The title keeps the project's name.
-    EXPECT_EQ(Main->State.Caption(), "Quorvane - Untitled");
+    // A project without a file takes the untitled name of the new language; a stored one keeps its name.
+    EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Unbenannt - [Table1]");
+    Main->SwitchLanguage(0);
+    EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Untitled - [Table1]");
+    Main->State.StoredAs("/tmp/run.2024.qvp");
+    Main->SwitchLanguage(1);
+    EXPECT_EQ(Main->State.Caption(), "Quorvane - run");
 
     // Every action has a caption in every language.
     for (int language = 0; language < 5; ++language) {
