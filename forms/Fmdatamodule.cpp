@@ -86,6 +86,9 @@ QIcon StandardImage(TImageIndex index)
         {imgCopy, "edit-copy", None},
         {imgPaste, "edit-paste", None},
         {imgDelete, "edit-delete", QStyle::SP_TrashIcon},
+        {imgTable, "x-office-spreadsheet", None},
+        {imgFit, "x-office-presentation", None},
+        {imgResText, "accessories-calculator", None},
         {imgHelp, "help-contents", QStyle::SP_DialogHelpButton},
     };
     for (const TStandard& standard : Standards) {
