@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QTimer>
