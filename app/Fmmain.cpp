@@ -727,7 +727,9 @@ TfrmFit* TfMain::CreateFitItem()
     frame->OnIsLoading = [this] { return IsLoading(); };
     frame->OnFileVersion = [this] { return State.FileVersionMajor; };
     frame->Progress = GlobalProgress;
-    frame->OnExportChart = [this, frame](QWidget*) { ExportChart(frame->State.Chart, frame->GraphView(true)); };
+    frame->OnExportChart = [this, frame](QWidget*) {
+        ExportChart(frame->State.Chart, frame->GraphView(true), frame->Item ? frame->Item->Name : std::string());
+    };
     // Export and Print act on the page shown.
     connect(frame->PageControl, &QTabWidget::currentChanged, ActionsTimer, qOverload<>(&QTimer::start));
     auto* link = new TFitDetailsLink(frame);
@@ -1313,13 +1315,13 @@ void TfMain::FileExportResultsExecute()
         html = static_cast<TfrmResText*>(CurrentItem->Frame)->Html;
     else
         return;
-    if (fDataModule && !fDataModule->ExportHtml(html))
+    if (fDataModule && !fDataModule->ExportHtml(html, CurrentItem ? CurrentItem->Name : std::string()))
         ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
 }
 
-void TfMain::ExportChart(const TChart& chart, const TChartView& view)
+void TfMain::ExportChart(const TChart& chart, const TChartView& view, const std::string& offeredName)
 {
-    if (fDataModule && !fDataModule->ExportChart(chart, view))
+    if (fDataModule && !fDataModule->ExportChart(chart, view, ChartExportSize, {}, offeredName))
         ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
 }
 
@@ -1523,6 +1525,9 @@ void TfMain::SwitchLanguage(int index)
         if (index >= 0 && index < static_cast<int>(miLang.size()))
             miLang[index]->setChecked(true);
         ApplyLanguage();
+        // A project without a file carries the untitled name, which is a text of the language.
+        if (State.FileName.empty())
+            State.ProjectName = Text("Common", "UNTITLED");
         UpdateCaption();
         TablesRoot->setText(0, Q(LangText("fMain_Tree", "TABLES")));
         ResultsRoot->setText(0, Q(LangText("fMain_Tree", "RESULTS")));

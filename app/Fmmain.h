@@ -103,7 +103,8 @@ public:
     void EditCopyExecute();
     void FileExportResultsExecute();
     void FilePrintResultsExecute();
-    void ExportChart(const TChart& chart, const TChartView& view);
+    // The export dialog offers offeredName, the exported item's name (none for the viewer's graph).
+    void ExportChart(const TChart& chart, const TChartView& view, const std::string& offeredName = {});
     void PrintChart(const TChart& chart, const TChartView& view);
     // Opens a web text of the language files: a help page or a web page (OpenWebText).
     void OpenWebAddress(const std::string& address);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QPainter>
@@ -86,6 +87,9 @@ QIcon StandardImage(TImageIndex index)
         {imgCopy, "edit-copy", None},
         {imgPaste, "edit-paste", None},
         {imgDelete, "edit-delete", QStyle::SP_TrashIcon},
+        {imgTable, "x-office-spreadsheet", None},
+        {imgFit, "x-office-presentation", None},
+        {imgResText, "accessories-calculator", None},
         {imgHelp, "help-contents", QStyle::SP_DialogHelpButton},
     };
     for (const TStandard& standard : Standards) {
@@ -211,33 +215,35 @@ void TfDataModule::InitSettingsPaths()
     CsvExportFilter = MakeFilterEntry("CSV", "*.csv");
 }
 
-bool TfDataModule::RunExportDialog(const std::string& filter, std::string& fileName, int& filterIndex)
+bool TfDataModule::RunExportDialog(const std::string& filter, const std::string& offeredName, std::string& fileName,
+                                   int& filterIndex)
 {
-    if (!ExportDialog) {
-        ExportDialog = std::make_unique<QFileDialog>();
-        ExportDialog->setAcceptMode(QFileDialog::AcceptSave);
-        ExportDialog->setFileMode(QFileDialog::AnyFile);
-        ExportDialog->setSizeGripEnabled(true);
-    }
+    // A dialog of its own for every export, so that nothing of the last export is offered again.
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setSizeGripEnabled(true);
     const QStringList filters = DialogNameFilters(filter);
-    ExportDialog->setNameFilters(filters);
-    ExportDialog->setDirectory(LastDialogFolder());
-    if (ExportDialog->exec() != QDialog::Accepted || ExportDialog->selectedFiles().isEmpty())
+    dialog.setNameFilters(filters);
+    dialog.setDirectory(LastDialogFolder());
+    if (!offeredName.empty())
+        dialog.selectFile(QString::fromStdString(offeredName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    fileName = ExportDialog->selectedFiles().constFirst().toStdString();
-    RememberDialogFolder(ExportDialog->selectedFiles().constFirst());
-    filterIndex = static_cast<int>(filters.indexOf(ExportDialog->selectedNameFilter())) + 1;
+    fileName = dialog.selectedFiles().constFirst().toStdString();
+    RememberDialogFolder(dialog.selectedFiles().constFirst());
+    filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }
 
 bool TfDataModule::ExportChart(const TChart& chart, const TChartView& view, QSize size,
-                               const TGraphDataWriter& writeData)
+                               const TGraphDataWriter& writeData, const std::string& offeredName)
 {
     constexpr int CsvFilterIndex = 5;
     std::string fileName;
     int filterIndex = 0;
-    if (!RunExportDialog(writeData ? ChartExportFilter + "|" + CsvExportFilter : ChartExportFilter, fileName,
-                         filterIndex))
+    if (!RunExportDialog(writeData ? ChartExportFilter + "|" + CsvExportFilter : ChartExportFilter, offeredName,
+                         fileName, filterIndex))
         return true;
     if (writeData && filterIndex == CsvFilterIndex) {
         if (!EqualsIgnoringCase(ExtractFileExtNoDot(fileName), "csv"))
@@ -249,11 +255,11 @@ bool TfDataModule::ExportChart(const TChart& chart, const TChartView& view, QSiz
     return ExportChartImage(chart, view, size, filterIndex - 1, fileName);
 }
 
-bool TfDataModule::ExportHtml(const std::string& html)
+bool TfDataModule::ExportHtml(const std::string& html, const std::string& offeredName)
 {
     std::string fileName;
     int filterIndex = 0;
-    if (!RunExportDialog(HtmlExportFilter, fileName, filterIndex))
+    if (!RunExportDialog(HtmlExportFilter, offeredName, fileName, filterIndex))
         return true;
     return WriteHtmlReport(fileName, html);
 }

@@ -4,11 +4,9 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include <QFileDialog>
 #include <QIcon>
 #include <QList>
 #include <QObject>
@@ -73,23 +71,23 @@ public:
     // Asks for a file and exports the chart, drawn with the view of the window that shows it at
     // that window's size, in the chosen filter's format. With a graph-data writer the dialog
     // also offers CSV, whose file name gets ".csv" unless its extension is CSV in any case.
+    // The dialog offers offeredName (the exported item's name), else no name.
     // True when written or cancelled.
     bool ExportChart(const TChart& chart, const TChartView& view, QSize size = ChartExportSize,
-                     const TGraphDataWriter& writeData = {});
-    // Asks for a file and writes the report; true when written or cancelled.
-    bool ExportHtml(const std::string& html);
+                     const TGraphDataWriter& writeData = {}, const std::string& offeredName = {});
+    // Asks for a file, offering offeredName as ExportChart does, and writes the report; true
+    // when written or cancelled.
+    bool ExportHtml(const std::string& html, const std::string& offeredName = {});
 
     QList<QIcon> Images;
     QList<QIcon> MenuImages;
     QList<QIcon> MenuImagesDis;
 
 private:
-    // Runs the export dialog with the filter; false when cancelled, else the chosen name and the
-    // filter's 1-based index.
-    bool RunExportDialog(const std::string& filter, std::string& fileName, int& filterIndex);
-
-    // Made on first use: a file dialog is slow to build and most sessions never export.
-    std::unique_ptr<QFileDialog> ExportDialog;
+    // Runs the export dialog with the filter and the offered name; false when cancelled, else
+    // the chosen name and the filter's 1-based index.
+    bool RunExportDialog(const std::string& filter, const std::string& offeredName, std::string& fileName,
+                         int& filterIndex);
 };
 
 extern TfDataModule* fDataModule;

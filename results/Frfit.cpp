@@ -9,8 +9,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSplitter>
 #include <QStatusTipEvent>
 #include <QStyledItemDelegate>
@@ -293,17 +291,18 @@ void TfrmFit::BuildActions()
     connect(miExportResults, &QAction::triggered, this, [this] {
         std::string html;
         GetResultsHtml(html);
-        if (!html.empty() && fDataModule && !fDataModule->ExportHtml(html))
+        if (!html.empty() && fDataModule && !fDataModule->ExportHtml(html, Item ? Item->Name : std::string()))
             ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
     });
+    // The page prints in its export form, as the main window's Print Results does: the screen
+    // form shows the details of one distribution at a time.
     connect(miPrintResults, &QAction::triggered, this, [this] {
-        QTextBrowser* viewer = GetActiveViewer();
-        if (!viewer)
+        const QTextBrowser* viewer = GetActiveViewer();
+        if (!viewer || !ShowPrinterSetup())
             return;
-        QPrinter printer;
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted)
-            viewer->document()->print(&printer);
+        std::string html;
+        GetResultsHtml(html);
+        PrintReportHtml(html, *viewer);
     });
 }
 
@@ -793,7 +792,8 @@ void TfrmFit::ExportGraph()
         };
     bool ok = false;
     try {
-        ok = fDataModule->ExportChart(State.Chart, GraphView(true), Chart->size(), writeData);
+        ok = fDataModule->ExportChart(State.Chart, GraphView(true), Chart->size(), writeData,
+                                      Item ? Item->Name : std::string());
     } catch (...) {
         // Any failure of the export ends in the message below.
     }

@@ -1,7 +1,10 @@
 #include "viewer/Fmprogr.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -45,12 +48,28 @@ void TfProgr::ApplyLanguage()
 
 void TfProgr::SetTexts(const QString& stage, const QString& detail)
 {
-    if (!stage.isEmpty())
+    if (!stage.isEmpty()) {
         setWindowTitle(stage);
+        FitCaption();
+    }
     if (!detail.isEmpty())
         lText->setText(detail);
     if (CancelSeen)
         CancelPressed = false;
+}
+
+void TfProgr::FitCaption()
+{
+    // The title bar elides a caption wider than the window; the title-bar font is the window
+    // manager's, so a bold font of the window's size stands in, with room for the frame's icon
+    // and buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int captionWidth = metrics.horizontalAdvance(windowTitle()) + 8 * metrics.height();
+    setMinimumWidth(std::max(layout()->minimumSize().width(), captionWidth));
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
 }
 
 void TfProgr::ShowProgress()

@@ -44,6 +44,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Widens the window to show its whole caption, in every language.
+    void FitCaption();
+
     bool CancelSeen = false;
     QLabel* lText;
     QProgressBar* Progress;

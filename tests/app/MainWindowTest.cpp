@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusTipEvent>
@@ -589,8 +590,13 @@ TEST_F(TShellTest, LanguageSwitchRetranslatesMenusAndRoots)
     EXPECT_EQ(Main->TablesRoot->text(0).toStdString(), LangDef.GetText("fMain_Tree", "TABLES", ""));
     EXPECT_NE(Main->TablesRoot->text(0).toStdString(), "Data Tables");
     EXPECT_EQ(Main->FileNewTable->text().toStdString(), LangDef.GetText("fMain_Menu", "FILE_NEW_TABLE", ""));
-    // The title keeps the project's name.
-    EXPECT_EQ(Main->State.Caption(), "Quorvane - Untitled");
+    // A project without a file takes the untitled name of the new language; a stored one keeps its name.
+    EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Unbenannt - [Table1]");
+    Main->SwitchLanguage(0);
+    EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Untitled - [Table1]");
+    Main->State.StoredAs("/tmp/run.2024.qvp");
+    Main->SwitchLanguage(1);
+    EXPECT_EQ(Main->State.Caption(), "Quorvane - run");
 
     // Every action has a caption in every language.
     for (int language = 0; language < 5; ++language) {
@@ -693,8 +699,8 @@ int PdfPageCount(const std::string& pdf)
 
 }  // namespace
 
-// Print Results prints a fit's page in its export form, with a details table for every
-// distribution, where the window shows none.
+// Print Results, from the menu or the page's pop-up menu, prints a fit's page in its export
+// form, with a details table for every distribution, where the window shows none.
 TEST_F(TShellTest, PrintedFitPagesAreTheExportForm)
 {
     TfrmFit* fit = Main->CreateFitItem();
@@ -726,8 +732,69 @@ TEST_F(TShellTest, PrintedFitPagesAreTheExportForm)
             setup->accept();
     });
     Main->FilePrintResultsExecute();
+    // The page's own pop-up Print prints the same form.
+    const std::string popup = TempPath("popup.pdf");
+    printer.setOutputFileName(QString::fromStdString(popup));
+    QTimer::singleShot(0, [] {
+        if (auto* setup = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            setup->accept();
+    });
+    fit->miPrintResults->trigger();
     printer.setOutputFileName(QString());
     EXPECT_GT(PdfPageCount(ReadWholeFile(printed)), PdfPageCount(ReadWholeFile(screen)));
+    EXPECT_EQ(PdfPageCount(ReadWholeFile(popup)), PdfPageCount(ReadWholeFile(printed)));
+}
+
+// The export dialog offers the name of the item exported, not the name chosen for the export
+// before, for the result pages and for the graph.
+TEST_F(TShellTest, ExportOffersTheItemsName)
+{
+    const auto makeFit = [this](const char* name) {
+        TfrmFit* fit = Main->CreateFitItem();
+        fit->Item->SetName(name);
+        const std::vector<double> values = {1.5, 2.0, 2.5, 3.5, 4.0, 6.0};
+        auto data = std::make_unique<TData>();
+        data->SetData(dtContinuous, wtPlain, 6, values.data(), nullptr);
+        data->SortAndGroup();
+        fit->State.CreateFitDistributions({"Normal"}, {});
+        fit->SetData(std::move(data));
+        fit->FitAllDistributions(nullptr);
+        Main->ActivateItem(fit->Item);
+        Settle();
+        return fit;
+    };
+    // The name that the dialog offers; the dialog is then cancelled or, with a choice, accepted.
+    const auto answer = [](std::string& offered, const std::string& chosen) {
+        QTimer::singleShot(0, [&offered, chosen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            offered = dialog->selectedFiles().isEmpty()
+                          ? std::string()
+                          : QFileInfo(dialog->selectedFiles().constFirst()).fileName().toStdString();
+            if (chosen.empty()) {
+                dialog->reject();
+                return;
+            }
+            if (QWidget* focused = dialog->focusWidget())
+                focused->clearFocus();
+            dialog->selectFile(QString::fromStdString(chosen));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    makeFit("Heights");
+    std::string offered;
+    answer(offered, TempPath("chosen"));
+    Main->FileExportResultsExecute();
+    EXPECT_EQ(offered, "Heights");
+    ASSERT_FALSE(ReadWholeFile(TempPath("chosen.html")).empty());
+
+    TfrmFit* weights = makeFit("Weights");
+    answer(offered, "");
+    Main->FileExportResultsExecute();
+    EXPECT_EQ(offered, "Weights");
+    answer(offered, "");
+    weights->ExportGraph();
+    EXPECT_EQ(offered, "Weights");
 }
 
 // The toolbar's eight graph-type buttons: checkable for the types the current fit offers, the

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QTimer>
@@ -54,10 +55,12 @@ TEST(DataModule, StandardCommandsShowTheDesktopsIcons)
     TfDataModule module;
     const std::pair<TImageIndex, const char*> standard[] = {
         {imgNew, "document-new"}, {imgOpen, "document-open"}, {imgSave, "document-save"},
-        {imgCut, "edit-cut"},     {imgCopy, "edit-copy"},     {imgPaste, "edit-paste"}};
+        {imgCut, "edit-cut"},     {imgCopy, "edit-copy"},     {imgPaste, "edit-paste"},
+        {imgTable, "x-office-spreadsheet"}, {imgFit, "x-office-presentation"},
+        {imgResText, "accessories-calculator"}};
     for (const auto& [index, name] : standard)
         EXPECT_EQ(module.Images[index].name().toStdString(), name);
-    for (TImageIndex index : {imgTable, imgFit, imgResText})
+    for (TImageIndex index : {imgGraph, imgOptions})
         EXPECT_TRUE(module.Images[index].name().isEmpty()) << index;
 }
 

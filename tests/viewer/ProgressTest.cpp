@@ -1,9 +1,11 @@
 // The progress window and its progress object: texts, showing, cancel through a click, and the
 // windows switched off while it shows.
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "services/LangDef.h"
 #include "viewer/Fmprogr.h"
 
 namespace {
@@ -74,4 +76,26 @@ TEST_F(ProgressTest, UnboundEnableIsSkipped)
     Bar.Init("Fit", "Normal");
     Bar.Done();
     EXPECT_TRUE(Enables.empty());
+}
+
+// The window is wide enough for its whole caption, the stage of a fit or of a generation, in
+// every language: the caption in a bold font with room for the title bar's icon and buttons.
+TEST_F(ProgressTest, WindowHoldsTheWholeCaption)
+{
+    const int language = LangDef.GetLanguageIndex();
+    for (int index = 0; index < LangDef.GetCount(); ++index) {
+        LangDef.SetLanguage(index);
+        for (const auto& [section, key] : {std::pair{"fRand", "GEN_PROGR"}, std::pair{"frmFit", "FIT_PROGR"}}) {
+            const std::string stage = LangDef.GetText(section, key, "");
+            ASSERT_FALSE(stage.empty()) << key << " " << index;
+            Bar.Init(stage.c_str(), "Normal");
+            QFont titleFont = fProgr->font();
+            titleFont.setBold(true);
+            const QFontMetrics metrics(titleFont);
+            EXPECT_GE(fProgr->width(), metrics.horizontalAdvance(QString::fromStdString(stage)) + 4 * metrics.height())
+                << stage;
+        }
+    }
+    Bar.Done();
+    LangDef.SetLanguage(language);
 }
