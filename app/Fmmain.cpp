@@ -1527,7 +1527,7 @@ void TfMain::SwitchLanguage(int index)
         ApplyLanguage();
         // A project without a file carries the untitled name, which is a text of the language.
         if (State.FileName.empty())
-            State.ProjectName = Text("Common", "UNTITLED");
+            State.ProjectName = LangText("Common", "UNTITLED");
         UpdateCaption();
         TablesRoot->setText(0, Q(LangText("fMain_Tree", "TABLES")));
         ResultsRoot->setText(0, Q(LangText("fMain_Tree", "RESULTS")));
