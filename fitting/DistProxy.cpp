@@ -5,6 +5,7 @@
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -171,7 +172,10 @@ std::string TDistProxy::GetParamValueText(int i, int precision) const
 // An end that no single parameter places (the upper end of a generalized Pareto with a negative
 // shape, mu + sigma/k of an extreme value) moves with the rounding of the parameters that make
 // it. Where the texts rounded to nearest lose part of the support, the fewest of those
-// parameters are written as their other neighbour, the one that gives the support back.
+// parameters are written as their other neighbour, the one that gives the support back. Where
+// no neighbour can (a lower end rounded down by more than the support is wide drags the upper
+// end below the sample), the ends among the parameters take more digits, then all parameters do,
+// up to the digits that read back as the values themselves.
 std::vector<std::string> TDistProxy::ParamValueTexts(int precision) const
 {
     const int shown = GetShownParamCount();
@@ -192,20 +196,46 @@ std::vector<std::string> TDistProxy::ParamValueTexts(int precision) const
     const TSupportEnds ends = SupportEndsOf(*dist);
     if ((lowerPlaced || !std::isfinite(ends.Lower)) && (upperPlaced || !std::isfinite(ends.Upper)))
         return texts;
+    bool endShown = false;
+    for (int i = 0; i < shown; ++i)
+        endShown = endShown || dist->SupportEndOf(i) != seNone;
+    const int mostDigits = std::max(precision, RoundTripDigits);
+    for (int digits = precision; digits <= (endShown ? mostDigits : precision); ++digits)
+        if (std::optional<std::vector<std::string>> held = TextsHoldingSupport(ends, digits, precision))
+            return *held;
+    for (int digits = precision + 1; digits <= mostDigits; ++digits)
+        if (std::optional<std::vector<std::string>> held = TextsHoldingSupport(ends, digits, digits))
+            return *held;
+    return texts;
+}
+
+std::optional<std::vector<std::string>> TDistProxy::TextsHoldingSupport(const TSupportEnds& ends, int endDigits,
+                                                                       int otherDigits) const
+{
+    const int shown = GetShownParamCount();
+    std::vector<std::string> texts;
     std::vector<int> movable;
     std::vector<std::string> others;
     for (int i = 0; i < shown; ++i) {
-        if (dist->SupportEndOf(i) != seNone || (dist->CanFixParam(i) && dist->IsParamFixed(i)))
+        if (dist->SupportEndOf(i) != seNone) {
+            texts.push_back(EndRoundedText(i, endDigits));
+            continue;
+        }
+        texts.push_back(EndRoundedText(i, otherDigits));
+        if (dist->CanFixParam(i) && dist->IsParamFixed(i))
             continue;
         const double value = GetParam(i);
-        const double nearest = TextValue(texts[static_cast<std::size_t>(i)]);
+        const double nearest = TextValue(texts.back());
         if (nearest == value)
             continue;
         movable.push_back(i);
-        others.push_back(FormatNumberTowards(value, precision, nearest > value ? RoundDown : RoundUp));
+        others.push_back(FormatNumberTowards(value, otherDigits, nearest > value ? RoundDown : RoundUp));
     }
-    if (movable.size() > MaxMovableParams)
-        return texts;
+    // Beyond that many, only the nearest texts are tried.
+    if (movable.size() > MaxMovableParams) {
+        movable.clear();
+        others.clear();
+    }
     // Subsets by growing size: the first that holds the support changes the fewest texts.
     std::vector<unsigned> masks(1u << movable.size());
     for (unsigned mask = 0; mask < masks.size(); ++mask)
@@ -220,7 +250,7 @@ std::vector<std::string> TDistProxy::ParamValueTexts(int precision) const
         if (HoldsSupport(tried, ends))
             return tried;
     }
-    return texts;
+    return std::nullopt;
 }
 
 bool TDistProxy::HoldsSupport(const std::vector<std::string>& texts, const TSupportEnds& ends) const

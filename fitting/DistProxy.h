@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,7 +80,8 @@ public:
     // Value of parameter i at precision significant digits, rounded to nearest, except that a
     // parameter placing an end of the support rounds outwards (a lower end down, an upper end up,
     // a width up from the lower end as written): a distribution read back from its texts holds
-    // every value that this one holds, also where the end is made by several parameters.
+    // every value that this one holds, also where the end is made by several parameters. Where
+    // precision cannot give such texts, the shown parameters take as many more digits as needed.
     std::string GetParamValueText(int i, int precision) const;
     // The shown parameter values at OutputPrecision, as GetParamValueText writes them, joined by
     // separator.
@@ -119,13 +122,21 @@ private:
     double LowerEndLoss(int precision) const;
     // Parameter i at precision, an end among the parameters rounded outwards.
     std::string EndRoundedText(int i, int precision) const;
-    // The shown parameters' texts at precision, holding the whole support.
+    // The shown parameters' texts at precision, holding the whole support, with more digits where
+    // precision cannot hold it.
     std::vector<std::string> ParamValueTexts(int precision) const;
+    // The shown parameters' texts, those that place an end at endDigits and the others at
+    // otherDigits, the fewest of the others moved to their other neighbour so that the texts hold
+    // ends; none when no such choice holds them.
+    std::optional<std::vector<std::string>> TextsHoldingSupport(const TSupportEnds& ends, int endDigits,
+                                                                int otherDigits) const;
     // Whether the distribution with the shown parameters read from texts holds ends.
     bool HoldsSupport(const std::vector<std::string>& texts, const TSupportEnds& ends) const;
     // More parameters than this that make an end are left at their nearest texts: the subsets
     // tried grow as two to their number.
     static constexpr std::size_t MaxMovableParams = 6;
+    // The most significant digits a text takes: those of a double that read back as itself.
+    static constexpr int RoundTripDigits = std::numeric_limits<double>::max_digits10;
 };
 
 // Vector of pointers that deletes its elements only when it owns them. Null elements are allowed.

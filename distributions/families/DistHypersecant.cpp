@@ -49,18 +49,21 @@ double TDistHypersecant::Cdf(double x) const
     const double u = HalfPiZ(x, Sigma, Mu);
     if (u <= ExpUnderflowLimit)
         return SmallTail(u);
+    // 1 - (2/pi) e^-u to the last digit once e^u is large: 1 long before e^u overflows.
+    if (u >= ExpOverflowLimit)
+        return 1.0;
     return 2.0 / std::numbers::pi * SafeArcTan(SafeExp(u));
 }
 
 double TDistHypersecant::Surv(double x) const
 {
-    // 1 - (2/pi) arctan(e^u) is (2/pi) arctan(e^-u); it fails where the distribution function does.
+    // 1 - (2/pi) arctan(e^u) is (2/pi) arctan(e^-u), the distribution function mirrored.
     const double u = HalfPiZ(x, Sigma, Mu);
     if (u >= -ExpUnderflowLimit)
         return SmallTail(-u);
-    if (!(u > ExpUnderflowLimit && u < ExpOverflowLimit))
-        throw neError;
-    return 2.0 / std::numbers::pi * std::atan(std::exp(-u));
+    if (u <= ExpUnderflowLimit)
+        return 1.0;
+    return 2.0 / std::numbers::pi * SafeArcTan(SafeExp(-u));
 }
 
 double TDistHypersecant::Pdf(double x) const

@@ -84,7 +84,9 @@ TEST_F(DistProxyTest, ParameterValuesFollowTheOutputPrecision)
 // An end of the support is written rounded outwards at the output precision, whatever form the
 // number takes (fixed with fewer digits below 1, exponent, a carry into the next decade, whole
 // numbers); values that the precision holds are written as they are, and the other parameters
-// round to nearest. The texts read back as distributions whose support holds the original one.
+// round to nearest. The texts read back as distributions whose support holds the original one:
+// where the support is narrower than a step of the location's last digit and its upper end moves
+// with the location, the location takes the digits that it needs.
 TEST_F(DistProxyTest, EndsOfTheSupportRoundOutwards)
 {
     struct TCase {
@@ -108,7 +110,13 @@ TEST_F(DistProxyTest, EndsOfTheSupportRoundOutwards)
         {"Pareto", {1.6556, 1.6556}, 3, "1.66; 1.65"},
         {"GenPareto", {0.25, 1.6556, 1.6556}, 3, "0.25; 1.66; 1.65"},
         {"Wakeby", {10.0, 5.0, 1.0, 0.5, 1.6556}, 3, "10; 5; 1; 0.5; 1.65"},
-        {"Hypergeom", {123451.0, 200000.0, 300000.0}, 5, "1.2346E+0005; 2.0000E+0005; 3.0000E+0005"},
+        {"GenPareto", {-1.8963092606525547, 0.0019498152811448267, 999999.99997178419}, 5,
+         "-1.8963; 0.00195; 999999.9999717"},
+        {"Wakeby", {0.01, 10.0, 0.001, -1.0, 999999.99991234}, 5, "0.01; 10; 0.001; -1; 999999.99991234"},
+        // The lower end n + m - N moves up with n rounded up: n takes the digit that it needs; at a
+        // lower end of 0 it keeps the output precision.
+        {"Hypergeom", {123451.0, 200000.0, 300000.0}, 5, "123451; 2.0000E+0005; 3.0000E+0005"},
+        {"Hypergeom", {123451.0, 200000.0, 400000.0}, 5, "1.2346E+0005; 2.0000E+0005; 4.0000E+0005"},
         {"LogPearson3", {2.0, 0.5, 1.23456}, 5, "2; 0.5; 1.2345"},
         {"LogPearson3", {2.0, -0.5, 1.23451}, 5, "2; -0.5; 1.2346"},
         // The upper end xi + lambda: lambda reaches it from xi as written, 0.04 lower.

@@ -23,6 +23,9 @@ namespace {
 constexpr int ExpId = 1;
 constexpr int GammaId = 2;
 constexpr int WeibullId = 5;
+constexpr int UniformId = 9;
+constexpr int WakebyId = 16;
+constexpr int GenParetoId = 22;
 constexpr int DUniformId = 37;
 
 class FittedTextTest : public ::testing::Test {
@@ -99,6 +102,26 @@ void ExpectTextsHoldTheSample(int type, const std::vector<double>& values, const
     EXPECT_GT(fitted, 0) << name;
 }
 
+// Values from `from` over `width`, denser towards the upper end.
+std::vector<double> NarrowSample(double from, double width)
+{
+    std::vector<double> values;
+    for (int k = 0; k <= 24; ++k)
+        values.push_back(from + width * std::sqrt(k / 24.0));
+    return values;
+}
+
+// The digits of a written number from its first non-zero one, exponent left out.
+int SignificantDigits(const std::string& text)
+{
+    const std::string mantissa = text.substr(0, text.find('E'));
+    const auto first = mantissa.find_first_of("123456789");
+    if (first == std::string::npos)
+        return 0;
+    return static_cast<int>(std::count_if(mantissa.begin() + static_cast<std::ptrdiff_t>(first), mantissa.end(),
+                                           [](char c) { return c >= '0' && c <= '9'; }));
+}
+
 }  // namespace
 
 // A free location fitted just below the minimum is written above it when rounded to nearest
@@ -165,4 +188,62 @@ TEST_F(FittedTextTest, DiscreteEndsBeyondTheOutputPrecisionHoldTheSample)
     for (double k = 123451.0; k <= 123459.0; k += 1.0)
         values.insert(values.end(), 3, k);
     ExpectTextsHoldTheSample(dtDiscrete, values, "large counts", {DUniformId});
+}
+
+// Samples narrower than one step of their location's last written digit. Rounding the location
+// down drags an upper end made of several parameters (a generalized Pareto with a negative shape,
+// a bounded Wakeby) below the sample by more than its width, which no neighbour of the other
+// parameters gives back: the location takes the digits it needs, the others keep the output
+// precision. Families whose ends are parameters of their own keep their usual texts.
+TEST_F(FittedTextTest, ASupportNarrowerThanTheWrittenDigitsHoldsItsSample)
+{
+    const std::vector<double> million = NarrowSample(1e6, 1e-3);
+    const std::vector<double> negative = NarrowSample(-31415.9, 2e-6);
+    struct TCase {
+        int Id;
+        const std::vector<double>& Values;
+        int Precision;
+        const char* Text;  // empty where the fitted location's last digits decide it
+    };
+    const TCase cases[] = {
+        {GenParetoId, million, 5, ""},
+        {GenParetoId, million, 3, ""},
+        {GenParetoId, negative, 5, ""},
+        {WakebyId, million, 5, ""},
+        {WakebyId, negative, 5, ""},
+        {UniformId, million, 5, "Uniform(1.0000E+0006; 1.0001E+0006)"},
+        {ExpId, million, 5, "Exp(1518.9; 1.0000E+0006)"},
+    };
+    for (const TCase& c : cases) {
+        OutputPrecision = c.Precision;
+        TDist dist(c.Id);
+        dist.Distribution().LowerState = bsFree;
+        TData sample = Prepared(dtContinuous, c.Values);
+        TPtrVect<TDistProxy> list(false);
+        list.Add(&dist);
+        FitDistributions(list, sample);
+        ASSERT_TRUE(dist.Fitted()) << dist.GetName();
+        const std::string text = dist.GetDistText();
+        SCOPED_TRACE(text + " at precision " + std::to_string(c.Precision));
+        const std::unique_ptr<TDistBase> written = ReadBack(dist);
+        EXPECT_EQ(std::count_if(c.Values.begin(), c.Values.end(), [&](double x) { return !written->InDomain(x); }), 0);
+        if (*c.Text) {
+            EXPECT_EQ(text, c.Text);
+            continue;
+        }
+        const std::string values = dist.GetParamValuesText(";");
+        for (int i = 0, at = 0; i < dist.GetShownParamCount(); ++i) {
+            const int next = static_cast<int>(std::min(values.find(';', at), values.size()));
+            const int digits = SignificantDigits(values.substr(at, next - at));
+            if (written->SupportEndOf(i) == seLower)
+                EXPECT_GT(digits, c.Precision) << "parameter " << i;
+            else
+                EXPECT_LE(digits, c.Precision) << "parameter " << i;
+            at = next + 1;
+        }
+    }
+    for (const int precision : {5, 3}) {
+        ExpectTextsHoldTheSample(dtContinuous, million, "a thousandth wide at a million", {}, {precision});
+        ExpectTextsHoldTheSample(dtContinuous, negative, "two millionths wide below zero", {}, {precision});
+    }
 }

@@ -220,10 +220,10 @@ TEST(SymmetricUnbounded, RefusedParametersAndGuardedFailures)
         EXPECT_FALSE(dist->SetParams(params.data())) << c.id << " " << params[0];
     }
 
-    // The exponential overflows far out in the upper tail of the distribution function; the
-    // density there is the subnormal number or 0 that it is.
+    // Where the exponential overflows, far out in the upper tail, the distribution function is 1;
+    // the density there is the subnormal number or 0 that it is.
     auto hypersecant = FamilyWithParams(HypersecantId, {1.0, 0.0});
-    EXPECT_THROW(hypersecant->Cdf(500.0), TNumError);
+    EXPECT_EQ(hypersecant->Cdf(500.0), 1.0);
     EXPECT_EQ(hypersecant->Pdf(-500.0), 0.0);
 }
 

@@ -239,4 +239,23 @@ TEST(Tails, DensitiesBelowTheNormalRangeAreNumbers)
     EXPECT_EQ(std::unique(families.begin(), families.end()) - families.begin(), DistCount);
 }
 
+// Far below the centre (pi z/2 under -708.4, where e^(pi z/2) leaves the normal range) the
+// hypersecant's survival is 1: the hazard is the density there and the cumulative hazard the
+// distribution function.
+TEST(Tails, HypersecantHazardsWhereTheSurvivalIsOne)
+{
+    auto dist = CreateDistByCode("Hypersecant");
+    std::vector<double> params = {2.5, 3.0};
+    ASSERT_TRUE(dist->SetParams(params.data()));
+    for (const double x : {-1144.0, -1200.0, -1e300}) {
+        SCOPED_TRACE(Text(x));
+        try {
+            EXPECT_EQ(dist->Haz(x), dist->Pdf(x));
+            EXPECT_EQ(dist->CumHaz(x), dist->Cdf(x));
+        } catch (TNumError error) {
+            ADD_FAILURE() << "failed with " << error;
+        }
+    }
+}
+
 }  // namespace
