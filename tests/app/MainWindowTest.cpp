@@ -614,22 +614,8 @@ TEST_F(TShellTest, DetailsSwitchedOffStayOffForEveryFit)
 {
     TfDistDetails details;
     fDistDetails = &details;
-    const auto makeFit = [this](const char* name) {
-        TfrmFit* fit = Main->CreateFitItem();
-        fit->Item->SetName(name);
-        const std::vector<double> values = {1.5, 2.0, 2.5, 3.5, 4.0, 6.0};
-        auto data = std::make_unique<TData>();
-        data->SetData(dtContinuous, wtPlain, 6, values.data(), nullptr);
-        data->SortAndGroup();
-        fit->State.CreateFitDistributions({"Normal"}, {});
-        fit->SetData(std::move(data));
-        fit->FitAllDistributions(nullptr);
-        Main->ActivateItem(fit->Item);
-        Settle();
-        return fit;
-    };
-    TfrmFit* first = makeFit("Fit1");
-    TfrmFit* second = makeFit("Fit2");
+    TfrmFit* first = MakeNormalFitItem("Fit1");
+    TfrmFit* second = MakeNormalFitItem("Fit2");
     Main->ActivateItem(first->Item);
     Settle();
     ASSERT_TRUE(first->DistDetails->isChecked());
@@ -749,20 +735,6 @@ TEST_F(TShellTest, PrintedFitPagesAreTheExportForm)
 // before, for the result pages and for the graph.
 TEST_F(TShellTest, ExportOffersTheItemsName)
 {
-    const auto makeFit = [this](const char* name) {
-        TfrmFit* fit = Main->CreateFitItem();
-        fit->Item->SetName(name);
-        const std::vector<double> values = {1.5, 2.0, 2.5, 3.5, 4.0, 6.0};
-        auto data = std::make_unique<TData>();
-        data->SetData(dtContinuous, wtPlain, 6, values.data(), nullptr);
-        data->SortAndGroup();
-        fit->State.CreateFitDistributions({"Normal"}, {});
-        fit->SetData(std::move(data));
-        fit->FitAllDistributions(nullptr);
-        Main->ActivateItem(fit->Item);
-        Settle();
-        return fit;
-    };
     // The name that the dialog offers; the dialog is then cancelled or, with a choice, accepted.
     const auto answer = [](std::string& offered, const std::string& chosen) {
         QTimer::singleShot(0, [&offered, chosen] {
@@ -781,14 +753,14 @@ TEST_F(TShellTest, ExportOffersTheItemsName)
             QMetaObject::invokeMethod(dialog, "accept");
         });
     };
-    makeFit("Heights");
+    MakeNormalFitItem("Heights");
     std::string offered;
     answer(offered, TempPath("chosen"));
     Main->FileExportResultsExecute();
     EXPECT_EQ(offered, "Heights");
     ASSERT_FALSE(ReadWholeFile(TempPath("chosen.html")).empty());
 
-    TfrmFit* weights = makeFit("Weights");
+    TfrmFit* weights = MakeNormalFitItem("Weights");
     answer(offered, "");
     Main->FileExportResultsExecute();
     EXPECT_EQ(offered, "Weights");

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "distributions/Data.h"
+#include "results/Frfit.h"
 
 std::string ReadWholeFile(const std::string& fileName)
 {
@@ -70,6 +74,22 @@ void TShellTest::Settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+TfrmFit* TShellTest::MakeNormalFitItem(const char* name)
+{
+    TfrmFit* fit = Main->CreateFitItem();
+    fit->Item->SetName(name);
+    const std::vector<double> values = {1.5, 2.0, 2.5, 3.5, 4.0, 6.0};
+    auto data = std::make_unique<TData>();
+    data->SetData(dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(), nullptr);
+    data->SortAndGroup();
+    fit->State.CreateFitDistributions({"Normal"}, {});
+    fit->SetData(std::move(data));
+    fit->FitAllDistributions(nullptr);
+    Main->ActivateItem(fit->Item);
+    Settle();
+    return fit;
 }
 
 std::string TShellTest::TempPath(const std::string& name) const

@@ -66,6 +66,8 @@ protected:
     // Processes pending events so that child windows settle.
     static void Settle();
     std::string TempPath(const std::string& name) const;
+    // A fit window of that name holding the normal fitted to a six-value sample, made active.
+    TfrmFit* MakeNormalFitItem(const char* name);
     int TableCount() const { return Main->TablesRoot->childCount(); }
     std::string TableName(int i) const { return Main->TablesRoot->child(i)->text(0).toStdString(); }
 
