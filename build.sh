@@ -44,6 +44,7 @@ esac
 
 # Configures only a build folder that has not been configured yet, or with other settings;
 # the build itself re-runs CMake whenever a CMakeLists.txt changed.
+# The build targets are every target unless `targets` names some.
 configure_and_build() {
     local dir=$1; shift
     local settings="$*"
@@ -51,20 +52,17 @@ configure_and_build() {
         cmake -S . -B "$dir" -G Ninja "$@"
         printf '%s' "$settings" > "$dir/.build-settings"
     fi
-    cmake --build "$dir" -j "$jobs"
+    cmake --build "$dir" -j "$jobs" ${targets[@]+--target "${targets[@]}"}
 }
 
 mode=${1:-}
 case "$mode" in
 run)
     install_missing
+    # Only the program: the tests and benchmarks are built by `test` or by hand.
+    targets=(quorvane)
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
-    if [ -x build/release/app/quorvane ]; then
-        exec build/release/app/quorvane
-    fi
-    echo
-    echo "The desktop program is not built yet. Built in build/release:"
-    find build/release -maxdepth 3 -name 'libqv_*.a' -printf '  %P\n' | sort
+    exec build/release/app/quorvane
     ;;
 test)
     install_missing

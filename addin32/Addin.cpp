@@ -144,8 +144,10 @@ void applyLang()
     t.SampleData = LangText("fInputData", "SAMPLE_DATA");
     t.DiffField = LangText("fInputData", "DIFF_FIELD");
     t.RowsSkipped = LangText("fInputData", "ROWS_SKIPPED");
+    t.RowSkipped = LangText("fInputData", "ROWS_SKIPPED_SINGULAR");
     t.ContactSupport = LangText("fInputData", "CONTACT_SUPPORT");
     t.ValuesLeftOut = LangText("fRand", "VALUES_LEFT_OUT");
+    t.ValueLeftOut = LangText("fRand", "VALUES_LEFT_OUT_SINGULAR");
     t.UrlHome = LangDef.GetText("Web", "URL_HOME", t.UrlHome);
     t.UrlSupport = LangDef.GetText("Web", "URL_SUPPORT", t.UrlSupport);
     t.InvOption = LangText("Common", "INV_OPTION");

@@ -23,7 +23,7 @@ struct TAddinTexts {
     std::string SpecSingleCol, SampleData, DiffField;
     // Patterns with one %s: the rows whose value or weight alone is a number, and the values cut
     // at the sheet's last row; and the sentence that sends the user to the maker's support.
-    std::string RowsSkipped, ValuesLeftOut, ContactSupport;
+    std::string RowsSkipped, RowSkipped, ValuesLeftOut, ValueLeftOut, ContactSupport;
     std::string UrlHome, UrlSupport;
     std::string InvOption, InvOptions, InvInputData, InvDistName;
 };

@@ -419,7 +419,7 @@ bool extractData(const TDataRequest& request, TData& sample)
         return false;
     }
     if (code == sdAccepted && unpaired > 0)
-        ShowInfoMessage(FormatPattern(t.RowsSkipped, std::to_string(unpaired)), 0);
+        ShowInfoMessage(FormatPattern(CountForm(unpaired, t.RowSkipped, t.RowsSkipped), std::to_string(unpaired)), 0);
     return code == sdAccepted;
 }
 

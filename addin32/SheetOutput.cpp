@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "addin32/Addin.h"
+#include "services/LangDef.h"
 #include "hosted/ExcelCall.h"
 #include "platform/xll/XlFramework.h"
 #include "services/Shell.h"
@@ -103,6 +104,6 @@ bool TExcelSheetOutput::WriteValues(const double* values, int count, int request
         return false;
     }
     if (requested > count)
-        ShowInfoMessage(FormatPattern(AddinTexts.ValuesLeftOut, std::to_string(requested - count)), 0);
+        ShowInfoMessage(FormatPattern(CountForm(requested - count, AddinTexts.ValueLeftOut, AddinTexts.ValuesLeftOut), std::to_string(requested - count)), 0);
     return true;
 }

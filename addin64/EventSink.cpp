@@ -118,7 +118,7 @@ std::string ValuesLeftOutText(int count)
         TLangDef texts;
         texts.LoadFromResources(ProgramLanguageCodes, ProgramResources);
         texts.RestoreLanguage(LanguageSettingsKey, LanguageSettingsValue);
-        std::string text = texts.GetText("fRand", "VALUES_LEFT_OUT", "");
+        std::string text = texts.GetCountText("fRand", "VALUES_LEFT_OUT", count, "");
         texts.Clear();
         if (const std::size_t at = text.find("%s"); at != std::string::npos)
             text.replace(at, 2, std::to_string(count));

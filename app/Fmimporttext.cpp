@@ -259,8 +259,8 @@ std::string RowsLeftOutMessage(const TTextPreviewResult& result)
     if (result.RowsLeftOut == 0)
         return {};
     const int leftOut = static_cast<int>(std::min<std::int64_t>(result.RowsLeftOut, INT32_MAX));
-    return FormatLangText(LangDef.GetText("fImportText", "ROWS_LEFT_OUT",
-                                          "A table holds at most %d rows: %d further rows were left out."),
+    return FormatLangText(LangDef.GetCountText("fImportText", "ROWS_LEFT_OUT", leftOut,
+                                               "A table holds at most %d rows: %d further rows were left out."),
                           "", {ImportRowLimit, leftOut});
 }
 

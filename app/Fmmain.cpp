@@ -1402,10 +1402,10 @@ bool TfMain::CollectSample(TData& sample)
     // looks like a fit on all of them.
     std::string leftOutText;
     if (leftOut > 0)
-        leftOutText = FormatLangText(LangText("fInputData", "CELLS_LEFT_OUT"), "", {outcome.UsedValues, leftOut});
+        leftOutText = FormatLangText(LangCountText("fInputData", "CELLS_LEFT_OUT", leftOut), "", {outcome.UsedValues, leftOut});
     if (outcome.SkippedRows > 0)
         leftOutText += (leftOutText.empty() ? "" : "\n\n") +
-                       FormatText(LangText("fInputData", "ROWS_SKIPPED"), std::to_string(outcome.SkippedRows));
+                       FormatText(LangCountText("fInputData", "ROWS_SKIPPED", outcome.SkippedRows), std::to_string(outcome.SkippedRows));
     if (!leftOutText.empty())
         ShowInfoMessage(leftOutText, 0);
     return true;

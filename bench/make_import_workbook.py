@@ -7,6 +7,9 @@ usage: make_import_workbook.py OUTPUT.xls
 import random
 import sys
 
+if len(sys.argv) != 2:
+    sys.exit(__doc__)
+
 import xlwt
 
 random.seed(17)

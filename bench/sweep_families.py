@@ -751,6 +751,9 @@ def task_rows(fid, params, inv_after):
 
 
 def main():
+    if len(sys.argv) < 3 or sys.argv[1] in ('-h', '--help'):
+        sys.exit('usage: sweep_families.py BEFORE_EXE AFTER_EXE [OUT_CSV [ID,ID,...]]\n'
+                 '  BEFORE_EXE, AFTER_EXE: two builds of qv_eval_families (build/release/bench/qv_eval_families)')
     before_exe, after_exe = sys.argv[1], sys.argv[2]
     out_csv = sys.argv[3] if len(sys.argv) > 3 else 'sweep_results.csv'
     only = {int(v) for v in sys.argv[4].split(',')} if len(sys.argv) > 4 else set(FAMILIES)

@@ -100,6 +100,15 @@ std::string TLangDef::GetText(std::string_view section, std::string_view key, st
     return Ini->ReadString(section, key).value_or(std::string(def));
 }
 
+std::string TLangDef::GetCountText(std::string_view section, std::string_view key, long long count,
+                                   std::string_view def) const
+{
+    const std::string other = GetText(section, key, def);
+    if (count != 1)
+        return other;
+    return CountForm(count, GetText(section, std::string(key) + std::string(SingularSuffix), ""), other);
+}
+
 int TLangDef::GetInteger(std::string_view section, std::string_view key, int def) const
 {
     const std::shared_lock lock(Guard);
@@ -171,4 +180,9 @@ TFontStyles TLangDef::GetBoldStyle() const
 std::string LangText(std::string_view section, std::string_view key)
 {
     return LangDef.GetText(section, key, "");
+}
+
+std::string LangCountText(std::string_view section, std::string_view key, long long count)
+{
+    return LangDef.GetCountText(section, key, count, "");
 }

@@ -35,6 +35,10 @@ public:
     // The current language's text, or def when the file, section or key is missing;
     // the empty text when no language file is open.
     std::string GetText(std::string_view section, std::string_view key, std::string_view def) const;
+    // The text of a message about count things: for one thing the key's singular form (the key
+    // with SingularSuffix) where the language has it, else GetText.
+    std::string GetCountText(std::string_view section, std::string_view key, long long count,
+                             std::string_view def) const;
     // The current language's integer, or def when missing or not a number; 0 with no file open.
     int GetInteger(std::string_view section, std::string_view key, int def) const;
 
@@ -80,6 +84,16 @@ extern TLangDef LangDef;
 // The current language's text from LangDef, or the empty text when it is missing: windows and
 // libraries show a blank rather than a stand-in of their own.
 std::string LangText(std::string_view section, std::string_view key);
+// LangText of a message about count things, in the singular for one.
+std::string LangCountText(std::string_view section, std::string_view key, long long count);
+
+// The key of a message's singular form is its plural's key with this suffix.
+inline constexpr std::string_view SingularSuffix = "_SINGULAR";
+// Of a message's two forms, the singular for one thing where the language has it.
+inline const std::string& CountForm(long long count, const std::string& one, const std::string& other)
+{
+    return count == 1 && !one.empty() ? one : other;
+}
 
 // The languages compiled into the program, in the order of its language list, and the settings
 // value that keeps the user's choice among them.

@@ -19,6 +19,8 @@ def read_best(path):
 
 
 def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
     tolerance = float(sys.argv[3]) if len(sys.argv) > 3 else 1e-7
     best = read_best(sys.argv[1])
     fits = {}

@@ -157,6 +157,8 @@ def read_engine(path):
 
 
 def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
     sample_dir = sys.argv[1]
     engines = [read_engine(p) for p in sys.argv[2:]]
     samples = {}

@@ -21,6 +21,8 @@ def read_fits(path):
 
 
 def main():
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
     tolerance = float(sys.argv[4]) if len(sys.argv) > 4 else 1e-9
     best = read_best(sys.argv[1])
     old = read_fits(sys.argv[2])

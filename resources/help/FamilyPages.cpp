@@ -27,6 +27,8 @@ struct TFamilyText {
     const char* Functions;
     const char* Estimation;
     std::vector<const char*> Roles = {};
+    // The estimation text says itself how the location is found when it is free.
+    bool OwnFreeLocation = false;
 };
 
 // The estimate of the lower-bounded families with a location, as the shared base class runs it.
@@ -182,9 +184,17 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>F(x) = 1 &minus; (1 + k(x&minus;&mu;)/&sigma;)<sup>&minus;1/k</sup></p>"
      "<p>f(x) = (1/&sigma;)(1 + k(x&minus;&mu;)/&sigma;)<sup>&minus;1/k&minus;1</sup></p>"
      "<p>k = 0 gives the exponential distribution with rate 1/&sigma;.</p>",
-     "<p>The parameters are fitted to the first three sample L-moments. When the L-moments admit no "
-     "fit, the location starts just below the sample minimum and the shape and scale come from the "
-     "moments; a Nelder&ndash;Mead search of the log-likelihood then gives the fit.</p>"},
+     "<p>The parameters are fitted to the first three sample L-moments. Where that fit leaves sample "
+     "values outside its support, the maximum-likelihood fit takes its place. With &mu; at the sample "
+     "minimum m, the best k and &sigma; for a ratio &theta; = k/&sigma; are k = mean ln(1 + &theta;(x&minus;m)) and "
+     "&sigma; = k/&theta;, so the log-likelihood is a function of &theta; alone: a scan over &theta; places its "
+     "maximum, and Newton steps on its slopes (Brent's search where they fail) finish it. Where that "
+     "function has no maximum, a Nelder&ndash;Mead search of the log-likelihood starts from the L-moment "
+     "fit with its ends moved just beyond the sample. (For k &lt; &minus;1 the likelihood grows without bound "
+     "as the upper end closes in on the sample maximum; that end is not taken as a fit.)</p>"
+     "<p>When the L-moments admit no fit, the location starts just below the sample minimum and the "
+     "shape and scale come from the moments; a Nelder&ndash;Mead search of the log-likelihood then gives "
+     "the fit.</p>"},
     {"gen_extreme", "1 + k(x&minus;&mu;)/&sigma; &gt; 0",
      "<p>F(x) = exp(&minus;(1 + k z)<sup>&minus;1/k</sup>), z = (x&minus;&mu;)/&sigma;</p>"
      "<p>f(x) = (1/&sigma;)(1 + k z)<sup>&minus;1/k&minus;1</sup> exp(&minus;(1 + k z)<sup>&minus;1/k</sup>)</p>"
@@ -277,9 +287,13 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"fatigue_life", "x &gt; &gamma;",
      "<p>F(x) = &Phi;((&radic;z &minus; 1/&radic;z)/&alpha;), z = (x&minus;&gamma;)/&beta;</p>"
      "<p>f(x) = (&radic;z + 1/&radic;z) &phi;((&radic;z &minus; 1/&radic;z)/&alpha;) / (2&alpha;(x&minus;&gamma;))</p>",
-     "<p>The starting &beta; is the ratio of the mean of &radic;x to the mean of 1/&radic;x, and the starting "
-     "&alpha; the root mean square of &radic;(x/&beta;) &minus; &radic;(&beta;/x); "
-     "a Nelder&ndash;Mead search of the log-likelihood, started from these values, gives the fit.</p>"},
+     "<p>With &gamma; fixed and y = x&minus;&gamma;, the best &alpha; for a scale &beta; is "
+     "&alpha;&sup2; = mean(y)/&beta; + &beta;&middot;mean(1/y) &minus; 2, so the log-likelihood is a function of "
+     "&beta; alone, with one maximum between the harmonic and the arithmetic mean of y: Brent's search in "
+     "ln &beta; finds it, and that is the maximum-likelihood fit. (Where it fails, a Nelder&ndash;Mead "
+     "search from the start below gives the fit.)</p>"
+     "<p>The start of a search: &beta; is the ratio of the mean of &radic;y to the mean of 1/&radic;y, and "
+     "&alpha; the root mean square of &radic;(y/&beta;) &minus; &radic;(&beta;/y).</p>"},
     {"f-dist", "x &ge; 0",
      "<p>f(x) = (&nu;<sub>1</sub>x)<sup>&nu;<sub>1</sub>/2</sup> &nu;<sub>2</sub><sup>&nu;<sub>2</sub>/2</sup> / "
      "(x (&nu;<sub>1</sub>x + &nu;<sub>2</sub>)<sup>(&nu;<sub>1</sub>+&nu;<sub>2</sub>)/2</sup> "
@@ -307,9 +321,18 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>z<sup>k</sup> follows a gamma distribution with shape &alpha;, z = (x&minus;&gamma;)/&beta;:</p>"
      "<p>f(x) = |k| z<sup>k&alpha;&minus;1</sup> exp(&minus;z<sup>k</sup>) / (&beta; &Gamma;(&alpha;))</p>"
      "<p>F(x) = P(&alpha;, z<sup>k</sup>)</p>",
-     "<p>k starts at 1 and &alpha; and &beta; at their gamma moment estimates; a Nelder&ndash;Mead search "
-     "of the log-likelihood gives the fit. When values lie on a fixed location, &alpha; follows k "
-     "(k&alpha; = 1) and the search runs over k.</p>"},
+     "<p>With &gamma; fixed, k starts at 1 and &alpha; and &beta; at their gamma moment estimates, and a "
+     "Nelder&ndash;Mead search of the log-likelihood over k and &alpha; gives the fit, with &beta; kept at its "
+     "moment estimate. When values lie on the fixed location, &alpha; follows k (k&alpha; = 1) and the "
+     "search runs over k.</p>"
+     "<p>With &gamma; free, the search runs in coordinates that pass smoothly through the lognormal limit "
+     "(k &rarr; 0, &alpha; &rarr; &infin;), where the family's own parameters would crawl: the mean and "
+     "spread of ln(x&minus;&gamma;), a power q = 1/&radic;&alpha; and &gamma;. Nelder&ndash;Mead searches of the "
+     "log-likelihood start from the gamma moment estimate (k = 1) and from a Weibull (&alpha; = 1) matched to "
+     "the moments of ln(x&minus;&gamma;); where one ends with &gamma; against the sample minimum, a third "
+     "holds &gamma; just below it. The highest end is the fit. Above 40,000 values the searches run on "
+     "10,000 evenly spaced order statistics and finish on the whole sample.</p>",
+     {}, true},
     {"hypersecant", "all real x",
      "<p>f(x) = sech(&pi;z/2) / (2&sigma;), z = (x&minus;&mu;)/&sigma;</p>"
      "<p>F(x) = (2/&pi;) arctan(e<sup>&pi;z/2</sup>)</p>",
@@ -323,7 +346,12 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"levy", "x &gt; &gamma;",
      "<p>f(x) = &radic;(&sigma;/(2&pi;)) e<sup>&minus;&sigma;/(2y)</sup> / y<sup>3/2</sup>, y = x&minus;&gamma;</p>"
      "<p>F(x) = 2(1 &minus; &Phi;(&radic;(&sigma;/y)))</p>",
-     "<p>&sigma; starts at 1; a Nelder&ndash;Mead search of the log-likelihood gives the fit.</p>"},
+     "<p>With &gamma; fixed, &sigma; = n / &Sigma; 1/(x&minus;&gamma;), the maximum-likelihood estimate.</p>"
+     "<p>With &gamma; free, the best &sigma; for each &gamma; is that estimate, so the log-likelihood is a "
+     "function of &gamma; alone, which falls both as &gamma; closes in on the sample minimum and as it runs "
+     "off: a scan over ln(m &minus; &gamma;) (m the sample minimum) and Brent's search find its maximum. Where "
+     "that fails, a Nelder&ndash;Mead search of the log-likelihood from &sigma; = 1 gives the fit.</p>",
+     {}, true},
     {"log-gamma", "x &ge; 1",
      "<p>ln x follows a gamma distribution with shape &alpha; and scale &beta;:</p>"
      "<p>f(x) = (ln x)<sup>&alpha;&minus;1</sup> x<sup>&minus;1&minus;1/&beta;</sup> / (&beta;<sup>&alpha;</sup>&Gamma;(&alpha;))</p>"
@@ -358,8 +386,12 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>1/(x&minus;&gamma;) follows a gamma distribution (an inverse gamma distribution):</p>"
      "<p>f(x) = &beta;<sup>&alpha;</sup> y<sup>&minus;&alpha;&minus;1</sup> e<sup>&minus;&beta;/y</sup> / &Gamma;(&alpha;), y = x&minus;&gamma;</p>"
      "<p>F(x) = Q(&alpha;, &beta;/y), the regularised upper incomplete gamma function</p>",
-     "<p>The start comes from the moments, &alpha; = mean&sup2;/variance + 2 and &beta; = mean&middot;(&alpha;&minus;1); "
-     "a Nelder&ndash;Mead search of the log-likelihood, started from these values, gives the fit.</p>"},
+     "<p>With &gamma; fixed and y = x&minus;&gamma;, 1/y is fitted as a gamma sample: the best &beta; for a "
+     "shape &alpha; is &alpha;/mean(1/y), and the best &alpha; is the root of ln &alpha; &minus; &psi;(&alpha;) = "
+     "ln mean(1/y) + mean(ln y) (&psi; the digamma function), found by a scan and a search in ln &alpha; and "
+     "finished with secant steps: the maximum-likelihood fit.</p>"
+     "<p>The start of a search comes from the moments, &alpha; = mean&sup2;/variance + 2 and "
+     "&beta; = mean&middot;(&alpha;&minus;1).</p>"},
     {"pearson6", "x &gt; &gamma;",
      "<p>f(x) = z<sup>&alpha;<sub>1</sub>&minus;1</sup> / (&beta; B(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>) "
      "(1+z)<sup>&alpha;<sub>1</sub>+&alpha;<sub>2</sub></sup>), z = (x&minus;&gamma;)/&beta;</p>"
@@ -482,7 +514,7 @@ std::string FamilyPage(int id, const TFamilyText& text)
 
     page << "<h2>Estimation</h2>\n" << text.Estimation << "\n";
     const std::string key = text.Key;
-    if (IsLowerBoundedWithLocation(dist, id))
+    if (IsLowerBoundedWithLocation(dist, id) && !text.OwnFreeLocation)
         page << FreeLocation << "\n";
     if (HasFreeEnds(key))
         page << FreeEnds << "\n";

@@ -307,6 +307,13 @@ TEST_F(TInputDataTest, CellsThatHoldNoNumberAreCounted)
     ASSERT_TRUE(Main->CollectSample(sample));
     EXPECT_EQ(sample.Values.size(), 9u);
     EXPECT_TRUE(Shell.Messages.empty());
+
+    // One such cell is named in the singular.
+    SheetOf(Main->GetCurrentTable()).SetCellText(0, 3, "n/a");
+    AcceptNextDialog();
+    ASSERT_TRUE(Main->CollectSample(sample));
+    ASSERT_EQ(Shell.Messages.size(), 1u);
+    EXPECT_EQ(Shell.Messages[0].Text, "Values used: 8. Cell left out because it holds no number: 1.");
 }
 
 // File > Export and Print follow the page of the fit window as soon as it changes.

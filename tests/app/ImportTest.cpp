@@ -233,6 +233,10 @@ TEST_F(ImportTest, RowLimitLeavesOutAndCountsTheRest)
     options.RangeText = "1-" + std::to_string(ImportRowLimit + 5) + "," + std::to_string(lines);
     result = BuildTextPreview(importer, options, sheet);
     EXPECT_EQ(result.RowsLeftOut, 6);
+    EXPECT_EQ(RowsLeftOutMessage(result), "A table holds at most 250000 rows: 6 further rows were left out.");
+    options.RangeText = "1-" + std::to_string(ImportRowLimit + 1);
+    result = BuildTextPreview(importer, options, sheet);
+    EXPECT_EQ(RowsLeftOutMessage(result), "A table holds at most 250000 rows: 1 further row was left out.");
 
     options.Mode = TRowRangeMode::FromRow;
     options.StartRow = 100;

@@ -158,6 +158,28 @@ TEST(LanguageFiles, TranslationsKeepThePlaceholdersOfTheEnglishText)
             }
 }
 
+// A message about a count has its singular form beside it, with the same placeholders and
+// its own wording, in every language.
+TEST(LanguageFiles, SingularFormsSitBesideTheirPluralsWithItsPlaceholders)
+{
+    const std::string suffix = "_SINGULAR";
+    for (const TLanguageFile& file : AllLanguageFiles()) {
+        int singulars = 0;
+        for (const TSection& section : file.Sections)
+            for (std::size_t k = 1; k < section.Entries.size(); ++k) {
+                const TEntry& entry = section.Entries[k];
+                if (entry.Key.size() <= suffix.size() || !entry.Key.ends_with(suffix))
+                    continue;
+                ++singulars;
+                const TEntry& plural = section.Entries[k - 1];
+                ASSERT_EQ(plural.Key + suffix, entry.Key) << file.Code << " [" << section.Name << "]";
+                EXPECT_EQ(Placeholders(entry.Text), Placeholders(plural.Text)) << file.Code << " " << entry.Key;
+                EXPECT_NE(entry.Text, plural.Text) << file.Code << " " << entry.Key;
+            }
+        EXPECT_EQ(singulars, 4) << file.Code;
+    }
+}
+
 TEST(LanguageFiles, InfoSectionNamesTheLanguageAndTheUtf8Charset)
 {
     const std::pair<const char*, const char*> names[] = {

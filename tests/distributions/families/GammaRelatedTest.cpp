@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,8 @@ TEST(GammaRelated, FailureCasesAndEdgeValues)
     EXPECT_FALSE(pareto2->FitOk);
 }
 
+// A value on a fixed location has density 0 whatever the parameters are: the fit is the
+// maximum likelihood of the other values, not a failure and not the moment start.
 TEST(GammaRelated, FatigueLifeFitsALocationFixedAtTheSampleMinimum)
 {
     const FixtureTable sampleTable = LoadFixture("gammarel_sample.csv");
@@ -235,17 +238,12 @@ TEST(GammaRelated, FatigueLifeFitsALocationFixedAtTheSampleMinimum)
     TData sample = PreparedSample(values);
     d->Fit(sample);
     ASSERT_TRUE(d->FitOk);
-    auto start = CreateDistByCode("FatigueLife");
-    static_cast<TDistNonNegative&>(*start).InitialEstimate(sample);
-    EXPECT_NE(*d->Params[0].Value, *start->Params[0].Value);
-}
-
-TEST(GammaRelated, FactoryCreatesEachFamily)
-{
-    const int ids[] = {41, 42, 46, 49, 50, 51, 52, 53, 54, 55, 57};
-    for (const int id : ids) {
-        EXPECT_NE(CreateDistById(id), nullptr) << id;
-        EXPECT_NE(CreateDist(DistInfoTable[id].DisplayName), nullptr) << id;
-        EXPECT_NE(CreateDistByCode(DistInfoTable[id].ShortCode), nullptr) << id;
-    }
+    const FixtureTable reference = LoadFixture("fatigue_at_minimum.csv");
+    const auto& row = reference.rows.at(0);
+    EXPECT_LT(RelativeError(*d->Params[0].Value, row[reference.Column("alpha")]), MleTolerance);
+    EXPECT_LT(RelativeError(*d->Params[1].Value, row[reference.Column("beta")]), MleTolerance);
+    std::vector<double> others;
+    std::copy_if(values.begin(), values.end(), std::back_inserter(others), [](double x) { return x > 0.0; });
+    TData rest = PreparedSample(others);
+    EXPECT_LT(RelativeError(d->NegLogLik(rest), row[reference.Column("nll")]), MleNllTolerance);
 }

@@ -114,6 +114,13 @@ TEST_F(TEventsTest, RandomDataIsCutAtTheLastRowAndSaysHowManyWereDropped)
     ASSERT_TRUE(RegWriteString(LanguageSettingsKey, LanguageSettingsValue, "en"));
     EXPECT_EQ(FakeServer().Calls.back(), "MessageInfo 3 Werte passten nicht zwischen die Startzelle und die letzte "
                                          "Zeile des Blattes und wurden weggelassen. 0");
+
+    // One value is named in the singular.
+    values = Doubles(8, 1.0);
+    Fire(QuorvaneOnSetRandomData, {Int(1), Array(values, VT_R8)});
+    SafeArrayDestroy(values);
+    EXPECT_EQ(FakeServer().Calls.back(),
+              "MessageInfo 1 value did not fit between the start cell and the last row of the sheet and was left out. 0");
 }
 
 TEST_F(TEventsTest, RandomDataForANewSheetStartsAtItsFirstCell)
