@@ -102,6 +102,39 @@ QIcon TreeIcon(int imageIndex)
     }
 }
 
+// Hints of the main window's controls and of its items' windows go to the status line only: a
+// pop-up tip is never shown, and a control whose hint is a tip alone (a hint without a bar
+// serves as both) shows that tip in the status line instead.
+class TStatusLineHints final : public QObject {
+public:
+    TStatusLineHints(QWidget& window, std::function<void(const QString&)> show)
+        : QObject(&window), Window(window), Show(std::move(show))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+            return false;
+        const auto* widget = static_cast<const QWidget*>(watched);
+        if (widget->window() != &Window)
+            return false;
+        for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+            const QString hint = widget->statusTip().isEmpty() ? widget->toolTip() : widget->statusTip();
+            if (!hint.isEmpty()) {
+                Show(hint);
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    QWidget& Window;
+    std::function<void(const QString&)> Show;
+};
+
 }  // namespace
 
 int RootImageIndex(bool expanded, int childCount)
@@ -124,6 +157,7 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
     CreateControls();
     CreateMenus();
     SetItemHost(this);
+    new TStatusLineHints(*this, [this](const QString& hint) { ShowHint(hint); });
 
     AskSaveQuestion = [this](const std::string& question) {
         QMessageBox box(QMessageBox::Question, Q(LangText("Common", "CONFIRM")), Q(question),
@@ -354,7 +388,7 @@ void TfMain::CreateActions()
         for (QMdiSubWindow* window : mdiArea->subWindowList())
             window->showMinimized();
     });
-    connect(WindowArrange, &QAction::triggered, this, [this] { mdiArea->tileSubWindows(); });
+    connect(WindowArrange, &QAction::triggered, this, &TfMain::ArrangeIcons);
 
     connect(HelpContents, &QAction::triggered, this, [this] {
         if (isVisible())
@@ -987,6 +1021,27 @@ void TfMain::TileWindows(Qt::Orientation stacking)
     }
 }
 
+void TfMain::ArrangeIcons()
+{
+    // The icons line up from the bottom left corner of the child area, a new row above the last
+    // when a row is full; the other windows stay where they are.
+    const QRect area = mdiArea->viewport()->rect();
+    int left = 0, bottom = area.bottom() + 1, rowHeight = 0;
+    for (QMdiSubWindow* window : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isVisible() || !window->isMinimized())
+            continue;
+        const QSize icon = window->size();
+        if (left > 0 && left + icon.width() > area.width()) {
+            left = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        window->move(left, bottom - icon.height());
+        left += icon.width();
+        rowHeight = std::max(rowHeight, icon.height());
+    }
+}
+
 void TfMain::ToggleProjectTree()
 {
     const bool show = !pProj->isVisible();
@@ -1032,16 +1087,20 @@ void TfMain::SaveLayout()
 
 bool TfMain::event(QEvent* event)
 {
-    // Hints show in the status line's hint pane only.
     if (event->type() == QEvent::StatusTip) {
-        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        if (fDistView && fDistView->isVisible())
-            fDistView->DisplayHint();
-        else
-            paneHint->setText(tip);
+        ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
+}
+
+void TfMain::ShowHint(const QString& hint)
+{
+    // While the viewer shows, it shows the hints in its own status line.
+    if (fDistView && fDistView->isVisible())
+        fDistView->DisplayHint("|" + hint);
+    else
+        paneHint->setText(hint);
 }
 
 void TfMain::showEvent(QShowEvent* event)
@@ -1541,8 +1600,6 @@ void TfMain::SwitchLanguage(int index)
             fProgr->ApplyLanguage();
         if (fFitOpt)
             fFitOpt->ApplyLanguage();
-        if (fInputData)
-            fInputData->ApplyLanguage();
         if (fGraphOpt)
             fGraphOpt->ApplyLanguage();
         if (fDistProp)
@@ -1551,6 +1608,8 @@ void TfMain::SwitchLanguage(int index)
             fDistView->ApplyLanguage();
         if (fDistGal)
             fDistGal->ApplyLanguage(true);
+        if (fInputData)
+            fInputData->ApplyLanguage();
         if (fGeneralOpt)
             fGeneralOpt->ApplyLanguage();
         if (fDistDetails)

@@ -244,13 +244,11 @@ void TfDistView::BuildActions()
             OnDistHelp(Dist->Id());
     });
     ViewZoomIn = make([this] {
-        Chart->xAxis->scaleRange(1 / 1.05);
-        Chart->yAxis->scaleRange(1 / 1.05);
+        ZoomChartPercent(*Chart, ZoomInPercent);
         UpdateAxisIncrements();
     });
     ViewZoomOut = make([this] {
-        Chart->xAxis->scaleRange(1.05);
-        Chart->yAxis->scaleRange(1.05);
+        ZoomChartPercent(*Chart, ZoomOutPercent);
         UpdateAxisIncrements();
     });
     ViewZoomActual = make([this] {
