@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <QTextBrowser>
@@ -782,7 +783,13 @@ TfrmFit* TfMain::CreateFitItem()
 
 TfrmResText* TfMain::CreateResTextItem()
 {
-    return CreateItem<TfrmResText, TFrameResText>(ResultsRoot);
+    TfrmResText* frame = CreateItem<TfrmResText, TFrameResText>(ResultsRoot);
+    frame->FillPopup = [this](QMenu& popup) {
+        popup.addActions({EditCopy, EditSelectAll});
+        popup.addSeparator();
+        popup.addActions({FileExportResults, FilePrintResults});
+    };
+    return frame;
 }
 
 TfrmTable* TfMain::NewTable()
@@ -1187,13 +1194,14 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
 
     TProjectVersion version;
     TProjectReadResult result = TProjectReadResult::UnknownFormat;
+    QPointer<QMdiSubWindow> maximised;
     // As in WithoutRedraw: the first activation may read a project before the first paint.
     centralWidget()->setUpdatesEnabled(false);
     State.Loading = true;
     try {
         result = ::ReadProjectFile(
             fileName,
-            [this, &version](std::int32_t kind, std::string_view buffer, int& position) {
+            [this, &version, &maximised](std::int32_t kind, std::string_view buffer, int& position) {
                 State.FileVersionMajor = version.Major;
                 State.FileVersionMinor = version.Minor;
                 TItemFrame* frame = nullptr;
@@ -1211,10 +1219,18 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
                     throw std::invalid_argument("item kind without a reader");
                 }
                 frame->ReadTags(buffer, position);
+                if (QMdiSubWindow* window = frame->GetWindow(); window && window->isMaximized())
+                    maximised = window;
             },
             version);
     } catch (...) {
         result = TProjectReadResult::UnknownFormat;
+    }
+    // The child area keeps only its active window maximised, so a window read later in its normal
+    // state restored the one read maximised: that one comes back maximised, in front.
+    if (maximised && !maximised->isMaximized()) {
+        mdiArea->setActiveSubWindow(maximised);
+        maximised->showMaximized();
     }
     State.FileVersionMajor = version.Major;
     State.FileVersionMinor = version.Minor;
