@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <QTextBrowser>
@@ -102,6 +103,39 @@ QIcon TreeIcon(int imageIndex)
     }
 }
 
+// Hints of the main window's controls and of its items' windows go to the status line only: a
+// pop-up tip is never shown, and a control whose hint is a tip alone (a hint without a bar
+// serves as both) shows that tip in the status line instead.
+class TStatusLineHints final : public QObject {
+public:
+    TStatusLineHints(QWidget& window, std::function<void(const QString&)> show)
+        : QObject(&window), Window(window), Show(std::move(show))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+            return false;
+        const auto* widget = static_cast<const QWidget*>(watched);
+        if (widget->window() != &Window)
+            return false;
+        for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+            const QString hint = widget->statusTip().isEmpty() ? widget->toolTip() : widget->statusTip();
+            if (!hint.isEmpty()) {
+                Show(hint);
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    QWidget& Window;
+    std::function<void(const QString&)> Show;
+};
+
 }  // namespace
 
 int RootImageIndex(bool expanded, int childCount)
@@ -124,6 +158,7 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
     CreateControls();
     CreateMenus();
     SetItemHost(this);
+    new TStatusLineHints(*this, [this](const QString& hint) { ShowHint(hint); });
 
     AskSaveQuestion = [this](const std::string& question) {
         QMessageBox box(QMessageBox::Question, Q(LangText("Common", "CONFIRM")), Q(question),
@@ -354,7 +389,7 @@ void TfMain::CreateActions()
         for (QMdiSubWindow* window : mdiArea->subWindowList())
             window->showMinimized();
     });
-    connect(WindowArrange, &QAction::triggered, this, [this] { mdiArea->tileSubWindows(); });
+    connect(WindowArrange, &QAction::triggered, this, &TfMain::ArrangeIcons);
 
     connect(HelpContents, &QAction::triggered, this, [this] {
         if (isVisible())
@@ -748,7 +783,13 @@ TfrmFit* TfMain::CreateFitItem()
 
 TfrmResText* TfMain::CreateResTextItem()
 {
-    return CreateItem<TfrmResText, TFrameResText>(ResultsRoot);
+    TfrmResText* frame = CreateItem<TfrmResText, TFrameResText>(ResultsRoot);
+    frame->FillPopup = [this](QMenu& popup) {
+        popup.addActions({EditCopy, EditSelectAll});
+        popup.addSeparator();
+        popup.addActions({FileExportResults, FilePrintResults});
+    };
+    return frame;
 }
 
 TfrmTable* TfMain::NewTable()
@@ -987,6 +1028,27 @@ void TfMain::TileWindows(Qt::Orientation stacking)
     }
 }
 
+void TfMain::ArrangeIcons()
+{
+    // The icons line up from the bottom left corner of the child area, a new row above the last
+    // when a row is full; the other windows stay where they are.
+    const QRect area = mdiArea->viewport()->rect();
+    int left = 0, bottom = area.bottom() + 1, rowHeight = 0;
+    for (QMdiSubWindow* window : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isVisible() || !window->isMinimized())
+            continue;
+        const QSize icon = window->size();
+        if (left > 0 && left + icon.width() > area.width()) {
+            left = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        window->move(left, bottom - icon.height());
+        left += icon.width();
+        rowHeight = std::max(rowHeight, icon.height());
+    }
+}
+
 void TfMain::ToggleProjectTree()
 {
     const bool show = !pProj->isVisible();
@@ -1032,16 +1094,20 @@ void TfMain::SaveLayout()
 
 bool TfMain::event(QEvent* event)
 {
-    // Hints show in the status line's hint pane only.
     if (event->type() == QEvent::StatusTip) {
-        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        if (fDistView && fDistView->isVisible())
-            fDistView->DisplayHint();
-        else
-            paneHint->setText(tip);
+        ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
+}
+
+void TfMain::ShowHint(const QString& hint)
+{
+    // While the viewer shows, it shows the hints in its own status line.
+    if (fDistView && fDistView->isVisible())
+        fDistView->DisplayHint("|" + hint);
+    else
+        paneHint->setText(hint);
 }
 
 void TfMain::showEvent(QShowEvent* event)
@@ -1128,13 +1194,14 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
 
     TProjectVersion version;
     TProjectReadResult result = TProjectReadResult::UnknownFormat;
+    QPointer<QMdiSubWindow> maximised;
     // As in WithoutRedraw: the first activation may read a project before the first paint.
     centralWidget()->setUpdatesEnabled(false);
     State.Loading = true;
     try {
         result = ::ReadProjectFile(
             fileName,
-            [this, &version](std::int32_t kind, std::string_view buffer, int& position) {
+            [this, &version, &maximised](std::int32_t kind, std::string_view buffer, int& position) {
                 State.FileVersionMajor = version.Major;
                 State.FileVersionMinor = version.Minor;
                 TItemFrame* frame = nullptr;
@@ -1152,10 +1219,18 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
                     throw std::invalid_argument("item kind without a reader");
                 }
                 frame->ReadTags(buffer, position);
+                if (QMdiSubWindow* window = frame->GetWindow(); window && window->isMaximized())
+                    maximised = window;
             },
             version);
     } catch (...) {
         result = TProjectReadResult::UnknownFormat;
+    }
+    // The child area keeps only its active window maximised, so a window read later in its normal
+    // state restored the one read maximised: that one comes back maximised, in front.
+    if (maximised && !maximised->isMaximized()) {
+        mdiArea->setActiveSubWindow(maximised);
+        maximised->showMaximized();
     }
     State.FileVersionMajor = version.Major;
     State.FileVersionMinor = version.Minor;
@@ -1541,8 +1616,6 @@ void TfMain::SwitchLanguage(int index)
             fProgr->ApplyLanguage();
         if (fFitOpt)
             fFitOpt->ApplyLanguage();
-        if (fInputData)
-            fInputData->ApplyLanguage();
         if (fGraphOpt)
             fGraphOpt->ApplyLanguage();
         if (fDistProp)
@@ -1551,6 +1624,8 @@ void TfMain::SwitchLanguage(int index)
             fDistView->ApplyLanguage();
         if (fDistGal)
             fDistGal->ApplyLanguage(true);
+        if (fInputData)
+            fInputData->ApplyLanguage();
         if (fGeneralOpt)
             fGeneralOpt->ApplyLanguage();
         if (fDistDetails)

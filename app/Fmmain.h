@@ -249,9 +249,13 @@ private:
     void ToggleProjectTree();
     // Windows stacked one above the other (vertical) or side by side (horizontal).
     void TileWindows(Qt::Orientation stacking);
+    // Lines the icons of the minimised child windows up along the bottom of the child area.
+    void ArrangeIcons();
     // Runs work with the window's redrawing off, swallowing exceptions, and redraws once.
     void WithoutRedraw(const std::function<void()>& work);
     void ReportError(const char* key) const;
+    // Shows the status part of a hint in the status line.
+    void ShowHint(const QString& hint);
 
     // The progress object created with the window, which GlobalProgress names until it closes.
     void DeleteProgress();

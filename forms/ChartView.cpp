@@ -136,6 +136,12 @@ TChartView DefaultChartView(const TChart& chart)
     return view;
 }
 
+void ZoomChartPercent(QCustomPlot& plot, double percent)
+{
+    plot.xAxis->scaleRange(100.0 / percent);
+    plot.yAxis->scaleRange(100.0 / percent);
+}
+
 void PrepareChartPlot(QCustomPlot& plot)
 {
     plot.setNoAntialiasingOnDrag(true);

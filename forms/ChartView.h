@@ -57,6 +57,11 @@ TChartView ShownChartView(const QCustomPlot& plot);
 
 // Sets a new plot up once: white, zoom by rectangle and wheel, legend in a row under the axes.
 void PrepareChartPlot(QCustomPlot& plot);
+// The Zoom In and Zoom Out commands of a window's graph: both axes shrink about their centres to
+// 100 / percent of their span, so a step above 100 brings the graph closer, one below moves it away.
+constexpr double ZoomInPercent = 105.0;
+constexpr double ZoomOutPercent = 95.0;
+void ZoomChartPercent(QCustomPlot& plot, double percent);
 // The mouse on a window's graph: a left drag zooms to its rectangle, a right drag pans (moved
 // runs after each step), a right click that does not move calls openMenu at the point.
 void ConnectChartMouse(QCustomPlot& plot, std::function<void(const QPoint&)> openMenu, std::function<void()> moved);

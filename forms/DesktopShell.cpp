@@ -7,17 +7,26 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "forms/MessageTitles.h"
+#include "forms/WindowPlacement.h"
 #include "services/LangDef.h"
 
 namespace {
 
+// The help window's size where the work area has room for it.
 constexpr int HelpWindowWidth = 800;
 constexpr int HelpWindowHeight = 600;
+// Room left for the window manager's frame around a window that it has not framed yet.
+constexpr int FrameAllowance = 40;
 
 bool IsWebAddress(const QUrl& url)
 {
@@ -106,28 +115,66 @@ bool TQtDesktopShell::ShowHelpPage(const std::string& pageFile, const std::strin
     std::error_code error;
     if (!std::filesystem::is_regular_file(pageFile, error))
         return false;
-    if (!HelpWindow) {
-        HelpWindow = std::make_unique<QWidget>(nullptr, Qt::Window);
-        HelpBrowser = new QTextBrowser(HelpWindow.get());
-        HelpBrowser->setOpenLinks(false);
-        QObject::connect(HelpBrowser, &QTextBrowser::anchorClicked, HelpBrowser,
-                         [this](const QUrl& link) { FollowHelpLink(link); });
-        QObject::connect(HelpBrowser, &QTextBrowser::sourceChanged, HelpWindow.get(),
-                         [this] { HelpWindow->setWindowTitle(HelpBrowser->documentTitle()); });
-        auto* layout = new QVBoxLayout(HelpWindow.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(HelpBrowser);
-        HelpWindow->resize(HelpWindowWidth, HelpWindowHeight);
-    }
+    const bool first = !HelpWindow;
+    if (first)
+        CreateHelpWindow();
+    HelpBack->setText(QString::fromStdString(LangText("Buttons", "BACK")));
+    HelpForward->setText(QString::fromStdString(LangText("Buttons", "FORWARD")));
     QUrl page = QUrl::fromLocalFile(QFileInfo(QString::fromStdString(pageFile)).absoluteFilePath());
     if (!anchor.empty())
         page.setFragment(QString::fromStdString(anchor));
     HelpBrowser->setSource(page);
     JoinModalWindow();
+    if (first)
+        PlaceOnWorkArea(*HelpWindow, FirstHelpPlace());
     HelpWindow->show();
     HelpWindow->raise();
     HelpWindow->activateWindow();
     return true;
+}
+
+void TQtDesktopShell::CreateHelpWindow()
+{
+    HelpWindow = std::make_unique<QWidget>(nullptr, Qt::Window);
+    HelpBrowser = new QTextBrowser(HelpWindow.get());
+    HelpBrowser->setOpenLinks(false);
+    QObject::connect(HelpBrowser, &QTextBrowser::anchorClicked, HelpBrowser,
+                     [this](const QUrl& link) { FollowHelpLink(link); });
+    QObject::connect(HelpBrowser, &QTextBrowser::sourceChanged, HelpWindow.get(),
+                     [this] { HelpWindow->setWindowTitle(HelpBrowser->documentTitle()); });
+    auto* bar = new QToolBar(HelpWindow.get());
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const QStyle* style = HelpWindow->style();
+    HelpBack = bar->addAction(style->standardIcon(QStyle::SP_ArrowBack), QString(), HelpBrowser,
+                              &QTextBrowser::backward);
+    HelpForward = bar->addAction(style->standardIcon(QStyle::SP_ArrowForward), QString(), HelpBrowser,
+                                 &QTextBrowser::forward);
+    HelpBack->setShortcut(QKeySequence::Back);
+    HelpForward->setShortcut(QKeySequence::Forward);
+    HelpBack->setEnabled(false);
+    HelpForward->setEnabled(false);
+    QObject::connect(HelpBrowser, &QTextBrowser::backwardAvailable, HelpBack, &QAction::setEnabled);
+    QObject::connect(HelpBrowser, &QTextBrowser::forwardAvailable, HelpForward, &QAction::setEnabled);
+    auto* layout = new QVBoxLayout(HelpWindow.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(HelpBrowser);
+    // Shown again, the help comes back where the user left it.
+    KeepPlaceBetweenShowings(*HelpWindow);
+}
+
+QRect TQtDesktopShell::FirstHelpPlace() const
+{
+    // Centred on the work area of the window that asked for help, and no larger than it.
+    const QWidget* asking = QApplication::activeWindow();
+    const QScreen* screen = asking && asking->screen() ? asking->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, HelpWindowWidth, HelpWindowHeight);
+    const QSize size(std::min(HelpWindowWidth, area.width() - FrameAllowance),
+                     std::min(HelpWindowHeight, area.height() - FrameAllowance));
+    QRect place(QPoint(), size);
+    place.moveCenter(area.center());
+    return place;
 }
 
 void TQtDesktopShell::JoinModalWindow()

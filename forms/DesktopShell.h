@@ -10,7 +10,9 @@
 
 #include "services/Shell.h"
 
+class QAction;
 class QMessageBox;
+class QRect;
 class QTextBrowser;
 class QWidget;
 
@@ -38,6 +40,10 @@ public:
     static std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, TMessageType type, int helpContext);
     // The help window's page view; null until a page was shown.
     QTextBrowser* HelpView() const { return HelpBrowser; }
+    // The help window's commands that go back and forth through the pages shown; null until a
+    // page was shown.
+    QAction* HelpBackAction() const { return HelpBack; }
+    QAction* HelpForwardAction() const { return HelpForward; }
 
     // The application's help request: a box's help context is a family's catalogue id.
     std::function<void(int helpContext)> OnHelpRequest;
@@ -49,9 +55,14 @@ private:
     // family of the modal window open now (none without one), so that it takes input and the
     // window manager keeps it in front of that window while it stays open.
     void JoinModalWindow();
+    void CreateHelpWindow();
+    // Where the help window opens the first time: whole on the work area.
+    QRect FirstHelpPlace() const;
     void FollowHelpLink(const QUrl& link);
 
     std::string HelpFolder;
     std::unique_ptr<QWidget> HelpWindow;
     QTextBrowser* HelpBrowser = nullptr;
+    QAction* HelpBack = nullptr;
+    QAction* HelpForward = nullptr;
 };

@@ -72,13 +72,8 @@ TWindowPlacement TWidgetPlacement::GetPlacement() const
 void TWidgetPlacement::SetPlacement(const TWindowPlacement& placement)
 {
     const TRect& r = placement.NormalPosition;
-    if (r.Right > r.Left && r.Bottom > r.Top) {
-        const QRect client(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-        const QMargins frame = FrameMargins(Window);
-        Window.setGeometry(OntoVisibleScreen(client, frame));
-        if (frame.isNull() && Window.isWindow())
-            Window.installEventFilter(new TFramedRefit(Window, client));
-    }
+    if (r.Right > r.Left && r.Bottom > r.Top)
+        PlaceOnWorkArea(Window, QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
     if (placement.ShowCmd == ShowCmdMaximized)
         Window.setWindowState(Window.windowState() | Qt::WindowMaximized);
 }
@@ -117,6 +112,14 @@ QMargins FrameMargins(const QWidget& window)
     const QRect inner = window.geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
+}
+
+void PlaceOnWorkArea(QWidget& window, const QRect& client)
+{
+    const QMargins frame = FrameMargins(window);
+    window.setGeometry(OntoVisibleScreen(client, frame));
+    if (frame.isNull() && window.isWindow())
+        window.installEventFilter(new TFramedRefit(window, client));
 }
 
 TOwnedWhileShown::TOwnedWhileShown(QWidget& dialog, QWidget& owner) : Dialog(&dialog), Parent(dialog.parentWidget())

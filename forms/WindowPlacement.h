@@ -41,6 +41,10 @@ QRect OntoVisibleScreen(const QRect& client, const QMargins& frame);
 // The frame around a window's client area; before the window manager framed it, none.
 QMargins FrameMargins(const QWidget& window);
 
+// Gives a top-level window the client rectangle moved whole onto a work area; a window that the
+// window manager has not framed yet is fitted again once its frame is known.
+void PlaceOnWorkArea(QWidget& window, const QRect& client);
+
 // A dialog shown again comes back where it was hidden, whole on a work area, in place of the
 // toolkit's centring (which, from the second showing on, counts the frame twice).
 void KeepPlaceBetweenShowings(QWidget& dialog);

@@ -727,16 +727,14 @@ QImage TfrmFit::RenderGraph(int width, int height)
 void TfrmFit::ZoomIn()
 {
     State.Zoomed = true;
-    Chart->xAxis->scaleRange(1.0 / 1.05);
-    Chart->yAxis->scaleRange(1.0 / 1.05);
+    ZoomChartPercent(*Chart, ZoomInPercent);
     Chart->replot();
 }
 
 void TfrmFit::ZoomOut()
 {
     State.Zoomed = true;
-    Chart->xAxis->scaleRange(1.0 / 0.95);
-    Chart->yAxis->scaleRange(1.0 / 0.95);
+    ZoomChartPercent(*Chart, ZoomOutPercent);
     Chart->replot();
 }
 

@@ -48,19 +48,23 @@
 
 namespace {
 
-// Tooltip before the bar, status text after it.
-void SetHint(QAction* action, const std::string& hint)
+// Tooltip before the bar, status text after it; a hint without a bar serves as both.
+QString StatusPart(const std::string& hint)
 {
     const std::size_t bar = hint.find('|');
-    action->setToolTip(Q(hint.substr(0, bar)));
-    action->setStatusTip(bar == std::string::npos ? QString() : Q(hint.substr(bar + 1)));
+    return Q(bar == std::string::npos ? hint : hint.substr(bar + 1));
+}
+
+void SetHint(QAction* action, const std::string& hint)
+{
+    action->setToolTip(Q(hint.substr(0, hint.find('|'))));
+    action->setStatusTip(StatusPart(hint));
 }
 
 void SetHint(QWidget* widget, const std::string& hint)
 {
-    const std::size_t bar = hint.find('|');
-    widget->setToolTip(Q(hint.substr(0, bar)));
-    widget->setStatusTip(bar == std::string::npos ? QString() : Q(hint.substr(bar + 1)));
+    widget->setToolTip(Q(hint.substr(0, hint.find('|'))));
+    widget->setStatusTip(StatusPart(hint));
 }
 
 QLineEdit* ReadOnlyField(QWidget* parent)
@@ -244,13 +248,11 @@ void TfDistView::BuildActions()
             OnDistHelp(Dist->Id());
     });
     ViewZoomIn = make([this] {
-        Chart->xAxis->scaleRange(1 / 1.05);
-        Chart->yAxis->scaleRange(1 / 1.05);
+        ZoomChartPercent(*Chart, ZoomInPercent);
         UpdateAxisIncrements();
     });
     ViewZoomOut = make([this] {
-        Chart->xAxis->scaleRange(1.05);
-        Chart->yAxis->scaleRange(1.05);
+        ZoomChartPercent(*Chart, ZoomOutPercent);
         UpdateAxisIncrements();
     });
     ViewZoomActual = make([this] {

@@ -1,7 +1,11 @@
 #include "viewer/Frrestext.h"
 
 #include <stdexcept>
+#include <utility>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include "distributions/Data.h"
@@ -43,6 +47,15 @@ void TfrmResText::ShowReport()
     Viewer->document()->setDocumentMargin(10);
     layout()->addWidget(Viewer);
     Viewer->setHtml(QString::fromStdString(Html));
+    popupHtml = new QMenu(this);
+    Viewer->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Viewer, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QMdiSubWindow* window = GetWindow(); window && window->mdiArea())
+            window->mdiArea()->setActiveSubWindow(window);
+        if (FillPopup)
+            std::exchange(FillPopup, nullptr)(*popupHtml);
+        popupHtml->popup(Viewer->viewport()->mapToGlobal(at));
+    });
 }
 
 void TfrmResText::BuildReport(TData& sample)

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "forms/AppFrame.h"
 
+class QMenu;
 class QTextBrowser;
 class TData;
 
@@ -34,6 +36,11 @@ public:
 
     std::string Html;
     QTextBrowser* Viewer = nullptr;
+    // The report's pop-up menu, made with the view; the item's window comes to the front before
+    // it opens, so that the commands in it act on this report.
+    QMenu* popupHtml = nullptr;
+    // Puts the commands into the pop-up menu when it first opens.
+    std::function<void(QMenu&)> FillPopup;
 
 protected:
     QMdiSubWindow* CreateWindow() override;

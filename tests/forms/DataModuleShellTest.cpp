@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -131,6 +132,41 @@ TEST_F(HelpPages, TopicOpensInTheHelpWindow)
     EXPECT_EQ(view->source().toLocalFile().toStdString(), Folder.File("html/index.html"));
     emit view->anchorClicked(QUrl("missing.html"));
     EXPECT_EQ(view->source().toLocalFile().toStdString(), Folder.File("html/index.html"));
+}
+
+// Back and Forward go through the pages shown, as far as there are pages, and the window comes
+// back where it was when it is shown again.
+TEST_F(HelpPages, BackAndForwardAndThePlaceOfTheWindow)
+{
+    ASSERT_TRUE(ShowHtmlHelp(Folder.Path.string(), "/html/guide/import.html"));
+    QTextBrowser* view = Shell.HelpView();
+    QAction* back = Shell.HelpBackAction();
+    QAction* forward = Shell.HelpForwardAction();
+    ASSERT_TRUE(view && back && forward);
+    EXPECT_EQ(back->text(), "Back");
+    EXPECT_EQ(forward->text(), "Forward");
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    emit view->anchorClicked(QUrl("../index.html"));
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    back->trigger();
+    EXPECT_EQ(view->source().toLocalFile().toStdString(), Folder.File("html/guide/import.html"));
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_TRUE(forward->isEnabled());
+    forward->trigger();
+    EXPECT_EQ(view->source().toLocalFile().toStdString(), Folder.File("html/index.html"));
+
+    QWidget* window = view->window();
+    window->resize(400, 300);
+    const QPoint moved = window->geometry().topLeft() + QPoint(25, 15);
+    window->windowHandle()->setPosition(moved);
+    QCoreApplication::processEvents();
+    window->close();
+    ASSERT_TRUE(ShowHtmlHelp(Folder.Path.string(), "/html/index.html"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->geometry().topLeft(), moved);
+    window->close();
 }
 
 // A help page whose first line is a link to the start page, and a click on that link through the

@@ -1,12 +1,14 @@
-// The help window and modal windows under a real window manager: the help opened from a modal
-// window is drawn in front of it, where the manager would otherwise raise the modal window over
-// a help window that the modal window blocks. Runs on an X display with a window manager.
+// The help window under a real window manager: the help opened from a modal window is drawn in
+// front of it, where the manager would otherwise raise the modal window over a help window that
+// the modal window blocks; and it opens whole on the work area, frame included. Runs on an X
+// display with a window manager.
 #include <filesystem>
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -99,6 +101,48 @@ TEST_F(HelpStacking, HelpIsInFrontOfTheMessageBoxThatAskedForIt)
     ShowWarningMessage("Incorrect distribution parameters.", 8);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(onTop);
+}
+
+// Asked for from the main window or a dialog, the help opens whole on the work area, its title
+// bar and bottom edge included, and closed and opened again it comes back where it was, never a
+// frame lower each time.
+TEST_F(HelpStacking, HelpOpensWholeOnTheWorkAreaAndStaysPut)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    Main.setGeometry(area.left() + 140, area.top() + 160, 1000, 680);
+    QTest::qWait(300);
+    const auto helpFrame = [&] {
+        if (!ShowHtmlHelp(Folder.Path.string(), "/html/index.html"))
+            return QRect();
+        QWidget* help = Shell.HelpView()->window();
+        if (!QTest::qWaitForWindowExposed(help))
+            return QRect();
+        // The manager frames and places the window within moments; a busy machine gets longer.
+        QTest::qWait(500);
+        for (int wait = 0; wait < 30 && (help->frameGeometry() == help->geometry() ||
+                                         !area.contains(help->frameGeometry()));
+             ++wait)
+            QTest::qWait(100);
+        const QRect frame = help->frameGeometry();
+        help->close();
+        QTest::qWait(200);
+        return frame;
+    };
+    const QRect first = helpFrame();
+    EXPECT_TRUE(area.contains(first)) << first.top() << " " << first.bottom() << " on " << area.bottom();
+    for (int again = 1; again <= 3; ++again)
+        EXPECT_EQ(helpFrame(), first) << again;
+
+    QDialog dialog(&Main);
+    dialog.setGeometry(area.left() + 200, area.bottom() - 200, 400, 150);
+    QRect fromDialog;
+    QTimer::singleShot(300, [&] {
+        fromDialog = helpFrame();
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(area.contains(fromDialog)) << fromDialog.top() << " " << fromDialog.bottom() << " on "
+                                           << area.bottom();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <set>
+#include <utility>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -30,6 +32,7 @@
 #include "forms/Fmdatamodule.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/Progress.h"
+#include "services/LangDef.h"
 #include "services/NumberTexts.h"
 #include "services/Settings.h"
 #include "forms/WindowPlacement.h"
@@ -518,5 +521,45 @@ TEST(Viewer, CopyShortcutAndPrintAsThePrintersAllow)
     QTest::keyClick(view.Chart, Qt::Key_C, Qt::ControlModifier);
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
     EXPECT_EQ(view.FilePrint->isEnabled(), IsPrinterInstalled());
+    view.hide();
+}
+
+// Zoom In and Zoom Out step to 105 and 95 percent of the graph's scale, as in a fit window: the
+// axes' spans become 100/105 and 100/95 of what they were, about their centres.
+TEST(Viewer, ZoomCommandsStepByFivePercent)
+{
+    TfDistView view;
+    view.resize(900, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    for (const auto& [command, percent] : {std::pair{view.ViewZoomOut, 95.0}, std::pair{view.ViewZoomIn, 105.0}}) {
+        for (QCPAxis* axis : {view.Chart->xAxis, view.Chart->yAxis}) {
+            const QCPRange before = axis->range();
+            command->trigger();
+            const QCPRange after = axis->range();
+            EXPECT_NEAR(after.size(), before.size() * 100 / percent, 1e-12 * before.size()) << percent;
+            EXPECT_NEAR(after.center(), before.center(), 1e-12 * before.size()) << percent;
+            view.ViewZoomActual->trigger();
+        }
+    }
+    view.hide();
+}
+
+// The status line shows a command's hint after its bar, and the whole of a hint without one.
+TEST(Viewer, StatusLineShowsTheHintsOfItsCommands)
+{
+    TfDistView view;
+    view.show();
+    QCoreApplication::processEvents();
+    const std::pair<QAction*, std::string> cases[] = {
+        {view.FileGenRand, LangDef.GetText("fMain_Menu", "TOOLS_RAND_H2", "")},
+        {view.ViewZoomIn, LangDef.GetText("fMain_Menu", "VIEW_ZOOM_IN_H2", "")},
+    };
+    for (const auto& [command, hint] : cases) {
+        ASSERT_FALSE(hint.empty());
+        // As a menu item or a tool button does when the pointer comes over it.
+        command->showStatusText(&view);
+        EXPECT_EQ(view.sbarStandard->currentMessage().toStdString(), hint);
+    }
     view.hide();
 }
