@@ -2,9 +2,10 @@
 // peak memory of its preview and of the table made from it) and over a file of 1,000,000 lines
 // of values and weights, of reading a workbook of 250,000 rows (made by
 // bench/make_import_workbook.py, whose path is the first argument), and of reading a workbook
-// whose 65,536 cells name one string of 8,000 characters, with the peak memory of the book and of
-// the table made from it (made by bench/make_shared_text_workbook.py, the second argument); run
-// by hand in a Release build.
+// whose 65,536 cells name one string of 8,000 characters, with the peak memory of the book, of
+// the table made from it and of two more books as a project of three such tables holds them
+// (made by bench/make_shared_text_workbook.py, the second argument); run by hand in a Release
+// build.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -86,16 +87,19 @@ void TimeSharedTextWorkbook(const char* path)
         std::fflush(stdout);
         ::_exit(1);
     }
+    const auto load = [&bytes](TSheetBook& book) {
+        try {
+            LoadBookFromWorkbook(book, bytes);
+        } catch (const std::exception& error) {
+            std::printf("shared-text workbook: refused (%s)\n", error.what());
+            std::fflush(stdout);
+            ::_exit(1);
+        }
+    };
     const double before = PeakMiB();
     auto start = std::chrono::steady_clock::now();
     TSheetBook book;
-    try {
-        LoadBookFromWorkbook(book, bytes);
-    } catch (const std::exception& error) {
-        std::printf("shared-text workbook: refused (%s)\n", error.what());
-        std::fflush(stdout);
-        ::_exit(1);
-    }
+    load(book);
     const TSheet& sheet = book.Page(0);
     const long long cells = static_cast<long long>(sheet.ContentRowCount() - 1) * sheet.ContentColumnCount();
     std::printf("shared-text workbook: %.0f KB, %lld cells naming one text of %zu characters (%.0f MiB shown)\n",
@@ -106,6 +110,12 @@ void TimeSharedTextWorkbook(const char* path)
     TSheet table;
     FillTable(sheet, table);
     std::printf("  table from the sheet:       %.3f s, peak %.0f MiB more\n", Seconds(start), PeakMiB() - before);
+    // A project whose three tables hold the workbook is read as three such books.
+    start = std::chrono::steady_clock::now();
+    TSheetBook second, third;
+    load(second);
+    load(third);
+    std::printf("  two more books (three kept): %.3f s, peak %.0f MiB more\n", Seconds(start), PeakMiB() - before);
     std::fflush(stdout);
     ::_exit(0);
 }
