@@ -215,13 +215,20 @@ std::string_view TSheet::CellText(int column, int row) const
     return Columns[static_cast<std::size_t>(column)].Get(row);
 }
 
+TSheet::TKeptText TSheet::Keep(std::string_view text)
+{
+    if (text.size() >= TSheetTextPool::SharedBytes)
+        return {{}, Texts.Share(text)};
+    return {std::string(text), {}};
+}
+
 void TSheet::Put(int column, int row, std::string_view text, TAction* action)
 {
     const std::string_view old = CellText(column, row);
     if (old == text)
         return;
     if (action && !InHistoryUpdate())
-        action->Cells.push_back({column, row, std::string(old), std::string(text)});
+        action->Cells.push_back({column, row, Keep(old), Keep(text)});
     if (column >= static_cast<int>(Columns.size()))
         Columns.resize(static_cast<std::size_t>(column) + 1);
     Columns[static_cast<std::size_t>(column)].Set(row, text, Texts);
@@ -288,7 +295,7 @@ void TSheet::ShiftRowsOut(int row, int count, TAction* action)
             const int last = std::min(row + count, column.Used());
             for (int r = row; r < last; ++r)
                 if (!column.Get(r).empty())
-                    action->Cells.push_back({static_cast<int>(c), r, std::string(column.Get(r)), {}});
+                    action->Cells.push_back({static_cast<int>(c), r, Keep(column.Get(r)), {}});
         }
         column.DeleteRows(row, count);
     }
@@ -454,10 +461,10 @@ void TSheet::Replay(TAction& action, bool undo)
         BeginBatch();
         if (undo)
             for (auto change = action.Cells.rbegin(); change != action.Cells.rend(); ++change)
-                Put(change->Column, change->Row, change->Before, nullptr);
+                Put(change->Column, change->Row, change->Before.View(), nullptr);
         else
             for (const TCellChange& change : action.Cells)
-                Put(change.Column, change.Row, change.After, nullptr);
+                Put(change.Column, change.Row, change.After.View(), nullptr);
         EndBatch();
         return;
     case TActionKind::InsertRows:
@@ -472,7 +479,7 @@ void TSheet::Replay(TAction& action, bool undo)
             for (const TCellChange& change : action.Cells) {
                 if (change.Column >= static_cast<int>(Columns.size()))
                     Columns.resize(static_cast<std::size_t>(change.Column) + 1);
-                Columns[static_cast<std::size_t>(change.Column)].Set(change.Row, change.Before, Texts);
+                Columns[static_cast<std::size_t>(change.Column)].Set(change.Row, change.Before.View(), Texts);
             }
         } else {
             ShiftRowsOut(action.FirstRow, action.RowCount, nullptr);

@@ -225,11 +225,19 @@ public:
     static constexpr int UndoLimit = 100;
 
 private:
+    // A text kept by the history: a long one shared with the cells, so that undoing a deletion
+    // of many rows does not cost a copy of each.
+    struct TKeptText {
+        std::string Short;
+        TSheetSharedText Long;
+
+        std::string_view View() const { return Long ? std::string_view(*Long) : std::string_view(Short); }
+    };
     struct TCellChange {
         int Column;
         int Row;
-        std::string Before;
-        std::string After;
+        TKeptText Before;
+        TKeptText After;
     };
     enum class TActionKind { Cells, InsertRows, DeleteRows };
     struct TAction {
@@ -240,6 +248,7 @@ private:
         std::vector<TCellChange> Cells;
     };
 
+    TKeptText Keep(std::string_view text);
     // Writes a text and records it in the action when one is given.
     void Put(int column, int row, std::string_view text, TAction* action);
     void ApplyCells(const TAction& action, bool undo);

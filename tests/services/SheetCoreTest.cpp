@@ -118,10 +118,14 @@ TEST(SheetCore, ALongTextInManyCellsIsHeldOnce)
         }
         table.EndHistoryUpdate();
         table.EndUpdate();
+        // The undo history of deleting every row keeps the texts it would restore.
+        table.DeleteCells({0, 0, 0, Rows - 1}, msAllRow);
+        ASSERT_EQ(table.ContentRowCount(), 0);
 #if !defined(__SANITIZE_ADDRESS__)
         // Held per cell, the texts would take 24 MB.
         EXPECT_LT(::mallinfo2().uordblks - before, std::size_t{256} * 1024);
 #endif
+        ASSERT_EQ(table.Undo(), 1);
         for (int row = 0; row < Rows; ++row)
             for (int column = 0; column < Columns; ++column)
                 buffers.insert(table.CellText(column, row).data());
