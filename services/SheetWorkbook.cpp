@@ -5,7 +5,6 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -62,6 +61,7 @@ using TWorkbookHandle = std::unique_ptr<const void, TWorkbookCloser>;
 
 // The reader library can crash, run away or read memory it does not own on a crafted file, so
 // it runs in a child process that only parses and sends the cells back through a pipe.
+
 // Address space the child may map beyond what it inherits.
 constexpr rlim_t ChildMemoryBytes = rlim_t{1} << 30;
 // The most answer bytes taken from the child.
