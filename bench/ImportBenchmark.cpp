@@ -1,10 +1,14 @@
 // Timing of the text import over a wide file (1,600 lines of 16,384 one-digit fields, with the
 // peak memory of its preview and of the table made from it) and over a file of 1,000,000 lines
-// of values and weights, and of reading a workbook of 250,000 rows (made by
-// bench/make_import_workbook.py, whose path is the first argument); run by hand in a Release
+// of values and weights, of reading a workbook of 250,000 rows (made by
+// bench/make_import_workbook.py, whose path is the first argument), and of reading a workbook
+// whose 65,536 cells name one string of 8,000 characters, with the peak memory of the book, of
+// the table made from it and of two more books as a project of three such tables holds them
+// (made by bench/make_shared_text_workbook.py, the second argument); run by hand in a Release
 // build.
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +16,8 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/Fmimporttext.h"
 #include "services/SheetWorkbook.h"
@@ -46,7 +52,75 @@ double PeakMiB()
     return usage.ru_maxrss / 1024.0;
 }
 
-// Runs first, so that the process's peak memory is its own.
+// The table filled from a sheet cell by cell, as the main window does.
+void FillTable(const TSheet& source, TSheet& table)
+{
+    table.BeginUpdate();
+    table.BeginHistoryUpdate();
+    for (int row = 0; row < source.ContentRowCount(); ++row)
+        for (int column = 0; column < source.ContentColumnCount(); ++column)
+            if (const std::string_view text = source.CellText(column, row); !text.empty())
+                table.SetCellText(column, row, text);
+    table.EndHistoryUpdate();
+    table.EndUpdate();
+}
+
+std::string ReadBytes(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Runs in a process of its own, forked before anything else, so that its peak memory is its own
+// and leaves no mark on the figures of the other runs.
+void TimeSharedTextWorkbook(const char* path)
+{
+    const pid_t child = ::fork();
+    if (child != 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return;
+    }
+    const std::string bytes = ReadBytes(path);
+    if (bytes.empty()) {
+        std::printf("shared-text workbook: cannot read %s\n", path);
+        std::fflush(stdout);
+        ::_exit(1);
+    }
+    const auto load = [&bytes](TSheetBook& book) {
+        try {
+            LoadBookFromWorkbook(book, bytes);
+        } catch (const std::exception& error) {
+            std::printf("shared-text workbook: refused (%s)\n", error.what());
+            std::fflush(stdout);
+            ::_exit(1);
+        }
+    };
+    const double before = PeakMiB();
+    auto start = std::chrono::steady_clock::now();
+    TSheetBook book;
+    load(book);
+    const TSheet& sheet = book.Page(0);
+    const long long cells = static_cast<long long>(sheet.ContentRowCount() - 1) * sheet.ContentColumnCount();
+    std::printf("shared-text workbook: %.0f KB, %lld cells naming one text of %zu characters (%.0f MiB shown)\n",
+                bytes.size() / 1e3, cells, sheet.CellText(0, 0).size(),
+                static_cast<double>(cells) * static_cast<double>(sheet.CellText(0, 0).size()) / 1048576.0);
+    std::printf("  read:                       %.3f s, peak %.0f MiB more\n", Seconds(start), PeakMiB() - before);
+    start = std::chrono::steady_clock::now();
+    TSheet table;
+    FillTable(sheet, table);
+    std::printf("  table from the sheet:       %.3f s, peak %.0f MiB more\n", Seconds(start), PeakMiB() - before);
+    // A project whose three tables hold the workbook is read as three such books.
+    start = std::chrono::steady_clock::now();
+    TSheetBook second, third;
+    load(second);
+    load(third);
+    std::printf("  two more books (three kept): %.3f s, peak %.0f MiB more\n", Seconds(start), PeakMiB() - before);
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
+// Runs first in this process, so that the process's peak memory is its own.
 void TimeWideTextImport()
 {
     constexpr int Lines = 1600;
@@ -80,17 +154,9 @@ void TimeWideTextImport()
     std::printf("  preview sheet:              %.3f s (%d rows, %d columns), peak %.0f MiB more\n", Seconds(start),
                 result.Rows, result.Columns, PeakMiB() - before);
 
-    // The table is filled from the preview cell by cell, as the main window does.
     start = std::chrono::steady_clock::now();
     TSheet table;
-    table.BeginUpdate();
-    table.BeginHistoryUpdate();
-    for (int row = 0; row < preview.ContentRowCount(); ++row)
-        for (int column = 0; column < preview.ContentColumnCount(); ++column)
-            if (const std::string_view text = preview.CellText(column, row); !text.empty())
-                table.SetCellText(column, row, text);
-    table.EndHistoryUpdate();
-    table.EndUpdate();
+    FillTable(preview, table);
     std::printf("  table from the preview:     %.3f s, peak %.0f MiB more (%.1f times the file)\n", Seconds(start),
                 PeakMiB() - before, (PeakMiB() - before) / fileMiB);
     std::filesystem::remove(path);
@@ -131,8 +197,7 @@ void TimeTextImport()
 
 void TimeWorkbook(const char* path)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string bytes = ReadBytes(path);
     if (bytes.empty()) {
         std::printf("workbook: cannot read %s\n", path);
         return;
@@ -151,11 +216,15 @@ void TimeWorkbook(const char* path)
 
 int main(int argc, char** argv)
 {
+    if (argc > 2)
+        TimeSharedTextWorkbook(argv[2]);
     TimeWideTextImport();
     TimeTextImport();
     if (argc > 1)
         TimeWorkbook(argv[1]);
     else
         std::printf("workbook: give the file of bench/make_import_workbook.py as the argument\n");
+    if (argc <= 2)
+        std::printf("shared-text workbook: give the file of bench/make_shared_text_workbook.py as the second argument\n");
     return 0;
 }

@@ -26,16 +26,33 @@ TSheetRect Normalised(const TSheetRect& area)
 
 }  // namespace
 
+// --- TSheetTextPool ---
+
+TSheetSharedText TSheetTextPool::Share(std::string_view text)
+{
+    if (const auto held = Texts.find(text); held != Texts.end())
+        return *held;
+    if (Texts.size() >= CleanUpAt) {
+        std::erase_if(Texts, [](const TSheetSharedText& held) { return held.use_count() == 1; });
+        CleanUpAt = std::max<std::size_t>(64, 2 * Texts.size());
+    }
+    return *Texts.insert(std::make_shared<const std::string>(text)).first;
+}
+
 // --- TSheetColumn ---
 
 std::string_view TSheetColumn::TBlock::Text(int index) const
 {
+    if (Shared && Shared[index])
+        return *Shared[index];
     const std::uint32_t begin = index == 0 ? 0 : Ends[index - 1];
     return std::string_view(Bytes).substr(begin, Ends[index] - begin);
 }
 
 void TSheetColumn::TBlock::Put(int index, std::string_view text)
 {
+    if (Shared)
+        Shared[index].reset();
     const std::uint32_t begin = index == 0 ? 0 : Ends[index - 1];
     const std::uint32_t oldLength = Ends[index] - begin;
     if (Bytes.size() - oldLength + text.size() > std::numeric_limits<std::uint32_t>::max())
@@ -44,6 +61,14 @@ void TSheetColumn::TBlock::Put(int index, std::string_view text)
     const auto newLength = static_cast<std::uint32_t>(text.size());
     for (int i = index; i < BlockRows; ++i)
         Ends[i] = Ends[i] - oldLength + newLength;
+}
+
+void TSheetColumn::TBlock::PutShared(int index, TSheetSharedText text)
+{
+    Put(index, {});
+    if (!Shared)
+        Shared = std::make_unique<TSheetSharedText[]>(BlockRows);
+    Shared[index] = std::move(text);
 }
 
 std::string_view TSheetColumn::Get(int row) const
@@ -68,7 +93,7 @@ TSheetColumn::TBlock& TSheetColumn::Slot(int row)
     return *Blocks[block];
 }
 
-void TSheetColumn::Set(int row, std::string_view text)
+void TSheetColumn::Set(int row, std::string_view text, TSheetTextPool& pool)
 {
     if (text.empty()) {
         if (row >= UsedRows || !Existing(row))
@@ -78,8 +103,25 @@ void TSheetColumn::Set(int row, std::string_view text)
             Trim();
         return;
     }
-    Slot(row).Put(row % BlockRows, text);
+    if (text.size() >= TSheetTextPool::SharedBytes)
+        Slot(row).PutShared(row % BlockRows, pool.Share(text));
+    else
+        Slot(row).Put(row % BlockRows, text);
     UsedRows = std::max(UsedRows, row + 1);
+}
+
+void TSheetColumn::Move(int from, int to)
+{
+    TBlock& source = Slot(from);
+    const int index = from % BlockRows;
+    if (source.Shared && source.Shared[index]) {
+        TSheetSharedText text = std::move(source.Shared[index]);
+        Slot(to).PutShared(to % BlockRows, std::move(text));
+        return;
+    }
+    const std::string text(source.Text(index));
+    source.Put(index, {});
+    Slot(to).Put(to % BlockRows, text);
 }
 
 void TSheetColumn::Reserve(int rows)
@@ -106,13 +148,9 @@ void TSheetColumn::InsertRows(int row, int count)
     if (row >= UsedRows || count <= 0)
         return;
     // From the bottom up, so that every destination has already been moved away.
-    for (int r = UsedRows - 1; r >= row; --r) {
-        const std::string moved(Get(r));
-        if (moved.empty())
-            continue;
-        Slot(r).Put(r % BlockRows, {});
-        Slot(r + count).Put((r + count) % BlockRows, moved);
-    }
+    for (int r = UsedRows - 1; r >= row; --r)
+        if (!Get(r).empty())
+            Move(r, r + count);
     UsedRows += count;
     Trim();
 }
@@ -123,13 +161,10 @@ void TSheetColumn::DeleteRows(int row, int count)
         return;
     const int used = UsedRows;
     for (int r = row; r < used; ++r) {
-        const std::string moved(r + count < used ? Get(r + count) : std::string_view());
-        if (!moved.empty()) {
-            Slot(r + count).Put((r + count) % BlockRows, {});
-            Slot(r).Put(r % BlockRows, moved);
-        } else if (Existing(r)) {
+        if (Existing(r))
             Slot(r).Put(r % BlockRows, {});
-        }
+        if (r + count < used && !Get(r + count).empty())
+            Move(r + count, r);
     }
     Trim();
 }
@@ -180,16 +215,23 @@ std::string_view TSheet::CellText(int column, int row) const
     return Columns[static_cast<std::size_t>(column)].Get(row);
 }
 
-void TSheet::Put(int column, int row, std::string text, TAction* action)
+TSheet::TKeptText TSheet::Keep(std::string_view text)
+{
+    if (text.size() >= TSheetTextPool::SharedBytes)
+        return {{}, Texts.Share(text)};
+    return {std::string(text), {}};
+}
+
+void TSheet::Put(int column, int row, std::string_view text, TAction* action)
 {
     const std::string_view old = CellText(column, row);
     if (old == text)
         return;
-    if (action)
-        action->Cells.push_back({column, row, std::string(old), text});
+    if (action && !InHistoryUpdate())
+        action->Cells.push_back({column, row, Keep(old), Keep(text)});
     if (column >= static_cast<int>(Columns.size()))
         Columns.resize(static_cast<std::size_t>(column) + 1);
-    Columns[static_cast<std::size_t>(column)].Set(row, std::move(text));
+    Columns[static_cast<std::size_t>(column)].Set(row, text, Texts);
     // Columns stay trimmed so that the content column count is the vector's size.
     while (!Columns.empty() && Columns.back().Used() == 0)
         Columns.pop_back();
@@ -202,7 +244,7 @@ void TSheet::SetCellText(int column, int row, std::string_view text)
         throw std::out_of_range("cell outside the sheet");
     BeginBatch();
     TAction action;
-    Put(column, row, std::string(text), &action);
+    Put(column, row, text, &action);
     Record(std::move(action));
     EndBatch();
 }
@@ -230,6 +272,7 @@ void TSheet::TakeContent(TSheet&& other)
 {
     PageCaption = std::move(other.PageCaption);
     Columns = std::move(other.Columns);
+    Texts = std::move(other.Texts);
     Widths = std::move(other.Widths);
     DefaultWidth = other.DefaultWidth;
     Selected = {};
@@ -248,11 +291,11 @@ void TSheet::ShiftRowsOut(int row, int count, TAction* action)
 {
     for (std::size_t c = 0; c < Columns.size(); ++c) {
         TSheetColumn& column = Columns[c];
-        if (action) {
+        if (action && !InHistoryUpdate()) {
             const int last = std::min(row + count, column.Used());
             for (int r = row; r < last; ++r)
                 if (!column.Get(r).empty())
-                    action->Cells.push_back({static_cast<int>(c), r, std::string(column.Get(r)), {}});
+                    action->Cells.push_back({static_cast<int>(c), r, Keep(column.Get(r)), {}});
         }
         column.DeleteRows(row, count);
     }
@@ -333,7 +376,7 @@ void TSheet::Paste(TSheetCellRef at, std::string_view text)
         while (column < SheetMaxColumns) {
             const std::size_t tab = line.find('\t', field);
             const std::size_t stop = tab == std::string_view::npos ? line.size() : tab;
-            Put(column, row, std::string(line.substr(field, stop - field)), &action);
+            Put(column, row, line.substr(field, stop - field), &action);
             if (tab == std::string_view::npos)
                 break;
             field = tab + 1;
@@ -418,10 +461,10 @@ void TSheet::Replay(TAction& action, bool undo)
         BeginBatch();
         if (undo)
             for (auto change = action.Cells.rbegin(); change != action.Cells.rend(); ++change)
-                Put(change->Column, change->Row, change->Before, nullptr);
+                Put(change->Column, change->Row, change->Before.View(), nullptr);
         else
             for (const TCellChange& change : action.Cells)
-                Put(change.Column, change.Row, change.After, nullptr);
+                Put(change.Column, change.Row, change.After.View(), nullptr);
         EndBatch();
         return;
     case TActionKind::InsertRows:
@@ -436,7 +479,7 @@ void TSheet::Replay(TAction& action, bool undo)
             for (const TCellChange& change : action.Cells) {
                 if (change.Column >= static_cast<int>(Columns.size()))
                     Columns.resize(static_cast<std::size_t>(change.Column) + 1);
-                Columns[static_cast<std::size_t>(change.Column)].Set(change.Row, change.Before);
+                Columns[static_cast<std::size_t>(change.Column)].Set(change.Row, change.Before.View(), Texts);
             }
         } else {
             ShiftRowsOut(action.FirstRow, action.RowCount, nullptr);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // Cells are addressed by 0-based column and row; a sheet holds at most this many of each, so
@@ -61,14 +62,46 @@ public:
     virtual void LookChanged() = 0;
 };
 
+// A long cell text held once however many cells show it.
+using TSheetSharedText = std::shared_ptr<const std::string>;
+
+// The long texts of one sheet, so that a workbook whose thousands of cells name one long string
+// holds that string once and not once per cell.
+class TSheetTextPool {
+public:
+    // Texts from this many bytes on are shared; shorter ones (numbers, names) cost less inline.
+    static constexpr std::size_t SharedBytes = 64;
+
+    // The held text equal to text, made when there is none.
+    TSheetSharedText Share(std::string_view text);
+
+private:
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+        std::size_t operator()(const TSheetSharedText& text) const { return (*this)(std::string_view(*text)); }
+    };
+    struct TEqual {
+        using is_transparent = void;
+        static std::string_view View(std::string_view text) { return text; }
+        static std::string_view View(const TSheetSharedText& text) { return *text; }
+        bool operator()(const auto& a, const auto& b) const { return View(a) == View(b); }
+    };
+
+    std::unordered_set<TSheetSharedText, THash, TEqual> Texts;
+    // Texts no cell shows are dropped when the pool reaches this size, which then doubles, so the
+    // clean-ups cost a constant share of the texts added.
+    std::size_t CleanUpAt = 64;
+};
+
 // The cell texts of one column, stored in blocks of rows that exist only where a cell was
 // written, so memory follows the cells used and not the distance between them. A block keeps
-// its texts end to end in one buffer, so that a cell costs its bytes and one offset: a wide
-// import of short numbers holds a few times its file's size.
+// its short texts end to end in one buffer, so that a cell costs its bytes and one offset: a
+// wide import of short numbers holds a few times its file's size. Long texts are the pool's.
 class TSheetColumn {
 public:
     std::string_view Get(int row) const;
-    void Set(int row, std::string_view text);
+    void Set(int row, std::string_view text, TSheetTextPool& pool);
     // One past the last row with text; 0 for an empty column.
     int Used() const { return UsedRows; }
     void Reserve(int rows);
@@ -85,10 +118,17 @@ private:
         std::string Bytes;
         // Where each row's text ends in Bytes; a row's text begins where the previous one ends.
         std::uint32_t Ends[BlockRows] = {};
+        // The rows with a long text; made for the first one, so blocks of short texts do without.
+        std::unique_ptr<TSheetSharedText[]> Shared;
 
         std::string_view Text(int index) const;
+        // Stores a short text, or empties the row with an empty one.
         void Put(int index, std::string_view text);
+        void PutShared(int index, TSheetSharedText text);
     };
+
+    // Moves the text of row from to the empty row to.
+    void Move(int from, int to);
 
     const TBlock* Existing(int row) const;
     // The row's block, made when missing.
@@ -185,11 +225,19 @@ public:
     static constexpr int UndoLimit = 100;
 
 private:
+    // A text kept by the history: a long one shared with the cells, so that undoing a deletion
+    // of many rows does not cost a copy of each.
+    struct TKeptText {
+        std::string Short;
+        TSheetSharedText Long;
+
+        std::string_view View() const { return Long ? std::string_view(*Long) : std::string_view(Short); }
+    };
     struct TCellChange {
         int Column;
         int Row;
-        std::string Before;
-        std::string After;
+        TKeptText Before;
+        TKeptText After;
     };
     enum class TActionKind { Cells, InsertRows, DeleteRows };
     struct TAction {
@@ -200,8 +248,9 @@ private:
         std::vector<TCellChange> Cells;
     };
 
+    TKeptText Keep(std::string_view text);
     // Writes a text and records it in the action when one is given.
-    void Put(int column, int row, std::string text, TAction* action);
+    void Put(int column, int row, std::string_view text, TAction* action);
     void ApplyCells(const TAction& action, bool undo);
     void ShiftRowsIn(int row, int count);
     void ShiftRowsOut(int row, int count, TAction* action);
@@ -215,6 +264,7 @@ private:
 
     std::string PageCaption;
     std::vector<TSheetColumn> Columns;
+    TSheetTextPool Texts;
     TSheetRect Selected;
     TSheetCellRef Active;
     std::map<int, int> Widths;

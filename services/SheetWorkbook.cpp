@@ -5,7 +5,6 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -20,7 +19,7 @@
 #include <unistd.h>
 
 #include "services/FileUtils.h"
-#include "services/TextUtils.h"
+#include "services/SheetAnswer.h"
 
 namespace {
 
@@ -62,22 +61,12 @@ using TWorkbookHandle = std::unique_ptr<const void, TWorkbookCloser>;
 
 // The reader library can crash, run away or read memory it does not own on a crafted file, so
 // it runs in a child process that only parses and sends the cells back through a pipe.
-constexpr int ChildSeconds = 20;
+
 // Address space the child may map beyond what it inherits.
 constexpr rlim_t ChildMemoryBytes = rlim_t{1} << 30;
 // The most answer bytes taken from the child.
 constexpr std::size_t AnswerLimit = std::size_t{1} << 29;
-constexpr std::string_view AnswerMagic = "QVWB1";
-constexpr char RecordSheet = 'S';
-constexpr char RecordCell = 'C';
-constexpr char RecordEnd = 'E';
 constexpr int ExitUnreadable = 2;
-
-void AppendU32(std::string& bytes, std::uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
 
 std::string NumberText(double value)
 {
@@ -104,57 +93,20 @@ std::string CellText(const FreeXL_CellValue& cell)
     }
 }
 
-// The child's side: records written to the pipe in blocks.
-class TAnswerWriter {
-public:
-    explicit TAnswerWriter(int fd) : Fd(fd) { Bytes = AnswerMagic; }
-    bool Sheet(std::string_view name)
-    {
-        Bytes += RecordSheet;
-        Text(name);
-        return Flush(false);
+bool WriteAll(int fd, std::string_view bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
     }
-    bool Cell(unsigned int row, unsigned int column, std::string_view text)
-    {
-        Bytes += RecordCell;
-        AppendU32(Bytes, row);
-        AppendU32(Bytes, column);
-        Text(text);
-        return Flush(false);
-    }
-    bool End()
-    {
-        Bytes += RecordEnd;
-        return Flush(true);
-    }
+    return true;
+}
 
-private:
-    void Text(std::string_view text)
-    {
-        AppendU32(Bytes, static_cast<std::uint32_t>(text.size()));
-        Bytes += text;
-    }
-    bool Flush(bool all)
-    {
-        if (!all && Bytes.size() < (1u << 16))
-            return true;
-        for (std::size_t done = 0; done < Bytes.size();) {
-            const ssize_t n = ::write(Fd, Bytes.data() + done, Bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += static_cast<std::size_t>(n);
-        }
-        Bytes.clear();
-        return true;
-    }
-
-    int Fd;
-    std::string Bytes;
-};
-
-bool SendWorkbook(const std::string& path, TAnswerWriter& writer)
+bool SendWorkbook(const std::string& path, TSheetAnswerWriter& writer)
 {
     const void* raw = nullptr;
     const int opened = freexl_open(path.c_str(), &raw);
@@ -186,13 +138,16 @@ bool SendWorkbook(const std::string& path, TAnswerWriter& writer)
     return writer.End();
 }
 
-// Runs in the forked child: no core file, bounded time and memory, and an exit that runs none of
-// the parent's clean-up.
-[[noreturn]] void ReadInChild(const std::string& path, int out)
+// Runs in the forked child: no core file, bounded processor time and memory, and an exit that
+// runs none of the parent's clean-up.
+[[noreturn]] void ReadInChild(const std::string& path, int out, int cpuSeconds)
 {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
-    const rlimit cpu{ChildSeconds, ChildSeconds};
+    // The processor time the child itself uses, which a busy machine does not make run out: the
+    // soft limit ends the child, the hard one a second later in case the signal was caught.
+    ::signal(SIGXCPU, SIG_DFL);
+    const rlimit cpu{static_cast<rlim_t>(cpuSeconds), static_cast<rlim_t>(cpuSeconds) + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers reserve far more address space than they use; their builds go without.
@@ -210,7 +165,7 @@ bool SendWorkbook(const std::string& path, TAnswerWriter& writer)
 #endif
     bool sent = false;
     try {
-        TAnswerWriter writer(out);
+        TSheetAnswerWriter writer([out](std::string_view bytes) { return WriteAll(out, bytes); });
         sent = SendWorkbook(path, writer);
     } catch (...) {
         sent = false;
@@ -220,7 +175,7 @@ bool SendWorkbook(const std::string& path, TAnswerWriter& writer)
 
 // The child's whole answer; throws when the child failed, crashed, ran out of its limits or
 // said too much.
-std::string RunReaderChild(const std::string& path)
+std::string RunReaderChild(const std::string& path, const TWorkbookReadLimits& limits)
 {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -233,12 +188,12 @@ std::string RunReaderChild(const std::string& path)
     }
     if (pid == 0) {
         ::close(pipeFds[0]);
-        ReadInChild(path, pipeFds[1]);
+        ReadInChild(path, pipeFds[1], limits.CpuSeconds);
     }
     ::close(pipeFds[1]);
     std::string answer;
     bool complete = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ChildSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.WallSeconds);
     std::string chunk(1 << 16, '\0');
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -272,77 +227,15 @@ std::string RunReaderChild(const std::string& path)
     return answer;
 }
 
-// Reads the child's answer into pages; anything malformed throws.
-class TAnswerReader {
-public:
-    explicit TAnswerReader(std::string_view answer) : Answer(answer) {}
-
-    std::vector<std::unique_ptr<TSheet>> Pages()
-    {
-        if (Answer.substr(0, AnswerMagic.size()) != AnswerMagic)
-            Fail();
-        Position = AnswerMagic.size();
-        std::vector<std::unique_ptr<TSheet>> pages;
-        while (Position < Answer.size()) {
-            const char record = Answer[Position++];
-            if (record == RecordSheet) {
-                pages.push_back(std::make_unique<TSheet>(Text()));
-                pages.back()->BeginHistoryUpdate();
-            } else if (record == RecordCell && !pages.empty()) {
-                const std::uint32_t row = U32();
-                const std::uint32_t column = U32();
-                const std::string text = Text();
-                if (row >= static_cast<std::uint32_t>(SheetMaxRows) || column >= static_cast<std::uint32_t>(SheetMaxColumns))
-                    Fail();
-                pages.back()->SetCellText(static_cast<int>(column), static_cast<int>(row), text);
-            } else if (record == RecordEnd && Position == Answer.size()) {
-                for (auto& page : pages)
-                    page->EndHistoryUpdate();
-                return pages;
-            } else {
-                Fail();
-            }
-        }
-        Fail();
-    }
-
-private:
-    [[noreturn]] static void Fail() { throw std::runtime_error("unreadable workbook: malformed answer"); }
-    std::uint32_t U32()
-    {
-        if (Answer.size() - Position < 4)
-            Fail();
-        std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i)
-            value = (value << 8) | static_cast<unsigned char>(Answer[Position + static_cast<std::size_t>(i)]);
-        Position += 4;
-        return value;
-    }
-    std::string Text()
-    {
-        const std::uint32_t length = U32();
-        if (Answer.size() - Position < length)
-            Fail();
-        std::string text(Answer.substr(Position, length));
-        Position += length;
-        if (!IsValidUtf8(text))
-            Fail();
-        return text;
-    }
-
-    std::string_view Answer;
-    std::size_t Position = 0;
-};
-
 }  // namespace
 
-int LoadBookFromWorkbook(TSheetBook& book, std::string_view image)
+int LoadBookFromWorkbook(TSheetBook& book, std::string_view image, const TWorkbookReadLimits& limits)
 {
     if (image.empty())
         throw std::runtime_error("unreadable workbook: no bytes");
     const TImageFile file(image);
-    const std::string answer = RunReaderChild(file.ChildPath());
-    std::vector<std::unique_ptr<TSheet>> pages = TAnswerReader(answer).Pages();
+    const std::string answer = RunReaderChild(file.ChildPath(), limits);
+    std::vector<std::unique_ptr<TSheet>> pages = ReadSheetAnswer(answer);
     const int sheets = static_cast<int>(pages.size());
     book.ReplacePages(std::move(pages));
     return sheets;

@@ -6,11 +6,20 @@
 
 #include "services/SheetCore.h"
 
+// How long the reading process may work. Its own processor time decides, so that a workbook is
+// read or refused alike on a busy machine and an idle one; the wall-clock time only ends a
+// process that is stopped or never runs, and is generous for that reason.
+struct TWorkbookReadLimits {
+    int CpuSeconds = 20;
+    int WallSeconds = 300;
+};
+
 // Replaces the book's pages by the workbook's sheets in order, with their captions and cell texts
 // (numbers as their shortest round-trip text, dates and times as the reader gives them); the
 // undo history is cleared. The reader library runs in a short-lived child process with a time
-// and a memory limit, and what it answers is checked (UTF-8 texts, cells inside the sheet).
-// Throws std::runtime_error when the bytes are not a readable workbook, or the child crashed,
-// reached a limit or answered something malformed; the book is then unchanged. Answers the number
-// of sheets read: with none the book holds one empty page, which is no sheet of the workbook.
-int LoadBookFromWorkbook(TSheetBook& book, std::string_view image);
+// and a memory limit, and what it answers is checked (UTF-8 texts, cells inside the sheet); a
+// long text that many cells show travels and is held once. Throws std::runtime_error when the
+// bytes are not a readable workbook, or the child crashed, reached a limit or answered something
+// malformed; the book is then unchanged. Answers the number of sheets read: with none the book
+// holds one empty page, which is no sheet of the workbook.
+int LoadBookFromWorkbook(TSheetBook& book, std::string_view image, const TWorkbookReadLimits& limits = {});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,6 +90,88 @@ TEST(SheetCore, ShortTextsCostAFewBytesEach)
         EXPECT_EQ(sheet.CellText(Columns - 1, Rows - 1), std::string(1, static_cast<char>('0' + (Rows + Columns - 2) % 10)));
     }
 #endif
+}
+
+TEST(SheetCore, ALongTextInManyCellsIsHeldOnce)
+{
+    // A workbook's long string named by thousands of cells, as an import fills a table.
+    constexpr int Columns = 64;
+    constexpr int Rows = 48;
+    const std::string longText(8000, 'L');
+    std::set<const char*> buffers;
+#if !defined(__SANITIZE_ADDRESS__)
+    const std::size_t before = ::mallinfo2().uordblks;
+#endif
+    {
+        TSheet table;
+        table.BeginUpdate();
+        table.BeginHistoryUpdate();
+        {
+            TSheet source;
+            source.BeginHistoryUpdate();
+            for (int row = 0; row < Rows; ++row)
+                for (int column = 0; column < Columns; ++column)
+                    source.SetCellText(column, row, longText);
+            for (int row = 0; row < Rows; ++row)
+                for (int column = 0; column < Columns; ++column)
+                    table.SetCellText(column, row, source.CellText(column, row));
+        }
+        table.EndHistoryUpdate();
+        table.EndUpdate();
+        // The undo history of deleting every row keeps the texts it would restore.
+        table.DeleteCells({0, 0, 0, Rows - 1}, msAllRow);
+        ASSERT_EQ(table.ContentRowCount(), 0);
+#if !defined(__SANITIZE_ADDRESS__)
+        // Held per cell, the texts would take 24 MB.
+        EXPECT_LT(::mallinfo2().uordblks - before, std::size_t{256} * 1024);
+#endif
+        ASSERT_EQ(table.Undo(), 1);
+        for (int row = 0; row < Rows; ++row)
+            for (int column = 0; column < Columns; ++column)
+                buffers.insert(table.CellText(column, row).data());
+        EXPECT_EQ(buffers.size(), 1u);
+        EXPECT_EQ(table.CellText(Columns - 1, Rows - 1), longText);
+    }
+}
+
+TEST(SheetCore, LongAndShortTextsMoveWithTheirRowsAndUndo)
+{
+    // Long texts shared, long texts of their own and short texts, across storage blocks.
+    constexpr int Rows = 300;
+    const auto text = [](int row) {
+        switch (row % 3) {
+        case 0: return std::string(100, 'S');
+        case 1: return std::to_string(row);
+        default: return std::to_string(row) + std::string(70, 'u');
+        }
+    };
+    TSheet sheet;
+    sheet.BeginHistoryUpdate();
+    for (int row = 0; row < Rows; ++row)
+        sheet.SetCellText(0, row, text(row));
+    sheet.EndHistoryUpdate();
+    ASSERT_TRUE(sheet.InsertCells({0, 10, 0, 139}, msAllRow));
+    sheet.DeleteCells({0, 0, 0, 4}, msAllRow);
+    TTexts expected;
+    for (int row = 5; row < 10; ++row)
+        expected.push_back(text(row));
+    expected.resize(expected.size() + 130);
+    for (int row = 10; row < Rows; ++row)
+        expected.push_back(text(row));
+    EXPECT_EQ(ColumnTexts(sheet, 0), expected);
+    EXPECT_EQ(sheet.CellText(0, 1).data(), sheet.CellText(0, 137).data()) << "the texts of rows 6 and 12 are one";
+
+    // A cell goes from a long text to a short one, another from a short one to a long one.
+    sheet.SetCellText(0, 1, "short");
+    sheet.SetCellText(0, 2, std::string(64, 'x'));
+    EXPECT_EQ(sheet.CellText(0, 1), "short");
+    EXPECT_EQ(sheet.CellText(0, 2), std::string(64, 'x'));
+
+    EXPECT_EQ(sheet.Undo(4), 4);
+    TTexts original;
+    for (int row = 0; row < Rows; ++row)
+        original.push_back(text(row));
+    EXPECT_EQ(ColumnTexts(sheet, 0), original);
 }
 
 TEST(SheetCore, InsertAndDeleteWholeRowsWithUndo)

@@ -2,14 +2,17 @@
 // fixtures/make_workbook.py from the published layouts, and refusals that leave the book as it was.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -64,6 +67,34 @@ pid_t ChildProcessOf(pid_t parent)
             return static_cast<pid_t>(std::stoi(name));
     }
     return 0;
+}
+
+// A child process that the thread started, 0 while it has none; cheap enough to ask in a loop.
+pid_t ChildOfThread(pid_t thread)
+{
+    std::ifstream children("/proc/" + std::to_string(::getpid()) + "/task/" + std::to_string(thread) + "/children");
+    pid_t child = 0;
+    return children >> child ? child : 0;
+}
+
+// Waits for the process to be stopped; false when it ended first.
+bool BecomesStopped(pid_t process)
+{
+    for (int tries = 0; tries < 1000; ++tries) {
+        std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t paren = line.rfind(')');
+        if (paren == std::string::npos || paren + 2 >= line.size())
+            return false;
+        const char state = line[paren + 2];
+        if (state == 'T' || state == 't')
+            return true;
+        if (state == 'Z' || state == 'X')
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 }  // namespace
@@ -135,6 +166,64 @@ TEST(SheetWorkbook, AWorkbookThatTakesMuchMemoryToReadLeavesNoneOfItBehind)
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "KiB at the peak";
+}
+
+TEST(SheetWorkbook, ALongTextThatManyCellsNameIsHeldOnce)
+{
+    TSheetBook book;
+    ASSERT_EQ(LoadBookFromWorkbook(book, ReadFileBytes(std::string(QV_FIXTURE_DIR) + "/workbook_shared_text.xls")), 1);
+    const TSheet& sheet = book.Page(0);
+    ASSERT_EQ(sheet.ContentColumnCount(), 64);
+    ASSERT_EQ(sheet.ContentRowCount(), 49);
+    const std::string_view first = sheet.CellText(0, 0);
+    ASSERT_EQ(first.size(), 8000u);
+    EXPECT_EQ(first.substr(0, 12), "00000 00001 ");
+    std::set<const char*> buffers;
+    for (int row = 0; row < 48; ++row)
+        for (int column = 0; column < 64; ++column) {
+            ASSERT_EQ(sheet.CellText(column, row), first) << column << ", " << row;
+            buffers.insert(sheet.CellText(column, row).data());
+        }
+    EXPECT_EQ(buffers.size(), 1u) << "one copy of the text for 3,072 cells";
+    EXPECT_EQ(sheet.CellText(3, 48), "short");
+}
+
+TEST(SheetWorkbook, TheTimeLimitIsTheReadersOwnProcessorTime)
+{
+    const TWorkbookReadLimits oneSecond{1, 60};
+    // A reader held stopped for longer than its limit, as on a machine too busy to run it, still
+    // answers. The reader is quick, so the stop may miss it: tried until one lands.
+    const std::string image = ReadFileBytes(std::string(QV_FIXTURE_DIR) + "/workbook_shared_text.xls");
+    const pid_t loader = static_cast<pid_t>(::gettid());
+    bool held = false;
+    for (int attempt = 0; attempt < 20 && !held; ++attempt) {
+        std::atomic<bool> loaded = false;
+        std::thread holder([&] {
+            while (!loaded) {
+                const pid_t reader = ChildOfThread(loader);
+                if (reader == 0 || ::kill(reader, SIGSTOP) != 0)
+                    continue;
+                if (BecomesStopped(reader)) {
+                    held = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                }
+                ::kill(reader, SIGCONT);
+                return;
+            }
+        });
+        TSheetBook book;
+        EXPECT_NO_THROW(LoadBookFromWorkbook(book, image, oneSecond));
+        loaded = true;
+        holder.join();
+        EXPECT_EQ(book.Page(0).ContentColumnCount(), 64);
+    }
+    EXPECT_TRUE(held) << "the reader was never caught running";
+
+    // Reading this workbook takes the reader some seconds of its own time (it is read with the
+    // usual limit above): with one second it is refused.
+    TSheetBook book;
+    EXPECT_THROW(LoadBookFromWorkbook(book, ReadFileBytes(std::string(QV_SOURCE_DIR) + "/tests/fuzz/workbook/oom_half_gigabyte.xls"), oneSecond),
+                 std::runtime_error);
 }
 
 TEST(SheetWorkbook, AProgramKilledWhileReadingLeavesNoCopyOfTheWorkbook)

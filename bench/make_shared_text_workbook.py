@@ -1,0 +1,13 @@
+#!/usr/bin/python3
+"""Writes the shared-text workbook of the import benchmark: 65,536 cells (1,024 rows of 64) that
+all name one string of 8,000 characters, and one short text; about 935 KB.
+
+usage: make_shared_text_workbook.py OUTPUT.xls
+"""
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "services" / "fixtures"))
+from make_workbook import compound_file, shared_text  # noqa: E402
+
+Path(sys.argv[1]).write_bytes(compound_file(shared_text(1024, 64)))
