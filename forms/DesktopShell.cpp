@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "forms/AccessKeys.h"
 #include "forms/MessageTitles.h"
 #include "services/LangDef.h"
 
@@ -67,6 +68,7 @@ std::unique_ptr<QMessageBox> TQtDesktopShell::MakeMessageBox(const std::string& 
                                              buttons, QApplication::activeWindow());
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
+    AssignAccessKeys(*box);
     return box;
 }
 
