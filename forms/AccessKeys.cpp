@@ -48,47 +48,178 @@ qsizetype OwnAccessKey(const QString& text)
     return -1;
 }
 
-qsizetype KeyCandidates(const QString& text)
+// The places on a window where texts with keys stand: the window itself (place 0) and the pages
+// of its tabbed and stacked widgets, each below the place that holds it. Texts in one place and
+// those above it are shown together and need keys of their own; texts on two pages never are.
+struct TKeyPlaces {
+    std::vector<int> Parent{-1};
+
+    int Add(int parent)
+    {
+        Parent.push_back(parent);
+        return static_cast<int>(Parent.size()) - 1;
+    }
+    bool Above(int upper, int lower) const
+    {
+        for (int place = lower; place >= 0; place = Parent[static_cast<std::size_t>(place)])
+            if (place == upper)
+                return true;
+        return false;
+    }
+    bool ShownTogether(int a, int b) const { return Above(a, b) || Above(b, a); }
+};
+
+// One text that wants a key, with the letters it may take: the first letters of its words in
+// their order, then its other letters and digits in their order.
+struct TKeyWish {
+    QString Text;
+    int Place = 0;
+    std::vector<QChar> Letters;
+    QChar Key;
+    bool Own = false;
+};
+
+std::vector<QChar> KeyLetters(const QString& text)
 {
-    QSet<QChar> letters;
-    for (const QChar c : text)
-        if (c.isLetterOrNumber())
-            letters.insert(c.toLower());
-    return letters.size();
+    std::vector<QChar> initials, others;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isLetterOrNumber())
+            continue;
+        const QChar letter = text[i].toLower();
+        const bool initial = i == 0 || !text[i - 1].isLetterOrNumber();
+        if (std::find(initials.begin(), initials.end(), letter) != initials.end())
+            continue;
+        if (initial) {
+            std::erase(others, letter);
+            initials.push_back(letter);
+        } else if (std::find(others.begin(), others.end(), letter) == others.end()) {
+            others.push_back(letter);
+        }
+    }
+    initials.insert(initials.end(), others.begin(), others.end());
+    return initials;
 }
 
-std::vector<QString> KeyTexts(const std::vector<QString>& texts, QSet<QChar>& taken)
+// Where the key goes: before the letter's first word-initial place, else its first place.
+qsizetype KeyPosition(const QString& text, QChar key)
 {
-    std::vector<QString> keyed = texts;
-    std::vector<std::size_t> open;
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        if (keyed[i].isEmpty())
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isLetterOrNumber() || text[i].toLower() != key)
             continue;
-        if (const qsizetype at = OwnAccessKey(keyed[i]); at >= 0) {
-            if (!taken.contains(keyed[i][at].toLower())) {
-                taken.insert(keyed[i][at].toLower());
-                continue;
-            }
-            keyed[i].remove(at - 1, 1);
-        }
-        open.push_back(i);
+        if (i == 0 || !text[i - 1].isLetterOrNumber())
+            return i;
+        if (first < 0)
+            first = i;
     }
-    std::stable_sort(open.begin(), open.end(),
-                     [&](std::size_t a, std::size_t b) { return KeyCandidates(keyed[a]) < KeyCandidates(keyed[b]); });
-    for (const std::size_t index : open) {
-        QString& text = keyed[index];
-        const auto free = [&](qsizetype i) { return text[i].isLetterOrNumber() && !taken.contains(text[i].toLower()); };
-        qsizetype chosen = -1;
-        for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
-            if ((i == 0 || !text[i - 1].isLetterOrNumber()) && free(i))
-                chosen = i;
-        for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
-            if (free(i))
-                chosen = i;
-        if (chosen >= 0) {
-            taken.insert(text[chosen].toLower());
-            text.insert(chosen, u'&');
+    return first;
+}
+
+class TKeyChooser {
+public:
+    TKeyChooser(std::vector<TKeyWish>& wishes, const TKeyPlaces& places, const QSet<QChar>& reserved)
+        : Wishes(wishes), Places(places), Reserved(reserved)
+    {
+    }
+
+    void Choose()
+    {
+        std::vector<std::size_t> open;
+        for (std::size_t i = 0; i < Wishes.size(); ++i) {
+            TKeyWish& wish = Wishes[i];
+            if (wish.Text.isEmpty())
+                continue;
+            if (const qsizetype at = OwnAccessKey(wish.Text); at >= 0) {
+                if (Holders(i, wish.Text[at].toLower()).empty()) {
+                    wish.Key = wish.Text[at].toLower();
+                    wish.Own = true;
+                    continue;
+                }
+                wish.Text.remove(at - 1, 1);
+            }
+            wish.Letters = KeyLetters(wish.Text);
+            open.push_back(i);
         }
+        // Texts with few letters choose first, as they have the least choice.
+        std::stable_sort(open.begin(), open.end(), [this](std::size_t a, std::size_t b) {
+            return Wishes[a].Letters.size() < Wishes[b].Letters.size();
+        });
+        for (const std::size_t i : open)
+            for (const QChar letter : Wishes[i].Letters)
+                if (Holders(i, letter).empty()) {
+                    Wishes[i].Key = letter;
+                    break;
+                }
+        // A text left without a key takes one from a text that can move to another letter.
+        for (const std::size_t i : open)
+            if (Wishes[i].Key.isNull()) {
+                QSet<QChar> tried;
+                Place(i, tried);
+            }
+    }
+
+private:
+    // The other texts shown with this one that hold the letter (the reserved letters count as held).
+    std::vector<std::size_t> Holders(std::size_t wish, QChar letter) const
+    {
+        std::vector<std::size_t> holders;
+        if (Reserved.contains(letter))
+            holders.push_back(wish);
+        for (std::size_t i = 0; i < Wishes.size(); ++i)
+            if (i != wish && Wishes[i].Key == letter && Places.ShownTogether(Wishes[i].Place, Wishes[wish].Place))
+                holders.push_back(i);
+        return holders;
+    }
+
+    bool Place(std::size_t wish, QSet<QChar>& tried)
+    {
+        for (const QChar letter : Wishes[wish].Letters) {
+            if (tried.contains(letter))
+                continue;
+            tried.insert(letter);
+            const std::vector<std::size_t> holders = Holders(wish, letter);
+            if (holders.empty()) {
+                Wishes[wish].Key = letter;
+                return true;
+            }
+            if (holders.size() != 1 || holders.front() == wish || Wishes[holders.front()].Own)
+                continue;
+            TKeyWish& holder = Wishes[holders.front()];
+            holder.Key = QChar();
+            if (Place(holders.front(), tried)) {
+                Wishes[wish].Key = letter;
+                return true;
+            }
+            holder.Key = letter;
+        }
+        return false;
+    }
+
+    std::vector<TKeyWish>& Wishes;
+    const TKeyPlaces& Places;
+    const QSet<QChar>& Reserved;
+};
+
+// The texts with their keys; each text's place is given beside it, and reserved letters (those of
+// the window's menu bar) are left to others. The keys chosen are added to the reserved ones.
+std::vector<QString> KeyTexts(const std::vector<QString>& texts, const std::vector<int>& placeOf,
+                              const TKeyPlaces& places, QSet<QChar>& reserved)
+{
+    std::vector<TKeyWish> wishes(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        wishes[i].Text = texts[i];
+        wishes[i].Place = placeOf[i];
+    }
+    const QSet<QChar> before = reserved;
+    TKeyChooser(wishes, places, before).Choose();
+    std::vector<QString> keyed;
+    keyed.reserve(wishes.size());
+    for (TKeyWish& wish : wishes) {
+        if (!wish.Key.isNull() && !wish.Own)
+            wish.Text.insert(KeyPosition(wish.Text, wish.Key), u'&');
+        if (!wish.Key.isNull())
+            reserved.insert(wish.Key);
+        keyed.push_back(wish.Text);
     }
     return keyed;
 }
@@ -127,27 +258,36 @@ QString PlainTextOf(const QObject& holder)
                                                                                 : text;
 }
 
-void AssignTo(const std::vector<QObject*>& holders, QSet<QChar>& taken)
+// A control or menu entry whose text carries a key, and its place on the window.
+struct TKeyHolder {
+    QObject* Object;
+    int Place = 0;
+};
+
+void AssignTo(const std::vector<TKeyHolder>& holders, const TKeyPlaces& places, QSet<QChar>& reserved)
 {
     std::vector<QString> plain;
-    plain.reserve(holders.size());
-    for (const QObject* holder : holders)
-        plain.push_back(PlainTextOf(*holder));
-    const std::vector<QString> keyed = KeyTexts(plain, taken);
+    std::vector<int> placeOf;
+    for (const TKeyHolder& holder : holders) {
+        plain.push_back(PlainTextOf(*holder.Object));
+        placeOf.push_back(holder.Place);
+    }
+    const std::vector<QString> keyed = KeyTexts(plain, placeOf, places, reserved);
     for (std::size_t i = 0; i < holders.size(); ++i) {
-        if (TextOf(*holders[i]) != keyed[i])
-            SetTextOf(*holders[i], keyed[i]);
-        holders[i]->setProperty(KeyedProperty, keyed[i]);
-        holders[i]->setProperty(PlainProperty, plain[i]);
+        QObject& object = *holders[i].Object;
+        if (TextOf(object) != keyed[i])
+            SetTextOf(object, keyed[i]);
+        object.setProperty(KeyedProperty, keyed[i]);
+        object.setProperty(PlainProperty, plain[i]);
     }
 }
 
-std::vector<QObject*> MenuEntries(const QList<QAction*>& actions)
+std::vector<TKeyHolder> MenuEntries(const QList<QAction*>& actions)
 {
-    std::vector<QObject*> entries;
+    std::vector<TKeyHolder> entries;
     for (QAction* action : actions)
         if (!action->isSeparator() && action->isVisible())
-            entries.push_back(action);
+            entries.push_back({action});
     return entries;
 }
 
@@ -158,7 +298,7 @@ void AssignOnOpening(QMenu& menu)
     menu.setProperty(MenuHookedProperty, true);
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu] {
         QSet<QChar> taken;
-        AssignTo(MenuEntries(menu.actions()), taken);
+        AssignTo(MenuEntries(menu.actions()), TKeyPlaces(), taken);
         for (QAction* action : menu.actions())
             if (QMenu* sub = action->menu())
                 AssignOnOpening(*sub);
@@ -177,7 +317,7 @@ QSet<QChar> MenuBarKeys(QWidget& window)
 {
     QSet<QChar> taken;
     if (QMenuBar* bar = MenuBarOf(window)) {
-        AssignTo(MenuEntries(bar->actions()), taken);
+        AssignTo(MenuEntries(bar->actions()), TKeyPlaces(), taken);
         for (QAction* action : bar->actions())
             if (QMenu* menu = action->menu())
                 AssignOnOpening(*menu);
@@ -272,14 +412,9 @@ bool TakesKey(QWidget& widget)
     return label->buddy() != nullptr;
 }
 
-struct TScopeContents {
-    std::vector<QObject*> Holders;
-    std::vector<QWidget*> Pages;
-};
-
 // What a window or part holds: its controls, and the pages of its tabbed and stacked widgets,
-// each its own scope. Other windows and parts with keys of their own are left to themselves.
-void Collect(QWidget& root, TScopeContents& contents)
+// each a place of its own. Other windows, and parts with keys of their own, are left to themselves.
+void Collect(QWidget& root, int place, TKeyPlaces& places, std::vector<TKeyHolder>& holders)
 {
     for (QObject* child : root.children()) {
         auto* widget = qobject_cast<QWidget*>(child);
@@ -288,27 +423,22 @@ void Collect(QWidget& root, TScopeContents& contents)
             continue;
         if (auto* stack = qobject_cast<QStackedWidget*>(widget)) {
             for (int i = 0; i < stack->count(); ++i)
-                contents.Pages.push_back(stack->widget(i));
+                Collect(*stack->widget(i), places.Add(place), places, holders);
             continue;
         }
         if (TakesKey(*widget))
-            contents.Holders.push_back(widget);
-        Collect(*widget, contents);
+            holders.push_back({widget, place});
+        Collect(*widget, place, places, holders);
     }
-}
-
-void AssignToScope(QWidget& scope, QSet<QChar> taken)
-{
-    TScopeContents contents;
-    Collect(scope, contents);
-    AssignTo(contents.Holders, taken);
-    for (QWidget* page : contents.Pages)
-        AssignToScope(*page, taken);
 }
 
 void AssignNow(QWidget& window)
 {
-    AssignToScope(window, MenuBarKeys(*window.window()));
+    TKeyPlaces places;
+    std::vector<TKeyHolder> holders;
+    Collect(window, 0, places, holders);
+    QSet<QChar> reserved = MenuBarKeys(*window.window());
+    AssignTo(holders, places, reserved);
     for (QMenu* menu : window.findChildren<QMenu*>())
         AssignOnOpening(*menu);
 }
@@ -330,8 +460,8 @@ public:
 
 std::vector<QString> WithAccessKeys(const std::vector<QString>& texts)
 {
-    QSet<QChar> taken;
-    return KeyTexts(texts, taken);
+    QSet<QChar> reserved;
+    return KeyTexts(texts, std::vector<int>(texts.size(), 0), TKeyPlaces(), reserved);
 }
 
 void AssignAccessKeys(QWidget& window)

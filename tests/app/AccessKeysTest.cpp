@@ -2,6 +2,7 @@
 // labelled control that takes the focus has one, and no two that are shown together share one.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "app/Fminputdata.h"
 #include "forms/DesktopShell.h"
 #include "forms/Fmabout.h"
+#include "forms/QtText.h"
 #include "forms/FuncHook.h"
 #include "hosted/Fmfitmain.h"
 #include "results/Fmfitopt.h"
