@@ -23,6 +23,7 @@
 #include "forms/DesktopShell.h"
 #include "forms/Fmabout.h"
 #include "forms/QtText.h"
+#include "forms/Forms.h"
 #include "forms/FuncHook.h"
 #include "hosted/Fmfitmain.h"
 #include "results/Fmfitopt.h"
@@ -169,12 +170,18 @@ void InspectModal(const std::function<void()>& open, const std::function<void(QW
 TEST_F(TShellTest, EveryWindowAndMenuHasUniqueAccessKeysInEveryLanguage)
 {
     MakeNormalFitItem("Fit1");
+    // The viewer stays open through the switches, so it is not shown again to catch up.
+    TfDistView openViewer;
+    fDistView = &openViewer;
+    openViewer.show();
     for (int language = 0; language < static_cast<int>(TestLanguageCodes.size()); ++language) {
         const std::string code = TestLanguageCodes[static_cast<std::size_t>(language)];
-        // The main window and its child windows follow the switch; the dialogs are built in it.
+        // The main window, its child windows and the open viewer follow the switch; the dialogs
+        // are built in the language.
         Main->SwitchLanguage(language);
         Settle();
         ExpectWindowKeys(*Main, code + " main window");
+        ExpectWindowKeys(openViewer, code + " open viewer");
         for (const auto& [name, make] : Dialogs) {
             const std::unique_ptr<QWidget> window = make();
             window->show();
@@ -184,6 +191,7 @@ TEST_F(TShellTest, EveryWindowAndMenuHasUniqueAccessKeysInEveryLanguage)
         }
     }
     Main->SwitchLanguage(0);
+    fDistView = nullptr;
 }
 
 // The labels name the inputs beside or below them, and their keys lead there.
