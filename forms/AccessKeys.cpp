@@ -140,10 +140,6 @@ public:
             wish.Letters = KeyLetters(wish.Text);
             open.push_back(i);
         }
-        // Texts with few letters choose first, as they have the least choice.
-        std::stable_sort(open.begin(), open.end(), [this](std::size_t a, std::size_t b) {
-            return Wishes[a].Letters.size() < Wishes[b].Letters.size();
-        });
         for (const std::size_t i : open)
             for (const QChar letter : Wishes[i].Letters)
                 if (Holders(i, letter).empty()) {

@@ -7,11 +7,12 @@
 class QMenu;
 class QWidget;
 
-// The texts with an access key each where one can be had: the first letter of a word not yet
-// taken, else any letter or digit not yet taken; the texts with the fewest letters choose first,
-// so that short texts find a key. A text that already has one (an ampersand) keeps it and its
-// letter is taken first, unless an earlier text holds that letter already: then it gets another
-// in place of it. "&&" is a literal ampersand, as in every Qt text; an empty text stays empty.
+// The texts with an access key each where one can be had: in their order, the first letter of a
+// word not yet taken, else any letter or digit not yet taken; a text left without one takes a
+// letter from an earlier text that can move to another (so "x" after "X1" still gets its x). A
+// text that already has one (an ampersand) keeps it and its letter is taken first, unless an
+// earlier text holds that letter already: then it gets another in place of it. "&&" is a literal
+// ampersand, as in every Qt text; an empty text stays empty.
 std::vector<QString> WithAccessKeys(const std::vector<QString>& texts);
 
 // Gives a window (or a part of a window with controls of its own, such as a child frame) access

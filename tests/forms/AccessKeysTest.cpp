@@ -1,4 +1,4 @@
-// Access keys from texts: word-initial letters first, never two alike, short texts first, own keys kept.
+// Access keys from texts: word-initial letters first, never two alike, none left out that a move can give, own keys kept.
 #include "forms/AccessKeys.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ TEST(AccessKeys, EachEntryGetsALetterOfItsOwn)
         {"a literal ampersand stays literal", {"Tips && Tricks"}, {"&Tips && Tricks"}},
         {"separators and texts without letters", {"", "...", "1:1"}, {"", "...", "&1:1"}},
         {"an own key already held gives way", {"&Save", "&Show", "Sh&ow"}, {"&Save", "S&how", "Sh&ow"}},
-        {"short texts choose first", {"X1", "Max", "x"}, {"X&1", "&Max", "&x"}},
+        {"a short text takes a letter that another can give up", {"X1", "Max", "x"}, {"X&1", "&Max", "&x"}},
         {"letters of any script", {"Größe", "Gewicht"}, {"&Größe", "G&ewicht"}},
     };
     for (const TCase& c : cases)
