@@ -409,8 +409,10 @@ bool TakesKey(QWidget& widget)
 }
 
 // What a window or part holds: its controls, and the pages of its tabbed and stacked widgets,
-// each a place of its own. Other windows, and parts with keys of their own, are left to themselves.
-void Collect(QWidget& root, int place, TKeyPlaces& places, std::vector<TKeyHolder>& holders)
+// each a place of its own, which wait their turn so that the controls always shown choose first.
+// Other windows, and parts with keys of their own, are left to themselves.
+void Collect(QWidget& root, int place, TKeyPlaces& places, std::vector<TKeyHolder>& holders,
+             std::vector<std::pair<QWidget*, int>>& pages)
 {
     for (QObject* child : root.children()) {
         auto* widget = qobject_cast<QWidget*>(child);
@@ -419,12 +421,12 @@ void Collect(QWidget& root, int place, TKeyPlaces& places, std::vector<TKeyHolde
             continue;
         if (auto* stack = qobject_cast<QStackedWidget*>(widget)) {
             for (int i = 0; i < stack->count(); ++i)
-                Collect(*stack->widget(i), places.Add(place), places, holders);
+                pages.emplace_back(stack->widget(i), places.Add(place));
             continue;
         }
         if (TakesKey(*widget))
             holders.push_back({widget, place});
-        Collect(*widget, place, places, holders);
+        Collect(*widget, place, places, holders, pages);
     }
 }
 
@@ -432,7 +434,11 @@ void AssignNow(QWidget& window)
 {
     TKeyPlaces places;
     std::vector<TKeyHolder> holders;
-    Collect(window, 0, places, holders);
+    std::vector<std::pair<QWidget*, int>> pages{{&window, 0}};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const auto [page, place] = pages[i];
+        Collect(*page, place, places, holders, pages);
+    }
     QSet<QChar> reserved = MenuBarKeys(*window.window());
     AssignTo(holders, places, reserved);
     for (QMenu* menu : window.findChildren<QMenu*>())
