@@ -474,8 +474,3 @@ void AssignAccessKeys(QWidget& window)
     }
     AssignNow(window);
 }
-
-void AssignAccessKeys(QMenu& menu)
-{
-    AssignOnOpening(menu);
-}

@@ -4,7 +4,6 @@
 #include <QString>
 #include <vector>
 
-class QMenu;
 class QWidget;
 
 // The texts with an access key each where one can be had: in their order, the first letter of a
@@ -25,6 +24,3 @@ std::vector<QString> WithAccessKeys(const std::vector<QString>& texts);
 // that texts set meanwhile get keys too. The keys added here never pile up: each assignment
 // starts again from the texts as the window set them.
 void AssignAccessKeys(QWidget& window);
-
-// A menu built on its own (a pop-up without a window) gives its entries keys whenever it opens.
-void AssignAccessKeys(QMenu& menu);
