@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/AccessKeys.h"
 #include "forms/Fmdatamodule.h"
 #include "services/FileUtils.h"
 #include "services/LangDef.h"
@@ -90,6 +91,7 @@ TfImportExcel::TfImportExcel(QWidget* owner) : QDialog(owner)
     btnSelectAll->setText(Text("Buttons", "SELECT_ALL"));
     lLabel->setText(Text("fImportExcel", "LABEL"));
     SizeSelectionButtons();
+    AssignAccessKeys(*this);
     resize(380, 300);
 }
 

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "distributions/Str.h"
+#include "forms/AccessKeys.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/SpreadSheet.h"
@@ -389,6 +390,7 @@ void TfImportText::ApplyTexts()
     pagesMain->setTabText(0, Text("fImportText", "INFO"));
     pagesMain->setTabText(1, Text("fImportText", "ROW_RANGE"));
     pagesMain->setTabText(2, Text("fImportText", "FIELD_DELIMS"));
+    AssignAccessKeys(*this);
 }
 
 void TfImportText::ResetOptions()

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/Frtable.h"
+#include "forms/AccessKeys.h"
 #include "forms/AppFrame.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/ProjectState.h"
@@ -166,6 +167,7 @@ void TfInputData::ApplyLanguage()
     DensityValuesText = FormatText(values, LangText("Common", "DENSITY"));
     radioContClick();
     cbDensityClick();
+    AssignAccessKeys(*this);
 }
 
 void TfInputData::SetTables(std::vector<TfrmTable*> tables)
@@ -288,11 +290,13 @@ void TfInputData::cbDensityClick()
     editDensity->setEnabled(cbDensity->isChecked());
     btnDensity->setEnabled(cbDensity->isChecked());
     lSample->setText(Q(cbDensity->isChecked() ? XValuesText : SampleDataText));
+    AssignAccessKeys(*this);
 }
 
 void TfInputData::radioContClick()
 {
     cbDensity->setText(Q(radioCont->isChecked() ? DensityValuesText : CountValuesText));
+    AssignAccessKeys(*this);
 }
 
 bool TfInputData::Continuous() const

@@ -164,6 +164,7 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
         QMessageBox box(QMessageBox::Question, Q(LangText("Common", "CONFIRM")), Q(question),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
         box.setEscapeButton(QMessageBox::Cancel);
+        AssignAccessKeys(box);
         switch (box.exec()) {
         case QMessageBox::Yes:
             return TSaveAnswer::Yes;
@@ -177,15 +178,19 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
         QMessageBox box(QMessageBox::Question, Q(LangText("Common", "CONFIRM")), Q(question),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setEscapeButton(QMessageBox::No);
+        AssignAccessKeys(box);
         return box.exec() == QMessageBox::Yes;
     };
     AskText = [this](const std::string& caption, const std::string& prompt,
                      const std::string& text) -> std::optional<std::string> {
-        bool ok = false;
-        const QString answer = QInputDialog::getText(this, Q(caption), Q(prompt), QLineEdit::Normal, Q(text), &ok);
-        if (!ok)
+        QInputDialog box(this);
+        box.setWindowTitle(Q(caption));
+        box.setLabelText(Q(prompt));
+        box.setTextValue(Q(text));
+        AssignAccessKeys(box);
+        if (box.exec() != QDialog::Accepted)
             return std::nullopt;
-        return answer.toStdString();
+        return box.textValue().toStdString();
     };
     // File dialogs start where the project lies, else in the folder last chosen.
     AskSaveName = [this](const std::string& title, const std::string& proposed) {
@@ -1587,7 +1592,7 @@ void TfMain::ApplyLanguage()
     miViewLanguage->setTitle(Q(LangText("Common", "LANGUAGE")));
     ReloadSharedImages(TActionWindow::Program, *this);
     UpdateActions();
-    AssignAccessKeys(*menuBar());
+    AssignAccessKeys(*this);
 }
 
 void TfMain::SwitchLanguage(int index)

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "distributions/Str.h"
+#include "forms/AccessKeys.h"
 #include "forms/SpreadSheet.h"
 #include "services/LangDef.h"
 #include "services/NumberTexts.h"
@@ -70,6 +71,7 @@ void TfrmTable::ApplyLanguage()
     TSheetStyle style = ssheet->Book().DefaultStyle();
     style.Charset = LangDef.GetCharset();
     ssheet->Book().SetDefaultStyle(style);
+    AssignAccessKeys(*this);
 }
 
 // ---- saved form

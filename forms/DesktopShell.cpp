@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "forms/AccessKeys.h"
 #include "forms/MessageTitles.h"
 #include "forms/WindowPlacement.h"
 #include "services/LangDef.h"
@@ -76,6 +77,7 @@ std::unique_ptr<QMessageBox> TQtDesktopShell::MakeMessageBox(const std::string& 
                                              buttons, QApplication::activeWindow());
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
+    AssignAccessKeys(*box);
     return box;
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/AccessKeys.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/QtText.h"
 #include "services/LangDef.h"
@@ -183,6 +184,7 @@ void TfAbout::ApplyLanguage()
     const QString home = QLangText("Web", "URL_HOME");
     URL->setText(QStringLiteral("<a href=\"home\">%1</a>").arg(home.toHtmlEscaped()));
     FitToTexts();
+    AssignAccessKeys(*this);
 }
 
 void TfAbout::OpenUrl()

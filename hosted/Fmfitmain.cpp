@@ -15,6 +15,7 @@
 #include <qcustomplot.h>
 
 #include "distributions/Data.h"
+#include "forms/AccessKeys.h"
 #include "forms/ChartExport.h"
 #include "forms/QtText.h"
 #include "forms/WindowPlacement.h"
@@ -168,6 +169,7 @@ void TfFitMain::ApplyLanguage()
         menus[i]->setText(Q(*titles[i]));
     RetranslateActions(TActionWindow::Results, *this);
     ActionListUpdate();
+    AssignAccessKeys(*this);
 }
 
 void TfFitMain::ActionListUpdate()

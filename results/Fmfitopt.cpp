@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "forms/AccessKeys.h"
 #include "forms/QtText.h"
 #include "results/OptionsDialog.h"
 #include "services/LangDef.h"
@@ -400,4 +401,5 @@ void TfFitOpt::ApplyLanguage()
     FillList(*clistCont, Model.Continuous);
     FillList(*clistDisc, Model.Discrete);
     UpdateBoundControls();
+    AssignAccessKeys(*this);
 }

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include "forms/AccessKeys.h"
 #include "forms/ChartView.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/QtText.h"
@@ -553,4 +554,5 @@ void TfGraphOpt::ApplyLanguage()
     comboNBins->clear();
     comboNBins->addItem(QLangText("Buttons", "AUTO"));
     comboNBins->addItem(QLangText("Common", "CUSTOM"));
+    AssignAccessKeys(*this);
 }

@@ -20,6 +20,7 @@
 #include <qcustomplot.h>
 
 #include "fitting/GraphExport.h"
+#include "forms/AccessKeys.h"
 #include "forms/ChartExport.h"
 #include "forms/ChartView.h"
 #include "forms/Fmdatamodule.h"
@@ -851,6 +852,7 @@ void TfrmFit::ApplyLanguage(bool retranslate)
         RefreshResultPages();
         UpdateGraph();
     }
+    AssignAccessKeys(*this);
 }
 
 // ---------------------------------------------------------------- saved form

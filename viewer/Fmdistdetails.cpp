@@ -13,6 +13,7 @@
 #include <set>
 
 #include "fitting/Dist.h"
+#include "forms/AccessKeys.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/ProjectState.h"
 #include "forms/WindowPlacement.h"
@@ -133,6 +134,7 @@ void TfDistDetails::ApplyLanguage()
     if (isVisible())
         SetDist(Dist, FitFrame);
     Params->LoadTexts();
+    AssignAccessKeys(*this);
 }
 
 void TfDistDetails::SetDist(TDist* dist, TDetailsFit* fit)

@@ -12,6 +12,7 @@
 
 #include "distributions/DistCatalogue.h"
 #include "fitting/Dist.h"
+#include "forms/AccessKeys.h"
 #include "forms/QtText.h"
 #include "services/LangDef.h"
 #include "viewer/DistGallery.h"
@@ -169,6 +170,7 @@ void TfDistGal::ApplyLanguage(bool retranslate)
         ShowList();
         ShowFilter();
     }
+    AssignAccessKeys(*this);
 }
 
 void TfDistGal::ShowFilter()

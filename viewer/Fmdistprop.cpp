@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "fitting/Dist.h"
+#include "forms/AccessKeys.h"
 #include "forms/ChartView.h"
 #include "forms/QtText.h"
 #include "services/LangDef.h"
@@ -86,6 +87,7 @@ void TfDistProp::ApplyLanguage()
     grpTitle->setTitle(QLangText("Common", "TITLE"));
     btnColor->setText(QLangText("Buttons", "MORE_COLORS"));
     btnDefaultColor->setText(QLangText("Buttons", "DEFAULT"));
+    AssignAccessKeys(*this);
 }
 
 void TfDistProp::ShowColor()

@@ -28,6 +28,7 @@
 #include "fitting/Chart.h"
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
+#include "forms/AccessKeys.h"
 #include "forms/ChartExport.h"
 #include "forms/ChartView.h"
 #include "forms/Fmdatamodule.h"
@@ -655,6 +656,7 @@ void TfDistView::ApplyLanguage()
     beta.SetDefaults();
     SetDist(&beta);
     UpdateTitles();
+    AssignAccessKeys(*this);
 }
 
 void TfDistView::DisplayHint(const QString& hint)
@@ -839,6 +841,7 @@ void TfDistView::UpdateControls()
         w->setEnabled(!AutoBounds);
     btnAutoBounds->setIcon(CheckIcon(AutoBounds));
     SetHint(btnAutoBounds, AutoBounds ? AutoOffHint : AutoOnHint);
+    AssignAccessKeys(*this);
 }
 
 void TfDistView::ResetControls()

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "forms/AccessKeys.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/QtText.h"
 #include "services/LangDef.h"
@@ -69,6 +70,7 @@ void TfGeneralOpt::ApplyLanguage()
     for (const char* key : {"COLON", "COMMA", "SEMICOL", "HYPHEN", "SPACE", "TAB"})
         comboDelim->addItem(QLangText("Common", key));
     comboDelim->setCurrentIndex(selected);
+    AssignAccessKeys(*this);
 }
 
 char TfGeneralOpt::GetDelimiter() const

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/AccessKeys.h"
 #include "services/LangDef.h"
 
 TfProgr* fProgr = nullptr;
@@ -44,6 +45,7 @@ void TfProgr::ApplyLanguage()
     font.setBold(!LangDef.IsShiftJis());
     lText->setFont(font);
     btnCancel->setText(QString::fromStdString(LangDef.GetText("Buttons", "CANCEL", "Cancel")));
+    AssignAccessKeys(*this);
 }
 
 void TfProgr::SetTexts(const QString& stage, const QString& detail)

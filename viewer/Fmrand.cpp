@@ -18,6 +18,7 @@
 
 #include "fitting/Dist.h"
 #include "fitting/FitTexts.h"
+#include "forms/AccessKeys.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/QtText.h"
 #include "forms/WindowPlacement.h"
@@ -209,6 +210,7 @@ void TfRand::ApplyLanguage()
     FileFilter = MakeFilterEntry(LangText("Dialogs", "FTYPE_TXT"), "*.txt") + "|" + MakeFilterEntry(LangText("Dialogs", "FTYPE_ALL"), "*.*");
     if (Dist)
         Params->SetDist(Dist.get());
+    AssignAccessKeys(*this);
 }
 
 void TfRand::SetDist(TDist* dist)

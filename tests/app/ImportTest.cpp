@@ -279,7 +279,7 @@ void PressInModal(const char* button)
 {
     OnModal([button](QWidget* modal) {
         for (QPushButton* b : modal->findChildren<QPushButton*>())
-            if (b->text() == button)
+            if (b->text().remove(u'&') == button)
                 b->click();
     });
 }

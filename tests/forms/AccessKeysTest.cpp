@@ -1,4 +1,4 @@
-// Access keys of menus: word-initial letters first, never two alike, own keys kept.
+// Access keys from texts: word-initial letters first, never two alike, none left out that a move can give, own keys kept.
 #include "forms/AccessKeys.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,9 @@ TEST(AccessKeys, EachEntryGetsALetterOfItsOwn)
         {"case does not matter", {"a", "A", "aa"}, {"&a", "A", "aa"}},
         {"a literal ampersand stays literal", {"Tips && Tricks"}, {"&Tips && Tricks"}},
         {"separators and texts without letters", {"", "...", "1:1"}, {"", "...", "&1:1"}},
+        {"an own key already held gives way", {"&Save", "&Show", "Sh&ow"}, {"&Save", "S&how", "Sh&ow"}},
+        {"a short text takes a letter that another can give up", {"X1", "Max", "x"}, {"X&1", "&Max", "&x"}},
+        {"letters of any script", {"Größe", "Gewicht"}, {"&Größe", "G&ewicht"}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(WithAccessKeys(c.Texts), c.Expected) << c.Name;

@@ -153,7 +153,7 @@ TEST(Gallery, ChoiceAndCancel)
     QTimer::singleShot(0, &gallery, [&] {
         gallery.HotSpotClick(true, "5|");
         EXPECT_TRUE(gallery.isVisible());
-        EXPECT_EQ(gallery.miLocation->text().toStdString(), "Weibull (alpha, beta, gamma)");
+        EXPECT_EQ(gallery.miLocation->text().remove(u'&').toStdString(), "Weibull (alpha, beta, gamma)");
         gallery.miNoLocation->trigger();
     });
     std::unique_ptr<TDist> fixedLocation(gallery.SelectDist(1));

@@ -27,7 +27,7 @@ struct TRandWindow {
     explicit TRandWindow(QWidget* window) : Window(window)
     {
         for (QRadioButton* radio : window->findChildren<QRadioButton*>()) {
-            const QString text = radio->text();
+            const QString text = radio->text().remove(u'&');
             (text == "Current data table" ? radioCurrTable
              : text == "New data table"   ? radioNewTable
              : text == "Clipboard"        ? radioClipboard

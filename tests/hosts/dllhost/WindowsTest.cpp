@@ -38,7 +38,7 @@ std::string FitExp()
 void Click(QWidget* window, const char* caption)
 {
     for (QPushButton* button : window->findChildren<QPushButton*>())
-        if (button->text() == caption) {
+        if (button->text().remove(u'&') == caption) {
             button->click();
             return;
         }
@@ -216,9 +216,9 @@ TEST(EngineWindows, ViewerAndFitListOfferTheirCopyCommands)
         for (QMenu* menu : window->findChildren<QMenu*>()) {
             QAction *copy = nullptr, *paste = nullptr;
             for (QAction* action : menu->actions()) {
-                if (action->text() == "Copy")
+                if (action->text().remove(u'&') == "Copy")
                     copy = action;
-                else if (action->text() == "Paste")
+                else if (action->text().remove(u'&') == "Paste")
                     paste = action;
             }
             if (paste == nullptr)

@@ -221,7 +221,7 @@ TEST_F(AddinWindows, ResultsWindowSpeaksTheProgramsLanguage)
     EXPECT_EQ(window->windowTitle(), "Anpassungsergebnisse");
     QStringList menus;
     for (QAction* menu : window->findChild<QMenuBar*>()->actions())
-        menus << menu->text();
+        menus << menu->text().remove(u'&');
     EXPECT_EQ(menus, (QStringList{"Datei", "Bearbeiten", "Diagramm", "Hilfe"}));
 }
 
@@ -238,7 +238,7 @@ TEST_F(AddinWindows, FitWindowsRandomNumbersCommandRunsThroughTheHostWithTheSele
     const QString chosen = list->currentItem()->text();
     QAction* rand = nullptr;
     for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == "Random Numbers...")
+        if (action->text().remove(u'&') == "Random Numbers...")
             rand = action;
     ASSERT_NE(rand, nullptr);
     // The window asks the host's application object to run the command, which the host does.
@@ -253,7 +253,7 @@ TEST_F(AddinWindows, FitWindowsRandomNumbersCommandRunsThroughTheHostWithTheSele
     EXPECT_TRUE(chosen.startsWith(shown)) << chosen.toStdString() << " / " << shown.toStdString();
     QAction* assist = nullptr;
     for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == "Tessaly...")
+        if (action->text().remove(u'&') == "Tessaly...")
             assist = action;
     ASSERT_NE(assist, nullptr);
     std::string viewer;
@@ -352,7 +352,7 @@ TEST_F(AddinWindows, RandomNumbersGoIntoTheHostsSheetAsNumbers)
             QString caption;
             WhenModal([&c, &caption](QWidget* dialog) {
                 auto* radio = dialog->findChild<QRadioButton*>(c.Radio);
-                caption = radio->text();
+                caption = radio->text().remove(u'&');
                 radio->setChecked(true);
                 dialog->findChild<QLineEdit*>("editPoints")->setText("100");
                 dialog->findChild<QLineEdit*>("editSeed")->setText("2024");
@@ -428,7 +428,7 @@ TEST_F(AddinWindows, ViewerAndFitListOfferTheirCopyCommands)
         const QList<QAction*> actions = menu->actions();
         const auto named = [&actions](const char* text) {
             for (QAction* action : actions)
-                if (action->text() == text)
+                if (action->text().remove(u'&') == text)
                     return action;
             return static_cast<QAction*>(nullptr);
         };
