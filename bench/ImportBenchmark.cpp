@@ -1,8 +1,9 @@
 // Timing of the text import over a wide file (1,600 lines of 16,384 one-digit fields, with the
 // peak memory of its preview and of the table made from it) and over a file of 1,000,000 lines
 // of values and weights, and of reading a workbook of 250,000 rows (made by
-// bench/make_import_workbook.py, whose path is the first argument); run by hand in a Release
-// build.
+// bench/make_import_workbook.py, whose path is the first argument); with the argument "large",
+// only the import of a generated 1 GiB text file, so that the peak memory is its own. Run by
+// hand in a Release build.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -147,10 +148,63 @@ void TimeWorkbook(const char* path)
                 rows, Seconds(start));
 }
 
+// A file of two-column lines of about 1 GiB, made once and kept in the temporary folder.
+std::string LargeTextFile()
+{
+    constexpr std::uintmax_t Size = 1ull << 30;
+    const std::string path = (std::filesystem::temp_directory_path() / "qv_bench_import_large.csv").string();
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(path, error); !error && size >= Size)
+        return path;
+    std::mt19937_64 random(29);
+    std::normal_distribution<double> value(50.0, 12.0);
+    std::uniform_int_distribution<int> weight(1, 20);
+    std::ofstream file(path, std::ios::binary);
+    file << "value;weight\r\n";
+    std::string block;
+    char line[64];
+    for (std::uintmax_t written = 0; written < Size; written += block.size()) {
+        block.clear();
+        while (block.size() < (1u << 20))
+            block.append(line, static_cast<std::size_t>(
+                                   std::snprintf(line, sizeof(line), "%.9g;%d\r\n", value(random), weight(random))));
+        file.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    return path;
+}
+
+// What the import dialog does with a large file: the time until it can show its preview, the
+// time of the import on OK, and the peak memory of the whole.
+void TimeLargeTextImport()
+{
+    const std::string path = LargeTextFile();
+    const double fileMiB = std::filesystem::file_size(path) / 1048576.0;
+    const double before = PeakMiB();
+    std::printf("large text file: %.0f MiB\n", fileMiB);
+    auto start = std::chrono::steady_clock::now();
+    TDataImporter importer;
+    if (!importer.Open(path)) {
+        std::printf("cannot open %s\n", path.c_str());
+        return;
+    }
+    TImportTextOptions options;
+    options.Semicolon = true;
+    options.FirstRowTitles = true;
+    TSheet preview;
+    TTextPreviewResult result = BuildTextPreview(importer, options, preview);
+    std::printf("  to the dialog:              %.3f s (%d rows)\n", Seconds(start), result.Rows);
+    std::printf("  peak memory:                %.0f MiB more (%.2f times the file)\n", PeakMiB() - before,
+                (PeakMiB() - before) / fileMiB);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "large") {
+        TimeLargeTextImport();
+        return 0;
+    }
     TimeWideTextImport();
     TimeTextImport();
     if (argc > 1)
