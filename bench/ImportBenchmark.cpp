@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 
 #include "app/Fmimporttext.h"
+#include "numerics/Progress.h"
 #include "services/SheetWorkbook.h"
 
 namespace {
@@ -191,8 +192,16 @@ void TimeLargeTextImport()
     options.Semicolon = true;
     options.FirstRowTitles = true;
     TSheet preview;
-    TTextPreviewResult result = BuildTextPreview(importer, options, preview);
-    std::printf("  to the dialog:              %.3f s (%d rows)\n", Seconds(start), result.Rows);
+    TTextPreviewResult result = BuildTextPreview(importer, options, preview, PreviewBounds);
+    std::printf("  to the dialog:              %.3f s (%d rows, %.1f MiB read)\n", Seconds(start), result.Rows,
+                importer.BytesRead() / 1048576.0);
+    // On OK the whole file is read again into a table of its own, with progress and Cancel.
+    start = std::chrono::steady_clock::now();
+    TSheet table;
+    TProgress progress;
+    result = BuildTextPreview(importer, options, table, {}, &progress);
+    std::printf("  import on OK:               %.3f s (%d rows, %lld rows left out)\n", Seconds(start), result.Rows,
+                static_cast<long long>(result.RowsLeftOut));
     std::printf("  peak memory:                %.0f MiB more (%.2f times the file)\n", PeakMiB() - before,
                 (PeakMiB() - before) / fileMiB);
 }
