@@ -37,6 +37,15 @@ bool IsBlank(char c)
     return c == '\0' || c == ' ' || c == '\t';
 }
 
+// The first CR or LF from the position on; npos when there is none.
+std::size_t FindLineEnd(std::string_view text, std::size_t from)
+{
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (text[i] == '\n' || text[i] == '\r')
+            return i;
+    return std::string_view::npos;
+}
+
 // The platform's trim: every control character and space at both ends goes.
 std::string_view TrimField(std::string_view field)
 {
@@ -215,7 +224,7 @@ bool TDataImporter::ReadLine(std::string_view& line)
     }
     std::size_t scan = Start;
     for (;;) {
-        const std::size_t end = Buffer.find_first_of("\r\n", scan);
+        const std::size_t end = FindLineEnd(Buffer, scan);
         if (end != std::string::npos) {
             // A CR that ends the buffer may be the first half of a CR LF.
             if (Buffer[end] == '\r' && end + 1 == Buffer.size() && !Exhausted) {
