@@ -110,7 +110,7 @@ void TimeTextImport()
         std::printf("cannot open %s\n", path.c_str());
         return;
     }
-    std::printf("  open and decode:            %.3f s\n", Seconds(start));
+    std::printf("  open:                       %.3f s\n", Seconds(start));
 
     start = std::chrono::steady_clock::now();
     importer.AddDelimiter(';');

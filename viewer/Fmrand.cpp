@@ -251,6 +251,13 @@ void TfRand::showEvent(QShowEvent* event)
     FormActivate();
 }
 
+void TfRand::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
 void TfRand::FormActivate()
 {
     if (Worksheets) {
@@ -292,7 +299,13 @@ void TfRand::btnOkClick()
         return;
     }
     Params->SetDist(Dist.get());
+    // The host's tables may have changed since the dialog became active: ask again, and let the
+    // user see a destination that is gone before anything is written.
+    const int chosen = Destination();
+    FormActivate();
     const int destination = Destination();
+    if (destination != chosen)
+        return;
     if (Worksheets && (destination == rdCurrentSheet || destination == rdNewSheet)) {
         GenerateToWorksheet(destination);
         return;
