@@ -251,13 +251,6 @@ void TfRand::showEvent(QShowEvent* event)
     FormActivate();
 }
 
-void TfRand::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
-}
-
 void TfRand::FormActivate()
 {
     if (Worksheets) {
@@ -277,6 +270,13 @@ void TfRand::FormActivate()
         radioNewTable->setChecked(true);
     if (!radioNewTable->isEnabled() && radioNewTable->isChecked())
         radioClipboard->setChecked(true);
+}
+
+bool TfRand::DestinationStillOffered()
+{
+    const int chosen = Destination();
+    FormActivate();
+    return Destination() == chosen;
 }
 
 std::string TfRand::RunSaveDialog()
@@ -299,13 +299,11 @@ void TfRand::btnOkClick()
         return;
     }
     Params->SetDist(Dist.get());
-    // The host's tables may have changed since the dialog became active: ask again, and let the
-    // user see a destination that is gone before anything is written.
-    const int chosen = Destination();
-    FormActivate();
-    const int destination = Destination();
-    if (destination != chosen)
+    // The host's tables may have changed since the dialog became active: the user sees a
+    // destination that is gone before anything is written.
+    if (!DestinationStillOffered())
         return;
+    const int destination = Destination();
     if (Worksheets && (destination == rdCurrentSheet || destination == rdNewSheet)) {
         GenerateToWorksheet(destination);
         return;
