@@ -265,12 +265,6 @@ bool TDataImporter::ReadRow(TDataRow& row)
     return true;
 }
 
-bool TDataImporter::SkipRow()
-{
-    std::string_view line;
-    return ReadLine(line);
-}
-
 std::string TDataImporter::DecodeField(std::string_view bytes) const
 {
     return ReadsUtf8() ? std::string(bytes) : TextFromCp1252(bytes);

@@ -74,17 +74,15 @@ public:
     // The next line split into a row, its fields decoded; false at the end of the file or with
     // no file open. An empty line gives a row without fields, except after the last line end.
     bool ReadRow(TDataRow& row);
-    // Steps over the next line; false at the end, as ReadRow.
-    bool SkipRow();
     // The next line's bytes without its end, valid until the next read; false at the end.
     bool ReadLine(std::string_view& line);
     // Splits one line (without its line end) as ReadRow does, its fields left as bytes.
     TDataRow SplitLine(std::string_view line) const;
     void SplitLine(std::string_view line, std::vector<std::string_view>& fields) const;
-    // Field bytes as text, in the encoding that the bytes read so far give.
-    std::string DecodeField(std::string_view bytes) const;
 
 private:
+    // Field bytes as text, in the encoding that the bytes read so far give.
+    std::string DecodeField(std::string_view bytes) const;
     // Appends the next block to the buffer; false at the end of the file or the byte limit.
     bool ReadBlock();
 
