@@ -15,6 +15,7 @@
 #include "forms/HostedApplication.h"
 #include "hosted/ExcelOle.h"
 #include "hosted/Fmfitmain.h"
+#include "platform/xll/XlFramework.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "results/Frfit.h"
@@ -223,6 +224,7 @@ void TQtAddinWindows::FitAndShow(std::unique_ptr<TData> sample)
         return;
     fFitMain = new TfFitMain(fDistDetails);
     eventHandler.WireFitWindow(*fFitMain);
+    fFitMain->OnBringHostForward = [this] { BringHostWindowForward(HostWindow); };
     TfrmFit* frame = fFitMain->frmFit;
     // The host runs the command, as it runs its menu's: the window shows within the host's call.
     frame->OnRunRand = [] {

@@ -24,6 +24,7 @@
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/SpreadSheet.h"
+#include "numerics/Progress.h"
 #include "services/FileUtils.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"
@@ -35,6 +36,15 @@ namespace {
 bool IsBlank(char c)
 {
     return c == '\0' || c == ' ' || c == '\t';
+}
+
+// The first CR or LF from the position on; npos when there is none.
+std::size_t FindLineEnd(std::string_view text, std::size_t from)
+{
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (text[i] == '\n' || text[i] == '\r')
+            return i;
+    return std::string_view::npos;
 }
 
 // The platform's trim: every control character and space at both ends goes.
@@ -115,30 +125,85 @@ bool ReadImportFile(const std::string& name, std::string& bytes)
     return !file.bad();
 }
 
+TDataImporter::TDataImporter(std::size_t blockSize) : BlockSize(std::max<std::size_t>(blockSize, 1)) {}
+
+TDataImporter::~TDataImporter()
+{
+    Close();
+}
+
 bool TDataImporter::Open(const std::string& name)
 {
     Close();
-    std::string bytes;
-    if (!ReadImportFile(name, bytes))
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(name, error))
         return false;
-    constexpr std::string_view Bom = "\xEF\xBB\xBF";
-    std::string_view content = bytes;
-    if (content.starts_with(Bom))
-        content.remove_prefix(Bom.size());
-    Text = TextFromFileBytes(content);
+    const std::uintmax_t size = std::filesystem::file_size(name, error);
+    if (error)
+        return false;
+    File = std::fopen(name.c_str(), "rb");
+    if (File == nullptr)
+        return false;
     Name = name;
-    Position = 0;
-    Opened = true;
+    Size = size;
+    Rewind();
     return true;
 }
 
 void TDataImporter::Close()
 {
-    Text.clear();
-    Text.shrink_to_fit();
+    if (File != nullptr)
+        std::fclose(File);
+    File = nullptr;
     Name.clear();
-    Position = 0;
-    Opened = false;
+    Size = 0;
+    Buffer.clear();
+    Buffer.shrink_to_fit();
+    Start = 0;
+    Read = 0;
+}
+
+void TDataImporter::Rewind()
+{
+    if (File != nullptr)
+        std::rewind(File);
+    Buffer.clear();
+    Start = 0;
+    Read = 0;
+    ByteLimit = 0;
+    Exhausted = File == nullptr;
+    AtLimit = false;
+    MarkChecked = false;
+    Utf8 = TUtf8Check();
+}
+
+bool TDataImporter::ReadBlock()
+{
+    if (Exhausted)
+        return false;
+    // Lines already given are dropped first, so that the buffer holds at most one block more
+    // than the line being read.
+    if (Start > 0) {
+        Buffer.erase(0, Start);
+        Start = 0;
+    }
+    std::size_t wanted = BlockSize;
+    if (ByteLimit > 0)
+        wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, ByteLimit - std::min(ByteLimit, Read)));
+    const std::size_t old = Buffer.size();
+    Buffer.resize(old + wanted);
+    const std::size_t got = wanted > 0 ? std::fread(Buffer.data() + old, 1, wanted, File) : 0;
+    Buffer.resize(old + got);
+    Read += got;
+    Utf8.Add(std::string_view(Buffer).substr(old));
+    if (got < wanted || got == 0) {
+        Exhausted = true;
+        // A limit that falls on the file's end leaves nothing unread.
+        AtLimit = ByteLimit > 0 && Read >= ByteLimit && Read < Size && !std::feof(File);
+        if (!AtLimit)
+            Utf8.Finish();
+    }
+    return got > 0;
 }
 
 bool TDataImporter::IsDelimiter(char c) const
@@ -146,45 +211,82 @@ bool TDataImporter::IsDelimiter(char c) const
     return std::find(Delimiters.begin(), Delimiters.end(), c) != Delimiters.end();
 }
 
-bool TDataImporter::NextLine(std::string_view& line)
+bool TDataImporter::ReadLine(std::string_view& line)
 {
-    if (!Opened || Position >= Text.size())
+    if (File == nullptr)
         return false;
-    const std::size_t end = Text.find_first_of("\r\n", Position);
-    const std::size_t stop = end == std::string::npos ? Text.size() : end;
-    line = std::string_view(Text).substr(Position, stop - Position);
-    Position = stop;
-    if (Position < Text.size()) {
-        const bool crlf = Text[Position] == '\r' && Position + 1 < Text.size() && Text[Position + 1] == '\n';
-        Position += crlf ? 2 : 1;
+    if (!MarkChecked) {
+        constexpr std::string_view Mark = "\xEF\xBB\xBF";
+        while (Buffer.size() < Mark.size() && ReadBlock()) {
+        }
+        if (std::string_view(Buffer).starts_with(Mark))
+            Start = Mark.size();
+        MarkChecked = true;
     }
-    return true;
+    std::size_t scan = Start;
+    for (;;) {
+        const std::size_t end = FindLineEnd(Buffer, scan);
+        if (end != std::string::npos) {
+            // A CR that ends the buffer may be the first half of a CR LF.
+            if (Buffer[end] == '\r' && end + 1 == Buffer.size() && !Exhausted) {
+                const std::size_t offset = end - Start;
+                ReadBlock();
+                scan = Start + offset;
+                continue;
+            }
+            line = std::string_view(Buffer).substr(Start, end - Start);
+            const bool crlf = Buffer[end] == '\r' && end + 1 < Buffer.size() && Buffer[end + 1] == '\n';
+            Start = end + (crlf ? 2 : 1);
+            return true;
+        }
+        if (Exhausted) {
+            // The line that the byte limit cuts is not given.
+            if (Start >= Buffer.size() || AtLimit)
+                return false;
+            line = std::string_view(Buffer).substr(Start);
+            Start = Buffer.size();
+            return true;
+        }
+        const std::size_t offset = Buffer.size() - Start;
+        ReadBlock();
+        scan = Start + offset;
+    }
 }
 
 bool TDataImporter::ReadRow(TDataRow& row)
 {
     std::string_view line;
-    if (!NextLine(line))
+    if (!ReadLine(line))
         return false;
-    row = line.empty() ? TDataRow{} : SplitLine(line);
+    std::vector<std::string_view> fields;
+    SplitLine(line, fields);
+    row.Fields.clear();
+    for (const std::string_view field : fields)
+        row.Fields.push_back(DecodeField(field));
     return true;
 }
 
-bool TDataImporter::SkipRow()
+std::string TDataImporter::DecodeField(std::string_view bytes) const
 {
-    std::string_view line;
-    return NextLine(line);
+    return ReadsUtf8() ? std::string(bytes) : TextFromCp1252(bytes);
 }
 
 TDataRow TDataImporter::SplitLine(std::string_view line) const
 {
-    TDataRow row;
+    std::vector<std::string_view> fields;
+    SplitLine(line, fields);
+    return TDataRow{{fields.begin(), fields.end()}};
+}
+
+void TDataImporter::SplitLine(std::string_view line, std::vector<std::string_view>& fields) const
+{
+    fields.clear();
     // Trailing blanks go, but never the first character; last is the index of the last one left.
     std::size_t last = line.size();
     while (last > 0 && (last == line.size() || IsBlank(line[last])))
         --last;
     if (line.empty())
-        return row;
+        return;
     std::size_t i = 0;
     while (i <= last && IsBlank(line[i]))
         ++i;
@@ -197,14 +299,14 @@ TDataRow TDataImporter::SplitLine(std::string_view line) const
             continue;  // a run of spaces is one delimiter, ending at its last space
         if (delimiter || i == last) {
             const std::size_t length = i - start + (i == last && !delimiter ? 1 : 0);
-            row.Fields.emplace_back(line.substr(start, length));
+            fields.push_back(line.substr(start, length));
             start = i + 1;
         }
     }
-    return row;
 }
 
-TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOptions& options, TSheet& sheet)
+TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOptions& options, TSheet& sheet,
+                                    const TTextReadBounds& bounds, TProgress* progress)
 {
     TTextPreviewResult result;
     std::vector<TIntRange> ranges;
@@ -213,43 +315,77 @@ TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOp
         return result;
     result.Valid = true;
     importer.Rewind();
+    importer.SetByteLimit(bounds.Bytes);
     SetDelimiters(importer, options);
+    if (progress != nullptr)
+        progress->Start(100, LangDef.GetText("fImportText", "CAPTION", "Import Text File").c_str(),
+                        std::filesystem::path(importer.FileName()).filename().string().c_str());
+    const std::uint64_t size = std::max<std::uint64_t>(importer.FileSize(), 1);
+    std::uint64_t polled = 0;
+    // Cells get the field bytes as they are; they become text once the encoding is known.
+    bool anyHighByte = false;
 
     const int firstDataRow = options.FirstRowTitles ? 0 : 1;
     int widest = 0;
     {
         const TSheetUpdate update(sheet);
         sheet.ClearAll();
-        TDataRow row;
+        std::string_view line;
+        std::vector<std::string_view> fields;
         int taken = 0;
+        bool more = true;
         for (std::int64_t number = 1;; ++number) {
-            if (taken == ImportRowLimit) {
-                if (!importer.SkipRow())
+            if (progress != nullptr && importer.BytesRead() != polled) {
+                polled = importer.BytesRead();
+                progress->Step(static_cast<int>(polled * 100 / size));
+                if (progress->IsCanceled()) {
+                    result.Canceled = true;
                     break;
-                result.RowsLeftOut += TakesRow(options, ranges, number) ? 1 : 0;
-                continue;
+                }
             }
-            if (!importer.ReadRow(row))
+            if (taken == bounds.Rows && bounds.Rows > 0) {
+                more = importer.ReadLine(line);
                 break;
+            }
+            if (!importer.ReadLine(line)) {
+                more = false;
+                break;
+            }
             if (!TakesRow(options, ranges, number))
                 continue;
-            const int fields = static_cast<int>(std::min<std::size_t>(row.Fields.size(), SheetMaxColumns));
-            result.FieldsLeftOut += static_cast<std::int64_t>(row.Fields.size()) - fields;
-            widest = std::max(widest, fields);
+            if (taken == ImportRowLimit) {
+                ++result.RowsLeftOut;
+                continue;
+            }
+            importer.SplitLine(line, fields);
+            const int count = static_cast<int>(std::min<std::size_t>(fields.size(), SheetMaxColumns));
+            result.FieldsLeftOut += static_cast<std::int64_t>(fields.size()) - count;
+            widest = std::max(widest, count);
             const int sheetRow = firstDataRow + taken;
-            for (int j = 0; j < fields; ++j) {
-                const std::string_view text = TrimField(row.Fields[static_cast<std::size_t>(j)]);
-                if (!text.empty())
-                    sheet.SetCellText(j, sheetRow, text);
+            for (int j = 0; j < count; ++j) {
+                const std::string_view text = TrimField(fields[static_cast<std::size_t>(j)]);
+                if (text.empty())
+                    continue;
+                anyHighByte = anyHighByte || std::any_of(text.begin(), text.end(),
+                                                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+                sheet.SetCellText(j, sheetRow, text);
             }
             ++taken;
         }
+        result.Complete = !result.Canceled && !more && !importer.StoppedAtLimit();
+        if (anyHighByte && !importer.ReadsUtf8())
+            for (int row = firstDataRow; row < firstDataRow + taken; ++row)
+                for (int column = 0; column < widest; ++column)
+                    if (const std::string_view text = sheet.CellText(column, row); !text.empty())
+                        sheet.SetCellText(column, row, TextFromCp1252(text));
         for (int column = 0; column < widest; ++column)
             sheet.SetColumnWidth(column, sheet.DefaultColumnWidth());
         if (!options.FirstRowTitles)
             for (int column = 0; column < widest; ++column)
                 sheet.SetCellText(column, 0, "Var" + std::to_string(column + 1));
     }
+    if (progress != nullptr)
+        progress->Finish();
     result.Rows = sheet.ContentRowCount() - (options.FirstRowTitles || widest == 0 ? 0 : 1);
     result.Columns = sheet.ContentColumnCount();
     return result;
@@ -421,18 +557,38 @@ TImportTextOptions TfImportText::Options() const
 
 bool TfImportText::BuildPreview()
 {
-    const TTextPreviewResult result = BuildTextPreview(DataImporter, Options(), ssheet->Sheet());
+    const TTextPreviewResult result = BuildTextPreview(DataImporter, Options(), ssheet->Sheet(), PreviewBounds);
     if (!result.Valid) {
         ShowWarningMessage(LangDef.GetText("fImportText", "INV_ROW_RANGE", "Specified row range is invalid."), 0);
         return false;
     }
     Preview = result;
-    labelRows->setText(QString::number(result.Rows));
+    // A preview of the file's first part counts its rows as "at least".
+    labelRows->setText(QString::number(result.Rows) + (result.Complete ? "" : "+"));
     labelCols->setText(QString::number(result.Columns));
     labelFName->setText(QString::fromStdString(std::filesystem::path(DataImporter.FileName()).filename().string()));
     if (result.RowsLeftOut > 0)
         ShowWarningMessage(RowsLeftOutMessage(result), 0);
     return true;
+}
+
+bool TfImportText::ImportWholeFile()
+{
+    auto table = std::make_unique<TSheet>();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TTextPreviewResult result = BuildTextPreview(DataImporter, Options(), *table, {}, Progress);
+    QApplication::restoreOverrideCursor();
+    if (!result.Valid || result.Canceled)
+        return false;
+    WholeTable = std::move(table);
+    if (result.RowsLeftOut > 0)
+        ShowWarningMessage(RowsLeftOutMessage(result), 0);
+    return true;
+}
+
+const TSheet& TfImportText::ImportedSheet() const
+{
+    return WholeTable ? *WholeTable : ssheet->Sheet();
 }
 
 void TfImportText::btnUpdateClick()
@@ -444,10 +600,13 @@ void TfImportText::btnUpdateClick()
 
 void TfImportText::btnOkClick()
 {
-    if (PreviewCurrent || BuildPreview())
-        accept();
-    else
+    if (!PreviewCurrent && !BuildPreview()) {
         reject();
+        return;
+    }
+    // A cancelled import keeps the dialog open with its options, and makes no table.
+    if (Preview.Complete || ImportWholeFile())
+        accept();
 }
 
 void TfImportText::btnHelpClick()
@@ -476,9 +635,10 @@ void TfImportText::keyReleaseEvent(QKeyEvent* event)
     QDialog::keyReleaseEvent(event);
 }
 
-bool ImportTextFile(const std::string& fileName, QWidget* owner, const TImportSink& sink)
+bool ImportTextFile(const std::string& fileName, QWidget* owner, const TImportSink& sink, TProgress* progress)
 {
     TfImportText dialog(owner);
+    dialog.Progress = progress;
     const bool csv = LowerAscii(ExtractFileExtNoDot(fileName)) == "csv";
     dialog.cbComma->setChecked(csv);
     // Fields of a CSV file may hold spaces; other text files are mostly columns split by blanks.
@@ -494,5 +654,5 @@ bool ImportTextFile(const std::string& fileName, QWidget* owner, const TImportSi
     dialog.btnUpdateClick();
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return sink(dialog.ssheet->Sheet(), FileTitle(fileName));
+    return sink(dialog.ImportedSheet(), FileTitle(fileName));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include <QDialog>
 
 #include "services/SheetCore.h"
+#include "services/TextUtils.h"
 
 class QCheckBox;
 class QLabel;
@@ -23,6 +25,8 @@ class QTabWidget;
 class QWidget;
 class TSpreadSheet;
 
+class TProgress;
+
 // The whole contents of a plain file (a pipe or device is refused, as it may never end); false
 // when it cannot be read.
 bool ReadImportFile(const std::string& name, std::string& bytes);
@@ -32,39 +36,70 @@ struct TDataRow {
     std::vector<std::string> Fields;
 };
 
-// Reads a text file line by line and splits each line at the delimiters. The file is read
-// whole as bytes at Open: a UTF-8 byte-order mark is dropped, valid UTF-8 is kept as it is and
-// anything else is taken as Windows-1252; lines end at LF, CR LF or CR.
+// Reads a text file line by line, block by block, and splits each line at the delimiters. A
+// UTF-8 byte-order mark is dropped; lines end at LF, CR LF or CR. The file's text is UTF-8 when
+// all of it is well-formed UTF-8 and Windows-1252 otherwise; until the end has been read, what
+// has been read so far decides.
 class TDataImporter {
 public:
-    // Closes any open file first; false, with no file open, when the file cannot be read.
+    static constexpr std::size_t DefaultBlockSize = std::size_t{1} << 20;
+
+    explicit TDataImporter(std::size_t blockSize = DefaultBlockSize);
+    ~TDataImporter();
+    TDataImporter(const TDataImporter&) = delete;
+    TDataImporter& operator=(const TDataImporter&) = delete;
+
+    // Closes any open file first; false, with no file open, when the name is no plain file (a
+    // pipe or device may never end) or cannot be opened.
     bool Open(const std::string& name);
     void Close();
-    void Rewind() { Position = 0; }
+    // Back to the start of the file, with no byte limit.
+    void Rewind();
     const std::string& FileName() const { return Name; }
-    bool IsOpen() const { return Opened; }
+    bool IsOpen() const { return File != nullptr; }
+    std::uint64_t FileSize() const { return Size; }
+    std::uint64_t BytesRead() const { return Read; }
+    // Reads no further than this many bytes from the start; the line that the limit cuts is not
+    // given. 0 lifts the limit.
+    void SetByteLimit(std::uint64_t bytes) { ByteLimit = bytes; }
+    // True when the lines stopped at the byte limit with more of the file unread.
+    bool StoppedAtLimit() const { return AtLimit; }
+    // Whether every byte read so far is UTF-8 (see the class).
+    bool ReadsUtf8() const { return Utf8.Valid(); }
 
     void ClearDelimiters() { Delimiters.clear(); }
     void AddDelimiter(char c) { Delimiters.push_back(c); }
     bool IsDelimiter(char c) const;
 
-    // The next line split into a row; false at the end of the file or with no file open. An
-    // empty line gives a row without fields, except after the last line end.
+    // The next line split into a row, its fields decoded; false at the end of the file or with
+    // no file open. An empty line gives a row without fields, except after the last line end.
     bool ReadRow(TDataRow& row);
-    // Steps over the next line; false at the end, as ReadRow.
-    bool SkipRow();
-    // Splits one line (without its line end) as ReadRow does.
+    // The next line's bytes without its end, valid until the next read; false at the end.
+    bool ReadLine(std::string_view& line);
+    // Splits one line (without its line end) as ReadRow does, its fields left as bytes.
     TDataRow SplitLine(std::string_view line) const;
+    void SplitLine(std::string_view line, std::vector<std::string_view>& fields) const;
 
 private:
-    // The next line, without its end; false at the end.
-    bool NextLine(std::string_view& line);
+    // Field bytes as text, in the encoding that the bytes read so far give.
+    std::string DecodeField(std::string_view bytes) const;
+    // Appends the next block to the buffer; false at the end of the file or the byte limit.
+    bool ReadBlock();
 
+    std::size_t BlockSize;
     std::vector<char> Delimiters;
     std::string Name;
-    std::string Text;
-    std::size_t Position = 0;
-    bool Opened = false;
+    std::FILE* File = nullptr;
+    std::uint64_t Size = 0;
+    std::uint64_t Read = 0;
+    std::uint64_t ByteLimit = 0;
+    // Bytes read and not yet given as lines start at Start.
+    std::string Buffer;
+    std::size_t Start = 0;
+    bool Exhausted = false;
+    bool AtLimit = false;
+    bool MarkChecked = false;
+    TUtf8Check Utf8;
 };
 
 // Which rows of the file become rows of the preview.
@@ -100,12 +135,28 @@ struct TTextPreviewResult {
     // the sheet's last column; none of them is in the sheet.
     std::int64_t RowsLeftOut = 0;
     std::int64_t FieldsLeftOut = 0;
+    // The whole file was read: the sheet is the whole import, not a part of it.
+    bool Complete = false;
+    // The user cancelled in the progress window; the sheet holds part of the file.
+    bool Canceled = false;
 };
 
-// Parses the importer's whole file with the options into the sheet: the sheet is cleared and
-// filled with its history in update mode, a title row "Var1", "Var2"... is made unless the
-// first taken row holds the titles, and every field is trimmed of blanks at both ends.
-TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOptions& options, TSheet& sheet);
+// How much of the file a sheet shows; 0 bounds nothing.
+struct TTextReadBounds {
+    std::uint64_t Bytes = 0;
+    int Rows = 0;
+};
+
+// What the dialog's preview reads of a file: enough to show the first rows and to see the
+// encoding, and quick even on a slow disk.
+inline constexpr TTextReadBounds PreviewBounds = {std::uint64_t{1} << 20, 1000};
+
+// Parses the importer's file, within the bounds, with the options into the sheet: the sheet is
+// cleared and filled with its history in update mode, a title row "Var1", "Var2"... is made
+// unless the first taken row holds the titles, and every field is trimmed of blanks at both
+// ends. The progress, when given, follows the bytes read and can cancel.
+TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOptions& options, TSheet& sheet,
+                                    const TTextReadBounds& bounds = {}, TProgress* progress = nullptr);
 
 // The message for rows left out by the row limit; empty when none were.
 std::string RowsLeftOutMessage(const TTextPreviewResult& result);
@@ -118,9 +169,11 @@ public:
 
     // Import all rows from row 1, range "1-100".
     void ResetOptions();
-    // Parses the whole file into the preview sheet; false after the warning when the range
-    // text is invalid, with the old preview kept.
+    // Parses the first part of the file (PreviewBounds) into the preview sheet; false after the
+    // warning when the range text is invalid, with the old preview kept.
     bool BuildPreview();
+    // The table that OK made: the preview when it held the whole file, else the whole import.
+    const TSheet& ImportedSheet() const;
     TImportTextOptions Options() const;
 
     TDataImporter& Importer() { return DataImporter; }
@@ -133,6 +186,10 @@ public:
     // Every change of an option makes the preview stale.
     void OptionChanged() { PreviewCurrent = false; }
     bool IsPreviewCurrent() const { return PreviewCurrent; }
+
+    // Shows the progress of reading a file larger than the preview, and can cancel it; none
+    // shows nothing.
+    TProgress* Progress = nullptr;
 
     QLabel* pPreview;
     QPushButton* btnUpdate;
@@ -169,9 +226,12 @@ protected:
 
 private:
     void ApplyTexts();
+    // Reads the whole file into a table of its own; false when the user cancelled.
+    bool ImportWholeFile();
 
     TDataImporter DataImporter;
     TTextPreviewResult Preview;
+    std::unique_ptr<TSheet> WholeTable;
     bool PreviewCurrent = false;
 };
 
@@ -181,5 +241,7 @@ using TImportSink = std::function<bool(const TSheet& sheet, const std::string& t
 
 // The text import of one file: the dialog (".csv" ticks the comma and the title row and unticks
 // the space), the file opened (an error box when it cannot be), the first preview, and on OK the
-// sheet handed to the sink under the file's title. False when nothing was imported.
-bool ImportTextFile(const std::string& fileName, QWidget* owner, const TImportSink& sink);
+// sheet handed to the sink under the file's title. A file larger than the preview is read on OK
+// with the progress. False when nothing was imported.
+bool ImportTextFile(const std::string& fileName, QWidget* owner, const TImportSink& sink,
+                    TProgress* progress = nullptr);

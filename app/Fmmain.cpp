@@ -1310,7 +1310,7 @@ void TfMain::OpenFile(const std::string& name)
     if (ext == "xls")
         ImportWorkbookFile(name, this, sink);
     else if (ext == "txt" || ext == "csv")
-        ImportTextFile(name, this, sink);
+        ImportTextFile(name, this, sink, GlobalProgress);
     else
         ReportError("UNKNOWN_FORMAT");
 }

@@ -4,8 +4,9 @@
 // bench/make_import_workbook.py, whose path is the first argument), and of reading a workbook
 // whose 65,536 cells name one string of 8,000 characters, with the peak memory of the book, of
 // the table made from it and of two more books as a project of three such tables holds them
-// (made by bench/make_shared_text_workbook.py, the second argument); run by hand in a Release
-// build.
+// (made by bench/make_shared_text_workbook.py, the second argument). With the argument "large",
+// only the import of a generated 1 GiB text file, so that the peak memory is its own. Run by
+// hand in a Release build.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include "app/Fmimporttext.h"
+#include "numerics/Progress.h"
 #include "services/SheetWorkbook.h"
 
 namespace {
@@ -174,7 +176,7 @@ void TimeTextImport()
         std::printf("cannot open %s\n", path.c_str());
         return;
     }
-    std::printf("  open and decode:            %.3f s\n", Seconds(start));
+    std::printf("  open:                       %.3f s\n", Seconds(start));
 
     start = std::chrono::steady_clock::now();
     importer.AddDelimiter(';');
@@ -212,10 +214,71 @@ void TimeWorkbook(const char* path)
                 rows, Seconds(start));
 }
 
+// A file of two-column lines of about 1 GiB, made once and kept in the temporary folder.
+std::string LargeTextFile()
+{
+    constexpr std::uintmax_t Size = 1ull << 30;
+    const std::string path = (std::filesystem::temp_directory_path() / "qv_bench_import_large.csv").string();
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(path, error); !error && size >= Size)
+        return path;
+    std::mt19937_64 random(29);
+    std::normal_distribution<double> value(50.0, 12.0);
+    std::uniform_int_distribution<int> weight(1, 20);
+    std::ofstream file(path, std::ios::binary);
+    file << "value;weight\r\n";
+    std::string block;
+    char line[64];
+    for (std::uintmax_t written = 0; written < Size; written += block.size()) {
+        block.clear();
+        while (block.size() < (1u << 20))
+            block.append(line, static_cast<std::size_t>(
+                                   std::snprintf(line, sizeof(line), "%.9g;%d\r\n", value(random), weight(random))));
+        file.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    return path;
+}
+
+// What the import dialog does with a large file: the time until it can show its preview, the
+// time of the import on OK, and the peak memory of the whole.
+void TimeLargeTextImport()
+{
+    const std::string path = LargeTextFile();
+    const double fileMiB = std::filesystem::file_size(path) / 1048576.0;
+    const double before = PeakMiB();
+    std::printf("large text file: %.0f MiB\n", fileMiB);
+    auto start = std::chrono::steady_clock::now();
+    TDataImporter importer;
+    if (!importer.Open(path)) {
+        std::printf("cannot open %s\n", path.c_str());
+        return;
+    }
+    TImportTextOptions options;
+    options.Semicolon = true;
+    options.FirstRowTitles = true;
+    TSheet preview;
+    TTextPreviewResult result = BuildTextPreview(importer, options, preview, PreviewBounds);
+    std::printf("  to the dialog:              %.3f s (%d rows, %.1f MiB read)\n", Seconds(start), result.Rows,
+                importer.BytesRead() / 1048576.0);
+    // On OK the whole file is read again into a table of its own, with progress and Cancel.
+    start = std::chrono::steady_clock::now();
+    TSheet table;
+    TProgress progress;
+    result = BuildTextPreview(importer, options, table, {}, &progress);
+    std::printf("  import on OK:               %.3f s (%d rows, %lld rows left out)\n", Seconds(start), result.Rows,
+                static_cast<long long>(result.RowsLeftOut));
+    std::printf("  peak memory:                %.0f MiB more (%.2f times the file)\n", PeakMiB() - before,
+                (PeakMiB() - before) / fileMiB);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "large") {
+        TimeLargeTextImport();
+        return 0;
+    }
     if (argc > 2)
         TimeSharedTextWorkbook(argv[2]);
     TimeWideTextImport();

@@ -121,6 +121,8 @@ void TDllRand::btnOkClick()
         return;
     }
     Window.Params->SetDist(&dist);
+    if (!Window.DestinationStillOffered())
+        return;
     const int destination = Destination();
     const int limit = RandSizeLimit(destination, RowLimit);
     int size = 0;

@@ -1,6 +1,8 @@
 #include "hosted/FitMain.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "services/LangDef.h"
 
@@ -46,4 +48,18 @@ TFitMainPlacement DefaultFitMainPlacement(int desktopWidth, int desktopHeight)
 {
     return {std::max(0, (desktopWidth - FitMainWidth) / 2), std::max(0, (desktopHeight - FitMainHeight) / 2),
             FitMainWidth, FitMainHeight};
+}
+
+bool NumLockOn(const std::string& ledFolder)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(ledFolder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (!entry->path().filename().string().ends_with("::numlock"))
+            continue;
+        int brightness = 0;
+        if (std::ifstream(entry->path() / "brightness") >> brightness && brightness > 0)
+            return true;
+    }
+    return false;
 }

@@ -8,6 +8,14 @@
 
 #include "hosted/ActionTable.h"
 
+// The key-status pane at the right of the status bar: width and text.
+constexpr int FitMainKeyPaneWidth = 70;
+inline constexpr const char* FitMainKeyPaneText = "NUM";
+
+// Whether a keyboard shows Num Lock on: the kernel lists each keyboard's LEDs under ledFolder,
+// the Num Lock one named "...::numlock" with a brightness above 0 when lit.
+bool NumLockOn(const std::string& ledFolder = "/sys/class/leds");
+
 // Help page of the window.
 inline constexpr const char* FitMainHelpPage = "/html/using_with_excel/results.html";
 // Settings key and value of the window's placement.

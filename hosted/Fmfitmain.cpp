@@ -11,6 +11,7 @@
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <qcustomplot.h>
 
@@ -31,7 +32,8 @@
 TfFitMain* fFitMain = nullptr;
 
 TfFitMain::TfFitMain(TfDistDetails* details, QWidget* owner)
-    : QMainWindow(owner, Qt::Window), frmFit(new TfrmFit(this)), paneHint(new QLabel(this)), Details(details)
+    : QMainWindow(owner, Qt::Window), frmFit(new TfrmFit(this)), paneHint(new QLabel(this)),
+      paneKeyStatus(new QLabel(FitMainKeyPaneText, this)), Details(details)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(FitMainWidth, FitMainHeight);
@@ -57,6 +59,18 @@ TfFitMain::TfFitMain(TfDistDetails* details, QWidget* owner)
     BuildMenus();
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(paneHint, 1);
+    paneKeyStatus->setObjectName("RzKeyStatus2");
+    paneKeyStatus->setFixedWidth(FitMainKeyPaneWidth);
+    paneKeyStatus->setAlignment(Qt::AlignCenter);
+    statusBar()->addPermanentWidget(paneKeyStatus);
+    // The key's state comes from no event: the pane looks at it while the window shows.
+    auto* keyTimer = new QTimer(this);
+    connect(keyTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            UpdateKeyStatus();
+    });
+    keyTimer->start(250);
+    UpdateKeyStatus();
     connect(frmFit->PageControl, &QTabWidget::currentChanged, this, [this] {
         ActionListUpdate();
         GraphTypePDFUpdate();
@@ -74,6 +88,13 @@ TfFitMain::~TfFitMain()
         SetFormVisible(Details, false);
         Details->MainWindow = nullptr;
     }
+    if (OnBringHostForward)
+        OnBringHostForward();
+}
+
+void TfFitMain::UpdateKeyStatus()
+{
+    paneKeyStatus->setEnabled(NumLockOn());
 }
 
 void TfFitMain::BuildActions()
@@ -331,6 +352,7 @@ bool TfFitMain::event(QEvent* event)
         DisplayHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     case QEvent::WindowActivate:
+        UpdateKeyStatus();
         FollowDetailsSetting();
         GraphTypePDFUpdate();
         ActionListUpdate();

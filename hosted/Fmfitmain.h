@@ -43,11 +43,15 @@ public:
     std::function<void(const std::string&)> OnExportReport;
     // Called with the result page shown.
     std::function<void(QTextBrowser*)> OnPrintReport;
+    // Called as the window goes, to bring the spreadsheet's window to the front.
+    std::function<void()> OnBringHostForward;
     // Shown modally: FitAndShow returns when the window closes.
     bool Modal = false;
 
     TfrmFit* frmFit;
     QLabel* paneHint;
+    // Shows Num Lock: the key's text, greyed while it is off.
+    QLabel* paneKeyStatus;
     QAction *FileExport, *FilePrint, *FileExportGraph, *FileExportResults, *FilePrintGraph, *FilePrintResults,
         *FileClose, *EditCopy, *EditSelectAll, *GraphOptions, *ViewZoomIn, *ViewZoomOut, *ViewZoomActual, *HelpShow;
     // PDF, CDF, Surv, Haz, CHaz, PP, QQ, Dif.
@@ -71,6 +75,7 @@ private:
     void FilePrintExecute();
     // The frame's details switch follows the one that all fit windows share.
     void FollowDetailsSetting();
+    void UpdateKeyStatus();
 
     TfDistDetails* Details;
     TFitMainTexts Texts;

@@ -27,29 +27,6 @@ std::int32_t CheckedLength(std::size_t n)
     return static_cast<std::int32_t>(n);
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// Windows-1252 bytes 0x80 to 0x9F; the five bytes that the code page leaves unassigned keep
-// their own value as a C1 control character. Bytes 0xA0 to 0xFF equal their Latin-1 code points.
-constexpr char32_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 }  // namespace
 
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes)
@@ -200,18 +177,5 @@ void SkipTagValue(std::string_view buffer, int& position)
 
 std::string TextFromFileBytes(std::string_view bytes)
 {
-    if (IsValidUtf8(bytes))
-        return std::string(bytes);
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        if (b < 0x80)
-            text.push_back(byte);
-        else if (b < 0xA0)
-            AppendUtf8(text, Cp1252High[b - 0x80]);
-        else
-            AppendUtf8(text, b);
-    }
-    return text;
+    return IsValidUtf8(bytes) ? std::string(bytes) : TextFromCp1252(bytes);
 }

@@ -1,5 +1,6 @@
 #include "services/TextUtils.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -7,6 +8,36 @@ namespace {
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Windows-1252 bytes 0x80 to 0x9F; the five bytes that the code page leaves unassigned keep
+// their own value as a C1 control character. Bytes 0xA0 to 0xFF equal their Latin-1 code points.
+constexpr char32_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The byte count of the character that the byte starts; 1 for a byte that starts none, so that
+// the check meets it at once.
+std::size_t Utf8Length(unsigned char lead)
+{
+    return lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
 }
 
 }  // namespace
@@ -80,4 +111,60 @@ bool IsValidUtf8(std::string_view text)
         i += static_cast<std::size_t>(length);
     }
     return true;
+}
+
+std::string TextFromCp1252(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b < 0x80)
+            text.push_back(byte);
+        else if (b < 0xA0)
+            AppendUtf8(text, Cp1252High[b - 0x80]);
+        else
+            AppendUtf8(text, b);
+    }
+    return text;
+}
+
+void TUtf8Check::Add(std::string_view block)
+{
+    if (!Ok)
+        return;
+    if (!Pending.empty()) {
+        const std::size_t need = Utf8Length(static_cast<unsigned char>(Pending[0])) - Pending.size();
+        const std::size_t take = std::min(need, block.size());
+        Pending.append(block.substr(0, take));
+        block.remove_prefix(take);
+        if (take < need)
+            return;
+        Ok = IsValidUtf8(Pending);
+        Pending.clear();
+        if (!Ok)
+            return;
+    }
+    // A character that starts in the last three bytes and runs past the block waits for the next.
+    std::size_t cut = block.size();
+    for (std::size_t back = 1; back <= 3 && back <= block.size(); ++back) {
+        const auto b = static_cast<unsigned char>(block[block.size() - back]);
+        if ((b & 0xC0) == 0xC0) {
+            if (Utf8Length(b) > back)
+                cut = block.size() - back;
+            break;
+        }
+        if ((b & 0xC0) != 0x80)
+            break;
+    }
+    Ok = IsValidUtf8(block.substr(0, cut));
+    if (Ok)
+        Pending.assign(block.substr(cut));
+}
+
+void TUtf8Check::Finish()
+{
+    if (Ok && !Pending.empty())
+        Ok = false;
+    Pending.clear();
 }

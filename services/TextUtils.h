@@ -1,4 +1,5 @@
-// Small text helpers shared by the services: ASCII case folding, blank trimming and UTF-8 checks.
+// Small text helpers shared by the services: ASCII case folding, blank trimming, UTF-8 checks and
+// the Windows-1252 decoding of texts that are not UTF-8.
 #pragma once
 
 #include <string>
@@ -18,3 +19,23 @@ std::string_view TrimBlanks(std::string_view text);
 // Whether the bytes are well-formed UTF-8: shortest forms only, no surrogates, nothing past
 // U+10FFFF.
 bool IsValidUtf8(std::string_view text);
+
+// Each byte as its Windows-1252 character, in UTF-8.
+std::string TextFromCp1252(std::string_view bytes);
+
+// Whether bytes that arrive block by block are well-formed UTF-8 as a whole, as IsValidUtf8
+// says of them joined: a character may be cut between two blocks.
+class TUtf8Check {
+public:
+    void Add(std::string_view block);
+    // No more blocks: a character still cut makes the whole malformed.
+    void Finish();
+    // False once malformed bytes have arrived; until Finish a cut character at the end counts as
+    // whole.
+    bool Valid() const { return Ok; }
+
+private:
+    // The start of a character cut at the end of the last block.
+    std::string Pending;
+    bool Ok = true;
+};

@@ -274,6 +274,13 @@ void TfRand::FormActivate()
         radioClipboard->setChecked(true);
 }
 
+bool TfRand::DestinationStillOffered()
+{
+    const int chosen = Destination();
+    FormActivate();
+    return Destination() == chosen;
+}
+
 std::string TfRand::RunSaveDialog()
 {
     if (AskFileName)
@@ -294,6 +301,10 @@ void TfRand::btnOkClick()
         return;
     }
     Params->SetDist(Dist.get());
+    // The host's tables may have changed since the dialog became active: the user sees a
+    // destination that is gone before anything is written.
+    if (!DestinationStillOffered())
+        return;
     const int destination = Destination();
     if (Worksheets && (destination == rdCurrentSheet || destination == rdNewSheet)) {
         GenerateToWorksheet(destination);

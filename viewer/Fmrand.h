@@ -48,6 +48,9 @@ public:
     void AssignDist(const TDist* source);
     // The OK button: checks, generates and closes on success.
     void btnOkClick();
+    // Asks the host about its tables again, as when the dialog became active; false, with the
+    // choice moved on and shown, when the chosen destination is no longer offered.
+    bool DestinationStillOffered();
     // Asks for the file name of the file destination; empty when cancelled.
     std::function<std::string()> AskFileName;
 

@@ -160,6 +160,8 @@ using TSetWindowTitleProc = int (*)(std::intptr_t window, const char* text);
 // The host's application object (an automation dispatch object) for a main window, or for the
 // host's own main window when window is 0: one reference for the caller, or null.
 using TGetApplicationProc = void* (*)(std::intptr_t window);
+// Brings a host window to the front, above the add-in's windows; answers 0 on success.
+using TSetForegroundWindowProc = int (*)(std::intptr_t window);
 }
 
 inline constexpr const char* XLCallVerName = "XLCallVer";
@@ -169,3 +171,4 @@ inline constexpr const char* MdCallBack12Name = "MdCallBack12";
 inline constexpr const char* GetWindowTitleName = "XlGetWindowTitle";
 inline constexpr const char* SetWindowTitleName = "XlSetWindowTitle";
 inline constexpr const char* GetApplicationName = "XlGetApplication";
+inline constexpr const char* SetForegroundWindowName = "XlSetForegroundWindow";

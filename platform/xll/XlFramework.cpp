@@ -159,6 +159,12 @@ bool SetHostWindowTitle(std::intptr_t window, const std::string& title)
     return set != nullptr && set(window, title.c_str()) == 0;
 }
 
+bool BringHostWindowForward(std::intptr_t window)
+{
+    const auto bring = FindInProcess<TSetForegroundWindowProc>(SetForegroundWindowName);
+    return bring != nullptr && bring(window) == 0;
+}
+
 void FreeAllTempMemory()
 {
     while (TempChain != nullptr) {

@@ -32,6 +32,8 @@ int Excel12(int xlfn, XLOPER12* result, int count, ...);
 // The title of a host window; false when the host has no such window or offers no titles.
 bool GetHostWindowTitle(std::intptr_t window, std::string& title);
 bool SetHostWindowTitle(std::intptr_t window, const std::string& title);
+// Brings a host window to the front; false when the host has no such window or cannot.
+bool BringHostWindowForward(std::intptr_t window);
 // The host's application object for a main window (0: the host's choice), with a reference for
 // the caller; null when the host offers none.
 void* GetHostApplication(std::intptr_t window);

@@ -2,6 +2,7 @@
 // row limit, the dialogs and the whole import of a file into the sink.
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "app/Fmimportexcel.h"
 #include "app/Fmimporttext.h"
 #include "forms/SpreadSheet.h"
+#include "numerics/Progress.h"
 #include "services/Shell.h"
 #include "tests/forms/DataModuleTestSupport.h"
 
@@ -261,6 +263,71 @@ TEST_F(ImportTest, FieldsPastTheLastColumnAreLeftOut)
     EXPECT_FALSE(sheet.InUpdate());
 }
 
+std::vector<std::vector<std::string>> SheetCells(const TSheet& sheet)
+{
+    std::vector<std::vector<std::string>> cells;
+    for (int row = 0; row < sheet.ContentRowCount(); ++row) {
+        cells.emplace_back();
+        for (int column = 0; column < sheet.ContentColumnCount(); ++column)
+            cells.back().emplace_back(sheet.CellText(column, row));
+    }
+    return cells;
+}
+
+TEST_F(ImportTest, BlockByBlockReadsWhatAWholeReadReads)
+{
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::vector<std::vector<std::string>> Rows;
+    };
+    const std::string cut = "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80";  // two, three and four bytes
+    const std::string longField(300, 'z');
+    const TCase cases[] = {
+        {"CR LF", "a;1\r\nb;2\r\n\r\nc;3\r\n", {{"a", "1"}, {"b", "2"}, {}, {"c", "3"}}},
+        {"CR", "a;1\rb;2\r\rc;3", {{"a", "1"}, {"b", "2"}, {}, {"c", "3"}}},
+        {"mixed ends", "a\r\r\nb\n\rc\r", {{"a"}, {}, {"b"}, {}, {"c"}}},
+        {"UTF-8", cut + ";x\n" + cut + cut + "\n", {{cut, "x"}, {cut + cut}}},
+        {"byte-order mark", "\xEF\xBB\xBF" "a;" + cut + "\n", {{"a", cut}}},
+        {"mark only", "\xEF\xBB\xBF", {}},
+        {"quotes", "\"a;b\";\"c\"\n\"d\n", {{"\"a", "b\"", "\"c\""}, {"\"d"}}},
+        {"long line", longField + ";" + longField + "\n1", {{longField, longField}, {"1"}}},
+        // A byte that is no UTF-8 far down makes the whole file Windows-1252, from the first line.
+        {"late Windows-1252", "\xC3\xA4;1\n" + longField + "\n\xE4\n", {{"\xC3\x83\xC2\xA4", "1"}, {longField}, {"\xC3\xA4"}}},
+        {"cut character at the end", "a\n\xE2\x82", {{"a"}, {"\xC3\xA2\xE2\x80\x9A"}}},
+    };
+    const std::string path = WriteFile("blocks.txt", "");
+    TImportTextOptions options;
+    options.Semicolon = true;
+    options.FirstRowTitles = true;
+    for (const TCase& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.Bytes;
+        TDataImporter whole;
+        whole.AddDelimiter(';');
+        ASSERT_TRUE(whole.Open(path));
+        TSheet wholeSheet;
+        BuildTextPreview(whole, options, wholeSheet);
+        for (const std::size_t block : {1, 2, 3, 5, 7, 64}) {
+            TDataImporter importer(block);
+            importer.AddDelimiter(';');
+            ASSERT_TRUE(importer.Open(path));
+            // Rows decoded line by line see the encoding of the bytes read so far; only the sheet,
+            // filled from the whole file, must know it from the first line.
+            if (std::string_view(c.Name) != "late Windows-1252") {
+                EXPECT_EQ(ReadAll(importer), c.Rows) << c.Name << ", blocks of " << block;
+            }
+            TSheet sheet;
+            const TTextPreviewResult result = BuildTextPreview(importer, options, sheet);
+            EXPECT_TRUE(result.Complete);
+            EXPECT_EQ(SheetCells(sheet), SheetCells(wholeSheet)) << c.Name << ", blocks of " << block;
+            EXPECT_EQ(importer.BytesRead(), c.Bytes.size());
+        }
+        if (!c.Rows.empty() && !c.Rows.front().empty()) {
+            EXPECT_EQ(wholeSheet.CellText(0, 0), c.Rows.front().front()) << c.Name;
+        }
+    }
+}
+
 // Runs the action on the modal dialog that the import shows, once it is up.
 void OnModal(std::function<void(QWidget*)> action)
 {
@@ -282,6 +349,112 @@ void PressInModal(const char* button)
             if (b->text().remove(u'&') == button)
                 b->click();
     });
+}
+
+// A file far larger than the preview, whose first lines are UTF-8 and whose end holds a byte
+// that is not: reading it whole would decode every line as Windows-1252.
+std::string LargeFileWithLateMarker(std::size_t lines)
+{
+    std::string text = "H\xC3\xB6he;Breite\n";
+    const std::string line = std::string(2000, '7') + ";1\n";
+    for (std::size_t i = 0; i < lines; ++i)
+        text += line;
+    return text + "\xFF;2\n";
+}
+
+TEST_F(ImportTest, PreviewReadsOnlyTheFirstPartAndOkReadsTheRest)
+{
+    const std::size_t lines = 3 * PreviewBounds.Bytes / 2000;
+    const std::string file = WriteFile("large.csv", LargeFileWithLateMarker(lines));
+    std::vector<std::vector<std::string>> table;
+    const TImportSink sink = [&](const TSheet& sheet, const std::string&) {
+        table = SheetCells(sheet);
+        return true;
+    };
+    OnModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TfImportText*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->cbSemicolon->setChecked(true);
+        dialog->btnUpdateClick();
+        EXPECT_LE(dialog->Importer().BytesRead(), PreviewBounds.Bytes);
+        const TSheet& preview = dialog->ssheet->Sheet();
+        EXPECT_EQ(preview.CellText(0, 0), "H\xC3\xB6he");
+        EXPECT_LT(preview.ContentRowCount(), static_cast<int>(lines));
+        EXPECT_TRUE(dialog->labelRows->text().endsWith('+'));
+        dialog->btnOkClick();
+    });
+    ASSERT_TRUE(ImportTextFile(file, nullptr, sink));
+    ASSERT_EQ(table.size(), lines + 2);
+    EXPECT_EQ(table[0][0], "H\xC3\x83\xC2\xB6he");
+    EXPECT_EQ(table[lines][1], "1");
+    EXPECT_EQ(table.back(), (std::vector<std::string>{"\xC3\xBF", "2"}));
+}
+
+// Counts the reports of one import and asks to cancel at the chosen report.
+class TCancellingProgress final : public TProgress {
+public:
+    void Init(const char*, const char*) override { ++Inits; }
+    void Done() override { ++Dones; }
+    void Update(int percent) override { Percents.push_back(percent); }
+    bool Canceled() override { return CancelAt > 0 && static_cast<int>(Percents.size()) >= CancelAt; }
+
+    int CancelAt = 0;
+    int Inits = 0;
+    int Dones = 0;
+    std::vector<int> Percents;
+};
+
+TEST_F(ImportTest, CancelledImportMakesNoTableAndKeepsTheDialog)
+{
+    const std::size_t lines = 3 * PreviewBounds.Bytes / 2000;
+    const std::string file = WriteFile("large.csv", LargeFileWithLateMarker(lines));
+    int tables = 0;
+    std::size_t rows = 0;
+    const TImportSink sink = [&](const TSheet& sheet, const std::string&) {
+        ++tables;
+        rows = static_cast<std::size_t>(sheet.ContentRowCount());
+        return true;
+    };
+    TCancellingProgress progress;
+    progress.CancelAt = 2;
+    bool stayedOpen = false;
+    OnModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TfImportText*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->editRange->setText("2-9");
+        const std::vector<std::vector<std::string>> preview = SheetCells(dialog->ssheet->Sheet());
+        dialog->btnOkClick();
+        // Cancelled halfway: the dialog is still up with its options and its preview.
+        stayedOpen = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+        EXPECT_EQ(dialog->editRange->text(), "2-9");
+        EXPECT_EQ(SheetCells(dialog->ssheet->Sheet()), preview);
+        EXPECT_EQ(progress.Dones, 1);
+        dialog->btnCancel->click();
+    });
+    EXPECT_FALSE(ImportTextFile(file, nullptr, sink, &progress));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(tables, 0);
+    EXPECT_EQ(progress.Percents.size(), 2u);
+
+    // Cancelled once, then confirmed: the whole table, with the percentages rising to 100.
+    progress = TCancellingProgress();
+    progress.CancelAt = 2;
+    OnModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TfImportText*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->btnOkClick();
+        progress.CancelAt = 0;
+        progress.Percents.clear();
+        dialog->btnOkClick();
+    });
+    EXPECT_TRUE(ImportTextFile(file, nullptr, sink, &progress));
+    EXPECT_EQ(tables, 1);
+    EXPECT_EQ(rows, lines + 2);
+    EXPECT_TRUE(std::is_sorted(progress.Percents.begin(), progress.Percents.end()));
+    ASSERT_FALSE(progress.Percents.empty());
+    EXPECT_EQ(progress.Percents.back(), 100);
+    EXPECT_EQ(progress.Inits, 2);
+    EXPECT_EQ(progress.Dones, 2);
 }
 
 TEST_F(ImportTest, TextDialogFollowsItsOptions)

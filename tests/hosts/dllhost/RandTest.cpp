@@ -131,7 +131,8 @@ TEST_F(RandomNumbers, TableSizesFollowTheHostsRowLimit)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(Messages().Boxes, 1);
     EXPECT_EQ(Messages().Text, "The sample size must be between 5 and 1000 for this destination type.");
-    EXPECT_EQ(Recorder.Count("info"), 1);
+    // Asked when the window shows and again at each OK.
+    EXPECT_EQ(Recorder.Count("info"), 3);
     ASSERT_EQ(Recorder.Count("data:"), 1);
     EXPECT_EQ(Recorder.Count("data:1:1000"), 1);
     EXPECT_EQ(Recorder.LastSample.size(), 1000u);
@@ -142,6 +143,30 @@ TEST_F(RandomNumbers, TableSizesFollowTheHostsRowLimit)
     Run([&](TRandWindow& w) { Request(w, w.radioNewTable, "4", ""); });
     EXPECT_EQ(Messages().Text, "The sample size must be between 5 and 0 for this destination type.");
     EXPECT_EQ(TableSample("", 300000).size(), 300000u);
+}
+
+TEST_F(RandomNumbers, OkAsksTheHostAgainAboutItsTables)
+{
+    // The host's row limit shrank while the window was up: the size is checked against the new one.
+    Recorder.RowLimit = 1000;
+    Run([&](TRandWindow& w) {
+        Recorder.RowLimit = 500;
+        Request(w, w.radioCurrTable, "800", "123");
+    });
+    EXPECT_EQ(Messages().Text, "The sample size must be between 5 and 500 for this destination type.");
+    EXPECT_EQ(Recorder.Count("data:"), 0);
+
+    // The current table went away: nothing is written, and the window shows the new table chosen.
+    Recorder.RowLimit = -1;
+    Recorder.TableAvailable = 1;
+    bool movedOn = false;
+    Run([&](TRandWindow& w) {
+        Recorder.TableAvailable = 0;
+        Request(w, w.radioCurrTable, "100", "123");
+        movedOn = w.isVisible() && !w.radioCurrTable->isEnabled() && w.radioNewTable->isChecked();
+    });
+    EXPECT_TRUE(movedOn);
+    EXPECT_EQ(Recorder.Count("data:"), 0);
 }
 
 TEST_F(RandomNumbers, HostWithoutCurrentTable)

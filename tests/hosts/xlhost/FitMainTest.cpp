@@ -1,6 +1,9 @@
-// The results window's decisions that need no window: texts, action states, graph-type actions
-// and the first placement.
+// The results window's decisions that need no window: texts, action states, graph-type actions,
+// the first placement and the Num Lock state.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "hosted/FitMain.h"
 #include "services/LangDef.h"
@@ -73,6 +76,23 @@ TEST(FitMain, FirstPlacementIsCentredAndNeverOffTheDesktop)
     const TFitMainPlacement small = DefaultFitMainPlacement(500, 400);
     EXPECT_EQ(small.Left, 0);
     EXPECT_EQ(small.Top, 0);
+}
+
+TEST(FitMain, NumLockIsOnWhenAKeyboardsNumLockLedIsLit)
+{
+    const std::filesystem::path leds = std::filesystem::path(testing::TempDir()) / "qv_leds";
+    std::filesystem::remove_all(leds);
+    const auto led = [&leds](const std::string& name, const char* brightness) {
+        std::filesystem::create_directories(leds / name);
+        std::ofstream(leds / name / "brightness") << brightness;
+    };
+    EXPECT_FALSE(NumLockOn((leds / "missing").string()));
+    led("input3::capslock", "1");
+    led("input3::numlock", "0");
+    EXPECT_FALSE(NumLockOn(leds.string()));
+    led("input7::numlock", "1");
+    EXPECT_TRUE(NumLockOn(leds.string()));
+    std::filesystem::remove_all(leds);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -151,6 +152,13 @@ TEST_F(AddinWindows, FitShowsTheResultsWindowWhichClosesAndReopensWhereItWas)
     ASSERT_NE(list, nullptr);
     EXPECT_GT(list->count(), 10);
     EXPECT_TRUE(shell.Messages.empty());
+    // Num Lock's pane: right of the hint, 70 wide, its text centred.
+    auto* keys = window->findChild<QLabel*>("RzKeyStatus2");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->text(), "NUM");
+    EXPECT_EQ(keys->width(), 70);
+    EXPECT_EQ(keys->alignment(), Qt::AlignCenter);
+    EXPECT_GT(keys->mapTo(window, QPoint()).x(), window->width() / 2);
 
     // The actions follow the page: a result page exports the results and has no graph options.
     auto* pages = window->findChild<QTabWidget*>();
@@ -176,9 +184,12 @@ TEST_F(AddinWindows, FitShowsTheResultsWindowWhichClosesAndReopensWhereItWas)
     QAction* close = window->findChild<QAction*>("FileClose");
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(host.Foregrounded, 0);
     close->trigger();
     FlushDeletes();
     EXPECT_EQ(FindWindow("TfFitMain"), nullptr);
+    // The spreadsheet comes to the front once the window is gone.
+    EXPECT_EQ(host.Foregrounded, 1);
     EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
     window = FindWindow("TfFitMain");
     ASSERT_NE(window, nullptr);
@@ -327,6 +338,34 @@ TEST_F(AddinWindows, HelpOfADistributionsWarningOpensTheFamilysPage)
     EXPECT_TRUE(shown.contains("/html/analyses/distributions/")) << shown.toStdString();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+TEST_F(AddinWindows, RandomNumbersAskTheHostForTheCurrentWorksheetWhenTheyGenerate)
+{
+    TXlHost& host = Open(12);
+    const std::uintptr_t users = host.ActiveSheet().Id;
+    bool movedOn = false;
+    WhenModal([&host, &movedOn](QWidget* dialog) {
+        auto* current = dialog->findChild<QRadioButton*>("radioCurrTable");
+        ASSERT_TRUE(current->isEnabled());
+        current->setChecked(true);
+        dialog->findChild<QLineEdit*>("editPoints")->setText("100");
+        // The active sheet became a chart sheet while the dialog was up: OK writes nothing and
+        // shows the choice that is left.
+        host.ActiveSheet().Kind = 2;
+        dialog->findChild<QPushButton*>("btnOk")->click();
+        movedOn = dialog->isVisible() && !current->isEnabled() &&
+                  dialog->findChild<QRadioButton*>("radioNewTable")->isChecked();
+        EXPECT_TRUE(host.ActiveSheet().Cells.empty());
+        dialog->findChild<QPushButton*>("btnOk")->click();
+        if (dialog->isVisible())
+            dialog->close();
+    });
+    EXPECT_EQ(host.RunCommand("qvCmdRand"), 0);
+    EXPECT_TRUE(movedOn);
+    EXPECT_NE(host.ActiveSheet().Id, users);
+    EXPECT_EQ(host.ActiveSheet().Cells.size(), 100u);
+    EXPECT_TRUE(shell.Messages.empty());
 }
 
 struct TRandCase {

@@ -338,6 +338,7 @@ void TXlHost::Reset(int version)
     InputDisabled = false;
     AbortPending = false;
     Title = "Spreadsheet";
+    Foregrounded = 0;
     TitleHistory.clear();
     Alerts.clear();
     ModuleName.clear();

@@ -89,6 +89,8 @@ public:
     bool InputDisabled = false;
     bool AbortPending = false;
     std::string Title = "Spreadsheet";
+    // How often the main window was brought to the front.
+    int Foregrounded = 0;
     // The companion workbook's form, called through xlUDF with the function's name and its
     // arguments; unset, or answering nullopt, the call fails. Every call is kept.
     std::function<std::optional<THostValue>(const std::vector<THostValue>&)> Udf;

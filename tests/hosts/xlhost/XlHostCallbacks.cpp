@@ -411,4 +411,13 @@ __attribute__((visibility("default"))) int XlSetWindowTitle(std::intptr_t window
     return 0;
 }
 
+__attribute__((visibility("default"))) int XlSetForegroundWindow(std::intptr_t window)
+{
+    TXlHost& host = TXlHost::Current();
+    if (window != host.MainWindow)
+        return -1;
+    ++host.Foregrounded;
+    return 0;
+}
+
 }  // extern "C"
