@@ -173,6 +173,7 @@ void TDataImporter::Rewind()
     ByteLimit = 0;
     Exhausted = File == nullptr;
     AtLimit = false;
+    Failed = false;
     MarkChecked = false;
     Utf8 = TUtf8Check();
 }
@@ -198,6 +199,7 @@ bool TDataImporter::ReadBlock()
     Utf8.Add(std::string_view(Buffer).substr(old));
     if (got < wanted || got == 0) {
         Exhausted = true;
+        Failed = std::ferror(File) != 0;
         // A limit that falls on the file's end leaves nothing unread.
         AtLimit = ByteLimit > 0 && Read >= ByteLimit && Read < Size && !std::feof(File);
         if (!AtLimit)
@@ -372,7 +374,8 @@ TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOp
             }
             ++taken;
         }
-        result.Complete = !result.Canceled && !more && !importer.StoppedAtLimit();
+        result.ReadFailed = importer.ReadFailed();
+        result.Complete = !result.Canceled && !result.ReadFailed && !more && !importer.StoppedAtLimit();
         if (anyHighByte && !importer.ReadsUtf8())
             for (int row = firstDataRow; row < firstDataRow + taken; ++row)
                 for (int column = 0; column < widest; ++column)
@@ -562,6 +565,10 @@ bool TfImportText::BuildPreview()
         ShowWarningMessage(LangDef.GetText("fImportText", "INV_ROW_RANGE", "Specified row range is invalid."), 0);
         return false;
     }
+    if (result.ReadFailed) {
+        ShowErrorMessage(LangDef.GetText("Common", "ERR_OPEN_FILE", "Cannot open the file."), 0);
+        return false;
+    }
     Preview = result;
     // A preview of the file's first part counts its rows as "at least".
     labelRows->setText(QString::number(result.Rows) + (result.Complete ? "" : "+"));
@@ -580,6 +587,11 @@ bool TfImportText::ImportWholeFile()
     QApplication::restoreOverrideCursor();
     if (!result.Valid || result.Canceled)
         return false;
+    // Part of a file is never imported as if it were the whole of it.
+    if (result.ReadFailed) {
+        ShowErrorMessage(LangDef.GetText("Common", "ERR_OPEN_FILE", "Cannot open the file."), 0);
+        return false;
+    }
     WholeTable = std::move(table);
     if (result.RowsLeftOut > 0)
         ShowWarningMessage(RowsLeftOutMessage(result), 0);

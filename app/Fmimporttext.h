@@ -66,6 +66,8 @@ public:
     bool StoppedAtLimit() const { return AtLimit; }
     // Whether every byte read so far is UTF-8 (see the class).
     bool ReadsUtf8() const { return Utf8.Valid(); }
+    // True when reading the file failed before its end: the lines given end early.
+    bool ReadFailed() const { return Failed; }
 
     void ClearDelimiters() { Delimiters.clear(); }
     void AddDelimiter(char c) { Delimiters.push_back(c); }
@@ -98,6 +100,7 @@ private:
     std::size_t Start = 0;
     bool Exhausted = false;
     bool AtLimit = false;
+    bool Failed = false;
     bool MarkChecked = false;
     TUtf8Check Utf8;
 };
@@ -139,6 +142,8 @@ struct TTextPreviewResult {
     bool Complete = false;
     // The user cancelled in the progress window; the sheet holds part of the file.
     bool Canceled = false;
+    // Reading the file failed part-way; the sheet holds only what came before.
+    bool ReadFailed = false;
 };
 
 // How much of the file a sheet shows; 0 bounds nothing.

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -455,6 +458,49 @@ TEST_F(ImportTest, CancelledImportMakesNoTableAndKeepsTheDialog)
     EXPECT_EQ(progress.Percents.back(), 100);
     EXPECT_EQ(progress.Inits, 2);
     EXPECT_EQ(progress.Dones, 2);
+}
+
+// Makes every further read of the open file at path fail, as a disk error would: the descriptor
+// that reads it is made to refer to a folder.
+void FailReadsOf(const std::string& path)
+{
+    const int folder = ::open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    bool replaced = false;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == std::filesystem::path(path)) {
+            ASSERT_GE(::dup2(folder, std::stoi(entry.path().filename().string())), 0);
+            replaced = true;
+        }
+    }
+    ::close(folder);
+    ASSERT_TRUE(replaced);
+}
+
+// A file that cannot be read to its end is refused: its first part is no table.
+TEST_F(ImportTest, AReadFailurePartWayMakesNoTable)
+{
+    const std::size_t lines = 3 * PreviewBounds.Bytes / 2000;
+    const std::string file = WriteFile("large.csv", LargeFileWithLateMarker(lines));
+    int tables = 0;
+    const TImportSink sink = [&](const TSheet&, const std::string&) {
+        ++tables;
+        return true;
+    };
+    OnModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TfImportText*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        FailReadsOf(file);
+        dialog->btnOkClick();
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        dialog->btnCancel->click();
+    });
+    EXPECT_FALSE(ImportTextFile(file, nullptr, sink));
+    EXPECT_EQ(tables, 0);
+    ASSERT_EQ(Shell.Messages.size(), 1u);
+    EXPECT_EQ(Shell.Messages[0].first, "Cannot open the file.");
+    EXPECT_EQ(Shell.Messages[0].second, mtError);
 }
 
 TEST_F(ImportTest, TextDialogFollowsItsOptions)
