@@ -55,8 +55,32 @@ double ScreenMode(TDistBase& dist, double& mode, const TData& screening, const T
     }
 }
 
+// The free ends searched again, next to their optimum, for the mode held; kept where that gains.
+void RefineEnds(TDistBase& dist, double& mode, const TData& sample, double& nll)
+{
+    const TModeStart kept{mode, dist.Lower, dist.Upper};
+    std::vector<int> ends;
+    for (const int index : {ModeLowerIndex, ModeUpperIndex})
+        if (!dist.IsParamFixed(index))
+            ends.push_back(index);
+    if (ends.empty())
+        return;
+    const std::vector<double> steps(ends.size(), EndRefineStep * (dist.Upper - dist.Lower));
+    double refined = INFINITY;
+    try {
+        dist.FitMLESubset(sample, steps.data(), ends.data(), static_cast<int>(ends.size()));
+        refined = dist.NegLogLik(sample);
+    } catch (TNumError) {
+    }
+    if (refined < nll)
+        nll = refined;
+    else
+        Place(dist, mode, kept);
+}
+
 // The search over mode and ends from the start, then from the best mode for the ends found while
-// that gains; the negative log-likelihood reached.
+// that gains; the negative log-likelihood reached. The ends are searched again after each move of
+// the mode: the ends that suited the searched mode need not suit the one it moved to.
 double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, const TModeStart& start, double step,
                          TModeForEnds modeForEnds)
 {
@@ -70,6 +94,7 @@ double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, con
             return searched;
         mode = found;
         dist.ParamsChanged();
+        RefineEnds(dist, mode, sample, nll);
         if (round + 1 == ModeRounds || !(nll < searched - ModeRoundGain * (1.0 + std::fabs(searched))))
             return nll;
         step = ModeRestartStep * (dist.Upper - dist.Lower);
@@ -78,36 +103,42 @@ double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, con
 
 // With the mode on the sample's minimum no value lies on the rising side but those at the mode,
 // whose density does not depend on the lower end, while every other density grows as the end
-// closes in: the end belongs on the mode (mirrored for the maximum), and the other free end is
-// searched again for it. Kept only where it gains.
-void CloseEndOntoMode(TDistBase& dist, double mode, const TData& sample, double& nll)
+// closes in: the end belongs on the mode (mirrored for the maximum). A search whose mode and end
+// crawl towards the minimum together stops on its accuracy just short of it, or in the first
+// local maximum below it: where the mode ends below the next sample value, mode and end are put
+// on the minimum exactly and the other free end is searched again for them. Kept only where it
+// gains.
+void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll)
 {
-    const auto tryEnd = [&](int index, double edge, double& end, int otherIndex, double& other) {
-        if (dist.IsParamFixed(index) || mode != edge || end == mode)
+    const auto& values = sample.Values;
+    const auto above = std::upper_bound(values.begin(), values.end(), values.front());
+    const auto below = std::lower_bound(values.begin(), values.end(), values.back());
+    const double nextAbove = above == values.end() ? values.back() : *above;
+    const double nextBelow = below == values.begin() ? values.front() : *(below - 1);
+    const auto tryEdge = [&](int index, double edge, double& end, bool near, int otherIndex) {
+        if (dist.IsParamFixed(index) || !near || (end == edge && mode == edge))
             return;
-        const double kept = end;
-        const double keptOther = other;
-        end = mode;
+        const TModeStart kept{mode, dist.Lower, dist.Upper};
+        mode = edge;
+        end = edge;
         double closed = INFINITY;
         try {
             dist.ParamsChanged();
             if (!dist.IsParamFixed(otherIndex)) {
-                const double step = EndRefineStep * (dist.Upper - dist.Lower);
+                const double step = std::copysign(EndRefineStep * (dist.Upper - dist.Lower),
+                                                  otherIndex == ModeUpperIndex ? 1.0 : -1.0);
                 dist.FitMLESubset(sample, &step, &otherIndex, 1);
             }
             closed = dist.NegLogLik(sample);
         } catch (TNumError) {
         }
-        if (closed < nll) {
+        if (closed < nll)
             nll = closed;
-            return;
-        }
-        end = kept;
-        other = keptOther;
-        dist.ParamsChanged();
+        else
+            Place(dist, mode, kept);
     };
-    tryEnd(ModeLowerIndex, sample.Min(), dist.Lower, ModeUpperIndex, dist.Upper);
-    tryEnd(ModeUpperIndex, sample.Max(), dist.Upper, ModeLowerIndex, dist.Lower);
+    tryEdge(ModeLowerIndex, sample.Min(), dist.Lower, mode < nextAbove, ModeUpperIndex);
+    tryEdge(ModeUpperIndex, sample.Max(), dist.Upper, mode > nextBelow, ModeLowerIndex);
 }
 
 }  // namespace
@@ -175,7 +206,7 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
         else
             Place(dist, mode, searched);
     }
-    CloseEndOntoMode(dist, mode, sample, nll);
+    CollapseOntoEdge(dist, mode, sample, nll);
 }
 
 double LikelihoodShare(const TData& sample, std::size_t i)
