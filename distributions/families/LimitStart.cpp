@@ -50,10 +50,10 @@ double ScoreAt(TDistBase& dist, const TData& sample, const std::vector<double>& 
     return INFINITY;
 }
 
-// search on sample from start; the parameters where it ends, empty where it fails or runs out along
-// the ridge.
+// search on sample from start; the parameters where it ends, empty where it fails or, where
+// innerOnly, runs out along the ridge.
 std::vector<double> InnerSearch(TDistBase& dist, TData& sample, const std::vector<double>& start,
-                                const std::function<void(TData&)>& search)
+                                const std::function<void(TData&)>& search, bool innerOnly = true)
 {
     try {
         if (!dist.SetParams(start.data()))
@@ -64,7 +64,7 @@ std::vector<double> InnerSearch(TDistBase& dist, TData& sample, const std::vecto
     }
     std::vector<double> ended(dist.ParamCount);
     dist.Params.ReadValues(ended.data());
-    return ended[RidgeKIndex] > RidgeK ? std::vector<double>() : ended;
+    return innerOnly && ended[RidgeKIndex] > RidgeK ? std::vector<double>() : ended;
 }
 
 // The log-logistic (k = 1) fitted by its own estimate with the location held, as the family's
@@ -147,26 +147,35 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
     const bool thin = sample.Weighting == wtPlain && sample.Values.size() > BasinScreeningSize;
     TData screening = thin ? sample.EvenOrderStatistics(BasinScreeningSize) : TData();
     TData& screened = thin ? screening : sample;
+    // A fit to the screening sample scores better there than the whole sample's fit does, by the
+    // sampling error: a candidate that beats the present parameters there is judged against their
+    // own search on it, made once and only then.
     const double presentScreened = ScoreAt(dist, screened, present);
-    // The limit's fit on the screening sample is a fit of the few hundred values alone; where it
-    // beats the present parameters there, it is made again on the whole sample.
+    double presentSearched = NAN;
+    const auto beatsPresent = [&](const std::vector<double>& values) {
+        const double nll = ScoreAt(dist, screened, values);
+        if (!(nll < presentScreened))
+            return false;
+        if (!thin)
+            return true;
+        if (std::isnan(presentSearched)) {
+            const std::vector<double> searched = InnerSearch(dist, screened, present, search, false);
+            presentSearched = searched.empty() ? presentScreened : ScoreAt(dist, screened, searched);
+        }
+        return nll < presentSearched;
+    };
     std::vector<double> candidate;
-    if (FitLimitFamily(limit, screened, locationFixed, location, dist.Progress)) {
-        candidate = OnRidge(limit, scalePower);
-        if (!(ScoreAt(dist, screened, candidate) < presentScreened))
-            candidate.clear();
-        else if (thin)
-            candidate = FitLimitFamily(limit, sample, locationFixed, location, dist.Progress)
-                            ? OnRidge(limit, scalePower)
-                            : std::vector<double>();
-    }
+    if (FitLimitFamily(limit, screened, locationFixed, location, dist.Progress) &&
+        beatsPresent(OnRidge(limit, scalePower)))
+        candidate = !thin || FitLimitFamily(limit, sample, locationFixed, location, dist.Progress)
+                        ? OnRidge(limit, scalePower)
+                        : std::vector<double>();
     if (ranOff) {
         std::vector<double> inner = LogLogisticStart(screened, location);
         if (!inner.empty())
             inner = InnerSearch(dist, screened, inner, search);
         if (thin && !inner.empty())
-            inner = ScoreAt(dist, screened, inner) < presentScreened ? InnerSearch(dist, sample, inner, search)
-                                                                     : std::vector<double>();
+            inner = beatsPresent(inner) ? InnerSearch(dist, sample, inner, search) : std::vector<double>();
         if (!inner.empty() &&
             ScoreAt(dist, sample, inner) < ScoreAt(dist, sample, candidate.empty() ? present : candidate))
             candidate = inner;

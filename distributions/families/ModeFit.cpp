@@ -79,8 +79,8 @@ void RefineEnds(TDistBase& dist, double& mode, const TData& sample, double& nll)
 }
 
 // The search over mode and ends from the start, then from the best mode for the ends found while
-// that gains; the negative log-likelihood reached. The ends are searched again after each move of
-// the mode: the ends that suited the searched mode need not suit the one it moved to.
+// that gains; the negative log-likelihood reached. The ends are searched again after the mode's
+// last move: the ends that suited the searched mode need not suit the one it moved to.
 double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, const TModeStart& start, double step,
                          TModeForEnds modeForEnds)
 {
@@ -94,9 +94,10 @@ double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, con
             return searched;
         mode = found;
         dist.ParamsChanged();
-        RefineEnds(dist, mode, sample, nll);
-        if (round + 1 == ModeRounds || !(nll < searched - ModeRoundGain * (1.0 + std::fabs(searched))))
+        if (round + 1 == ModeRounds || !(nll < searched - ModeRoundGain * (1.0 + std::fabs(searched)))) {
+            RefineEnds(dist, mode, sample, nll);
             return nll;
+        }
         step = ModeRestartStep * (dist.Upper - dist.Lower);
     }
 }
