@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "numerics/LineMinimum.h"
 #include "numerics/NumError.h"
 #include "distributions/families/BoundedFit.h"
 #include "distributions/families/PenaltyTerms.h"
@@ -16,6 +17,12 @@ constexpr double ModeStartStep = 0.2;
 constexpr double ModeRestartStep = 0.05;
 // The first step of an end searched again next to its optimum, as a share of the width.
 constexpr double EndRefineStep = 0.01;
+// The other end of a mode collapsed onto an end is found within this factor (in the logarithm) of
+// its distance beyond the sample as searched, to this accuracy in that logarithm.
+constexpr double EndGapReach = 3.0;
+constexpr double EndGapTolerance = 1e-13;
+// A gain of at most this share of the negative log-likelihood is the rounding of its sum.
+constexpr double RoundingGain = 1e-14;
 // Searches again from a better mode at most this many times, and only while the mode gains at
 // least this share of the negative log-likelihood: a searched mode next to the best one gains less
 // by moving onto it.
@@ -55,7 +62,8 @@ double ScreenMode(TDistBase& dist, double& mode, const TData& screening, const T
     }
 }
 
-// The free ends searched again, next to their optimum, for the mode held; kept where that gains.
+// The free ends searched again, next to their optimum, for the mode held; kept where that gains
+// beyond rounding.
 void RefineEnds(TDistBase& dist, double& mode, const TData& sample, double& nll)
 {
     const TModeStart kept{mode, dist.Lower, dist.Upper};
@@ -72,7 +80,7 @@ void RefineEnds(TDistBase& dist, double& mode, const TData& sample, double& nll)
         refined = dist.NegLogLik(sample);
     } catch (TNumError) {
     }
-    if (refined < nll)
+    if (refined < nll - RoundingGain * std::fabs(nll))
         nll = refined;
     else
         Place(dist, mode, kept);
@@ -107,8 +115,9 @@ double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, con
 // closes in: the end belongs on the mode (mirrored for the maximum). A search whose mode and end
 // crawl towards the minimum together stops on its accuracy just short of it, or in the first
 // local maximum below it: where the mode ends below the next sample value, mode and end are put
-// on the minimum exactly and the other free end is searched again for them. Kept only where it
-// gains.
+// on the minimum exactly and the other free end is found again for them, to full accuracy: with
+// mode and end held the likelihood has one maximum in the other end, a Brent search in the
+// logarithm of its distance beyond the sample finds it. Kept only where it gains beyond rounding.
 void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll)
 {
     const auto& values = sample.Values;
@@ -116,8 +125,9 @@ void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double
     const auto below = std::lower_bound(values.begin(), values.end(), values.back());
     const double nextAbove = above == values.end() ? values.back() : *above;
     const double nextBelow = below == values.begin() ? values.front() : *(below - 1);
-    const auto tryEdge = [&](int index, double edge, double& end, bool near, int otherIndex) {
-        if (dist.IsParamFixed(index) || !near || (end == edge && mode == edge))
+    const auto tryEdge = [&](int index, double edge, double& end, bool near, int otherIndex, double& other,
+                             double otherEdge) {
+        if (dist.IsParamFixed(index) || !near)
             return;
         const TModeStart kept{mode, dist.Lower, dist.Upper};
         mode = edge;
@@ -125,21 +135,32 @@ void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double
         double closed = INFINITY;
         try {
             dist.ParamsChanged();
-            if (!dist.IsParamFixed(otherIndex)) {
-                const double step = std::copysign(EndRefineStep * (dist.Upper - dist.Lower),
-                                                  otherIndex == ModeUpperIndex ? 1.0 : -1.0);
-                dist.FitMLESubset(sample, &step, &otherIndex, 1);
+            const double side = otherIndex == ModeUpperIndex ? 1.0 : -1.0;
+            const double gap = side * (other - otherEdge);
+            if (!dist.IsParamFixed(otherIndex) && gap > 0.0 && std::isfinite(gap)) {
+                const auto at = [&](double lnGap) -> double {
+                    other = otherEdge + side * std::exp(lnGap);
+                    dist.ParamsChanged();
+                    try {
+                        const double value = dist.NegLogLik(sample);
+                        return std::isnan(value) ? INFINITY : value;
+                    } catch (TNumError) {
+                        return INFINITY;
+                    }
+                };
+                const double lnGap = std::log(gap);
+                at(BrentMinimum(at, lnGap - EndGapReach, lnGap + EndGapReach, EndGapTolerance));
             }
             closed = dist.NegLogLik(sample);
         } catch (TNumError) {
         }
-        if (closed < nll)
+        if (closed < nll - RoundingGain * std::fabs(nll))
             nll = closed;
         else
             Place(dist, mode, kept);
     };
-    tryEdge(ModeLowerIndex, sample.Min(), dist.Lower, mode < nextAbove, ModeUpperIndex);
-    tryEdge(ModeUpperIndex, sample.Max(), dist.Upper, mode > nextBelow, ModeLowerIndex);
+    tryEdge(ModeLowerIndex, sample.Min(), dist.Lower, mode < nextAbove, ModeUpperIndex, dist.Upper, sample.Max());
+    tryEdge(ModeUpperIndex, sample.Max(), dist.Upper, mode > nextBelow, ModeLowerIndex, dist.Lower, sample.Min());
 }
 
 }  // namespace
