@@ -117,7 +117,7 @@ double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, con
 // local maximum below it: where the mode ends below the next sample value, mode and end are put
 // on the minimum exactly and the other free end is found again for them, to full accuracy: with
 // mode and end held the likelihood has one maximum in the other end, a Brent search in the
-// logarithm of its distance beyond the sample finds it. Kept only where it gains beyond rounding.
+// logarithm of its distance beyond the sample finds it. Kept where it gains.
 void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll)
 {
     const auto& values = sample.Values;
@@ -154,7 +154,7 @@ void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double
             closed = dist.NegLogLik(sample);
         } catch (TNumError) {
         }
-        if (closed < nll - RoundingGain * std::fabs(nll))
+        if (closed < nll)
             nll = closed;
         else
             Place(dist, mode, kept);
