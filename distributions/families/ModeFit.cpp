@@ -117,7 +117,8 @@ double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, con
 // local maximum below it: where the mode ends below the next sample value, mode and end are put
 // on the minimum exactly and the other free end is found again for them, to full accuracy: with
 // mode and end held the likelihood has one maximum in the other end, a Brent search in the
-// logarithm of its distance beyond the sample finds it. Kept where it gains.
+// logarithm of its distance beyond the sample finds it. Kept unless it loses: where the end
+// already lay within rounding of the edge the two score alike, and the edge is the maximum.
 void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll)
 {
     const auto& values = sample.Values;
@@ -149,12 +150,14 @@ void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double
                     }
                 };
                 const double lnGap = std::log(gap);
-                at(BrentMinimum(at, lnGap - EndGapReach, lnGap + EndGapReach, EndGapTolerance));
+                const double asSearched = at(lnGap);
+                if (!(at(BrentMinimum(at, lnGap - EndGapReach, lnGap + EndGapReach, EndGapTolerance)) < asSearched))
+                    at(lnGap);
             }
             closed = dist.NegLogLik(sample);
         } catch (TNumError) {
         }
-        if (closed < nll)
+        if (closed <= nll)
             nll = closed;
         else
             Place(dist, mode, kept);
