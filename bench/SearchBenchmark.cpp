@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -42,6 +43,12 @@ constexpr int SearchFamilies[] = {2,  3,  5,  8,  10, 11, 19, 21, 22, 23, 24, 27
 // tail with rounded values, a small and extremely skewed sample, a bimodal one, one of many ties
 // on a grid of 0.1 and a small one skewed to the left.
 constexpr const char* RealSamples[] = {"rivers", "islands", "faithful_eruptions", "quakes_mag", "precip"};
+// Generated samples kept as files (bench/search/make_samples.py): heavy-tailed Dagum and Burr with
+// a location, a Pearson 6 with a location, ties at the minimum, ties at 0 and twelve Burr values.
+constexpr const char* FileSamples[] = {"dagum_loc_5000", "burr_loc_2000", "pearson6_loc_1000",
+                                       "ties_min_300",   "ties_zero_400", "burr_12"};
+// A gamma sample with location large enough for the thinned searches, drawn here.
+constexpr int LargeSampleSize = 100000;
 
 class TSource {
 public:
@@ -223,7 +230,9 @@ int main(int argc, char** argv)
             samples.push_back({std::string(kind.Name) + "_" + std::to_string(n), Draw(kind.Draw, n, ++seed)});
     samples.push_back({"tiny_12", Draw(SampleKinds()[2].Draw, 12, ++seed)});
     samples.push_back({"ties_zeros_500", Draw(TiedDraw, 500, ++seed)});
-    for (const char* name : RealSamples) {
+    std::vector<const char*> filed(std::begin(RealSamples), std::end(RealSamples));
+    filed.insert(filed.end(), std::begin(FileSamples), std::end(FileSamples));
+    for (const char* name : filed) {
         const std::string path = std::string(QV_SEARCH_SAMPLE_DIR) + "/" + name + ".csv";
         std::vector<double> values = ReadSample(path);
         if (values.empty()) {
@@ -232,6 +241,7 @@ int main(int argc, char** argv)
         }
         samples.push_back({name, std::move(values)});
     }
+    samples.push_back({"gamma_loc_100000", Draw(SampleKinds()[0].Draw, LargeSampleSize, ++seed)});
 
     std::printf("sample,id,family,variant,fitted,loglik,seconds,params...\n");
     for (const TNamed& s : samples) {

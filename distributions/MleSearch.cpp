@@ -150,8 +150,17 @@ void TMleSearch::FitSubset(const TData& sample, const double* steps, const int* 
             return (Dist.IsLocation(i) && sample.Min() - *Dist.Params[i].Value <= reach) ||
                    (Dist.IsUpperBound(i) && *Dist.Params[i].Value - sample.Max() <= reach);
         });
-        if (!endAgainst)
+        if (!endAgainst) {
             Search(sample, nearSteps.data(), indexes, count);
+            // Where that search is still under way at the end of its share, the thinned maximum lay
+            // further off than its sampling error (the ends and the mode of a bounded family move
+            // together along a ridge): the search goes on from where it ended with the whole budget,
+            // so that the fit ends no lower than a search of the whole sample alone would.
+            if (LastSearchCrawled) {
+                const TScopedValue<double> whole(BudgetShare, 1.0);
+                Search(sample, nearSteps.data(), indexes, count);
+            }
+        }
     } else {
         Search(sample, steps, indexes, count);
     }

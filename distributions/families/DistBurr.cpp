@@ -6,6 +6,8 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/PowerLaw.h"
+#include "distributions/families/DistWeibull.h"
+#include "distributions/families/LimitStart.h"
 #include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
@@ -19,6 +21,10 @@ constexpr int CurveColor = 0x008080;  // olive
 
 // Relative start step of every parameter of the likelihood searches.
 constexpr double StartStep = 0.2;
+
+constexpr int LocationIndex = 3;
+// beta k^(-1/alpha) is held along the ridge towards the Weibull limit.
+constexpr double RidgeScalePower = 1.0;
 
 // Shapes alpha at or below which the scale decides the graph range, and at or above which the
 // mode does; in between the two upper ends are blended, unless k is so large that the mode
@@ -227,15 +233,41 @@ void TDistBurr::EstimateFixedLoc(TData& sample)
         FitMLESubset(sample, kAndScaleSteps, kAndScale, 2);
         return;
     }
+    SearchShapesAndScale(sample);
+    TryBothBasins(sample);
+}
+
+void TDistBurr::EstimateFreeLoc(TData& sample)
+{
+    SearchAll(sample);
+    TryBothBasins(sample);
+}
+
+void TDistBurr::SearchShapesAndScale(TData& sample)
+{
     const double steps[] = {StartStep * K, StartStep * Alpha, StartStep * Beta};
     const int shapesAndScale[] = {0, 1, 2};
     FitMLESubset(sample, steps, shapesAndScale, 3);
 }
 
-void TDistBurr::EstimateFreeLoc(TData& sample)
+void TDistBurr::SearchAll(TData& sample)
 {
     const double steps[] = {StartStep * K, StartStep * Alpha, StartStep * Beta, StartStep * sample.GetStat(scMin)};
     FitMLE(sample, steps);
+}
+
+// As k runs off with beta·k^(-1/alpha) = s held, (1 + (x'/beta)^alpha)^-k tends to the Weibull's
+// survival exp(-(x'/s)^alpha) with the same location.
+void TDistBurr::TryBothBasins(TData& sample)
+{
+    TDistWeibull weibull;
+    const bool locationFixed = IsParamFixed(LocationIndex);
+    TryOtherBasin(*this, sample, weibull, RidgeScalePower, [this, locationFixed](TData& searched) {
+        if (locationFixed)
+            SearchShapesAndScale(searched);
+        else
+            SearchAll(searched);
+    });
 }
 
 // Towards the family's Weibull limit k and the scale run out together by orders of magnitude; on

@@ -35,6 +35,12 @@ public:
     double NegLogLik(const TData& sample) const override;
 
 private:
+    // The searches from the present parameters with the location fixed and free.
+    void SearchShapesAndScale(TData& sample);
+    void SearchAll(TData& sample);
+    // The other basin of the likelihood, the Weibull limit as k runs off or the inner one
+    // (TryOtherBasin).
+    void TryBothBasins(TData& sample);
     // The density and hazard at the location, where both equal alpha·k·z^(alpha − 1)/beta.
     double AtLocation() const;
 };

@@ -25,11 +25,8 @@ constexpr int ShapeIndex = 1;
 constexpr int ScaleIndex = 2;
 constexpr int LocationIndex = 3;
 
-// A k beyond which the search has run out along the ridge towards the Frechet limit, and the k at
-// which that limit's own fit is placed on the ridge, where the Dagum is its limit to every digit
-// the likelihood carries.
-constexpr double RidgeK = 1e3;
-constexpr double LimitK = 1e9;
+// beta k^(1/alpha) is held along the ridge towards the Frechet limit.
+constexpr double RidgeScalePower = -1.0;
 
 // Relative start step of every parameter of the likelihood searches.
 constexpr double StartStep = 0.2;
@@ -201,33 +198,41 @@ void TDistDagum::EstimateFixedLoc(TData& sample)
         FitMLESubset(sample, alphaAndScaleSteps, alphaAndScale, 2);
         return;
     }
-    const double steps[] = {StartStep * K, StartStep * Alpha, StartStep * Beta};
-    const int shapesAndScale[] = {0, 1, 2};
-    FitMLESubset(sample, steps, shapesAndScale, 3);
-    TryFrechetLimit(sample);
+    SearchShapesAndScale(sample);
+    TryBothBasins(sample);
 }
 
 void TDistDagum::EstimateFreeLoc(TData& sample)
 {
+    SearchAll(sample);
+    TryBothBasins(sample);
+}
+
+void TDistDagum::SearchShapesAndScale(TData& sample)
+{
+    const double steps[] = {StartStep * K, StartStep * Alpha, StartStep * Beta};
+    const int shapesAndScale[] = {0, 1, 2};
+    FitMLESubset(sample, steps, shapesAndScale, 3);
+}
+
+void TDistDagum::SearchAll(TData& sample)
+{
     const double steps[] = {StartStep * K, StartStep * Alpha, StartStep * Beta, StartStep * sample.GetStat(scMin)};
     FitMLE(sample, steps);
-    TryFrechetLimit(sample);
 }
 
 // As k runs off with beta·k^(1/alpha) = s held, (1 + (x'/beta)^-alpha)^-k tends to the Frechet with
-// shape alpha, scale s and the same location. A search that ran out along that ridge is still
-// gaining where its rounds end: the Frechet's own fit, placed far out on the ridge, is kept where it
-// scores better.
-void TDistDagum::TryFrechetLimit(TData& sample)
+// shape alpha, scale s and the same location.
+void TDistDagum::TryBothBasins(TData& sample)
 {
-    if (!(K > RidgeK) || IsParamFixed(ShapeKIndex) || IsParamFixed(ShapeIndex) || IsParamFixed(ScaleIndex))
-        return;
     TDistFrechet frechet;
-    if (!FitLimitFamily(frechet, sample, IsParamFixed(LocationIndex), Lower, Progress))
-        return;
-    const double values[] = {LimitK, frechet.Alpha, frechet.Beta * std::pow(LimitK, -1.0 / frechet.Alpha),
-                             frechet.Lower};
-    TakeIfBetter(*this, sample, values);
+    const bool locationFixed = IsParamFixed(LocationIndex);
+    TryOtherBasin(*this, sample, frechet, RidgeScalePower, [this, locationFixed](TData& searched) {
+        if (locationFixed)
+            SearchShapesAndScale(searched);
+        else
+            SearchAll(searched);
+    });
 }
 
 // On symmetric and heavy-tailed samples the maximum lies far out along alpha and the scale, which

@@ -37,8 +37,12 @@ private:
     bool HoldsUnitPower = false;
     // Sets k on the line alpha k = 1 for the current alpha.
     void KeepOnUnitPower();
-    // The Frechet limit as k runs off, as a further start.
-    void TryFrechetLimit(TData& sample);
+    // The searches from the present parameters with the location fixed and free.
+    void SearchShapesAndScale(TData& sample);
+    void SearchAll(TData& sample);
+    // The other basin of the likelihood, the Frechet limit as k runs off or the inner one
+    // (TryOtherBasin).
+    void TryBothBasins(TData& sample);
     double CdfFromLocation(double xp) const;
     // The density and hazard at the location, where both equal alpha·k·z^(alpha·k − 1)/beta.
     double AtLocation() const;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "numerics/NumError.h"
+#include "distributions/families/DistLogLogistic.h"
 
 namespace {
 
@@ -14,6 +15,72 @@ constexpr int LimitLocationIndex = 2;
 
 // Relative start step of the shape and scale search of a limit family with a fixed location.
 constexpr double LimitStartStep = 0.2;
+
+// Parameters of the families with a ridge in k.
+constexpr int RidgeKIndex = 0;
+constexpr int RidgeShapeIndex = 1;
+constexpr int RidgeScaleIndex = 2;
+constexpr int RidgeLocationIndex = 3;
+// A k beyond which a search has run out along the ridge, and the k at which the limit family's fit
+// is placed on it, where the family is its limit to every digit the likelihood carries.
+constexpr double RidgeK = 1e3;
+constexpr double LimitK = 1e9;
+// The other basin is screened on at most this many evenly spaced order statistics.
+constexpr std::size_t BasinScreeningSize = 300;
+
+// The limit family's fit (shape, scale, location) as the family's parameters far out on the ridge.
+std::vector<double> OnRidge(const TDistBase& limit, double scalePower)
+{
+    const double alpha = *limit.Params[LimitShapeIndex].Value;
+    return {LimitK, alpha, *limit.Params[LimitScaleIndex].Value * std::pow(LimitK, scalePower / alpha),
+            *limit.Params[LimitLocationIndex].Value};
+}
+
+// dist's negative log-likelihood on sample at values; +infinity where they fail. Leaves the
+// parameters at values.
+double ScoreAt(TDistBase& dist, const TData& sample, const std::vector<double>& values)
+{
+    try {
+        if (dist.SetParams(values.data())) {
+            const double nll = dist.ScoreCurrent(sample);
+            return std::isnan(nll) ? INFINITY : nll;
+        }
+    } catch (const TNumError&) {
+    }
+    return INFINITY;
+}
+
+// search on sample from start; the parameters where it ends, empty where it fails or, where
+// innerOnly, runs out along the ridge.
+std::vector<double> InnerSearch(TDistBase& dist, TData& sample, const std::vector<double>& start,
+                                const std::function<void(TData&)>& search, bool innerOnly = true)
+{
+    try {
+        if (!dist.SetParams(start.data()))
+            return {};
+        search(sample);
+    } catch (const TNumError&) {
+        return {};
+    }
+    std::vector<double> ended(dist.ParamCount);
+    dist.Params.ReadValues(ended.data());
+    return innerOnly && ended[RidgeKIndex] > RidgeK ? std::vector<double>() : ended;
+}
+
+// The log-logistic (k = 1) fitted by its own estimate with the location held, as the family's
+// parameters; empty where that fails.
+std::vector<double> LogLogisticStart(TData& sample, double location)
+{
+    TDistLogLogistic start;
+    start.Prepare();
+    start.SetDefaults();
+    start.SetParamFixed(LimitLocationIndex, true);
+    start.Lower = location;
+    start.Fit(sample);
+    if (!start.FitOk)
+        return {};
+    return {1.0, start.Alpha, start.Beta, start.Lower};
+}
 
 }  // namespace
 
@@ -65,4 +132,56 @@ TData MirroredSample(const TData& sample)
     std::reverse(mirrored.Weights.begin(), mirrored.Weights.end());
     mirrored.CalcStats();
     return mirrored;
+}
+
+void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scalePower,
+                   const std::function<void(TData&)>& search)
+{
+    if (dist.IsParamFixed(RidgeKIndex) || dist.IsParamFixed(RidgeShapeIndex) || dist.IsParamFixed(RidgeScaleIndex))
+        return;
+    std::vector<double> present(dist.ParamCount);
+    dist.Params.ReadValues(present.data());
+    const bool locationFixed = dist.IsParamFixed(RidgeLocationIndex);
+    const double location = present[RidgeLocationIndex];
+    const bool ranOff = present[RidgeKIndex] > RidgeK;
+    const bool thin = sample.Weighting == wtPlain && sample.Values.size() > BasinScreeningSize;
+    TData screening = thin ? sample.EvenOrderStatistics(BasinScreeningSize) : TData();
+    TData& screened = thin ? screening : sample;
+    // A fit to the screening sample scores better there than the whole sample's fit does, by the
+    // sampling error: a candidate that beats the present parameters there is judged against their
+    // own search on it, made once and only then.
+    const double presentScreened = ScoreAt(dist, screened, present);
+    double presentSearched = NAN;
+    const auto beatsPresent = [&](const std::vector<double>& values) {
+        const double nll = ScoreAt(dist, screened, values);
+        if (!(nll < presentScreened))
+            return false;
+        if (!thin)
+            return true;
+        if (std::isnan(presentSearched)) {
+            const std::vector<double> searched = InnerSearch(dist, screened, present, search, false);
+            presentSearched = searched.empty() ? presentScreened : ScoreAt(dist, screened, searched);
+        }
+        return nll < presentSearched;
+    };
+    std::vector<double> candidate;
+    if (FitLimitFamily(limit, screened, locationFixed, location, dist.Progress) &&
+        beatsPresent(OnRidge(limit, scalePower)))
+        candidate = !thin || FitLimitFamily(limit, sample, locationFixed, location, dist.Progress)
+                        ? OnRidge(limit, scalePower)
+                        : std::vector<double>();
+    if (ranOff) {
+        std::vector<double> inner = LogLogisticStart(screened, location);
+        if (!inner.empty())
+            inner = InnerSearch(dist, screened, inner, search);
+        if (thin && !inner.empty())
+            inner = beatsPresent(inner) ? InnerSearch(dist, sample, inner, search) : std::vector<double>();
+        if (!inner.empty() &&
+            ScoreAt(dist, sample, inner) < ScoreAt(dist, sample, candidate.empty() ? present : candidate))
+            candidate = inner;
+    }
+    dist.Params.StoreValues(present.data());
+    dist.ParamsChanged();
+    if (!candidate.empty())
+        TakeIfBetter(dist, sample, candidate.data());
 }

@@ -3,6 +3,8 @@
 // replaces the search's result where it scores better.
 #pragma once
 
+#include <functional>
+
 #include "distributions/DistBase.h"
 
 // Fits a limit family that has a location (parameter 2) and a shape and scale (parameters 0 and
@@ -21,3 +23,15 @@ bool TakeIfBetter(TDistBase& dist, const TData& sample, const double* values);
 // The sample mirrored at 0 (each value negated, the order reversed), with its statistics.
 // Throws neError where those cannot be computed.
 TData MirroredSample(const TData& sample);
+
+// The Burr and the Dagum (shapes k and alpha, scale beta, location: parameters 0 to 3) have two
+// basins: an inner maximum, and the ridge along which k runs off with beta k^(-scalePower/alpha)
+// held, towards the limit family (shape alpha, that scale, the same location). A search ends in
+// one of them, or on the ridge short of the limit; the other is tried and the higher kept: the
+// limit family's fit placed far out on the ridge, and where the search ran out along the ridge (k
+// beyond 1,000), a search from the log-logistic (k = 1) with the same location, made by search
+// (the family's own search from the present parameters). Each is screened on a few hundred order
+// statistics first and made on the whole sample only where it beats there the present fit's own
+// search on them. Runs only where the user left k, alpha and beta free.
+void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scalePower,
+                   const std::function<void(TData&)>& search);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "numerics/LineMinimum.h"
 #include "numerics/NumError.h"
 #include "distributions/families/BoundedFit.h"
 #include "distributions/families/PenaltyTerms.h"
@@ -16,6 +17,12 @@ constexpr double ModeStartStep = 0.2;
 constexpr double ModeRestartStep = 0.05;
 // The first step of an end searched again next to its optimum, as a share of the width.
 constexpr double EndRefineStep = 0.01;
+// The other end of a mode collapsed onto an end is found within this factor (in the logarithm) of
+// its distance beyond the sample as searched, to this accuracy in that logarithm.
+constexpr double EndGapReach = 3.0;
+constexpr double EndGapTolerance = 1e-13;
+// A gain of at most this share of the negative log-likelihood is the rounding of its sum.
+constexpr double RoundingGain = 1e-14;
 // Searches again from a better mode at most this many times, and only while the mode gains at
 // least this share of the negative log-likelihood: a searched mode next to the best one gains less
 // by moving onto it.
@@ -55,8 +62,33 @@ double ScreenMode(TDistBase& dist, double& mode, const TData& screening, const T
     }
 }
 
+// The free ends searched again, next to their optimum, for the mode held; kept where that gains
+// beyond rounding.
+void RefineEnds(TDistBase& dist, double& mode, const TData& sample, double& nll)
+{
+    const TModeStart kept{mode, dist.Lower, dist.Upper};
+    std::vector<int> ends;
+    for (const int index : {ModeLowerIndex, ModeUpperIndex})
+        if (!dist.IsParamFixed(index))
+            ends.push_back(index);
+    if (ends.empty())
+        return;
+    const std::vector<double> steps(ends.size(), EndRefineStep * (dist.Upper - dist.Lower));
+    double refined = INFINITY;
+    try {
+        dist.FitMLESubset(sample, steps.data(), ends.data(), static_cast<int>(ends.size()));
+        refined = dist.NegLogLik(sample);
+    } catch (TNumError) {
+    }
+    if (refined < nll - RoundingGain * std::fabs(nll))
+        nll = refined;
+    else
+        Place(dist, mode, kept);
+}
+
 // The search over mode and ends from the start, then from the best mode for the ends found while
-// that gains; the negative log-likelihood reached.
+// that gains; the negative log-likelihood reached. The ends are searched again after the mode's
+// last move: the ends that suited the searched mode need not suit the one it moved to.
 double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, const TModeStart& start, double step,
                          TModeForEnds modeForEnds)
 {
@@ -70,44 +102,68 @@ double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, con
             return searched;
         mode = found;
         dist.ParamsChanged();
-        if (round + 1 == ModeRounds || !(nll < searched - ModeRoundGain * (1.0 + std::fabs(searched))))
+        if (round + 1 == ModeRounds || !(nll < searched - ModeRoundGain * (1.0 + std::fabs(searched)))) {
+            RefineEnds(dist, mode, sample, nll);
             return nll;
+        }
         step = ModeRestartStep * (dist.Upper - dist.Lower);
     }
 }
 
 // With the mode on the sample's minimum no value lies on the rising side but those at the mode,
 // whose density does not depend on the lower end, while every other density grows as the end
-// closes in: the end belongs on the mode (mirrored for the maximum), and the other free end is
-// searched again for it. Kept only where it gains.
-void CloseEndOntoMode(TDistBase& dist, double mode, const TData& sample, double& nll)
+// closes in: the end belongs on the mode (mirrored for the maximum). A search whose mode and end
+// crawl towards the minimum together stops on its accuracy just short of it, or in the first
+// local maximum below it: where the mode ends below the next sample value, mode and end are put
+// on the minimum exactly and the other free end is found again for them, to full accuracy: with
+// mode and end held the likelihood has one maximum in the other end, a Brent search in the
+// logarithm of its distance beyond the sample finds it. Kept unless it loses: where the end
+// already lay within rounding of the edge the two score alike, and the edge is the maximum.
+void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll)
 {
-    const auto tryEnd = [&](int index, double edge, double& end, int otherIndex, double& other) {
-        if (dist.IsParamFixed(index) || mode != edge || end == mode)
+    const auto& values = sample.Values;
+    const auto above = std::upper_bound(values.begin(), values.end(), values.front());
+    const auto below = std::lower_bound(values.begin(), values.end(), values.back());
+    const double nextAbove = above == values.end() ? values.back() : *above;
+    const double nextBelow = below == values.begin() ? values.front() : *(below - 1);
+    const auto tryEdge = [&](int index, double edge, double& end, bool near, int otherIndex, double& other,
+                             double otherEdge) {
+        if (dist.IsParamFixed(index) || !near)
             return;
-        const double kept = end;
-        const double keptOther = other;
-        end = mode;
+        const TModeStart kept{mode, dist.Lower, dist.Upper};
+        mode = edge;
+        end = edge;
         double closed = INFINITY;
         try {
             dist.ParamsChanged();
-            if (!dist.IsParamFixed(otherIndex)) {
-                const double step = EndRefineStep * (dist.Upper - dist.Lower);
-                dist.FitMLESubset(sample, &step, &otherIndex, 1);
+            const double side = otherIndex == ModeUpperIndex ? 1.0 : -1.0;
+            const double gap = side * (other - otherEdge);
+            if (!dist.IsParamFixed(otherIndex) && gap > 0.0 && std::isfinite(gap)) {
+                const auto at = [&](double lnGap) -> double {
+                    other = otherEdge + side * std::exp(lnGap);
+                    dist.ParamsChanged();
+                    try {
+                        const double value = dist.NegLogLik(sample);
+                        return std::isnan(value) ? INFINITY : value;
+                    } catch (TNumError) {
+                        return INFINITY;
+                    }
+                };
+                const double lnGap = std::log(gap);
+                const double asSearched = at(lnGap);
+                if (!(at(BrentMinimum(at, lnGap - EndGapReach, lnGap + EndGapReach, EndGapTolerance)) < asSearched))
+                    at(lnGap);
             }
             closed = dist.NegLogLik(sample);
         } catch (TNumError) {
         }
-        if (closed < nll) {
+        if (closed <= nll)
             nll = closed;
-            return;
-        }
-        end = kept;
-        other = keptOther;
-        dist.ParamsChanged();
+        else
+            Place(dist, mode, kept);
     };
-    tryEnd(ModeLowerIndex, sample.Min(), dist.Lower, ModeUpperIndex, dist.Upper);
-    tryEnd(ModeUpperIndex, sample.Max(), dist.Upper, ModeLowerIndex, dist.Lower);
+    tryEdge(ModeLowerIndex, sample.Min(), dist.Lower, mode < nextAbove, ModeUpperIndex, dist.Upper, sample.Max());
+    tryEdge(ModeUpperIndex, sample.Max(), dist.Upper, mode > nextBelow, ModeLowerIndex, dist.Lower, sample.Min());
 }
 
 }  // namespace
@@ -175,7 +231,7 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
         else
             Place(dist, mode, searched);
     }
-    CloseEndOntoMode(dist, mode, sample, nll);
+    CollapseOntoEdge(dist, mode, sample, nll);
 }
 
 double LikelihoodShare(const TData& sample, std::size_t i)

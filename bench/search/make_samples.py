@@ -1,0 +1,40 @@
+#!/usr/bin/python3
+"""Writes the generated samples of the search benchmark that are kept as files in this folder.
+
+Usage: make_samples.py   (run in bench/search; writes <name>.csv, one column under a header)
+
+Each sample is drawn by numpy's PCG64 from its own seed and rounded to 12 significant digits, so
+that the files are short and read back exactly.
+"""
+import numpy as np
+
+
+def write(name, values):
+    with open(f"{name}.csv", "w") as f:
+        f.write("x\n")
+        for v in values:
+            f.write(f"{float(f'{v:.12g}')!r}\n")
+
+
+def main():
+    # Dagum with location 5, k 0.7, alpha 2.5, scale 2: a heavy right tail above a location.
+    u = np.random.default_rng(4201).random(5000)
+    write("dagum_loc_5000", 5 + 2 * (u ** (-1 / 0.7) - 1) ** (-1 / 2.5))
+    # Burr with location 3, k 0.6, alpha 1.8, scale 1.5: a heavier right tail.
+    u = np.random.default_rng(4202).random(2000)
+    write("burr_loc_2000", 3 + 1.5 * ((1 - u) ** (-1 / 0.6) - 1) ** (1 / 1.8))
+    # Pearson 6 (beta prime 3, 4) scaled by 2 with location 1.
+    rng = np.random.default_rng(4203)
+    write("pearson6_loc_1000", 1 + 2 * rng.gamma(3.0, size=1000) / rng.gamma(4.0, size=1000))
+    # Lognormal values below a detection limit recorded at the limit: 11 ties at the minimum.
+    x = np.sort(np.exp(np.random.default_rng(4204).normal(1.0, 0.5, 300)))
+    write("ties_min_300", np.maximum(x, x[10]))
+    # Gamma of shape 1.5 rounded to 0.5: ties at 0.
+    write("ties_zero_400", np.round(np.random.default_rng(4205).gamma(1.5, 1.0, 400) * 2) / 2)
+    # Twelve Burr values (k 2, alpha 3, scale 2), location 0.
+    u = np.random.default_rng(4206).random(12)
+    write("burr_12", 2 * ((1 - u) ** (-1 / 2.0) - 1) ** (1 / 3.0))
+
+
+if __name__ == "__main__":
+    main()

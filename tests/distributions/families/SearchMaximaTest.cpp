@@ -1,0 +1,63 @@
+// Likelihood searches that used to stop short of the maximum: a mode and its end crawling onto
+// the sample's edge together, a ridge towards a limit family left at k in the hundreds, a lower
+// inner maximum beside the limit's basin, and the thinned searches of a large sample. Each fit
+// reaches scipy's best (make_search_maxima.py).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "distributions/Data.h"
+#include "distributions/DistFactory.h"
+#include "tests/common/Fixture.h"
+#include "tests/distributions/TestFamilies.h"
+
+namespace {
+
+constexpr int GammaId = 2;
+// The fixture's sample 0: gamma quantiles of a size the searches thin.
+constexpr int LargeSampleSize = 100000;
+
+TData FixtureSample(int key)
+{
+    if (key == 0) {
+        const auto gamma = FamilyWithParams(GammaId, {2.5, 1.5, 3.0});
+        std::vector<double> values(LargeSampleSize);
+        for (int i = 0; i < LargeSampleSize; ++i)
+            values[i] = gamma->Inv((i + 0.5) / LargeSampleSize);
+        return PreparedSample(values);
+    }
+    const FixtureTable table = LoadFixture("search_maxima_samples.csv");
+    std::vector<double> values;
+    for (const std::vector<double>& row : table.rows)
+        if (row[0] == key)
+            values.push_back(row[1]);
+    return PreparedSample(values);
+}
+
+}  // namespace
+
+TEST(SearchMaxima, FitsReachTheBestLogLikelihood)
+{
+    const FixtureTable table = LoadFixture("search_maxima.csv");
+    for (const std::vector<double>& row : table.rows) {
+        const int key = static_cast<int>(row[table.Column("sample")]);
+        const int id = static_cast<int>(row[table.Column("id")]);
+        const bool locationAtZero = row[table.Column("location")] == 0.0;
+        const double best = row[table.Column("loglik")];
+        SCOPED_TRACE("sample " + std::to_string(key) + " id " + std::to_string(id));
+        TData sample = FixtureSample(key);
+        auto dist = CreateDistById(id);
+        ASSERT_TRUE(dist);
+        if (locationAtZero) {
+            dist->SetParamFixed(dist->ParamCount - 1, true);
+            dist->Lower = 0.0;
+        }
+        dist->Fit(sample);
+        ASSERT_TRUE(dist->FitOk);
+        if (locationAtZero)
+            EXPECT_EQ(dist->Lower, 0.0);
+        EXPECT_GE(-dist->NegLogLik(sample), best - 1e-7 * std::fabs(best));
+    }
+}
