@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -48,6 +49,14 @@ using TClock = std::chrono::steady_clock;
 double Seconds(TClock::duration d)
 {
     return std::chrono::duration<double>(d).count();
+}
+
+// Processor time of the process, which a busy machine inflates far less than the elapsed time.
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The longest time between two passes of the message loop while it is armed: every progress
@@ -170,20 +179,23 @@ void TimeOpenAndClose(TfMain& main, TStallWatch& watch, const std::string& path,
     const double before = ResidentMiB();
     watch.Arm();
     const TClock::time_point start = TClock::now();
+    const double startCpu = CpuSeconds();
     const bool read = main.ReadProjectFile(path);
     const double openSeconds = Seconds(TClock::now() - start);
+    const double openCpu = CpuSeconds() - startCpu;
     const double openStall = watch.Longest();
     const double more = ResidentMiB() - before;
     const std::size_t items = main.Items().size();
 
-    watch.Arm();
     const TClock::time_point closing = TClock::now();
+    const double closingCpu = CpuSeconds();
     main.CloseAllItems();
     const double closeSeconds = Seconds(TClock::now() - closing);
-    std::printf("%s, %.0f KB, %zu items: %s in %.2f s (longest stretch without progress %.2f s), "
-                "%.0f MiB more; closed in %.2f s\n",
+    const double closeCpu = CpuSeconds() - closingCpu;
+    std::printf("%s, %.0f KB, %zu items: %s in %.2f s (processor %.2f s; longest stretch without progress "
+                "%.2f s), %.0f MiB more; closed in %.2f s (processor %.2f s)\n",
                 what, static_cast<double>(std::filesystem::file_size(path)) / 1000.0, items,
-                read ? "opened" : "REFUSED", openSeconds, openStall, more, closeSeconds);
+                read ? "opened" : "REFUSED", openSeconds, openCpu, openStall, more, closeSeconds, closeCpu);
 }
 
 std::string TempPath(const std::string& name)
@@ -227,11 +239,13 @@ void Fit(TfMain& main, TStallWatch& watch, int n)
     const std::vector<double> values = SampleValues(n, 2024);
     watch.Arm();
     const TClock::time_point start = TClock::now();
+    const double startCpu = CpuSeconds();
     const TfrmFit* fit = RunFit(main, values, "Fit");
     const double seconds = Seconds(TClock::now() - start);
-    std::printf("fit of %d values to its window: %.2f s (longest stretch without progress %.2f s), %zu "
-                "distributions\n",
-                n, seconds, watch.Longest(), fit->State.Dists.Size());
+    const double cpu = CpuSeconds() - startCpu;
+    std::printf("fit of %d values to its window: %.2f s (processor %.2f s; longest stretch without progress "
+                "%.2f s), %zu distributions\n",
+                n, seconds, cpu, watch.Longest(), fit->State.Dists.Size());
     main.SetSaved(true);
     main.CloseAllItems();
 }

@@ -15,9 +15,10 @@ namespace {
 
 // Classes of the chi-squared test are merged until each holds at least this many observations.
 constexpr double MinClassCount = 5.0;
-// Values between two polls of the progress object for a cancel: a poll may call out to a host,
-// and this many evaluations of even the slowest family take well under a second.
-constexpr std::size_t CancelPollValues = 4096;
+// Values of one step of the progress object, which is polled for a cancel after each: a poll may
+// call out to a host and a step repaints a window, while this many evaluations of even the
+// slowest family take well under a second.
+constexpr std::size_t ProgressStepValues = 8192;
 
 // Sum that carries the rounding error of every addition along (Neumaier's improvement of Kahan
 // summation). The Anderson-Darling sums grow with the square of the sample size while the
@@ -106,8 +107,8 @@ struct TEdfStatistics {
 // c equal positions from k0 on weighs Σ (2k + 1) = c (2 k0 + c). Any value outside the support
 // makes A² infinite.
 //
-// The pass is a task of the distribution's progress object, one step per value; a cancel seen at
-// a poll ends it without results.
+// The pass is a task of the distribution's progress object, one step per ProgressStepValues
+// values; a cancel seen at a poll ends it without results.
 TEdfStatistics EdfStatistics(const TDistBase& dist, const TData& sample, bool wantAD)
 {
     const std::size_t n = sample.Values.size();
@@ -115,8 +116,9 @@ TEdfStatistics EdfStatistics(const TDistBase& dist, const TData& sample, bool wa
     if (n == 0 || !sample.WeightsUsable())
         return {};
     TProgress* progress = dist.Progress;
+    const auto steps = static_cast<int>((n + ProgressStepValues - 1) / ProgressStepValues);
     if (progress != nullptr)
-        progress->Start(static_cast<int>(n), nullptr, nullptr);
+        progress->Start(steps, nullptr, nullptr);
     const bool expandByCounts = weighted && sample.DataType == dtDiscrete;
     const bool discreteModel = IsDiscrete(dist);
 
@@ -132,9 +134,9 @@ TEdfStatistics EdfStatistics(const TDistBase& dist, const TData& sample, bool wa
     TCompensatedSum sumWeightedLnS;
 
     for (std::size_t i = 0; i < n; ++i) {
-        if (progress != nullptr) {
-            progress->Step(static_cast<int>(i));
-            if (i % CancelPollValues == 0 && progress->IsCanceled())
+        if (progress != nullptr && i % ProgressStepValues == 0 && i > 0) {
+            progress->Step(static_cast<int>(i / ProgressStepValues));
+            if (progress->IsCanceled())
                 return {};
         }
         const double x = sample.Values[i];
@@ -209,7 +211,7 @@ TEdfStatistics EdfStatistics(const TDistBase& dist, const TData& sample, bool wa
     }
 
     if (progress != nullptr)
-        progress->Step(static_cast<int>(n));
+        progress->Step(steps);
     TEdfStatistics result;
     if (counted)
         result.D = d;

@@ -171,17 +171,32 @@ void TFitState::ComputeDistResults(TDist& dist, TProgress* progress, std::option
         progress->Start(0, FitPageTexts.Gof.c_str(), name.c_str());
     }
     try {
-        if (!memo || !memo->Memo->Recall(memo->Sample, TestEnabled, CsEqualProb, dist)) {
+        if (!memo) {
             ComputeDistGoodness(dist);
             // A cancel leaves the distribution as a cancel of its fit does: not fitted.
             if (progress && progress->IsCanceled()) {
                 dist.Fitted() = false;
                 return;
             }
-            if (memo)
-                memo->Memo->Remember(memo->Sample, TestEnabled, CsEqualProb, dist);
+            ComputeGraphSeries(dist);
+            return;
         }
-        ComputeGraphSeries(dist);
+        TGoodnessMemo& kept = *memo->Memo;
+        if (!kept.RecallGoodness(memo->Sample, TestEnabled, CsEqualProb, dist)) {
+            ComputeDistGoodness(dist);
+            if (progress && progress->IsCanceled()) {
+                dist.Fitted() = false;
+                return;
+            }
+            kept.RememberGoodness(memo->Sample, TestEnabled, CsEqualProb, dist);
+        }
+        PrepareGraphSeries(dist);
+        dist.ClearSeries();
+        dist.ApplyLineStyle();
+        if (!kept.RecallSeries(memo->Sample, dist)) {
+            dist.BuildSeries(*Data);
+            kept.RememberSeries(memo->Sample, dist);
+        }
     } catch (TNumError) {
         dist.Fitted() = false;
     }

@@ -159,6 +159,8 @@ public:
     // The line style and resolution of the graph options, then the distribution's series of
     // every graph type, scaled to the histogram.
     void ComputeGraphSeries(TDist& dist) const;
+    // The settings of the graph options that the series are built with.
+    void PrepareGraphSeries(TDist& dist) const;
     bool GraphTypeAvailable(int type) const;
     int GetDataType() const;
     int GetHistogramBinCount() const;

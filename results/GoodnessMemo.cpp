@@ -6,16 +6,6 @@
 
 namespace {
 
-// The values that decide a distribution function: the two bound fields and every parameter.
-std::vector<double> DefiningValues(const TDist& dist)
-{
-    const TDistBase& base = dist.Distribution();
-    std::vector<double> values{base.Lower, base.Upper};
-    for (const TDistParam& param : base.Params)
-        values.push_back(*param.Value);
-    return values;
-}
-
 // Bit for bit, so that a zero of either sign or a NaN never passes for another value.
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
 {
@@ -38,14 +28,32 @@ std::size_t TGoodnessMemo::SampleNumber(const TData& sample)
     return Samples.size() - 1;
 }
 
-bool TGoodnessMemo::Recall(std::size_t sample, const std::array<bool, GofTestCount>& tests, bool equiprobable,
-                           TDist& dist) const
+// The values that decide a distribution function: the two bound fields and every parameter.
+TGoodnessMemo::TDistKey TGoodnessMemo::KeyOf(std::size_t sample, const TDist& dist)
 {
-    const int id = dist.Distribution().Id;
-    const std::vector<double> values = DefiningValues(dist);
-    for (const TEntry& entry : Entries)
-        if (entry.Sample == sample && entry.Tests == tests && entry.Equiprobable == equiprobable &&
-            entry.Id == id && SameBits(entry.Values, values)) {
+    const TDistBase& base = dist.Distribution();
+    TDistKey key{sample, base.Id, {base.Lower, base.Upper}};
+    for (const TDistParam& param : base.Params)
+        key.Values.push_back(*param.Value);
+    return key;
+}
+
+bool TGoodnessMemo::SameDist(const TDistKey& a, const TDistKey& b)
+{
+    return a.Sample == b.Sample && a.Id == b.Id && SameBits(a.Values, b.Values);
+}
+
+TGoodnessMemo::TSeriesSettings TGoodnessMemo::SettingsOf(const TDist& dist)
+{
+    return {dist.LineQuality, dist.MaxPoints, dist.PointSize, dist.DiscreteStyle, dist.ClipEnds};
+}
+
+bool TGoodnessMemo::RecallGoodness(std::size_t sample, const std::array<bool, GofTestCount>& tests,
+                                   bool equiprobable, TDist& dist) const
+{
+    const TDistKey key = KeyOf(sample, dist);
+    for (const TGoodness& entry : Goodness)
+        if (entry.Tests == tests && entry.Equiprobable == equiprobable && SameDist(entry.Dist, key)) {
             dist.Stat = entry.Stat;
             dist.StatValid = entry.StatValid;
             dist.CsDof = entry.CsDof;
@@ -54,9 +62,40 @@ bool TGoodnessMemo::Recall(std::size_t sample, const std::array<bool, GofTestCou
     return false;
 }
 
-void TGoodnessMemo::Remember(std::size_t sample, const std::array<bool, GofTestCount>& tests, bool equiprobable,
-                             const TDist& dist)
+void TGoodnessMemo::RememberGoodness(std::size_t sample, const std::array<bool, GofTestCount>& tests,
+                                     bool equiprobable, const TDist& dist)
 {
-    Entries.push_back({sample, tests, equiprobable, dist.Distribution().Id, DefiningValues(dist),
-                       dist.Stat, dist.StatValid, dist.CsDof});
+    Goodness.push_back({KeyOf(sample, dist), tests, equiprobable, dist.Stat, dist.StatValid, dist.CsDof});
+}
+
+bool TGoodnessMemo::RecallSeries(std::size_t sample, TDist& dist) const
+{
+    const TDistKey key = KeyOf(sample, dist);
+    const TSeriesSettings settings = SettingsOf(dist);
+    for (const TSeries& entry : Series)
+        if (entry.Settings == settings && SameDist(entry.Dist, key)) {
+            for (int t = 0; t < GraphTypeCount; ++t)
+                for (const TChartPoint& point : entry.Points[t]) {
+                    if (point.Null)
+                        dist.Series[t]->AddNullXY(point.X, point.Y);
+                    else
+                        dist.Series[t]->AddXY(point.X, point.Y);
+                }
+            dist.HasData = entry.HasData;
+            dist.YMin = entry.YMin;
+            dist.YMax = entry.YMax;
+            return true;
+        }
+    return false;
+}
+
+void TGoodnessMemo::RememberSeries(std::size_t sample, const TDist& dist)
+{
+    TSeries entry{KeyOf(sample, dist), SettingsOf(dist), {}, dist.HasData, dist.YMin, dist.YMax};
+    for (int t = 0; t < GraphTypeCount; ++t) {
+        const TLineSeries& series = *dist.Series[t];
+        for (int i = 0; i < series.Count(); ++i)
+            entry.Points[t].push_back(series.Point(i));
+    }
+    Series.push_back(std::move(entry));
 }
