@@ -18,7 +18,7 @@ constexpr double MinClassCount = 5.0;
 // Values of one step of the progress object, which is polled for a cancel after each: a poll may
 // call out to a host and a step repaints a window, while this many evaluations of even the
 // slowest family take well under a second.
-constexpr std::size_t ProgressStepValues = 8192;
+constexpr std::size_t ProgressStepValues = 32768;
 
 // Sum that carries the rounding error of every addition along (Neumaier's improvement of Kahan
 // summation). The Anderson-Darling sums grow with the square of the sample size while the

@@ -369,8 +369,8 @@ public:
 std::unique_ptr<TData> LargeSample()
 {
     std::vector<double> values;
-    for (int i = 0; i < 20000; ++i)
-        values.push_back(3.0 + std::sin(i * 0.37) + 0.0001 * i);
+    for (int i = 0; i < 70000; ++i)
+        values.push_back(3.0 + std::sin(i * 0.37) + 0.00003 * i);
     return MakeSample(dtContinuous, values);
 }
 
@@ -397,7 +397,7 @@ TEST(FitStateProgress, GoodnessOfFitReportsEachDistributionAndACancelLeavesItUnf
     TGoodnessRecorder progress(2);
     state.ComputeGoodnessOfFit(&progress);
     EXPECT_EQ(progress.Tasks, names);
-    // 20,000 values are three steps of the pass: the bar moves within each distribution, and the
+    // 70,000 values are three steps of the pass: the bar moves within each distribution, and the
     // cancelled one stops at the first poll.
     ASSERT_EQ(progress.Updates.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
