@@ -171,31 +171,27 @@ void TFitState::ComputeDistResults(TDist& dist, TProgress* progress, std::option
         progress->Start(0, FitPageTexts.Gof.c_str(), name.c_str());
     }
     try {
-        if (!memo) {
+        TGoodnessMemo* const kept = memo ? memo->Memo : nullptr;
+        if (!kept || !kept->RecallGoodness(memo->Sample, TestEnabled, CsEqualProb, dist)) {
             ComputeDistGoodness(dist);
             // A cancel leaves the distribution as a cancel of its fit does: not fitted.
             if (progress && progress->IsCanceled()) {
                 dist.Fitted() = false;
                 return;
             }
+            if (kept)
+                kept->RememberGoodness(memo->Sample, TestEnabled, CsEqualProb, dist);
+        }
+        if (!kept) {
             ComputeGraphSeries(dist);
             return;
-        }
-        TGoodnessMemo& kept = *memo->Memo;
-        if (!kept.RecallGoodness(memo->Sample, TestEnabled, CsEqualProb, dist)) {
-            ComputeDistGoodness(dist);
-            if (progress && progress->IsCanceled()) {
-                dist.Fitted() = false;
-                return;
-            }
-            kept.RememberGoodness(memo->Sample, TestEnabled, CsEqualProb, dist);
         }
         PrepareGraphSeries(dist);
         dist.ClearSeries();
         dist.ApplyLineStyle();
-        if (!kept.RecallSeries(memo->Sample, dist)) {
+        if (!kept->RecallSeries(memo->Sample, dist)) {
             dist.BuildSeries(*Data);
-            kept.RememberSeries(memo->Sample, dist);
+            kept->RememberSeries(memo->Sample, dist);
         }
     } catch (TNumError) {
         dist.Fitted() = false;
