@@ -30,6 +30,7 @@
 #include <qcustomplot.h>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <chrono>
 #include <stdexcept>
 
 #include "app/CommandRules.h"
@@ -76,6 +77,9 @@
 TfMain* fMain = nullptr;
 
 namespace {
+
+// While a project is read, an item is shown at most this often unless it is a fit.
+constexpr std::chrono::milliseconds OpenProgressInterval{100};
 
 constexpr int MaxLanguageItems = 10;
 constexpr int ItemRole = Qt::UserRole;
@@ -724,12 +728,38 @@ std::vector<std::string> TfMain::ChildNames(QTreeWidgetItem* root) const
 
 void TfMain::AddItemNode(QTreeWidgetItem* root, TAppFrame* item)
 {
-    auto* node = new QTreeWidgetItem(root, {Q(item->Name)});
+    auto* node = new QTreeWidgetItem(QStringList{Q(item->Name)});
     node->setData(0, ItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
     node->setIcon(0, TreeIcon(item->ImageIndex));
     item->Node = node;
+    // A shown tree lays out all its nodes again for each node made current, so the nodes of a
+    // project being read join it together when the reading ends.
+    if (State.Loading) {
+        PendingNodes.emplace_back(root, node);
+        return;
+    }
+    root->addChild(node);
     root->setExpanded(true);
     treeProj->setCurrentItem(node);
+    UpdateRootImages();
+}
+
+void TfMain::AttachPendingNodes()
+{
+    if (PendingNodes.empty())
+        return;
+    for (QTreeWidgetItem* root : {TablesRoot, ResultsRoot}) {
+        QList<QTreeWidgetItem*> nodes;
+        for (const auto& [parent, node] : PendingNodes)
+            if (parent == root)
+                nodes.append(node);
+        if (nodes.isEmpty())
+            continue;
+        root->addChildren(nodes);
+        root->setExpanded(true);
+    }
+    treeProj->setCurrentItem(PendingNodes.back().second);
+    PendingNodes.clear();
     UpdateRootImages();
 }
 
@@ -868,13 +898,14 @@ void TfMain::SetCurrentItem(TAppFrame* item)
 void TfMain::CloseAllItems()
 {
     SetCurrentItem(nullptr);
+    // The nodes leave the shown tree at once, not one by one, and their items go after them.
+    QList<QTreeWidgetItem*> nodes;
     for (QTreeWidgetItem* root : {TablesRoot, ResultsRoot})
-        for (int i = 0; i < root->childCount(); ++i) {
-            delete ItemOfNode(root->child(i));
-            root->child(i)->setData(0, ItemRole, QVariant());
-        }
-    for (QTreeWidgetItem* root : {TablesRoot, ResultsRoot})
-        qDeleteAll(root->takeChildren());
+        nodes.append(root->takeChildren());
+    for (QTreeWidgetItem* node : nodes) {
+        delete ItemOfNode(node);
+        delete node;
+    }
     UpdateRootImages();
     State.Closed(LangText("Common", "UNTITLED"));
     UpdateCaption();
@@ -1200,13 +1231,20 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     TProjectVersion version;
     TProjectReadResult result = TProjectReadResult::UnknownFormat;
     QPointer<QMdiSubWindow> maximised;
+    TProgress silent;
+    TOpenProgress progress(GlobalProgress ? static_cast<TProgress&>(*GlobalProgress) : silent,
+                           LangText("fMain_Menu", "FILE_OPEN_H1"), OpenProgressInterval);
+    // Fits of one sample, as several fits of a table's column are, share their equal results.
+    TGoodnessMemo memo;
+    std::vector<TfrmFit*> fits;
     // As in WithoutRedraw: the first activation may read a project before the first paint.
     centralWidget()->setUpdatesEnabled(false);
     State.Loading = true;
     try {
         result = ::ReadProjectFile(
             fileName,
-            [this, &version, &maximised](std::int32_t kind, std::string_view buffer, int& position) {
+            [this, &version, &maximised, &progress, &memo, &fits](std::int32_t kind, std::string_view buffer,
+                                                                  int& position) {
                 State.FileVersionMajor = version.Major;
                 State.FileVersionMinor = version.Minor;
                 TItemFrame* frame = nullptr;
@@ -1214,9 +1252,14 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
                 case ikTable:
                     frame = CreateTableItem();
                     break;
-                case ikFit:
-                    frame = CreateFitItem();
+                case ikFit: {
+                    TfrmFit* fit = CreateFitItem();
+                    fit->Progress = &progress;
+                    fit->LoadingMemo = &memo;
+                    fits.push_back(fit);
+                    frame = fit;
                     break;
+                }
                 case ikResText:
                     frame = CreateResTextItem();
                     break;
@@ -1226,11 +1269,22 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
                 frame->ReadTags(buffer, position);
                 if (QMdiSubWindow* window = frame->GetWindow(); window && window->isMaximized())
                     maximised = window;
+                // Events that the new frames posted are delivered now: piled up over many items,
+                // each post and each frame's deletion would search all of them.
+                QCoreApplication::sendPostedEvents();
             },
-            version);
+            version,
+            [&progress](const TProjectItemStart& item) {
+                progress.ItemStarting(item.Name, item.Number, item.Count, item.Kind == ikFit);
+            });
     } catch (...) {
         result = TProjectReadResult::UnknownFormat;
     }
+    for (TfrmFit* fit : fits) {
+        fit->Progress = GlobalProgress;
+        fit->LoadingMemo = nullptr;
+    }
+    progress.Close();
     // The child area keeps only its active window maximised, so a window read later in its normal
     // state restored the one read maximised: that one comes back maximised, in front.
     if (maximised && !maximised->isMaximized()) {
@@ -1240,6 +1294,7 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     State.FileVersionMajor = version.Major;
     State.FileVersionMinor = version.Minor;
     State.Loading = false;
+    AttachPendingNodes();
     centralWidget()->setUpdatesEnabled(true);
     centralWidget()->update();
     // Whatever the reading left, the program made it and the user has nothing to save yet.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/AppFrame.h"
@@ -242,6 +243,8 @@ private:
     void CreateControls();
     void CreateLanguageMenu();
     void AddItemNode(QTreeWidgetItem* root, TAppFrame* item);
+    // Puts the nodes made while a project was read into the tree, the last one current.
+    void AttachPendingNodes();
     template <class TFrame, class TItem>
     TFrame* CreateItem(QTreeWidgetItem* root);
     std::vector<std::string> ChildNames(QTreeWidgetItem* root) const;
@@ -266,6 +269,8 @@ private:
     QAction* PrintTarget = nullptr;
     TProgrBar* OwnProgress = nullptr;
     QTimer* ActionsTimer = nullptr;
+    // Nodes of the items read so far from a project file, with their roots, in reading order.
+    std::vector<std::pair<QTreeWidgetItem*, QTreeWidgetItem*>> PendingNodes;
 };
 
 extern TfMain* fMain;

@@ -9,11 +9,16 @@
 
 #include "numerics/Kolmogorov.h"
 #include "numerics/NumError.h"
+#include "numerics/Progress.h"
 
 namespace {
 
 // Classes of the chi-squared test are merged until each holds at least this many observations.
 constexpr double MinClassCount = 5.0;
+// Values of one step of the progress object, which is polled for a cancel after each: a poll may
+// call out to a host and a step repaints a window, while this many evaluations of even the
+// slowest family take well under a second.
+constexpr std::size_t ProgressStepValues = 32768;
 
 // Sum that carries the rounding error of every addition along (Neumaier's improvement of Kahan
 // summation). The Anderson-Darling sums grow with the square of the sample size while the
@@ -101,12 +106,19 @@ struct TEdfStatistics {
 // The positions of a discrete sample are those of the sample expanded by its counts; a group of
 // c equal positions from k0 on weighs Σ (2k + 1) = c (2 k0 + c). Any value outside the support
 // makes A² infinite.
+//
+// The pass is a task of the distribution's progress object, one step per ProgressStepValues
+// values; a cancel seen at a poll ends it without results.
 TEdfStatistics EdfStatistics(const TDistBase& dist, const TData& sample, bool wantAD)
 {
     const std::size_t n = sample.Values.size();
     const bool weighted = sample.Weighting == wtWeighted;
     if (n == 0 || !sample.WeightsUsable())
         return {};
+    TProgress* progress = dist.Progress;
+    const auto steps = static_cast<int>((n + ProgressStepValues - 1) / ProgressStepValues);
+    if (progress != nullptr)
+        progress->Start(steps, nullptr, nullptr);
     const bool expandByCounts = weighted && sample.DataType == dtDiscrete;
     const bool discreteModel = IsDiscrete(dist);
 
@@ -116,11 +128,17 @@ TEdfStatistics EdfStatistics(const TDistBase& dist, const TData& sample, bool wa
     bool outside = false;
     double running = 0.0;
     double positions = 0.0;
+    bool pastMedian = false;
     TCompensatedSum sumLnF;
     TCompensatedSum sumLnS;
     TCompensatedSum sumWeightedLnS;
 
     for (std::size_t i = 0; i < n; ++i) {
+        if (progress != nullptr && i % ProgressStepValues == 0 && i > 0) {
+            progress->Step(static_cast<int>(i / ProgressStepValues));
+            if (progress->IsCanceled())
+                return {};
+        }
         const double x = sample.Values[i];
         double pPrev = 0.0;
         double p = 0.0;
@@ -143,24 +161,43 @@ TEdfStatistics EdfStatistics(const TDistBase& dist, const TData& sample, bool wa
         seenInside = true;
         double f = 0.0;
         double fLeft = 0.0;
-        try {
-            f = Probability(dist.Cdf(x));
-            fLeft = discreteModel ? CdfBelow(dist, x) : f;
-        } catch (TNumError) {
-            continue;
+        std::optional<double> survival;
+        if (pastMedian) {
+            try {
+                survival = Probability(dist.Surv(x));
+                f = 1.0 - *survival;
+            } catch (TNumError) {
+            }
         }
+        if (!survival) {
+            try {
+                f = Probability(dist.Cdf(x));
+                fLeft = discreteModel ? CdfBelow(dist, x) : f;
+            } catch (TNumError) {
+                continue;
+            }
+        }
+        if (!discreteModel)
+            fLeft = f;
         d = std::max({d, std::fabs(p - f), std::fabs(fLeft - pPrev)});
         counted = true;
 
         if (!wantAD || outside)
             continue;
         // Up to the median 1 - F keeps every digit of the survival, which is at least 1/2 there;
-        // above it the model's own survival function does.
+        // above it the model's own survival function does. The sample ascends, so past the
+        // median the survival alone is evaluated and gives F as 1 - S, as exact there as the
+        // distribution function itself.
         double s = 0.0;
-        try {
-            s = f <= 0.5 ? 1.0 - f : Probability(dist.Surv(x));
-        } catch (TNumError) {
-            continue;
+        if (survival) {
+            s = *survival;
+        } else {
+            try {
+                s = f <= 0.5 ? 1.0 - f : Probability(dist.Surv(x));
+            } catch (TNumError) {
+                continue;
+            }
+            pastMedian = f > 0.5 && !discreteModel;
         }
         if (!(f > 0.0 && s > 0.0))
             continue;
@@ -173,6 +210,8 @@ TEdfStatistics EdfStatistics(const TDistBase& dist, const TData& sample, bool wa
         positions += c;
     }
 
+    if (progress != nullptr)
+        progress->Step(steps);
     TEdfStatistics result;
     if (counted)
         result.D = d;
@@ -311,6 +350,9 @@ bool HasUsableStat(const TDist* dist, TGofTest test)
 
 }  // namespace
 
+// The pass over the sample reports to the distribution's progress object, when it has one; after
+// a cancel the statistics not yet computed stay missing, and the caller learns of the cancel
+// from that object.
 void TDist::CalcGoodnessOfFit(const TData& sample, const std::array<bool, GofTestCount>& tests, bool equiprobable)
 {
     // Every flag goes with its statistic, so a test not run this time shows as missing, never as
@@ -324,6 +366,7 @@ void TDist::CalcGoodnessOfFit(const TData& sample, const std::array<bool, GofTes
     if (!Distribution().ParamsValid())
         return;
 
+    TProgress* progress = Distribution().Progress;
     if (tests[gofKS] || tests[gofAD]) {
         const TEdfStatistics edf = EdfStatistics(Distribution(), sample, tests[gofAD]);
         if (edf.D) {
@@ -335,6 +378,8 @@ void TDist::CalcGoodnessOfFit(const TData& sample, const std::array<bool, GofTes
             StatValid[gofAD] = true;
         }
     }
+    if (progress != nullptr && progress->IsCanceled())
+        return;
     if (tests[gofCS]) {
         if (const std::optional<TChiSquared> chi = ChiSquared(Distribution(), sample, equiprobable)) {
             Stat[gofCS] = chi->Statistic;

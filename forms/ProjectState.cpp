@@ -1,5 +1,7 @@
 #include "forms/ProjectState.h"
 
+#include <utility>
+
 #include "services/FileUtils.h"
 
 std::string TProjectState::NextFrameName()
@@ -70,4 +72,61 @@ std::string FormatText(const std::string& format, const std::string& value)
     }
     text.append(format, from);
     return text;
+}
+
+std::string OpenItemText(const std::string& name, int number, int count)
+{
+    std::string text = name.empty() ? std::string() : name + " ";
+    text += "(" + std::to_string(number);
+    if (count > 0)
+        text += "/" + std::to_string(count);
+    return text + ")";
+}
+
+TOpenProgress::TOpenProgress(TProgress& target, std::string stage, std::chrono::steady_clock::duration interval)
+    : Target(target), Stage(std::move(stage)), Interval(interval)
+{
+}
+
+void TOpenProgress::ItemStarting(const std::string& name, int number, int count, bool alwaysShow)
+{
+    ItemText = OpenItemText(name, number, count);
+    const auto now = std::chrono::steady_clock::now();
+    if (Shown && !alwaysShow && now - LastShown < Interval)
+        return;
+    Shown = true;
+    LastShown = now;
+    Target.Init(Stage.c_str(), ItemText.c_str());
+    if (count > 0)
+        Target.Update((number - 1) * 100 / count);
+}
+
+void TOpenProgress::Close()
+{
+    if (Shown)
+        Target.Done();
+    Shown = false;
+}
+
+void TOpenProgress::Init(const char* stage, const char* detail)
+{
+    // A task that brings no new text keeps the line; the item's text stays in front of its own.
+    if (stage == nullptr && detail == nullptr) {
+        Target.Init(nullptr, nullptr);
+        return;
+    }
+    const std::string line = detail != nullptr && *detail != '\0' ? ItemText + " - " + detail : ItemText;
+    Shown = true;
+    LastShown = std::chrono::steady_clock::now();
+    Target.Init(Stage.c_str(), line.c_str());
+}
+
+void TOpenProgress::Update(int percent)
+{
+    Target.Update(percent);
+}
+
+bool TOpenProgress::Canceled()
+{
+    return Target.Canceled();
 }

@@ -2,9 +2,12 @@
 // untouched flags, the title and the question before a project is discarded.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <span>
 #include <string>
+
+#include "numerics/Progress.h"
 
 // Answers of the question whether to save changes; closing the box counts as Cancel.
 enum class TSaveAnswer { Yes, No, Cancel };
@@ -46,3 +49,35 @@ public:
 
 // The format with every "%s" replaced by value.
 std::string FormatText(const std::string& format, const std::string& value);
+
+// The progress of reading a project, shown through another progress object: under the open
+// command's caption the line names the item being read with its number and the item count, and
+// the tasks of an item (the goodness of fit of a fit's distributions) follow the item's text on
+// that line. Reading many small items shows an item only once an interval has passed since the
+// last one shown, since each showing lets the window repaint; a fit is always shown.
+class TOpenProgress final : public TProgress {
+public:
+    TOpenProgress(TProgress& target, std::string stage, std::chrono::steady_clock::duration interval);
+
+    // The item with this name, number (from 1) and count (0: unknown) is read next.
+    void ItemStarting(const std::string& name, int number, int count, bool alwaysShow);
+    // Reading has ended: hides the display when anything was shown.
+    void Close();
+
+    void Init(const char* stage, const char* detail) override;
+    // An item's task ended; the display stays up while reading goes on.
+    void Done() override {}
+    void Update(int percent) override;
+    bool Canceled() override;
+
+private:
+    TProgress& Target;
+    std::string Stage;
+    std::chrono::steady_clock::duration Interval;
+    std::chrono::steady_clock::time_point LastShown;
+    std::string ItemText;
+    bool Shown = false;
+};
+
+// The line of an item being read: "Fit1 (3/8)", or "Fit1 (3)" when the count is unknown.
+std::string OpenItemText(const std::string& name, int number, int count);

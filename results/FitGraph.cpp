@@ -26,13 +26,18 @@ void TFitState::ApplyStyleSettings(TDist& dist) const
 
 void TFitState::ComputeGraphSeries(TDist& dist) const
 {
+    PrepareGraphSeries(dist);
+    dist.BuildSeries(*Data);
+}
+
+void TFitState::PrepareGraphSeries(TDist& dist) const
+{
     ApplyStyleSettings(dist);
     dist.LineQuality = LineQuality;
     dist.MaxPoints = MaxPoints;
     for (int t = 0; t < GraphTypeCount; ++t)
         dist.ClipEnds[t] = !(t == gtPDF || t == gtHaz || t == gtCHaz);
     dist.SetPdfScale(PdfScale);
-    dist.BuildSeries(*Data);
 }
 
 int TFitState::GetDataType() const

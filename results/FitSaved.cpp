@@ -8,13 +8,14 @@
 #include "distributions/DistCatalogue.h"
 #include "distributions/TagCursor.h"
 #include "services/LangDef.h"
+#include "services/ProjectFile.h"
 
 namespace {
 
 // Tags of the saved fit.
 enum : std::int32_t {
     tagValues = 101,
-    tagDist = 103,
+    tagDist = TagFitDistribution,
     tagPage = 104,
     tagListCollapsed = 105,
     tagGraphType = 106,
@@ -372,11 +373,11 @@ void TFitState::AddFitted(TDist* dist)
         list.Add(dist);
 }
 
-void TFitState::FinishLoading(const TTestOptions& tests)
+void TFitState::FinishLoading(const TTestOptions& tests, TProgress* progress, TGoodnessMemo* memo)
 {
     SetGoodnessOptions(tests);
     Data->CalcStats();
     DataMin = Data->Min();
     DataMax = Data->Max();
-    ComputeGoodnessOfFit();
+    ComputeGoodnessOfFit(progress, memo);
 }

@@ -23,6 +23,19 @@ void ApplyBoundMode(int& state, double& bound, int mode, double value)
         bound = value;
 }
 
+// Puts a step's progress object in place of the distribution's own, and its own back afterwards.
+class TProgressScope {
+public:
+    TProgressScope(TDist& dist, TProgress* progress) : sink(dist.Progress()), kept(sink) { sink = progress; }
+    ~TProgressScope() { sink = kept; }
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+
+private:
+    TProgress*& sink;
+    TProgress* kept;
+};
+
 }  // namespace
 
 TDist* AddedDistMarkerValue()
@@ -136,20 +149,50 @@ void TFitState::SetGoodnessOptions(const TTestOptions& options)
     TestCount = static_cast<int>(std::count(TestEnabled.begin(), TestEnabled.end(), true));
 }
 
-void TFitState::ComputeGoodnessOfFit()
+void TFitState::ComputeGoodnessOfFit(TProgress* progress, TGoodnessMemo* memo)
 {
+    const std::size_t sample = memo ? memo->SampleNumber(*Data) : 0;
     for (TDist* dist : Dists)
-        if (dist->Fitted())
-            ComputeDistResults(*dist);
+        if (dist->Fitted()) {
+            ComputeDistResults(*dist, progress,
+                               memo ? std::optional<TMemoUse>(TMemoUse{memo, sample}) : std::nullopt);
+        }
+    if (progress)
+        progress->Finish();
     RankDistributions();
     SetOrderBy(FirstEnabledOrder());
 }
 
-void TFitState::ComputeDistResults(TDist& dist)
+void TFitState::ComputeDistResults(TDist& dist, TProgress* progress, std::optional<TMemoUse> memo)
 {
+    const TProgressScope scope(dist, progress);
+    if (progress) {
+        const std::string name = dist.GetName();
+        progress->Start(0, FitPageTexts.Gof.c_str(), name.c_str());
+    }
     try {
-        ComputeDistGoodness(dist);
-        ComputeGraphSeries(dist);
+        TGoodnessMemo* const kept = memo ? memo->Memo : nullptr;
+        if (!kept || !kept->RecallGoodness(memo->Sample, TestEnabled, CsEqualProb, dist)) {
+            ComputeDistGoodness(dist);
+            // A cancel leaves the distribution as a cancel of its fit does: not fitted.
+            if (progress && progress->IsCanceled()) {
+                dist.Fitted() = false;
+                return;
+            }
+            if (kept)
+                kept->RememberGoodness(memo->Sample, TestEnabled, CsEqualProb, dist);
+        }
+        if (!kept) {
+            ComputeGraphSeries(dist);
+            return;
+        }
+        PrepareGraphSeries(dist);
+        dist.ClearSeries();
+        dist.ApplyLineStyle();
+        if (!kept->RecallSeries(memo->Sample, dist)) {
+            dist.BuildSeries(*Data);
+            kept->RememberSeries(memo->Sample, dist);
+        }
     } catch (TNumError) {
         dist.Fitted() = false;
     }
@@ -223,7 +266,7 @@ void TFitState::RefreshDistList(TDist* select)
     }
 }
 
-void TFitState::ReplaceDist(TDist* newDist, TDist* oldDist)
+void TFitState::ReplaceDist(TDist* newDist, TDist* oldDist, TProgress* progress)
 {
     if (oldDist != nullptr) {
         newDist->SetPdfScale(PdfScale);
@@ -236,8 +279,11 @@ void TFitState::ReplaceDist(TDist* newDist, TDist* oldDist)
         }
         RebuildSortedLists();
     }
-    if (newDist->Fitted())
-        ComputeDistResults(*newDist);
+    if (newDist->Fitted()) {
+        ComputeDistResults(*newDist, progress);
+        if (progress)
+            progress->Finish();
+    }
     if (!(oldDist == nullptr && newDist->Fitted()))
         DetailsId = 0;
     RankDistributions();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "distributions/Data.h"
 #include "fitting/Chart.h"
 #include "fitting/Dist.h"
+#include "results/GoodnessMemo.h"
 #include "services/Font.h"
 #include "services/Tags.h"
 
@@ -100,9 +102,17 @@ public:
     // The tests to compute: chi-squared only for plain continuous samples.
     void SetGoodnessOptions(const TTestOptions& options);
     // The results of every fitted distribution (ComputeDistResults), then ranking and order.
-    void ComputeGoodnessOfFit();
-    // Goodness of fit, then graph series; a distribution for which either throws is not fitted.
-    void ComputeDistResults(TDist& dist);
+    // With a progress object each distribution is a task of it, and it is finished at the end;
+    // with a memo the statistics computed for an equal distribution and sample are taken over.
+    void ComputeGoodnessOfFit(TProgress* progress = nullptr, TGoodnessMemo* memo = nullptr);
+    // A memo and the number it gave this fit's sample.
+    struct TMemoUse {
+        TGoodnessMemo* Memo;
+        std::size_t Sample;
+    };
+    // Goodness of fit (or the memo's results), then graph series; a distribution for which either
+    // throws, or whose goodness of fit is cancelled through progress (may be null), is not fitted.
+    void ComputeDistResults(TDist& dist, TProgress* progress = nullptr, std::optional<TMemoUse> memo = {});
     // Statistics of the enabled tests.
     void ComputeDistGoodness(TDist& dist);
     void RankDistributions();
@@ -113,8 +123,8 @@ public:
     // selection carried over from PreviousOrder.
     void RefreshDistList(TDist* select);
     // A changed (old null), added (old AddedDistMarkerValue()) or replacing distribution. An added
-    // or replacing one is adopted even when its goodness computation throws.
-    void ReplaceDist(TDist* newDist, TDist* oldDist);
+    // or replacing one is adopted even when its goodness computation throws or is cancelled.
+    void ReplaceDist(TDist* newDist, TDist* oldDist, TProgress* progress = nullptr);
     // Removes the selected distributions.
     void DeleteSelected();
     // The first enabled test, in the order KS, AD, CS; OrderByNameValue when none is.
@@ -149,6 +159,8 @@ public:
     // The line style and resolution of the graph options, then the distribution's series of
     // every graph type, scaled to the histogram.
     void ComputeGraphSeries(TDist& dist) const;
+    // The settings of the graph options that the series are built with.
+    void PrepareGraphSeries(TDist& dist) const;
     bool GraphTypeAvailable(int type) const;
     int GetDataType() const;
     int GetHistogramBinCount() const;
@@ -181,8 +193,9 @@ public:
     // state partly read.
     void ReadTagList(std::string_view buffer, int& position, int fileMajorVersion,
                      const std::function<void(std::int32_t, std::string_view, int&)>& commonTag);
-    // After ReadTagList: statistics of the sample and of the goodness tests, no fitting.
-    void FinishLoading(const TTestOptions& tests);
+    // After ReadTagList: statistics of the sample and of the goodness tests, no fitting; progress
+    // and memo as for ComputeGoodnessOfFit.
+    void FinishLoading(const TTestOptions& tests, TProgress* progress = nullptr, TGoodnessMemo* memo = nullptr);
 
     // --- data ---
 

@@ -387,7 +387,7 @@ void TfrmFit::SetGoodnessOptions()
 
 void TfrmFit::ComputeGoodnessOfFit()
 {
-    State.ComputeGoodnessOfFit();
+    State.ComputeGoodnessOfFit(Progress);
     ShowGoodnessResults();
 }
 
@@ -460,7 +460,8 @@ void TfrmFit::SelectFirstDist()
 
 void TfrmFit::ReplaceDist(TDist* newDist, TDist* oldDist)
 {
-    State.ReplaceDist(newDist, oldDist);
+    // An added distribution was just fitted under the progress window; its results follow there.
+    State.ReplaceDist(newDist, oldDist, oldDist == AddedDistMarkerValue() ? Progress : nullptr);
     SyncListWidget();
     UpdateGraph();
     UpdateDistDetails();
@@ -872,7 +873,7 @@ void TfrmFit::ReadTags(std::string_view buffer, int& position)
     State.ReadTagList(buffer, position, version, [this](std::int32_t id, std::string_view bytes, int& at) {
         Item->ReadTag(id, bytes, at);
     });
-    State.FinishLoading(FitOptions ? FitOptions->GetTests() : TTestOptions{});
+    State.FinishLoading(FitOptions ? FitOptions->GetTests() : TTestOptions{}, Progress, LoadingMemo);
     const QSignalBlocker blockPages(PageControl);
     PageControl->setCurrentIndex(State.ActivePage);
     SizePanel->setSizes({State.ListCollapsed ? 0 : State.ListWidth, std::max(SizePanel->width(), 600)});

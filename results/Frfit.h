@@ -135,6 +135,8 @@ public:
     // The major version of the project file being read.
     std::function<int()> OnFileVersion;
     TProgress* Progress = nullptr;
+    // Results shared by the fits of one project being read; null otherwise.
+    TGoodnessMemo* LoadingMemo = nullptr;
     // Shows the distribution in the details window, or hides the window for null; the shell
     // binds it, as the details window belongs to the program, not to the fit.
     std::function<void(TDist*)> OnShowDetails;

@@ -147,8 +147,73 @@ bool WriteProjectFile(const std::string& fileName, const TProjectWriter& writer,
     }
 }
 
+namespace {
+
+// Moves the cursor past a counted tag block whose entries all carry length words.
+void SkipTagBlock(TTagCursor& cursor)
+{
+    const std::int32_t count = cursor.ReadCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        cursor.ReadInt32();
+        cursor.Skip(cursor.ReadLength());
+    }
+}
+
+// Moves the cursor past an item's tag block.
+void SkipItemBlock(TTagCursor& cursor, std::int32_t kind)
+{
+    const std::int32_t count = cursor.ReadCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t id = cursor.ReadInt32();
+        if (kind == ikFit && id == TagFitDistribution) {
+            cursor.ReadInt32();
+            SkipTagBlock(cursor);
+        } else {
+            cursor.Skip(cursor.ReadLength());
+        }
+    }
+}
+
+// The item's name (tag 1) when its block begins with it, as every item writes it; else empty.
+std::string LeadingItemName(std::string_view image, int position)
+{
+    constexpr std::int32_t nameTag = 1;
+    try {
+        TTagCursor cursor(image, position);
+        if (cursor.ReadCount() < 1 || cursor.ReadInt32() != nameTag)
+            return {};
+        int at = cursor.GetPosition();
+        return ReadTagText(image, at);
+    } catch (...) {
+        return {};
+    }
+}
+
+}  // namespace
+
+int CountProjectItems(std::string_view image)
+{
+    try {
+        int count = 0;
+        TTagCursor items(image, ProjectHeaderSize);
+        while (!items.AtEnd()) {
+            const std::int32_t kind = items.ReadInt32();
+            if (IsKnownKind(kind)) {
+                items.ReadInt32();  // reserved
+                SkipItemBlock(items, kind);
+                ++count;
+            } else {
+                items.Skip(items.ReadLength());
+            }
+        }
+        return count;
+    } catch (...) {
+        return 0;
+    }
+}
+
 TProjectReadResult ReadProjectImage(std::string_view image, const TProjectItemReader& readItem,
-                                    TProjectVersion& version)
+                                    TProjectVersion& version, const TProjectItemObserver& itemStarts)
 {
     if (image.size() < static_cast<std::size_t>(ProjectHeaderSize) ||
         image.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -164,12 +229,16 @@ TProjectReadResult ReadProjectImage(std::string_view image, const TProjectItemRe
     if (IsNewerThanOurs(version))
         return TProjectReadResult::UnknownFormat;
     try {
+        const int count = itemStarts ? CountProjectItems(image) : 0;
+        int number = 0;
         TTagCursor items(image, ProjectHeaderSize);
         while (!items.AtEnd()) {
             const std::int32_t kind = items.ReadInt32();
             if (IsKnownKind(kind)) {
                 items.ReadInt32();  // reserved
                 int position = items.GetPosition();
+                if (itemStarts)
+                    itemStarts({kind, LeadingItemName(image, position), ++number, count});
                 readItem(kind, image, position);
                 items.MoveTo(position);
             } else {
@@ -183,7 +252,7 @@ TProjectReadResult ReadProjectImage(std::string_view image, const TProjectItemRe
 }
 
 TProjectReadResult ReadProjectFile(const std::string& fileName, const TProjectItemReader& readItem,
-                                   TProjectVersion& version)
+                                   TProjectVersion& version, const TProjectItemObserver& itemStarts)
 {
     std::string image;
     switch (LoadWholeFile(fileName, image)) {
@@ -194,7 +263,7 @@ TProjectReadResult ReadProjectFile(const std::string& fileName, const TProjectIt
     case TLoad::Ok:
         break;
     }
-    return ReadProjectImage(image, readItem, version);
+    return ReadProjectImage(image, readItem, version, itemStarts);
 }
 
 void RequireBytes(std::string_view buffer, int position, long long count)

@@ -51,19 +51,37 @@ struct TProjectVersion {
     std::int32_t Minor = 0;
 };
 
+// The one item tag written without a length word: a fit's distribution, its int32 catalogue id
+// followed by the distribution's own counted tag block.
+inline constexpr std::int32_t TagFitDistribution = 103;
+
+// An item about to be read: its kind, its name (tag 1, empty when the block does not begin with
+// it), its number from 1 and the number of items in the file (0 when they cannot be counted).
+struct TProjectItemStart {
+    std::int32_t Kind = ikNone;
+    std::string Name;
+    int Number = 0;
+    int Count = 0;
+};
+using TProjectItemObserver = std::function<void(const TProjectItemStart& item)>;
+
 // Builds the item of a known kind (table, fit or result text) and reads its tag block from the
 // buffer at position, advancing position past it. Anything it throws is a format failure; the
 // items it built before stay.
 using TProjectItemReader = std::function<void(std::int32_t kind, std::string_view buffer, int& position)>;
 
 // Checks the image (size, magic, checksum, version not newer than 5.6) and hands each known item
-// to readItem; items of other kinds are skipped by their length word. version receives the
-// stored version as soon as the header is long enough to hold it.
+// to readItem, after telling itemStarts (when given) which item begins; items of other kinds are
+// skipped by their length word. version receives the stored version as soon as the header is
+// long enough to hold it.
 TProjectReadResult ReadProjectImage(std::string_view image, const TProjectItemReader& readItem,
-                                    TProjectVersion& version);
+                                    TProjectVersion& version, const TProjectItemObserver& itemStarts = {});
 // Reads the file whole and then as ReadProjectImage; CannotOpen when it cannot be opened.
 TProjectReadResult ReadProjectFile(const std::string& fileName, const TProjectItemReader& readItem,
-                                   TProjectVersion& version);
+                                   TProjectVersion& version, const TProjectItemObserver& itemStarts = {});
+// The known items of the items part of an image (from the end of the header), counted by
+// walking their tag blocks; 0 when a block is malformed.
+int CountProjectItems(std::string_view image);
 
 // Checked readers for the item readers. Each throws TTagBlockError (distributions/TagCursor.h,
 // an std::out_of_range), leaving position unchanged, when the bytes would pass the end of the

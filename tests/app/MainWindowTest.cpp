@@ -451,6 +451,43 @@ TEST_F(TShellTest, FitAndResultTextItemsKeepTheirBytes)
     EXPECT_EQ(ReadWholeFile(copy), image);
 }
 
+// A shown tree lays out all its nodes again whenever one is added and made current, and
+// every removal notifies its views: many items join and leave it in one step per root.
+TEST_F(TShellTest, ManyItemsJoinAndLeaveTheTreeInOneStepPerRoot)
+{
+    std::string items;
+    for (int i = 1; i <= 40; ++i)
+        items += ItemBlock(1, 1, NameEntry("T" + std::to_string(i)));
+    for (int i = 1; i <= 3; ++i)
+        items += ItemBlock(3, 2, NameEntry("S" + std::to_string(i)) + Entry(201, std::string("<p>n</p>\0", 9)));
+    const std::string name = TempPath("many.qvp");
+    WriteWholeFile(name, ProjectImage(items));
+
+    int insertions = 0;
+    int removals = 0;
+    int currentChanges = 0;
+    const QAbstractItemModel* model = Main->treeProj->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+    QObject::connect(Main->treeProj, &QTreeWidget::currentItemChanged, [&] { ++currentChanges; });
+    ASSERT_TRUE(Main->ReadProjectFile(name));
+    EXPECT_EQ(insertions, 2);
+    EXPECT_LE(currentChanges, 2);
+    ASSERT_EQ(TableCount(), 40);
+    EXPECT_EQ(TableName(0), "T1");
+    EXPECT_EQ(TableName(39), "T40");
+    ASSERT_EQ(Main->ResultsRoot->childCount(), 3);
+    EXPECT_EQ(Main->treeProj->currentItem(), Main->ResultsRoot->child(2));
+    EXPECT_EQ(Main->ItemOfNode(Main->ResultsRoot->child(2))->Node, Main->ResultsRoot->child(2));
+    EXPECT_TRUE(Main->TablesRoot->isExpanded());
+
+    removals = 0;
+    Main->CloseAllItems();
+    EXPECT_EQ(removals, 2);
+    EXPECT_EQ(TableCount(), 0);
+    EXPECT_EQ(Main->ResultsRoot->childCount(), 0);
+}
+
 TEST_F(TShellTest, UnreadableFilesKeepWhatWasReadAndSaySo)
 {
     const std::string good = ItemBlock(1, 1, NameEntry("Kept"));

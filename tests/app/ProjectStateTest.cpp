@@ -2,6 +2,10 @@
 // and the question before a project is discarded.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "app/Fmmain.h"
 #include "forms/ProjectState.h"
 
@@ -90,4 +94,55 @@ TEST(ProjectState, FormatTextReplacesEveryPlaceholder)
     EXPECT_EQ(FormatText("Delete \"%s\"", "Fit1"), "Delete \"Fit1\"");
     EXPECT_EQ(FormatText("%s and %s", "x"), "x and x");
     EXPECT_EQ(FormatText("no placeholder", "x"), "no placeholder");
+}
+
+namespace {
+
+// Every call that reaches the progress display, as text.
+class TRecordingProgress : public TProgress {
+public:
+    void Init(const char* stage, const char* detail) override
+    {
+        Calls.push_back(std::string("init ") + (stage ? stage : "-") + " | " + (detail ? detail : "-"));
+    }
+    void Done() override { Calls.push_back("done"); }
+    void Update(int percent) override { Calls.push_back("update " + std::to_string(percent)); }
+    bool Canceled() override { return Cancel; }
+    std::vector<std::string> Calls;
+    bool Cancel = false;
+};
+
+}  // namespace
+
+TEST(ProjectState, OpenProgressNamesTheItemWithItsCountAndCarriesItsTasks)
+{
+    EXPECT_EQ(OpenItemText("Fit1", 3, 8), "Fit1 (3/8)");
+    EXPECT_EQ(OpenItemText("", 2, 0), "(2)");
+
+    TRecordingProgress display;
+    // A long interval: after the first item only fits, which always show, reach the display.
+    TOpenProgress progress(display, "Open", std::chrono::hours(1));
+    progress.ItemStarting("Data", 1, 4, false);
+    progress.ItemStarting("Table2", 2, 4, false);
+    progress.ItemStarting("Fit1", 3, 4, true);
+    // The goodness-of-fit step of the fit: its tasks keep the caption and follow the item's text;
+    // their end leaves the display up.
+    progress.Start(0, "Goodness of Fit", "Normal");
+    progress.Start(2, nullptr, nullptr);
+    progress.Step(2);
+    display.Cancel = true;
+    EXPECT_TRUE(progress.IsCanceled());
+    progress.Finish();
+    progress.Close();
+    progress.Close();
+    EXPECT_EQ(display.Calls, (std::vector<std::string>{"init Open | Data (1/4)", "update 0", "init Open | Fit1 (3/4)",
+                                                       "update 50", "init Open | Fit1 (3/4) - Normal",
+                                                       "update 0", "init - | -", "update 100", "done"}));
+
+    // Without an interval every item shows.
+    TRecordingProgress every;
+    TOpenProgress eager(every, "Open", std::chrono::steady_clock::duration::zero());
+    eager.ItemStarting("T1", 1, 0, false);
+    eager.ItemStarting("T2", 2, 0, false);
+    EXPECT_EQ(every.Calls, (std::vector<std::string>{"init Open | T1 (1)", "init Open | T2 (2)"}));
 }

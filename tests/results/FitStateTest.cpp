@@ -336,3 +336,124 @@ TEST(FitStateSummary, ParameterListRoundsAnEndOfTheSupportOutwards)
         EXPECT_NE(summary.find("=0.92104"), std::string::npos) << forExport;
     }
 }
+
+namespace {
+
+// Records the goodness-of-fit step: the stage and detail of each distribution's task and the
+// updates that follow it; cancels during the task of the distribution with the given number.
+class TGoodnessRecorder : public TProgress {
+public:
+    explicit TGoodnessRecorder(int cancelAt) : CancelAt(cancelAt) {}
+    void Init(const char* stage, const char* detail) override
+    {
+        if (stage == nullptr || detail == nullptr)
+            return;
+        Tasks.push_back(std::string(stage) + "|" + detail);
+        Updates.push_back(0);
+        Cancel = static_cast<int>(Tasks.size()) == CancelAt;
+    }
+    void Update(int) override
+    {
+        if (!Updates.empty())
+            ++Updates.back();
+    }
+    void Done() override { ++DoneCalls; }
+    bool Canceled() override { return Cancel; }
+    int CancelAt;
+    std::vector<std::string> Tasks;
+    std::vector<int> Updates;
+    int DoneCalls = 0;
+    bool Cancel = false;
+};
+
+std::unique_ptr<TData> LargeSample()
+{
+    std::vector<double> values;
+    for (int i = 0; i < 70000; ++i)
+        values.push_back(3.0 + std::sin(i * 0.37) + 0.00003 * i);
+    return MakeSample(dtContinuous, values);
+}
+
+void FitFamilies(TFitState& state, std::unique_ptr<TData> sample)
+{
+    state.SetData(std::move(sample));
+    state.CreateFitDistributions({"Normal", "Logistic", "Gumbel Max", "Laplace"}, {bmFixed, bmUnknown, 0.0, 1.0});
+    state.FitAllDistributions(nullptr, nullptr);
+    state.SetGoodnessOptions({});
+}
+
+}  // namespace
+
+TEST(FitStateProgress, GoodnessOfFitReportsEachDistributionAndACancelLeavesItUnfitted)
+{
+    LoadFitPageTexts();
+    TFitState state;
+    FitFamilies(state, LargeSample());
+    std::vector<std::string> names;
+    for (TDist* dist : state.Dists) {
+        ASSERT_TRUE(dist->Fitted());
+        names.push_back(FitPageTexts.Gof + "|" + dist->GetName());
+    }
+    TGoodnessRecorder progress(2);
+    state.ComputeGoodnessOfFit(&progress);
+    EXPECT_EQ(progress.Tasks, names);
+    // 70,000 values are three steps of the pass: the bar moves within each distribution, and the
+    // cancelled one stops at the first poll.
+    ASSERT_EQ(progress.Updates.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(progress.Updates[i], i == 1 ? 2 : 4) << names[i];
+    EXPECT_EQ(progress.DoneCalls, 1);
+    for (TDist* dist : state.Dists) {
+        const bool canceled = FitPageTexts.Gof + "|" + dist->GetName() == names[1];
+        EXPECT_EQ(dist->Fitted(), !canceled) << dist->GetName();
+        EXPECT_EQ(dist->StatValid[gofKS], !canceled) << dist->GetName();
+    }
+    EXPECT_EQ(state.ListItems.back()->GetName(), names[1].substr(FitPageTexts.Gof.size() + 1));
+}
+
+TEST(FitStateMemo, FitsOfOneSampleTakeOverEqualResults)
+{
+    TFitState alone;
+    FitFamilies(alone, MakeSample());
+    alone.ComputeGoodnessOfFit();
+
+    TGoodnessMemo memo;
+    TFitState first;
+    TFitState second;
+    FitFamilies(first, MakeSample());
+    FitFamilies(second, MakeSample());
+    first.ComputeGoodnessOfFit(nullptr, &memo);
+    // The second fit's own statistics are wiped: what it shows comes from the memo.
+    for (TDist* dist : second.Dists)
+        dist->Stat.fill(-1.0);
+    second.ComputeGoodnessOfFit(nullptr, &memo);
+    for (const TFitState* state : {&first, &second})
+        for (std::size_t i = 0; i < alone.Dists.Size(); ++i) {
+            const TDist& expected = *alone.Dists[i];
+            const TDist& got = *state->Dists[i];
+            ASSERT_EQ(got.GetName(), expected.GetName());
+            EXPECT_EQ(got.Stat, expected.Stat) << got.GetName();
+            EXPECT_EQ(got.StatValid, expected.StatValid) << got.GetName();
+            EXPECT_EQ(got.CsDof, expected.CsDof) << got.GetName();
+            EXPECT_EQ(got.Rank, expected.Rank) << got.GetName();
+            for (int t = 0; t < GraphTypeCount; ++t) {
+                ASSERT_EQ(got.Series[t]->Count(), expected.Series[t]->Count()) << got.GetName() << " " << t;
+                for (int p = 0; p < got.Series[t]->Count(); ++p) {
+                    EXPECT_EQ(got.Series[t]->XValue(p), expected.Series[t]->XValue(p));
+                    EXPECT_EQ(got.Series[t]->YValue(p), expected.Series[t]->YValue(p));
+                    EXPECT_EQ(got.Series[t]->IsNull(p), expected.Series[t]->IsNull(p));
+                }
+            }
+            EXPECT_EQ(got.YMin, expected.YMin);
+            EXPECT_EQ(got.YMax, expected.YMax);
+            EXPECT_EQ(got.HasData, expected.HasData);
+        }
+
+    // Another sample computes afresh.
+    TFitState other;
+    std::vector<double> values = SampleValues;
+    values.back() += 1.0;
+    FitFamilies(other, MakeSample(dtContinuous, values));
+    other.ComputeGoodnessOfFit(nullptr, &memo);
+    EXPECT_NE(other.Dists[0]->Stat[gofKS], alone.Dists[0]->Stat[gofKS]);
+}

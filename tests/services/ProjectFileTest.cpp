@@ -302,3 +302,55 @@ TEST(ProjectFile, SaveIntoMissingFolderFails)
 }
 
 }  // namespace
+
+TEST(ProjectFile, ReaderAnnouncesEachItemWithItsNumberAndTheCount)
+{
+    // A fit's distribution tag carries no length word: its catalogue id, then a counted block.
+    const std::string distribution = Int32Bytes(TagFitDistribution) + Int32Bytes(12) + Int32Bytes(1) + Tag(7, "ab");
+    const std::string fit = Int32Bytes(ikFit) + Int32Bytes(0) + Int32Bytes(3) + Tag(1, std::string("Fit1\0", 5)) +
+                            distribution + Tag(104, Int32Bytes(0));
+    const std::string unknown = Int32Bytes(9) + Int32Bytes(4) + Int32Bytes(0);
+    // A block that does not begin with the name announces the item without one.
+    const std::string unnamed = Int32Bytes(ikResText) + Int32Bytes(0) + Int32Bytes(1) + Tag(201, std::string("x\0", 2));
+    const std::string image = Image(NamedItem(ikTable, "Data") + unknown + fit + unnamed);
+    EXPECT_EQ(CountProjectItems(image), 3);
+
+    std::vector<std::string> announced;
+    TItemCollector collector;
+    TProjectVersion version;
+    const TProjectItemReader reader = [&](std::int32_t kind, std::string_view buffer, int& position) {
+        if (kind != ikFit) {
+            collector.Reader()(kind, buffer, position);
+            return;
+        }
+        // The fit's own reader: the same walk as the counter's.
+        ReadTagBlock(buffer, position, [&](std::int32_t id, int& at) {
+            if (id == TagFitDistribution) {
+                ReadInt32(buffer, at);
+                ReadTagBlock(buffer, at, [&](std::int32_t, int& inner) { SkipTagValue(buffer, inner); });
+            } else {
+                SkipTagValue(buffer, at);
+            }
+        });
+    };
+    ASSERT_EQ(ReadProjectImage(image, reader, version,
+                               [&](const TProjectItemStart& item) {
+                                   announced.push_back(std::to_string(item.Kind) + " " + item.Name + " " +
+                                                       std::to_string(item.Number) + "/" +
+                                                       std::to_string(item.Count));
+                               }),
+              TProjectReadResult::Ok);
+    EXPECT_EQ(announced, (std::vector<std::string>{"1 Data 1/3", "2 Fit1 2/3", "3  3/3"}));
+
+    // A block cut short cannot be counted; the items before it are still announced.
+    const std::string cut = Image(NamedItem(ikTable, "Data") + Int32Bytes(ikTable) + Int32Bytes(0) + Int32Bytes(2));
+    EXPECT_EQ(CountProjectItems(cut), 0);
+    announced.clear();
+    EXPECT_EQ(ReadProjectImage(cut, TItemCollector().Reader(), version,
+                               [&](const TProjectItemStart& item) {
+                                   announced.push_back(item.Name + " " + std::to_string(item.Number) + "/" +
+                                                       std::to_string(item.Count));
+                               }),
+              TProjectReadResult::UnknownFormat);
+    EXPECT_EQ(announced, (std::vector<std::string>{"Data 1/0", " 2/0"}));
+}
