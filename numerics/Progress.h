@@ -93,6 +93,7 @@ inline constexpr std::size_t EvaluationWork = WorkPerClockReading;
 
 // Counts work units (about one per value of a pass over a sample) of the watched computation on
 // this thread, and pulses its progress object when the interval is due; a few instructions
-// unless the clock is read. Throws TCancelRequest when the pulse, or an earlier one, met a cancel.
+// unless the clock is read. Throws TCancelRequest once the watch has seen a cancel (in a pulse, or
+// answered to IsCanceled).
 // Does nothing on a thread without a watch.
 void PollProgress(std::size_t work = 1);
