@@ -160,10 +160,18 @@ double TDistBase::Rand()
 void TDistBase::Fit(TData& sample)
 {
     FitOk = true;
-    try {
-        Estimate(sample);
-    } catch (...) {
-        FitOk = false;
+    {
+        // The estimate's inner loops keep Progress informed between the minimiser's iterations,
+        // and a cancel ends it at once: an estimate cut short is no fit, whatever the family made
+        // of the interruption.
+        const TProgressWatch watch(Progress);
+        try {
+            Estimate(sample);
+        } catch (...) {
+            FitOk = false;
+        }
+        if (watch.MetCancel())
+            FitOk = false;
     }
     if (FitOk) {
         try {

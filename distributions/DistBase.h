@@ -141,7 +141,9 @@ public:
     // Afterwards FitOk tells whether it succeeded, which includes a distribution function that
     // can be evaluated at the sample's smallest and largest values; on failure the free
     // parameters are 0. A fitted continuous distribution whose support leaves out a sample value
-    // fails, LowerOk or UpperOk telling which end.
+    // fails, LowerOk or UpperOk telling which end. Progress hears from the whole estimate at least
+    // every PulseInterval or so (TProgressWatch), and a cancel it answers ends the fit at once,
+    // not fitted.
     virtual void Fit(TData& sample);
     virtual bool InDomain(double x) const;
     // Default range of graphs: the two bounds for the bounded kinds; other kinds leave lo and hi

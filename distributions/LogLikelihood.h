@@ -8,6 +8,7 @@
 
 #include "distributions/Data.h"
 #include "numerics/NumError.h"
+#include "numerics/Progress.h"
 
 // A value whose density is zero, infinite or cannot be evaluated adds this much. The searches keep
 // every value inside the support through their penalties, so such values are either the same at
@@ -32,7 +33,8 @@ inline constexpr std::size_t LikelihoodBlock = 256;
 // in weighted samples; 0 for an unknown weighting. Throws neError for a weighted sample without a
 // positive total weight. The log-densities come a block at a time, so that a family can pass each
 // step's arguments through the array functions of VectorMath.h: logDensities(x, lnf, count)
-// writes ln f(x[i]) to lnf[i] for i < count <= LikelihoodBlock.
+// writes ln f(x[i]) to lnf[i] for i < count <= LikelihoodBlock. Every block is work for the
+// fit's progress watch, which ends the sum with TCancelRequest after a cancel.
 template <class BlockLogDensity>
 double SumNegLogDensityByBlock(const TData& sample, const BlockLogDensity& logDensities)
 {
@@ -47,6 +49,7 @@ double SumNegLogDensityByBlock(const TData& sample, const BlockLogDensity& logDe
     double sum = 0.0;
     for (std::size_t start = 0; start < n; start += LikelihoodBlock) {
         const std::size_t count = std::min(LikelihoodBlock, n - start);
+        PollProgress(count);
         logDensities(sample.Values.data() + start, lnf, count);
         if (weighted) {
             for (std::size_t i = 0; i < count; ++i)

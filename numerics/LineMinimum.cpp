@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "numerics/NumError.h"
+#include "numerics/Progress.h"
 
 namespace {
 
@@ -22,6 +23,15 @@ constexpr int StepHalvings = 30;
 // it is judged by its slope.
 constexpr double ValueRounding = 1e-13;
 
+// f at x, after a poll of the progress of the running computation: one evaluation of a profile may
+// be a pass over a whole sample.
+template <class TFunction>
+auto Polled(const TFunction& f, double x)
+{
+    PollProgress(EvaluationWork);
+    return f(x);
+}
+
 }  // namespace
 
 double BrentMinimum(const TLineFunction& f, double a, double b, double tolerance)
@@ -32,7 +42,7 @@ double BrentMinimum(const TLineFunction& f, double a, double b, double tolerance
     double x = a + golden * (b - a);
     double w = x;
     double v = x;
-    double fx = f(x);
+    double fx = Polled(f, x);
     double fw = fx;
     double fv = fx;
     double d = 0.0;
@@ -68,7 +78,7 @@ double BrentMinimum(const TLineFunction& f, double a, double b, double tolerance
             d = golden * e;
         }
         const double u = std::fabs(d) >= tol1 ? x + d : x + (d > 0.0 ? tol1 : -tol1);
-        const double fu = f(u);
+        const double fu = Polled(f, u);
         if (fu <= fx) {
             (u < x ? b : a) = x;
             v = w;
@@ -99,7 +109,7 @@ std::optional<int> ScannedBasin(const TLineFunction& f, int from, int to)
         return std::nullopt;
     std::vector<double> scan;
     for (int i = from; i <= to; ++i)
-        scan.push_back(f(i));
+        scan.push_back(Polled(f, i));
     int best = -1;
     for (int i = 1; i + 1 < static_cast<int>(scan.size()); ++i)
         if (std::isfinite(scan[i]) && scan[i] < scan[i - 1] && scan[i] <= scan[i + 1] &&
@@ -117,9 +127,9 @@ std::optional<double> ScannedMinimum(const TLineFunction& rough, const TLineFunc
     if (!basin)
         return std::nullopt;
     int middle = *basin;
-    double low = f(middle - 1);
-    double centre = f(middle);
-    double high = f(middle + 1);
+    double low = Polled(f, middle - 1);
+    double centre = Polled(f, middle);
+    double high = Polled(f, middle + 1);
     for (int move = 0; move < BracketMoves && !(centre <= low && centre <= high); ++move) {
         const bool down = low < centre;
         middle += down ? -1 : 1;
@@ -128,11 +138,11 @@ std::optional<double> ScannedMinimum(const TLineFunction& rough, const TLineFunc
         if (down) {
             high = centre;
             centre = low;
-            low = f(middle - 1);
+            low = Polled(f, middle - 1);
         } else {
             low = centre;
             centre = high;
-            high = f(middle + 1);
+            high = Polled(f, middle + 1);
         }
     }
     if (!(centre <= low && centre <= high) || !std::isfinite(centre))
@@ -145,7 +155,7 @@ std::optional<double> NewtonMinimum(const TSmoothLineFunction& f, double x, doub
     if (!std::isfinite(x) || !(maxStep > 0.0) || !(tolerance > 0.0))
         throw neError;
     const double lastStep = std::sqrt(tolerance);
-    TLinePoint at = f(x);
+    TLinePoint at = Polled(f, x);
     for (int iteration = 0; iteration < NewtonSteps; ++iteration) {
         if (!std::isfinite(at.Value) || !std::isfinite(at.Slope) || !(at.Curvature > 0.0) ||
             !std::isfinite(at.Curvature))
@@ -160,7 +170,7 @@ std::optional<double> NewtonMinimum(const TSmoothLineFunction& f, double x, doub
         const double allowance = ValueRounding * (1.0 + std::fabs(at.Value));
         bool accepted = false;
         for (int halving = 0; halving < StepHalvings && !accepted; ++halving) {
-            const TLinePoint next = f(x + step);
+            const TLinePoint next = Polled(f, x + step);
             accepted = next.Value < at.Value ||
                        (next.Value <= at.Value + allowance && std::fabs(next.Slope) < std::fabs(at.Slope));
             if (accepted) {

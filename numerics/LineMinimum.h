@@ -1,5 +1,6 @@
 // Minimisation in one variable, for profile likelihoods: without derivatives, and by Newton-type
-// steps where the first two derivatives are at hand.
+// steps where the first two derivatives are at hand. Every evaluation polls the progress watch of
+// the thread (PollProgress).
 #pragma once
 
 #include <functional>

@@ -132,6 +132,9 @@ double TNelderMead::Evaluate(const double* point)
 {
     for (int i = 0; i < Storage->N; ++i)
         FiniteOrFail(point[i]);
+    // Between the iterations, which report to Progress themselves, an evaluation may be a pass
+    // over a whole sample, and a shrink takes n of them.
+    PollProgress(EvaluationWork);
     if (!Objective)
         return 0.0;
     const double value = Objective(UserData, point);

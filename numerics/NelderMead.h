@@ -69,7 +69,7 @@ struct TNelderMead {
     // IterationLimit, or else IterationFactor·n, iterations; start is left unchanged. Its last
     // evaluation is at the best vertex found, so the caller's state ends there. A failure while the initial simplex is
     // evaluated reaches the caller; a failure, a cancel or the limit inside the search only
-    // ends it.
+    // ends it. Every evaluation polls the progress watch of the thread (PollProgress).
     void Minimize(int n, const double* start, const double* steps);
 
 private:

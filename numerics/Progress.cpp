@@ -1,6 +1,9 @@
 #include "numerics/Progress.h"
 
+#include <algorithm>
 #include <cstdint>
+
+thread_local TProgressWatch::TState* TProgressWatch::Active = nullptr;
 
 void TProgress::Init(const char*, const char*) {}
 
@@ -35,10 +38,65 @@ void TProgress::Step(int i)
 
 bool TProgress::IsCanceled()
 {
-    return Canceled();
+    const bool canceled = Canceled();
+    // A progress object may forget the request when its next task starts: the watch keeps it.
+    TProgressWatch::TState* const watched = TProgressWatch::Active;
+    if (canceled && watched != nullptr && watched->Progress == this)
+        watched->Canceled = true;
+    return canceled;
 }
 
 void TProgress::Finish()
 {
     Done();
+}
+
+bool TProgress::Pulse()
+{
+    lastPercent = std::max(lastPercent, 0);
+    Update(lastPercent);
+    return Canceled();
+}
+
+TProgressWatch::TProgressWatch(TProgress* progress)
+    : state(Active), installed(progress != nullptr && Active == nullptr)
+{
+    if (!installed)
+        return;
+    own.Progress = progress;
+    own.LastPulse = std::chrono::steady_clock::now();
+    state = &own;
+    Active = state;
+}
+
+TProgressWatch::~TProgressWatch()
+{
+    if (installed)
+        Active = nullptr;
+}
+
+bool TProgressWatch::MetCancel() const
+{
+    return state != nullptr && state->Canceled;
+}
+
+void PollProgress(std::size_t work)
+{
+    TProgressWatch::TState* const state = TProgressWatch::Active;
+    if (state == nullptr)
+        return;
+    if (state->Canceled)
+        throw TCancelRequest();
+    state->Work += work;
+    if (state->Work < WorkPerClockReading)
+        return;
+    state->Work = 0;
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (now - state->LastPulse < state->Progress->PulseInterval)
+        return;
+    state->LastPulse = now;
+    if (state->Progress->Pulse()) {
+        state->Canceled = true;
+        throw TCancelRequest();
+    }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "distributions/families/PhasedSearch.h"
+#include "numerics/Progress.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/ExpWeibull.h"
 
@@ -170,6 +171,7 @@ void TDistPhasedBiExp::Estimate(TData& sample)
     int totalCount = 0;
     double p = 0.0;
     for (int i = 0; i <= n - 2; ++i) {
+        PollProgress();
         p = NextEmpiricalProbability(sample, i, p);
         if (weighted && p >= 1.0)
             break;

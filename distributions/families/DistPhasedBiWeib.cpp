@@ -5,6 +5,7 @@
 
 #include "distributions/families/DistPhasedBiExp.h"
 #include "distributions/families/PhasedSearch.h"
+#include "numerics/Progress.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/ExpWeibull.h"
 
@@ -89,14 +90,23 @@ std::vector<TPlotMoments> PlotMomentsAfter(const TData& sample, int first, doubl
     std::vector<double> px, py;
     double p = pFirst;
     for (int j = first + 1; j <= n - 2; ++j) {
+        PollProgress();
         p = NextEmpiricalProbability(sample, j, p);
         if (sample.Weighting == wtWeighted && p >= 1.0)
             break;
         px.push_back(SafeLn(x[j]));
         py.push_back(WeibullPlotY(p));
     }
-    std::vector<TPlotMoments> after(first + px.size() + 1);
+    // Some 80 bytes a value, whose memory is first touched here: made a value at a time, so that
+    // the fit's progress hears from it meanwhile.
+    std::vector<TPlotMoments> after;
+    after.reserve(first + px.size() + 1);
+    while (after.size() < after.capacity()) {
+        PollProgress();
+        after.emplace_back();
+    }
     for (int k = static_cast<int>(px.size()) - 1; k >= 0; --k) {
+        PollProgress();
         after[first + k] = after[first + k + 1];
         after[first + k].Add(px[k], py[k]);
     }

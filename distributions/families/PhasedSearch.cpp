@@ -37,6 +37,7 @@ TBreakSearch::TBreakSearch(const TData& sample, TProgress* progress) : sample(sa
     probabilities.resize(n);
     double p = 0.0;
     for (int i = 0; i < n; ++i) {
+        PollProgress();
         p = NextEmpiricalProbability(sample, i, p);
         probabilities[i] = p;
     }
@@ -67,6 +68,7 @@ bool TBreakSearch::Accepts(double breakPoint, int rank, const std::function<doub
     bool dropped = false;
     // The distribution function at point j, taking its distance into account.
     auto visit = [&](int j) {
+        PollProgress();
         const double f = cdf(x[j]);
         const double distance = std::fabs(f - probabilities[j]);
         if (distance > largest) {

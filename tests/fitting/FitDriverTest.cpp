@@ -231,7 +231,8 @@ TEST_F(FitDriverTest, CancelHoldsUntilTheDriverHasSeenIt)
     for (int i = 0; i < 5; ++i) {
         const auto& normal = static_cast<const TGofNormal&>(dists[i]->Distribution());
         EXPECT_EQ(normal.FitOk, i != 2) << i;
-        EXPECT_EQ(normal.Searches, 2) << i;
+        // The cancelled estimate ends at the cancel, before its second search.
+        EXPECT_EQ(normal.Searches, i == 2 ? 1 : 2) << i;
         if (i == 2) {
             EXPECT_EQ(normal.Mu, 0.0);
             EXPECT_EQ(normal.Sigma, 0.0);

@@ -1,10 +1,12 @@
 // Relations that every family must satisfy between its own functions, checked for every family at
 // the parameter sets of invariant_params.csv: the distribution function of the quantile, the
 // distribution function against the survival, the hazards, the likelihood sums, the parameter
-// round trip, the support of the draws and the identity of clones.
+// round trip, the support of the draws and the identity of clones; and how the fit of each
+// family's default to its own draws answers its progress object.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -17,9 +19,11 @@
 
 #include "distributions/Data.h"
 #include "distributions/DistBase.h"
+#include "distributions/DistCatalogue.h"
 #include "distributions/DistFactory.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
+#include "numerics/Progress.h"
 #include "tests/common/Fixture.h"
 #include "tests/distributions/TestFamilies.h"
 
@@ -301,6 +305,105 @@ TEST(Invariants, DrawsLieInsideTheSupport)
         }
         EXPECT_EQ(outside, 0) << "first outside " << first << " support [" << lowest << ", " << highest << "]";
     });
+}
+
+// The first parameter set of every family: its default.
+std::vector<TParamSet> FirstSets()
+{
+    std::vector<TParamSet> first;
+    for (const TParamSet& set : ParamSets())
+        if (first.empty() || first.back().Id != set.Id)
+            first.push_back(set);
+    return first;
+}
+
+// Draws from the family of a parameter set, sorted, with their statistics.
+TData DrawnSample(TDistBase& dist, int count)
+{
+    SeedRandom(20261215u + static_cast<unsigned>(dist.Id));
+    std::vector<double> values(count);
+    for (double& x : values)
+        x = dist.Rand();
+    return PreparedSample(values, dist.DistType);
+}
+
+// Answers a cancel at the first question, and counts the reports that follow it: each search
+// that starts reports 0 percent.
+class TCancelAtFirstQuestion : public TProgress {
+public:
+    bool Asked = false;
+    int ReportsAfterCancel = 0;
+
+    void Init(const char*, const char*) override { ReportsAfterCancel += Asked ? 1 : 0; }
+    void Update(int) override { ReportsAfterCancel += Asked ? 1 : 0; }
+    bool Canceled() override
+    {
+        Asked = true;
+        return true;
+    }
+};
+
+// A fit whose progress object answers a cancel ends there, not fitted, whatever the family's
+// estimate would go on to try; closed forms never ask.
+TEST(Invariants, AFitEndsAtTheFirstCancel)
+{
+    constexpr int Draws = 2000;
+    int asked = 0;
+    for (const TParamSet& set : FirstSets()) {
+        const std::unique_ptr<TDistBase> model = Family(set);
+        if (!model || !IsDistFittable(set.Id))
+            continue;
+        SCOPED_TRACE(model->Name.Data());
+        TData sample = DrawnSample(*model, Draws);
+        const std::unique_ptr<TDistBase> fitted = CreateDistById(set.Id);
+        TCancelAtFirstQuestion progress;
+        fitted->Progress = &progress;
+        fitted->Fit(sample);
+        EXPECT_EQ(progress.ReportsAfterCancel, 0);
+        if (progress.Asked) {
+            EXPECT_FALSE(fitted->FitOk);
+        }
+        asked += progress.Asked ? 1 : 0;
+    }
+    // The families whose estimate is a likelihood search, at the least.
+    EXPECT_GE(asked, 26);
+}
+
+// Counts the pulses it is sent between the steps of a task, one at every reading of the clock.
+class TPulseCounter : public TProgress {
+public:
+    int Pulses = 0;
+
+    TPulseCounter() { PulseInterval = std::chrono::steady_clock::duration::zero(); }
+    void Update(int) override { ++Pulses; }
+};
+
+// The reports between the steps change nothing: with a pulse at every reading of the clock, a fit
+// ends exactly where the fit without a progress object does, and pulses arrive from every fit
+// that searches.
+TEST(Invariants, ProgressReportsLeaveTheFitAlone)
+{
+    constexpr int Draws = 2000;
+    int searched = 0;
+    for (const TParamSet& set : FirstSets()) {
+        const std::unique_ptr<TDistBase> model = Family(set);
+        if (!model || !IsDistFittable(set.Id))
+            continue;
+        SCOPED_TRACE(model->Name.Data());
+        TData sample = DrawnSample(*model, Draws);
+        const std::unique_ptr<TDistBase> alone = CreateDistById(set.Id);
+        alone->Fit(sample);
+        const std::unique_ptr<TDistBase> reporting = CreateDistById(set.Id);
+        TPulseCounter progress;
+        reporting->Progress = &progress;
+        reporting->Fit(sample);
+        EXPECT_EQ(reporting->FitOk, alone->FitOk);
+        for (int i = 0; i < alone->ParamCount; ++i)
+            EXPECT_EQ(*reporting->Params[i].Value, *alone->Params[i].Value) << "parameter " << i;
+        searched += progress.Pulses > 0 ? 1 : 0;
+    }
+    // The families whose estimate is a likelihood search, at the least.
+    EXPECT_GE(searched, 26);
 }
 
 }  // namespace

@@ -1,0 +1,238 @@
+// The longest time a fit of each family goes without reporting to its progress object, and how
+// long it runs on after a cancel, on a fixed large sample; run by hand in a Release build.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "distributions/Data.h"
+#include "distributions/DistCatalogue.h"
+#include "distributions/DistFactory.h"
+#include "fitting/Dist.h"
+#include "fitting/FitDriver.h"
+#include "numerics/MersenneTwister.h"
+#include "numerics/Progress.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr std::uint32_t SampleSeed = 20261215;
+// Weibull(shape 1.7, scale 2.5) for the continuous families, Poisson(6) for the discrete ones, as
+// in the fit benchmark.
+constexpr double WeibullShape = 1.7;
+constexpr double WeibullScale = 2.5;
+constexpr double PoissonMean = 6.0;
+constexpr int DefaultSize = 250000;
+
+double Uniform(std::mt19937_64& engine)
+{
+    return (static_cast<double>(engine() >> 11) + 0.5) * 0x1.0p-53;
+}
+
+double Normal(std::mt19937_64& engine)
+{
+    // Box-Muller, one of the pair.
+    const double r = std::sqrt(-2.0 * std::log(Uniform(engine)));
+    return r * std::cos(2.0 * M_PI * Uniform(engine));
+}
+
+double Poisson(std::mt19937_64& engine)
+{
+    // Inversion of the distribution function by its running sum.
+    const double u = Uniform(engine);
+    double term = std::exp(-PoissonMean);
+    double sum = term;
+    int k = 0;
+    while (u > sum) {
+        ++k;
+        term *= PoissonMean / k;
+        sum += term;
+    }
+    return k;
+}
+
+// A continuous value of the named kind: Weibull(1.7, 2.5); standard normal; standard Cauchy;
+// lognormal(0, 2), a heavy right tail; uniform in (0, 1); exponential of mean 0.8 rounded to 0.1,
+// with many ties and a block of zeros.
+double Draw(const std::string& kind, std::mt19937_64& engine)
+{
+    if (kind == "normal")
+        return Normal(engine);
+    if (kind == "cauchy")
+        return std::tan(M_PI * (Uniform(engine) - 0.5));
+    if (kind == "lognormal")
+        return std::exp(2.0 * Normal(engine));
+    if (kind == "uniform")
+        return Uniform(engine);
+    if (kind == "ties")
+        return std::round(-8.0 * std::log(Uniform(engine))) / 10.0;
+    return WeibullScale * std::pow(-std::log(Uniform(engine)), 1.0 / WeibullShape);
+}
+
+TData MakeSample(const std::vector<double>& values, bool discrete)
+{
+    TData sample;
+    sample.SetData(discrete ? dtDiscrete : dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(),
+                   nullptr);
+    sample.SortAndGroup();
+    sample.CalcStats();
+    return sample;
+}
+
+// The sample of one fit: n values of the named kind for the continuous families (Poisson(6) for
+// the discrete ones), or with "own" draws from the family's default parameters.
+TData MakeSample(int n, const std::string& kind, TDistBase& dist)
+{
+    const bool discrete = dist.DistType == dtDiscrete;
+    std::mt19937_64 engine(SampleSeed + static_cast<std::uint32_t>(n));
+    std::vector<double> values(n);
+    if (kind == "own") {
+        SeedRandom(SampleSeed);
+        dist.SetDefaults();
+        for (double& x : values)
+            x = dist.Rand();
+    } else {
+        for (double& x : values)
+            x = discrete ? Poisson(engine) : Draw(kind, engine);
+    }
+    return MakeSample(values, discrete);
+}
+
+double Seconds(TClock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Every report and cancel query is a poll; from cancelAfter seconds into the fit (never when
+// negative) the next query answers true.
+class TPollRecorder : public TProgress {
+public:
+    explicit TPollRecorder(double cancelAfter) : cancelAfter(cancelAfter) {}
+
+    void Begin()
+    {
+        start = last = TClock::now();
+        longest = TClock::duration::zero();
+        firstPoll = TClock::duration::zero();
+        polls = 0;
+        cancelAt.reset();
+    }
+
+    void Update(int) override { Poll(); }
+
+    bool Canceled() override
+    {
+        const TClock::time_point now = Poll();
+        if (!cancelAt && cancelAfter >= 0.0 && Seconds(now - start) >= cancelAfter)
+            cancelAt = now;
+        return cancelAt.has_value();
+    }
+
+    // Closes the record at the end of the fit.
+    void End() { Gap(TClock::now()); }
+
+    double Elapsed(TClock::time_point end) const { return Seconds(end - start); }
+    double Longest() const { return Seconds(longest); }
+    double FirstPoll() const { return Seconds(firstPoll); }
+    long Polls() const { return polls; }
+    // Seconds from the cancel to the end of the fit; negative when no cancel was answered.
+    double RunOn(TClock::time_point end) const { return cancelAt ? Seconds(end - *cancelAt) : -1.0; }
+
+private:
+    TClock::time_point Poll()
+    {
+        const TClock::time_point now = TClock::now();
+        if (polls++ == 0)
+            firstPoll = now - start;
+        Gap(now);
+        return now;
+    }
+
+    void Gap(TClock::time_point now)
+    {
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+
+    double cancelAfter;
+    TClock::time_point start;
+    TClock::time_point last;
+    TClock::duration longest{};
+    TClock::duration firstPoll{};
+    long polls = 0;
+    std::optional<TClock::time_point> cancelAt;
+};
+
+std::vector<std::unique_ptr<TDist>> DefaultVariants(int id)
+{
+    std::vector<std::unique_ptr<TDist>> variants;
+    auto first = std::make_unique<TDist>(id);
+    if (first->GetSupport() == dsLowerBounded) {
+        first->Distribution().LowerState = bsFixed;
+        first->Distribution().Lower = 0.0;
+        auto second = std::make_unique<TDist>(id);
+        second->Distribution().LowerState = bsFree;
+        variants.push_back(std::move(first));
+        variants.push_back(std::move(second));
+    } else {
+        variants.push_back(std::move(first));
+    }
+    return variants;
+}
+
+}  // namespace
+
+// Usage: qv_bench_fit_gaps [SIZE [SAMPLE [CANCEL_AFTER [ID...]]]], SAMPLE one of weibull (the default),
+// normal, cauchy, lognormal, uniform, ties and own (MakeSample). Prints one line per fit: family,
+// variant, seconds, polls, seconds to the first poll, the longest gap between polls (the start
+// and the end of the fit count as polls) and, with CANCEL_AFTER (seconds into each fit, -1 for
+// none), the seconds the fit ran on after the cancel.
+int main(int argc, char** argv)
+{
+    const int n = argc > 1 ? std::atoi(argv[1]) : DefaultSize;
+    const std::string kind = argc > 2 ? argv[2] : "weibull";
+    const double cancelAfter = argc > 3 ? std::atof(argv[3]) : -1.0;
+    std::vector<int> ids;
+    for (int i = 4; i < argc; ++i)
+        ids.push_back(std::atoi(argv[i]));
+    if (ids.empty())
+        for (int id = 1; id <= DistCount; ++id)
+            ids.push_back(id);
+    if (n < 5) {
+        std::fprintf(stderr, "sample size %d: at least 5 values\n", n);
+        return 1;
+    }
+    std::printf("family,variant,seconds,polls,first_poll,longest_gap,run_on\n");
+    for (const int id : ids) {
+        if (!IsDistFittable(id) || DistCreators[id] == nullptr)
+            continue;
+        for (auto& dist : DefaultVariants(id)) {
+            const double lower = dist->Distribution().Lower;
+            TData working = MakeSample(n, kind, dist->Distribution());
+            dist->Distribution().Lower = lower;
+            TPollRecorder recorder(cancelAfter);
+            dist->Distribution().Progress = &recorder;
+            TPtrVect<TDistProxy> list(false);
+            list.Add(dist.get());
+            recorder.Begin();
+            FitDistributions(list, working);
+            const TClock::time_point end = TClock::now();
+            recorder.End();
+            const bool located = dist->GetSupport() == dsLowerBounded;
+            std::printf("%s,%s,%.3f,%ld,%.3f,%.3f,%.3f\n", dist->GetName().c_str(),
+                        located ? (dist->Distribution().LowerState == bsFixed ? "loc0" : "free") : "-",
+                        recorder.Elapsed(end),
+                        recorder.Polls(), recorder.FirstPoll(), recorder.Longest(), recorder.RunOn(end));
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
