@@ -1,6 +1,5 @@
 #include "distributions/families/DistGenExtreme.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 
@@ -188,11 +187,8 @@ double TDistGenExtreme::Pdf(double x) const
     if (lnr >= ExpOverflowLimit)
         return 0.0;
     const double r = std::exp(lnr);
-    if (lnr > ExpUnderflowLimit) {
-        const double pdf = std::exp(-r) * r / (Sigma * h);
-        if (pdf >= DBL_MIN)
-            return pdf;
-    }
+    if (lnr > ExpUnderflowLimit && -r > ExpUnderflowLimit)
+        return std::exp(-r) * r / (Sigma * h);
     // A subnormal e^-r has lost digits that the product would carry into the density; one
     // exponential of the whole logarithm keeps them.
     return DensityExp(lnr - r - std::log(Sigma * h));
