@@ -185,7 +185,8 @@ public:
     virtual void Estimate(TData& sample) = 0;
     // Negative log-likelihood, each value weighted by its share of the total weight in weighted
     // samples; 0 for an unknown weighting. A value whose density is zero or cannot be evaluated
-    // adds more than any value with a density does, so leaving data out never scores better.
+    // adds LostValueCost (LogLikelihood.h); one whose density lies below the smallest double adds
+    // minus its log-density (LogDensity).
     // Throws neError for a weighted sample without a positive total weight.
     // Families whose searches dominate a fit override it with their log-density written out
     // (SumNegLogDensity), computing what depends only on the parameters once per call.
