@@ -386,13 +386,19 @@ double TDistBase::CalcStat(int) const
 double TDistBase::LogPdf(double x) const
 {
     try {
-        const double pdf = Pdf(x);
-        if (pdf > 0.0 && std::isfinite(pdf))
-            return std::log(pdf);
+        const double lnf = LogDensity(x);
+        if (std::isfinite(lnf))
+            return lnf;
     } catch (TNumError) {
         // A density that cannot be evaluated counts as lost, as a zero one does.
     }
     return std::numeric_limits<double>::quiet_NaN();
+}
+
+double TDistBase::LogDensity(double x) const
+{
+    const double pdf = Pdf(x);
+    return pdf > 0.0 && std::isfinite(pdf) ? std::log(pdf) : std::numeric_limits<double>::quiet_NaN();
 }
 
 double TDistBase::NegLogLik(const TData& sample) const

@@ -187,13 +187,14 @@ public:
     virtual void Estimate(TData& sample) = 0;
     // Negative log-likelihood, each value weighted by its share of the total weight in weighted
     // samples; 0 for an unknown weighting. A value whose density is zero or cannot be evaluated
-    // adds more than any value with a density does, so leaving data out never scores better.
+    // adds LostValueCost (LogLikelihood.h); one whose density lies below the smallest double adds
+    // minus its log-density (LogDensity).
     // Throws neError for a weighted sample without a positive total weight.
     // Families whose searches dominate a fit override it with their log-density written out
     // (SumNegLogDensity), computing what depends only on the parameters once per call.
     virtual double NegLogLik(const TData& sample) const;
-    // ln Pdf(x), or NaN where the density is zero, infinite or cannot be evaluated; the
-    // log-densities of the families fall back on it at the edges of their support.
+    // ln Pdf(x) from LogDensity, or NaN where the density is zero, infinite or cannot be
+    // evaluated; the log-densities of the families fall back on it at the edges of their support.
     double LogPdf(double x) const;
     // Positive for trial points of a maximum-likelihood search that lie outside the admissible
     // region; 0 otherwise. Families build it from the terms in distributions/families/PenaltyTerms.h.
@@ -245,6 +246,12 @@ public:
     const TMleSearch* RunningSearch() const { return ActiveSearch; }
 
 protected:
+    // ln of the density at x, for LogPdf; may throw a TNumError, or answer a value that is not
+    // finite, where the density is zero, infinite or undefined. By default the logarithm of Pdf.
+    // Families whose density can fall below the smallest double inside their support override it
+    // with a logarithmic form, so that such a value counts at its true log-density in the
+    // likelihood rather than as lost.
+    virtual double LogDensity(double x) const;
     // Appends a parameter to the list, in parameter order.
     void AddParam(const TDistParamDef& def, double& value, bool mayBeFixed = false);
 

@@ -13,7 +13,8 @@
 // A value whose density is zero, infinite or cannot be evaluated adds this much. The searches keep
 // every value inside the support through their penalties, so such values are either the same at
 // every trial point (data outside a fixed support) or mark a degenerate trial point; a finite
-// amount keeps the first case's sums comparable.
+// amount keeps the first case's sums comparable. A density below the smallest double is not zero
+// here: the families' log-densities give its logarithm.
 inline constexpr double LostValueCost = 1000.0;
 
 // What one value adds to the negative log-likelihood, from its log-density (any non-finite

@@ -76,6 +76,14 @@ double PdfNormal(double x, double sigma, double mu)
     return DensityExp(-0.5 * u * u) * InvSqrt2Pi / sigma;
 }
 
+double LnPdfNormal(double x, double sigma, double mu)
+{
+    if (!(sigma > 0.0) || !std::isfinite(x))
+        throw neError;
+    const double u = (x - mu) / sigma;
+    return -0.5 * u * u - LnSqrt2Pi - std::log(sigma);
+}
+
 double InvStdNormal(double p)
 {
     if (!(p > 0.0 && p < 1.0))

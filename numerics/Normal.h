@@ -10,6 +10,9 @@ double CdfStdNormal(double z);
 // beyond about 37.64 standard deviations, where the density falls below the smallest normal
 // double.
 double PdfNormal(double x, double sigma, double mu);
+// ln PdfNormal, also where the density falls below the doubles; throws neError as PdfNormal does
+// for sigma <= 0 or an x that is not finite.
+double LnPdfNormal(double x, double sigma, double mu);
 // ln sqrt(2 pi): ln of the normal density at u standard deviations is -u^2/2 - LnSqrt2Pi - ln sigma.
 constexpr double LnSqrt2Pi = 0.91893853320467274178;
 // Phi^-1(p); throws neError for p outside (0, 1).

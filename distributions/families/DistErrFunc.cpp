@@ -48,6 +48,11 @@ double TDistErrFunc::Pdf(double x) const
     return PdfNormal(x, Sigma(), 0.0);
 }
 
+double TDistErrFunc::LogDensity(double x) const
+{
+    return LnPdfNormal(x, Sigma(), 0.0);
+}
+
 void TDistErrFunc::GetGraphRange(double& lo, double& hi) const
 {
     lo = -GraphHalfWidth / H;

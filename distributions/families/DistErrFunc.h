@@ -23,4 +23,7 @@ public:
 private:
     // Standard deviation 1/(sqrt(2) h).
     double Sigma() const;
+
+protected:
+    double LogDensity(double x) const override;
 };

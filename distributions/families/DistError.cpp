@@ -108,6 +108,17 @@ double TDistError::Pdf(double x) const
     return DensityExp(std::log(factor) - power);
 }
 
+double TDistError::LogDensity(double x) const
+{
+    if (K == 2.0)
+        return LnPdfNormal(x, Sigma, Mu);
+    const double a = ScaleFactor(K);
+    const double power = std::pow(a * std::fabs((x - Mu) / Sigma), K);
+    if (std::isnan(power))
+        throw neError;
+    return std::log(K * a / (2.0 * Sigma)) - LnGamma(1.0 / K) - power;
+}
+
 double TDistError::Rand()
 {
     return RandError(K, Sigma, Mu);

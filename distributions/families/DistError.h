@@ -27,4 +27,7 @@ public:
     // Moments: sigma and mu from the sample, k by bisection on the sample kurtosis.
     void Estimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
+
+protected:
+    double LogDensity(double x) const override;
 };

@@ -1,5 +1,7 @@
 #include "distributions/families/DistExp.h"
 
+#include <cmath>
+
 #include "numerics/NumError.h"
 #include "numerics/families/ExpWeibull.h"
 
@@ -43,6 +45,13 @@ double TDistExp::Cdf(double x) const
 double TDistExp::Pdf(double x) const
 {
     return PdfExp(FromLocation(x), Lambda);
+}
+
+double TDistExp::LogDensity(double x) const
+{
+    if (!(x > Lower))
+        return TDistBase::LogDensity(x);
+    return std::log(Lambda) - Lambda * (x - Lower);
 }
 
 double TDistExp::Surv(double x) const

@@ -27,4 +27,7 @@ public:
 private:
     // x measured from the location; below the support there is nothing to evaluate.
     double FromLocation(double x) const;
+
+protected:
+    double LogDensity(double x) const override;
 };

@@ -70,6 +70,14 @@ double TDistF::Pdf(double x) const
     return FiniteOrFail(std::exp(LnPdfBetaOdds(odds, Nu1 / 2.0, Nu2 / 2.0) + std::log(Nu1 / Nu2)));
 }
 
+double TDistF::LogDensity(double x) const
+{
+    const double odds = Nu1 * (x - Lower) / Nu2;
+    if (!(odds > 0.0) || std::isinf(odds))
+        return TDistBase::LogDensity(x);
+    return LnPdfBetaOdds(odds, Nu1 / 2.0, Nu2 / 2.0) + std::log(Nu1 / Nu2);
+}
+
 double TDistF::CalcHaz(double x, double pdf, double surv) const
 {
     if (x == Lower && Nu1 == 1.0)

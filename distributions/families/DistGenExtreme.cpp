@@ -184,13 +184,26 @@ double TDistGenExtreme::Pdf(double x) const
     // r e^-r: far on the side where r overflows the density is far below the smallest double,
     // on the other e^-r is 1 and r may be subnormal.
     const double lnr = ShapeReducedLogPower(K, (x - Mu) / Sigma);
-    if (lnr > ExpUnderflowLimit && lnr < ExpOverflowLimit) {
-        const double r = std::exp(lnr);
-        return std::exp(-r) * r / (Sigma * h);
-    }
-    if (lnr > 0.0)
+    if (lnr >= ExpOverflowLimit)
         return 0.0;
-    return DensityExp(lnr - std::log(Sigma * h));
+    const double r = std::exp(lnr);
+    if (lnr > ExpUnderflowLimit && -r > ExpUnderflowLimit)
+        return std::exp(-r) * r / (Sigma * h);
+    // A subnormal e^-r has lost digits that the product would carry into the density; one
+    // exponential of the whole logarithm keeps them.
+    return DensityExp(lnr - r - std::log(Sigma * h));
+}
+
+double TDistGenExtreme::LogDensity(double x) const
+{
+    if (CaseCode == gevGumbel)
+        return LnPdfGumbelMax(x, Sigma, Mu);
+    const double h = Base(x);
+    // The end point and beyond keep the density's own answers.
+    if (!(h >= NumEps))
+        return TDistBase::LogDensity(x);
+    const double lnr = ShapeReducedLogPower(K, (x - Mu) / Sigma);
+    return lnr - std::exp(lnr) - std::log(Sigma * h);
 }
 
 double TDistGenExtreme::CalcHaz(double x, double pdf, double surv) const

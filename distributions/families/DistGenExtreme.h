@@ -21,4 +21,7 @@ public:
     void Estimate(TData& sample) override;
     // Positive while a sample value lies beyond the end point or the scale is not positive.
     double Penalty(const TData& sample) const override;
+
+protected:
+    double LogDensity(double x) const override;
 };

@@ -63,6 +63,19 @@ double TDistGenLogistic::Pdf(double x) const
     return t * share * share / (Sigma * h);
 }
 
+double TDistGenLogistic::LogDensity(double x) const
+{
+    if (CaseCode == gloLogistic)
+        return LnPdfLogistic(x, Sigma, Mu);
+    const double h = Base(x);
+    // The end point and beyond keep the density's own answers.
+    if (!(h >= NumEps))
+        return TDistBase::LogDensity(x);
+    // t/(1 + t)^2 = e^-|ln t|/(1 + e^-|ln t|)^2.
+    const double lnE = -std::fabs(ShapeReducedLogPower(K, (x - Mu) / Sigma));
+    return lnE - 2.0 * std::log1p(std::exp(lnE)) - std::log(Sigma * h);
+}
+
 double TDistGenLogistic::Surv(double x) const
 {
     if (CaseCode == gloLogistic)

@@ -19,4 +19,7 @@ public:
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void Estimate(TData& sample) override;
+
+protected:
+    double LogDensity(double x) const override;
 };

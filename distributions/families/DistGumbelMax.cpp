@@ -42,6 +42,11 @@ double TDistGumbelMax::Pdf(double x) const
     return PdfGumbelMax(x, Sigma, Mu);
 }
 
+double TDistGumbelMax::LogDensity(double x) const
+{
+    return LnPdfGumbelMax(x, Sigma, Mu);
+}
+
 double TDistGumbelMax::Surv(double x) const
 {
     return SurvGumbelMax(x, Sigma, Mu);

@@ -54,6 +54,11 @@ double TDistGumbelMin::Pdf(double x) const
     return FiniteOrFail(std::exp(z - std::exp(z)) / Sigma);
 }
 
+double TDistGumbelMin::LogDensity(double x) const
+{
+    return LnPdfGumbelMax(-x, Sigma, -Mu);
+}
+
 double TDistGumbelMin::CalcCumHaz(double x, double) const
 {
     // -ln(exp(-exp(z))) is exp(z) exactly; the survival handed in has lost the digits of its

@@ -75,6 +75,13 @@ double TDistHypersecant::Pdf(double x) const
     return DensityExp(-std::fabs(u) - std::log(Sigma));
 }
 
+double TDistHypersecant::LogDensity(double x) const
+{
+    // sech u/(2 sigma) = e^-|u|/((1 + e^-2|u|) sigma).
+    const double lnE = -std::fabs(HalfPiZ(x, Sigma, Mu));
+    return lnE - std::log1p(std::exp(2.0 * lnE)) - std::log(Sigma);
+}
+
 void TDistHypersecant::GetGraphRange(double& lo, double& hi) const
 {
     lo = Mu - GraphHalfWidth * Sigma;

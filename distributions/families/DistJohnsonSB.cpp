@@ -209,6 +209,16 @@ double TDistJohnsonSB::Pdf(double x) const
     }
 }
 
+double TDistJohnsonSB::LogDensity(double x) const
+{
+    if (!(x > Lower && x < Upper))
+        return TDistBase::LogDensity(x);
+    const double below = x - Lower;
+    const double above = Upper - x;
+    const double u = Gamma + Delta * SafeLn(below / above);
+    return std::log(Delta * Lambda) - 0.5 * u * u - LnSqrt2Pi - std::log(below) - std::log(above);
+}
+
 double TDistJohnsonSB::CalcHaz(double x, double pdf, double surv) const
 {
     if (x == Upper)

@@ -39,4 +39,7 @@ public:
 
 private:
     double Quantile(double p) const;
+
+protected:
+    double LogDensity(double x) const override;
 };

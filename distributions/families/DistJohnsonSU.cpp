@@ -62,6 +62,13 @@ double TDistJohnsonSU::Pdf(double x) const
     return Delta * std::exp(-0.5 * u * u) / (Lambda * std::sqrt(2.0 * std::numbers::pi) * std::hypot(z, 1.0));
 }
 
+double TDistJohnsonSU::LogDensity(double x) const
+{
+    const double z = (x - Xi) / Lambda;
+    const double u = Gamma + Delta * std::asinh(z);
+    return std::log(Delta / Lambda) - 0.5 * u * u - LnSqrt2Pi - std::log(std::hypot(z, 1.0));
+}
+
 double TDistJohnsonSU::Rand()
 {
     return RandJohnsonSU(Gamma, Delta, Lambda, Xi);

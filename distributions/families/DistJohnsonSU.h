@@ -29,4 +29,7 @@ public:
 
 private:
     double Quantile(double p) const;
+
+protected:
+    double LogDensity(double x) const override;
 };

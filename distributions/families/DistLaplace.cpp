@@ -51,6 +51,11 @@ double TDistLaplace::Pdf(double x) const
     return FiniteOrFail(Lambda / 2.0 * std::exp(-Lambda * std::fabs(x - Mu)));
 }
 
+double TDistLaplace::LogDensity(double x) const
+{
+    return std::log(Lambda / 2.0) - Lambda * std::fabs(x - Mu);
+}
+
 double TDistLaplace::CalcHaz(double x, double pdf, double surv) const
 {
     if (x >= Mu)

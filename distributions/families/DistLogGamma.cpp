@@ -48,6 +48,13 @@ double TDistLogGamma::Pdf(double x) const
     return PdfGamma(std::log(x), Alpha, Beta, 0.0) / x;
 }
 
+double TDistLogGamma::LogDensity(double x) const
+{
+    if (!(x > SupportStart))
+        return TDistBase::LogDensity(x);
+    return LnPdfGamma(std::log(x), Alpha, Beta, 0.0) - std::log(x);
+}
+
 double TDistLogGamma::CalcHaz(double x, double pdf, double surv) const
 {
     if (x == SupportStart && Alpha < 1.0)

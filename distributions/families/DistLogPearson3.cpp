@@ -88,6 +88,13 @@ double TDistLogPearson3::Pdf(double x) const
     return PdfGamma(std::log(x), Alpha, Beta, Lower) / x;
 }
 
+double TDistLogPearson3::LogDensity(double x) const
+{
+    if (CaseCode == UniformCase || !(x > 0.0) || !InDomain(x))
+        return TDistBase::LogDensity(x);
+    return LnPdfGamma(std::log(x), Alpha, Beta, Lower) - std::log(x);
+}
+
 double TDistLogPearson3::CalcHaz(double x, double pdf, double surv) const
 {
     if (x == End && (Beta < 0.0 || Alpha < 1.0))

@@ -34,4 +34,7 @@ public:
 private:
     // Probability below x (upper = false) or above it (upper = true).
     double Tail(double x, bool upper) const;
+
+protected:
+    double LogDensity(double x) const override;
 };

@@ -40,6 +40,11 @@ double TDistLogistic::Pdf(double x) const
     return PdfLogistic(x, Sigma, Mu);
 }
 
+double TDistLogistic::LogDensity(double x) const
+{
+    return LnPdfLogistic(x, Sigma, Mu);
+}
+
 double TDistLogistic::Surv(double x) const
 {
     return SurvLogistic(x, Sigma, Mu);

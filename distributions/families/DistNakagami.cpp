@@ -79,6 +79,18 @@ double TDistNakagami::Pdf(double x) const
     return FiniteOrFail(std::exp(lnDensity));
 }
 
+double TDistNakagami::LogDensity(double x) const
+{
+    if (!(x > 0.0))
+        return TDistBase::LogDensity(x);
+    // X^2 is gamma distributed with shape m and scale omega/m; where the square leaves the normal
+    // doubles the density's logarithmic form serves.
+    const double square = x * x;
+    if (square >= DBL_MIN && std::isfinite(square))
+        return std::log(2.0 * x) + LnPdfGamma(square, M, Omega / M, 0.0);
+    return std::log(2.0) + M * std::log(M / Omega) + (2.0 * M - 1.0) * std::log(x) - M * square / Omega - LnGamma(M);
+}
+
 double TDistNakagami::Rand()
 {
     return RandNakagami(M, Omega);

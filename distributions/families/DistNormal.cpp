@@ -40,6 +40,11 @@ double TDistNormal::Pdf(double x) const
     return PdfNormal(x, Sigma, Mu);
 }
 
+double TDistNormal::LogDensity(double x) const
+{
+    return LnPdfNormal(x, Sigma, Mu);
+}
+
 // The reflected argument keeps the upper tail's digits, which 1 - Cdf loses.
 double TDistNormal::Surv(double x) const
 {

@@ -23,4 +23,7 @@ public:
     double CalcStat(int code) const override;
     void DefaultParams() override;
     void Estimate(TData& sample) override;
+
+protected:
+    double LogDensity(double x) const override;
 };

@@ -63,6 +63,13 @@ double TDistPareto::Pdf(double x) const
     return DensityExp(std::log(Alpha) - std::log(x) + exponent);
 }
 
+double TDistPareto::LogDensity(double x) const
+{
+    if (!(x > Beta))
+        return TDistBase::LogDensity(x);
+    return std::log(Alpha) - std::log(x) - Alpha * LnRatio(x, Beta);
+}
+
 double TDistPareto::CalcHaz(double x, double, double) const
 {
     return x < Beta ? 0.0 : Alpha / x;

@@ -30,4 +30,7 @@ public:
     // beta the sample minimum, alpha the maximum-likelihood shape for that beta; weighted
     // samples weight each logarithm by its share of the total weight.
     void Estimate(TData& sample) override;
+
+protected:
+    double LogDensity(double x) const override;
 };

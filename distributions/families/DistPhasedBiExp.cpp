@@ -106,6 +106,16 @@ double TDistPhasedBiExp::Pdf(double x) const
     }
 }
 
+double TDistPhasedBiExp::LogDensity(double x) const
+{
+    const double shifted = x - Lower;
+    if (!(shifted > 0.0))
+        return TDistBase::LogDensity(x);
+    if (!SecondPhase(x))
+        return std::log(Lambda1) - Lambda1 * shifted;
+    return std::log(Lambda2) - Lambda2 * shifted - (Lambda1 - Lambda2) * (Gamma2 - Lower);
+}
+
 double TDistPhasedBiExp::Surv(double x) const
 {
     return SurvPhasedBiExp(x - Lower, Gamma2 - Lower, Lambda1, Lambda2);

@@ -30,6 +30,9 @@ public:
 private:
     // Whether x belongs to the second phase: the plotting segment decides where it is set.
     bool SecondPhase(double x) const;
+
+protected:
+    double LogDensity(double x) const override;
 };
 
 // The two segments of a phased family's graph over [a, b]: none when b <= location; otherwise

@@ -159,6 +159,14 @@ double TDistPhasedBiWeib::Pdf(double x) const
     }
 }
 
+double TDistPhasedBiWeib::LogDensity(double x) const
+{
+    const double shifted = x - Lower;
+    if (!(shifted > 0.0))
+        return TDistBase::LogDensity(x);
+    return SecondPhase(x) ? LnPdfWeibull(shifted, Alpha2, Beta2) : LnPdfWeibull(shifted, Alpha1, Beta1);
+}
+
 double TDistPhasedBiWeib::Surv(double x) const
 {
     return SurvPhasedBiWeib(x - Lower, Gamma2 - Lower, Alpha1, Beta1, Alpha2, Beta2);

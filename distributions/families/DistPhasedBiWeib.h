@@ -36,6 +36,9 @@ public:
 
 private:
     bool SecondPhase(double x) const;
+
+protected:
+    double LogDensity(double x) const override;
 };
 
 // The scale of the second phase that makes (τ/β1)^α1 = (τ/β2)^α2: τ (β1/τ)^(α1/α2). Inline, as

@@ -101,23 +101,31 @@ double TDistReciprocal::Pdf(double x) const
     return FiniteOrFail(1.0 / (LnSpan() * x));
 }
 
+double TDistReciprocal::LogDensity(double x) const
+{
+    if (!(x > 0.0))
+        return TDistBase::LogDensity(x);
+    return -std::log(LnSpan()) - std::log(x);
+}
+
 double TDistReciprocal::NegLogLik(const TData& sample) const
 {
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
     const double span = LnSpan();
     // The density 1/(span·x) has no special case at the ends. A product below the smallest normal
-    // number (zero, negative, or one whose reciprocal overflows) leaves the value to the density's
-    // own answer.
-    constexpr double smallestProduct = std::numeric_limits<double>::min();
+    // number (zero, negative, or one whose reciprocal overflows) or beyond the largest leaves the
+    // value to the log-density.
+    const auto usable = [span](double x) {
+        const double product = span * x;
+        return product >= std::numeric_limits<double>::min() && product <= std::numeric_limits<double>::max();
+    };
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const double product = span * x[i];
-            lnf[i] = product >= smallestProduct ? product : 1.0;
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] = usable(x[i]) ? span * x[i] : 1.0;
         LogInPlace(lnf, count);
         for (std::size_t i = 0; i < count; ++i)
-            lnf[i] = span * x[i] >= smallestProduct ? -lnf[i] : LogPdf(x[i]);
+            lnf[i] = usable(x[i]) ? -lnf[i] : LogPdf(x[i]);
     });
 }
 

@@ -26,4 +26,7 @@ public:
 private:
     // ln b - ln a.
     double LnSpan() const;
+
+protected:
+    double LogDensity(double x) const override;
 };

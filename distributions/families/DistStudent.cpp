@@ -86,14 +86,24 @@ double TDistStudent::Pdf(double x) const
 {
     // (1 + x²/nu)^(-(nu + 1)/2)/(sqrt(nu)·B(nu/2, 1/2)); the beta function is
     // Gamma(nu/2)·sqrt(pi)/Gamma(nu/2 + 1/2).
+    const double lnDensity = LnDensityTimesRootNu(x);
+    if (lnDensity > ExpUnderflowLimit)
+        return SafeExp(lnDensity) / SafeSqrt(Nu);
+    return DensityExp(lnDensity - 0.5 * std::log(Nu));
+}
+
+double TDistStudent::LogDensity(double x) const
+{
+    return LnDensityTimesRootNu(x) - 0.5 * std::log(Nu);
+}
+
+double TDistStudent::LnDensityTimesRootNu(double x) const
+{
     const double a = Nu / 2.0;
     const double t = x / std::sqrt(Nu);
     // Far out t² overflows while ln(1 + t²) is 2 ln|t| to the last digit.
     const double lnOnePlusSquare = std::fabs(t) < FarTailRatio ? std::log1p(t * t) : 2.0 * std::log(std::fabs(t));
-    const double lnDensity = -(a + 0.5) * lnOnePlusSquare - LnBeta(a, 0.5);
-    if (lnDensity > ExpUnderflowLimit)
-        return SafeExp(lnDensity) / SafeSqrt(Nu);
-    return DensityExp(lnDensity - 0.5 * std::log(Nu));
+    return -(a + 0.5) * lnOnePlusSquare - LnBeta(a, 0.5);
 }
 
 double TDistStudent::Rand()

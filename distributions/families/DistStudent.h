@@ -29,4 +29,9 @@ private:
     double LowerTail(double x) const;
     // The tail beyond |x| = ratio sqrt(nu) where ratio² may overflow.
     double FarTail(double ratio) const;
+    // ln of the density times sqrt(nu).
+    double LnDensityTimesRootNu(double x) const;
+
+protected:
+    double LogDensity(double x) const override;
 };

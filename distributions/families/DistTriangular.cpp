@@ -160,6 +160,17 @@ double TDistTriangular::Pdf(double x) const
     return density;
 }
 
+double TDistTriangular::LogDensity(double x) const
+{
+    if (!(x > Lower && x < Upper))
+        return TDistBase::LogDensity(x);
+    // A slope times the distance to the nearer end, as in the density, each factor in logarithms.
+    const double width = std::log(Upper - Lower);
+    if (OnRisingSide(x))
+        return std::log(2.0 * (x - Lower)) - std::log(Mode - Lower) - width;
+    return std::log(2.0 * (Upper - x)) - std::log(Upper - Mode) - width;
+}
+
 double TDistTriangular::NegLogLik(const TData& sample) const
 {
     const double a = Lower;
@@ -177,9 +188,10 @@ double TDistTriangular::NegLogLik(const TData& sample) const
         for (std::size_t i = 0; i < count; ++i)
             lnf[i] = !(x[i] > a && x[i] < b) ? 1.0 : x[i] <= m ? (x[i] - a) * riseSlope : (b - x[i]) * fallSlope;
         LogInPlace(lnf, count);
-        // The ends and beyond keep the density's own answers.
+        // The ends and beyond keep the density's own answers; a product that underflowed is
+        // taken again in logarithms.
         for (std::size_t i = 0; i < count; ++i)
-            if (!(x[i] > a && x[i] < b))
+            if (!(x[i] > a && x[i] < b) || !std::isfinite(lnf[i]))
                 lnf[i] = LogPdf(x[i]);
     });
 }

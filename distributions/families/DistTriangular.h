@@ -32,4 +32,7 @@ private:
     // side has no width.
     bool OnRisingSide(double x) const;
     double EndsScale() const;
+
+protected:
+    double LogDensity(double x) const override;
 };

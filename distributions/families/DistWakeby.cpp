@@ -96,6 +96,32 @@ double TDistWakeby::Cdf(double x) const
     }
 }
 
+double TDistWakeby::TailExponentAt(double x) const
+{
+    double z = FiniteOrFail(WakebyTailExponent(x, Xi, Alpha, Beta, Gamma, Delta));
+    const double y = x - Xi;
+    for (int step = 0; step < DensityNewtonSteps; ++step) {
+        const double value = Alpha * ShapeTerm(Beta, z) + Gamma * ShapeTerm(-Delta, z);
+        const double derivative = Alpha * std::exp(-Beta * z) + Gamma * std::exp(Delta * z);
+        const double correction = FiniteOrFail((y - value) / derivative);
+        z += correction;
+        if (std::fabs(correction) <= DensityStepTolerance * z)
+            break;
+    }
+    return z;
+}
+
+double TDistWakeby::LnSlope(double z) const
+{
+    const double slope = Alpha * std::exp((1.0 - Beta) * z) + Gamma * std::exp((1.0 + Delta) * z);
+    if (slope != Infinity)
+        return std::log(slope);
+    const double lnAlphaTerm = Alpha > 0.0 ? std::log(Alpha) + (1.0 - Beta) * z : -Infinity;
+    const double lnGammaTerm = Gamma > 0.0 ? std::log(Gamma) + (1.0 + Delta) * z : -Infinity;
+    const double larger = std::max(lnAlphaTerm, lnGammaTerm);
+    return larger + std::log1p(std::exp(std::min(lnAlphaTerm, lnGammaTerm) - larger));
+}
+
 double TDistWakeby::GeneralPdf(double x) const
 {
     if (x == Xi)
@@ -114,25 +140,12 @@ double TDistWakeby::GeneralPdf(double x) const
         if (slope == Infinity)
             return 0.0;
     } else {
-        double z = FiniteOrFail(WakebyTailExponent(x, Xi, Alpha, Beta, Gamma, Delta));
-        const double y = x - Xi;
-        for (int step = 0; step < DensityNewtonSteps; ++step) {
-            const double value = Alpha * ShapeTerm(Beta, z) + Gamma * ShapeTerm(-Delta, z);
-            const double derivative = Alpha * std::exp(-Beta * z) + Gamma * std::exp(Delta * z);
-            const double correction = FiniteOrFail((y - value) / derivative);
-            z += correction;
-            if (std::fabs(correction) <= DensityStepTolerance * z)
-                break;
-        }
+        const double z = TailExponentAt(x);
         slope = Alpha * std::exp((1.0 - Beta) * z) + Gamma * std::exp((1.0 + Delta) * z);
         // Far out the slope overflows where the density is a subnormal number or 0; its
         // logarithm does not.
-        if (slope == Infinity) {
-            const double lnAlphaTerm = Alpha > 0.0 ? std::log(Alpha) + (1.0 - Beta) * z : -Infinity;
-            const double lnGammaTerm = Gamma > 0.0 ? std::log(Gamma) + (1.0 + Delta) * z : -Infinity;
-            const double larger = std::max(lnAlphaTerm, lnGammaTerm);
-            return DensityExp(-(larger + std::log1p(std::exp(std::min(lnAlphaTerm, lnGammaTerm) - larger))));
-        }
+        if (slope == Infinity)
+            return DensityExp(-LnSlope(z));
     }
     const double density = 1.0 / slope;
     // A density that leaves the doubles fails as a zero density does.
@@ -151,6 +164,27 @@ double TDistWakeby::Pdf(double x) const
     case wkParetoGamma: return PdfGenPareto(x, Xi, Gamma, Delta);
     case wkUnbounded:
     case wkBounded: return GeneralPdf(x);
+    default: throw neError;
+    }
+}
+
+double TDistWakeby::LogDensity(double x) const
+{
+    if (x < Xi && !IsGeneral())
+        return TDistBase::LogDensity(x);
+    switch (CaseCode) {
+    case wkExponential:
+        if (!(x > Xi))
+            return TDistBase::LogDensity(x);
+        return -std::log(Alpha) - (x - Xi) / Alpha;
+    case wkParetoAlpha: return LnPdfGenPareto(x, Xi, Alpha, -Beta);
+    case wkParetoGamma: return LnPdfGenPareto(x, Xi, Gamma, Delta);
+    case wkUnbounded:
+    case wkBounded:
+        // The location and the upper end keep the density's own answers.
+        if (!(x > Xi) || (CaseCode == wkBounded && !(x < UpperEnd)))
+            return TDistBase::LogDensity(x);
+        return -LnSlope(TailExponentAt(x));
     default: throw neError;
     }
 }

@@ -37,4 +37,11 @@ private:
     bool IsGeneral() const;
     // Density of the general cases as the reciprocal of the quantile function's slope.
     double GeneralPdf(double x) const;
+    // z = -ln(1 - F) at x inside the support of the general cases.
+    double TailExponentAt(double x) const;
+    // ln dx/dF at z, the negative log-density, also where dx/dF itself overflows.
+    double LnSlope(double z) const;
+
+protected:
+    double LogDensity(double x) const override;
 };

@@ -195,6 +195,12 @@ double SurvPhasedBiWeib(double x, double tau, double alpha1, double beta1, doubl
     return x <= tau ? SurvWeibull(x, alpha1, beta1) : SurvWeibull(x, alpha2, beta2);
 }
 
+double LnPdfWeibull(double x, double alpha, double beta)
+{
+    const double lnPower = alpha == 1.0 ? 0.0 : (alpha - 1.0) * (std::log(x) - std::log(beta));
+    return std::log(alpha / beta) + lnPower - PowOfRatio(x, beta, alpha);
+}
+
 double PdfPhasedBiWeib(double x, double tau, double alpha1, double beta1, double alpha2, double beta2)
 {
     return x <= tau ? PdfWeibull(x, alpha1, beta1) : PdfWeibull(x, alpha2, beta2);

@@ -23,6 +23,8 @@ double CdfWeibull(double x, double alpha, double beta);
 double SurvWeibull(double x, double alpha, double beta);
 // At x = 0 a shape below 1 throws neError.
 double PdfWeibull(double x, double alpha, double beta);
+// ln PdfWeibull for x > 0, also where the density falls below the doubles.
+double LnPdfWeibull(double x, double alpha, double beta);
 double HazWeibull(double x, double alpha, double beta);
 double CumHazWeibull(double x, double alpha, double beta);
 double InvWeibull(double p, double alpha, double beta, double gamma);

@@ -105,6 +105,14 @@ double PdfGenPareto(double x, double mu, double sigma, double k)
     return FiniteOrFail(std::exp(-(logs.cumHaz + logs.lnBase)) / sigma);
 }
 
+double LnPdfGenPareto(double x, double mu, double sigma, double k)
+{
+    if (AtGenParetoUpperEnd(x, mu, sigma, k))
+        return std::log(PdfGenPareto(x, mu, sigma, k));
+    const GenParetoLogs logs = GenParetoLogsAt(x, mu, sigma, k);
+    return -(logs.cumHaz + logs.lnBase) - std::log(sigma);
+}
+
 double HazGenPareto(double x, double mu, double sigma, double k)
 {
     if (AtGenParetoUpperEnd(x, mu, sigma, k))
@@ -198,6 +206,12 @@ double PdfLogistic(double x, double sigma, double mu)
     return FiniteOrFail(e / (sigma * (1.0 + e) * (1.0 + e)));
 }
 
+double LnPdfLogistic(double x, double sigma, double mu)
+{
+    const double lnE = -std::fabs((x - mu) / sigma);
+    return lnE - 2.0 * std::log1p(std::exp(lnE)) - std::log(sigma);
+}
+
 double HazLogistic(double x, double sigma, double mu)
 {
     return FiniteOrFail(LogisticOf((x - mu) / sigma) / sigma);
@@ -251,6 +265,12 @@ double PdfGumbelMax(double x, double sigma, double mu)
 {
     const double z = (x - mu) / sigma;
     return FiniteOrFail(std::exp(-z - std::exp(-z)) / sigma);
+}
+
+double LnPdfGumbelMax(double x, double sigma, double mu)
+{
+    const double z = (x - mu) / sigma;
+    return -z - std::exp(-z) - std::log(sigma);
 }
 
 double CdfGumbelMax(double x, double sigma, double mu)

@@ -9,6 +9,8 @@
 double CdfGenPareto(double x, double mu, double sigma, double k);
 double SurvGenPareto(double x, double mu, double sigma, double k);
 double PdfGenPareto(double x, double mu, double sigma, double k);
+// ln PdfGenPareto, also where the density falls below the doubles.
+double LnPdfGenPareto(double x, double mu, double sigma, double k);
 double HazGenPareto(double x, double mu, double sigma, double k);
 double CumHazGenPareto(double x, double mu, double sigma, double k);
 // p = 1 gives the upper end for k < 0 and throws nePlusInf otherwise.
@@ -22,6 +24,8 @@ bool CheckParamsGenExtreme(double k, double sigma);
 double CdfLogistic(double x, double sigma, double mu);
 double SurvLogistic(double x, double sigma, double mu);
 double PdfLogistic(double x, double sigma, double mu);
+// ln PdfLogistic, also where the density falls below the doubles.
+double LnPdfLogistic(double x, double sigma, double mu);
 double HazLogistic(double x, double sigma, double mu);
 double CumHazLogistic(double x, double sigma, double mu);
 double InvLogistic(double p, double sigma, double mu);
@@ -32,6 +36,9 @@ bool CheckParamsGenLogistic(double k, double sigma);
 
 // Gumbel of maxima and of minima with scale sigma and location mu.
 double PdfGumbelMax(double x, double sigma, double mu);
+// ln PdfGumbelMax, also where the density falls below the doubles; -infinity where e^-z overflows.
+// The Gumbel of minima has the log-density LnPdfGumbelMax(-x, sigma, -mu).
+double LnPdfGumbelMax(double x, double sigma, double mu);
 double CdfGumbelMax(double x, double sigma, double mu);
 double SurvGumbelMax(double x, double sigma, double mu);
 double InvGumbelMax(double p, double sigma, double mu);

@@ -385,6 +385,19 @@ double PdfGamma(double x, double alpha, double beta, double gamma)
     return DensityExp((alpha - 1.0) * SafeLn(y) - y - LnGamma(alpha) - std::log(scale));
 }
 
+double LnPdfGamma(double x, double alpha, double beta, double gamma)
+{
+    const double y = (x - gamma) / beta;
+    // At the location the density has its special cases.
+    if (!(y > 0.0) || std::isinf(y))
+        return std::log(PdfGamma(x, alpha, beta, gamma));
+    const TGammaKernelTerms terms = GammaKernelTerms(alpha);
+    const double lnY = std::log(y);
+    double lnKernel = 0.0;
+    LnGammaKernel(terms, &y, &lnY, &lnKernel, 1);
+    return lnKernel - lnY - std::log(std::fabs(beta));
+}
+
 double InvGamma(double p, double alpha, double beta, double gamma)
 {
     return beta * StdInvGammaPower(p, 1.0 - p, alpha, 1.0) + gamma;

@@ -9,6 +9,8 @@
 double CdfGamma(double x, double alpha, double beta, double gamma);
 double SurvGamma(double x, double alpha, double beta, double gamma);
 double PdfGamma(double x, double alpha, double beta, double gamma);
+// ln PdfGamma, also where the density falls below the doubles.
+double LnPdfGamma(double x, double alpha, double beta, double gamma);
 double InvGamma(double p, double alpha, double beta, double gamma);
 // The x at which the gamma variable (x - gamma)/beta has the upper tail q, found from q itself so
 // that a small upper tail keeps its digits.
