@@ -263,9 +263,9 @@ bool TDistKumaraswamy::FitWeibullLimit(TData& sample, TWeibullLimit& limit)
 }
 
 // With t = 1/alpha2 on the ridge and w = ((x - a)/lambda)^alpha1, the Kumaraswamy log-density is
-// the Weibull's plus (1/t - 1) ln(1 - w t), whose slope in t at the limit is w - w²/2: the sum of
-// those slopes, where it is negative, is by how much a point at t falls short of the limit per
-// unit of t, and the point goes as far out as that asks.
+// the Weibull's plus (1/t - 1) ln(1 - w t), whose slope in t at the limit is w - w²/2: the mean
+// of those slopes, where it is negative, is by how much a point at t falls short of the limit per
+// value and unit of t, and the point goes as far out as that asks.
 void TDistKumaraswamy::PlaceOnRidge(const TData& sample, TWeibullLimit& limit)
 {
     const TDistWeibull& weibull = limit.Weibull;
@@ -306,9 +306,8 @@ bool TDistKumaraswamy::TakeWeibullLimitOnScreen(TData& sample, TWeibullLimit& li
     const TData screen = sample.EvenOrderStatistics(ScreenSize);
     SearchWithFreeEnds(*this, screen, {Shape1Index, Shape2Index}, {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2},
                        LowerIndex, UpperIndex);
-    if (!(Alpha2 > RidgeShape) || (Progress && Progress->IsCanceled()) || !FitWeibullLimit(sample, limit))
-        return restart();
-    if (!(limit.Slope < 0.0))
+    if (!(Alpha2 > RidgeShape) || (Progress && Progress->IsCanceled()) || !FitWeibullLimit(sample, limit) ||
+        !(limit.Slope < 0.0))
         return restart();
     return TakeIfBetter(*this, sample, limit.Values.data()) || restart();
 }
