@@ -34,14 +34,22 @@ constexpr double ShapeStartStep = 0.2;
 constexpr double SteepEndSpan = 5.0;
 
 // A second shape beyond which the search has run out along the ridge towards the Weibull limit,
-// and the second shape at which that limit's own fit is placed on the ridge: far enough out that
-// the Kumaraswamy is its limit to every digit the likelihood carries, and near enough that
-// z^alpha1, about 1/alpha2 across the sample, keeps its digits.
+// and the range of the second shape at which that limit's own fit is placed on the ridge: far
+// enough out that the Kumaraswamy falls short of its limit by less than LimitShortfall per value,
+// and near enough that z^alpha1, about 1/alpha2 across the sample, keeps its digits.
 constexpr double RidgeShape = 1e3;
 constexpr double LimitShape = 1e9;
+constexpr double FarthestLimitShape = 1e16;
+constexpr double LimitShortfall = 1e-15;
 
 // Below this z^alpha1 is the smaller of z^alpha1 and 1 - z^alpha1.
 constexpr double HalfPower = 0.5;
+
+// From this many values on, the search first runs on ScreenSize evenly spaced order statistics;
+// where it runs out along the ridge there, and the Weibull limit holds the whole sample's maximum
+// against every finite second shape nearby, the search on the whole sample is left out.
+constexpr std::size_t ScreenThreshold = 5000;
+constexpr std::size_t ScreenSize = 1000;
 
 }  // namespace
 
@@ -228,25 +236,80 @@ void TDistKumaraswamy::Estimate(TData& sample)
     Alpha1 = 1.0;
     Alpha2 = 1.0;
     PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex);
+    TWeibullLimit limit;
+    if (TakeWeibullLimitOnScreen(sample, limit))
+        return;
     SearchWithFreeEnds(*this, sample, {Shape1Index, Shape2Index}, {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2},
                        LowerIndex, UpperIndex);
-    TryWeibullLimit(sample);
+    TryWeibullLimit(sample, limit);
+}
+
+bool TDistKumaraswamy::ReachesWeibullLimit() const
+{
+    return !IsParamFixed(Shape1Index) && !IsParamFixed(Shape2Index) && !IsParamFixed(UpperIndex);
 }
 
 // As the upper end and alpha2 run off with (b - a)·alpha2^(-1/alpha1) = lambda held,
 // 1 - (1 - z^alpha1)^alpha2 tends to the Weibull with shape alpha1, scale lambda and location a.
+bool TDistKumaraswamy::FitWeibullLimit(TData& sample, TWeibullLimit& limit)
+{
+    if (!limit.Tried) {
+        limit.Tried = true;
+        limit.Fitted = FitLimitFamily(limit.Weibull, sample, IsParamFixed(LowerIndex), Lower, Progress);
+        if (limit.Fitted)
+            PlaceOnRidge(sample, limit);
+    }
+    return limit.Fitted;
+}
+
+// With t = 1/alpha2 on the ridge and w = ((x - a)/lambda)^alpha1, the Kumaraswamy log-density is
+// the Weibull's plus (1/t - 1) ln(1 - w t), whose slope in t at the limit is w - w²/2: the mean
+// of those slopes, where it is negative, is by how much a point at t falls short of the limit per
+// value and unit of t, and the point goes as far out as that asks.
+void TDistKumaraswamy::PlaceOnRidge(const TData& sample, TWeibullLimit& limit)
+{
+    const TDistWeibull& weibull = limit.Weibull;
+    const bool weighted = sample.Weighting == wtWeighted;
+    double slope = 0.0;
+    for (std::size_t i = 0; i < sample.Values.size(); ++i) {
+        const double w = std::pow((sample.Values[i] - weibull.Lower) / weibull.Beta, weibull.Alpha);
+        slope += (weighted ? sample.Weights[i] : 1.0) * (w - 0.5 * w * w);
+    }
+    limit.Slope = slope / (weighted ? sample.TotalWeight : static_cast<double>(sample.Values.size()));
+    const double shape = std::clamp(-limit.Slope / LimitShortfall, LimitShape, FarthestLimitShape);
+    limit.Values = {weibull.Alpha, shape, weibull.Lower, weibull.Lower + weibull.Beta * std::pow(shape, 1.0 / weibull.Alpha)};
+}
+
 // A search that ran out along that ridge is still gaining where its rounds end: the Weibull's own
 // fit, placed far out on the ridge, is kept where it scores better.
-void TDistKumaraswamy::TryWeibullLimit(TData& sample)
+void TDistKumaraswamy::TryWeibullLimit(TData& sample, TWeibullLimit& limit)
 {
-    if (!(Alpha2 > RidgeShape) || IsParamFixed(Shape1Index) || IsParamFixed(Shape2Index) || IsParamFixed(UpperIndex))
+    if (!(Alpha2 > RidgeShape) || !ReachesWeibullLimit() || !FitWeibullLimit(sample, limit))
         return;
-    TDistWeibull weibull;
-    if (!FitLimitFamily(weibull, sample, IsParamFixed(LowerIndex), Lower, Progress))
-        return;
-    const double values[] = {weibull.Alpha, LimitShape, weibull.Lower,
-                             weibull.Lower + weibull.Beta * std::pow(LimitShape, 1.0 / weibull.Alpha)};
-    TakeIfBetter(*this, sample, values);
+    TakeIfBetter(*this, sample, limit.Values.data());
+}
+
+// At the Weibull's own maximum its other parameters are stationary, so a negative slope says
+// every finite alpha2 near the limit scores lower: the limit is the maximum the search on the
+// whole sample would run out to.
+bool TDistKumaraswamy::TakeWeibullLimitOnScreen(TData& sample, TWeibullLimit& limit)
+{
+    if (sample.Weighting != wtPlain || sample.Values.size() < ScreenThreshold || !ReachesWeibullLimit())
+        return false;
+    std::vector<double> start(ParamCount);
+    Params.ReadValues(start.data());
+    const auto restart = [&] {
+        Params.StoreValues(start.data());
+        ParamsChanged();
+        return false;
+    };
+    const TData screen = sample.EvenOrderStatistics(ScreenSize);
+    SearchWithFreeEnds(*this, screen, {Shape1Index, Shape2Index}, {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2},
+                       LowerIndex, UpperIndex);
+    if (!(Alpha2 > RidgeShape) || (Progress && Progress->IsCanceled()) || !FitWeibullLimit(sample, limit) ||
+        !(limit.Slope < 0.0))
+        return restart();
+    return TakeIfBetter(*this, sample, limit.Values.data()) || restart();
 }
 
 // A heavy tail puts the maximum far out along the second shape, which runs off together with the

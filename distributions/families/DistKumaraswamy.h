@@ -2,7 +2,10 @@
 // and the free ends from shapes 1.
 #pragma once
 
+#include <array>
+
 #include "distributions/DistBase.h"
+#include "distributions/families/DistWeibull.h"
 
 class TDistKumaraswamy : public TDistBase {
 public:
@@ -29,8 +32,28 @@ public:
     bool SearchesLogOf(int i) const override;
 
 private:
+    // The Weibull limit's own fit to the sample, made once for the screen and the further start.
+    struct TWeibullLimit {
+        bool Tried = false;
+        bool Fitted = false;
+        TDistWeibull Weibull;
+        // The slope of the log-likelihood in 1/alpha2 at the limit, per value, and the Kumaraswamy's
+        // parameters where the limit is placed on the ridge.
+        double Slope = 0.0;
+        std::array<double, 4> Values{};
+    };
+    // Whether the parameters that run off towards the Weibull limit are free.
+    bool ReachesWeibullLimit() const;
+    // Fits the limit unless that was tried; answers whether it gave admissible parameters.
+    bool FitWeibullLimit(TData& sample, TWeibullLimit& limit);
+    // The limit's slope and its place on the ridge, from its fit.
+    static void PlaceOnRidge(const TData& sample, TWeibullLimit& limit);
     // The Weibull limit towards the upper end as a further start.
-    void TryWeibullLimit(TData& sample);
+    void TryWeibullLimit(TData& sample, TWeibullLimit& limit);
+    // On a large sample, a search on its thinned order statistics that runs out towards the
+    // Weibull limit, where that limit is a maximum of the whole sample's likelihood, takes the
+    // limit and answers true; otherwise it leaves the start as it found it.
+    bool TakeWeibullLimitOnScreen(TData& sample, TWeibullLimit& limit);
     struct TPowerSplit {
         double Power;
         double Rest;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,6 +243,38 @@ TEST(BoundedFamilies, SamplesTheEstimatorsCannotTakeFailTheFit)
         EXPECT_FALSE(dist->FitOk) << "id " << c.id;
         for (int i = 0; i < dist->ParamCount; ++i)
             EXPECT_EQ(*dist->Params[i].Value, 0.0) << "id " << c.id << " parameter " << i;
+    }
+}
+
+// Gamma samples put the Kumaraswamy's maximum out at its Weibull limit, where a point of the ridge
+// falls short of the limit by the slope of the likelihood in 1/alpha2 over alpha2: the fit, placed
+// as far out as that slope asks, scores the Weibull's own maximum (with the location free) to
+// within the rounding of the likelihood, at 1,000 values through the search on the whole sample
+// and at 10,000 through the one on its thinned order statistics.
+TEST(BoundedFamilies, KumaraswamyRunningOutToItsWeibullLimitScoresAsTheWeibull)
+{
+    constexpr int WeibullId = 5;
+    constexpr int WeibullLocationIndex = 2;
+    for (const int n : {1000, 10000}) {
+        std::mt19937_64 engine(20240611);
+        std::vector<double> values(n);
+        for (double& x : values) {
+            double product = 1.0;
+            for (int k = 0; k < 3; ++k)
+                product *= (static_cast<double>(engine() >> 11) + 0.5) * 0x1.0p-53;
+            x = -std::log(product);
+        }
+        TData sample = PreparedSample(values);
+        const std::unique_ptr<TDistBase> weibull = CreateDistById(WeibullId);
+        weibull->SetDefaults();
+        weibull->SetParamFixed(WeibullLocationIndex, false);
+        weibull->Fit(sample);
+        const std::unique_ptr<TDistBase> kumaraswamy = CreateDistById(KumaraswamyId);
+        kumaraswamy->SetDefaults();
+        kumaraswamy->Fit(sample);
+        ASSERT_TRUE(weibull->FitOk && kumaraswamy->FitOk) << "n " << n;
+        const double weibullNll = weibull->NegLogLik(sample);
+        EXPECT_LE(kumaraswamy->NegLogLik(sample), weibullNll + 1e-13 * std::fabs(weibullNll)) << "n " << n;
     }
 }
 
