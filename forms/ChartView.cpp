@@ -73,6 +73,49 @@ void FitAxis(TChartAxisView& axis, double least, double greatest)
     axis.Max = greatest;
 }
 
+// The row under the axes that holds the legend. The legend keeps the size its entries need,
+// centred, with as many entries to a line (at most four) as the plot's width has room for, and a
+// pixel to spare on the right, where its border is drawn just outside its rectangle.
+class TLegendRow final : public QCPLayoutGrid {
+public:
+    explicit TLegendRow(QCPLegend& legend) : Legend(legend)
+    {
+        auto* right = new QCPLayoutElement(legend.parentPlot());
+        right->setMinimumSize(1, 0);
+        addElement(0, 0, new QCPLayoutElement(legend.parentPlot()));
+        addElement(0, 1, &legend);
+        addElement(0, 2, right);
+        setMargins(QMargins(0, 0, 0, 4));
+        Legend.setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
+    }
+
+    void update(UpdatePhase phase) override
+    {
+        if (phase == upPreparation)
+            FitLegend();
+        QCPLayoutGrid::update(phase);
+    }
+
+private:
+    static constexpr int MostPerLine = 4;
+
+    void FitLegend()
+    {
+        const int room = Legend.parentPlot()->viewport().width() - margins().left() - margins().right() - 1;
+        Legend.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        int perLine = MostPerLine;
+        for (;; --perLine) {
+            Legend.setWrap(perLine);
+            Legend.setFillOrder(QCPLegend::foColumnsFirst, true);
+            if (perLine == 1 || Legend.minimumOuterSizeHint().width() <= room)
+                break;
+        }
+        Legend.setMaximumSize(Legend.minimumOuterSizeHint());
+    }
+
+    QCPLegend& Legend;
+};
+
 }  // namespace
 
 void SetAxisTicks(QCPAxis& axis, double step, bool exact)
@@ -147,14 +190,8 @@ void PrepareChartPlot(QCustomPlot& plot)
     plot.setNoAntialiasingOnDrag(true);
     plot.setInteractions(QCP::iRangeZoom);
     plot.setSelectionRectMode(QCP::srmZoom);
-    // The legend sits in a row of its own under the axes.
     plot.legend->setVisible(true);
-    auto* legendRow = new QCPLayoutGrid;
-    plot.plotLayout()->addElement(plot.plotLayout()->rowCount(), 0, legendRow);
-    legendRow->addElement(0, 0, plot.legend);
-    legendRow->setMargins(QMargins(0, 0, 0, 4));
-    plot.legend->setFillOrder(QCPLegend::foColumnsFirst);
-    plot.legend->setWrap(4);
+    plot.plotLayout()->addElement(plot.plotLayout()->rowCount(), 0, new TLegendRow(*plot.legend));
     plot.plotLayout()->setRowStretchFactor(plot.plotLayout()->rowCount() - 1, 0.001);
 }
 

@@ -146,17 +146,19 @@ void TfDistDetails::SetDist(TDist* dist, TDetailsFit* fit)
     const std::string name = dist->GetDisplayName(false);
     Help->setToolTip(QString::fromStdString(FormatText(LangText("Common", "HELP_X_DIST"), name)));
     setWindowTitle(QString::fromStdString(name));
+    // A shown window keeps the place the user gave it while new rows or texts resize it.
+    const QPoint place = geometry().topLeft();
     // Until the window has a size of its own, its width is the toolkit's default, not the layout's.
     const int width = testAttribute(Qt::WA_Resized) ? this->width() : sizeHint().width();
     resize(std::max(width, TitleWidth(*this)), height());
-    if (isVisible())
-        setGeometry(OntoVisibleScreen(geometry(), FrameMargins(*this)));
     Params->SetDist(dist);
     Params->OnModified = OnModified;
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
     const int height = Params->NeededHeight + 2 + 30;
     setFixedHeight(height);
+    if (isVisible())
+        setGeometry(OntoVisibleScreen(QRect(place, size()), FrameMargins(*this)));
 }
 
 TDist* TfDistDetails::LiveDist()

@@ -114,6 +114,42 @@ TEST(FitWindow, FitsShowsPagesAndDrawsEveryGraphType)
     SetSettingsStore(nullptr);
 }
 
+// The legend, border included (drawn a pixel right of and below its rectangle), lies whole
+// inside the chart for every graph type, in a window as wide as the screen and in a narrow one,
+// on the screen and in a picture drawn at another size.
+TEST(FitWindow, LegendLiesWithinTheChartAtEverySize)
+{
+    TfFitOpt fitOpt;
+    TfGraphOpt graphOpt;
+    fitOpt.Model.SetAllChecked(true, false);
+    for (TFamilyItem& item : fitOpt.Model.Continuous)
+        item.Checked = item.Text == "Normal" || item.Text == "Gamma" || item.Text == "Weibull";
+    TfrmFit frame(nullptr);
+    frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
+    frame.FitSample(MakeSample());
+    frame.show();
+    const auto legendInside = [&frame](const QRect& chart, const std::string& which) {
+        const QRect legend = frame.Chart->legend->outerRect().adjusted(0, 0, 1, 1);
+        EXPECT_TRUE(chart.contains(legend))
+            << which << ": legend " << legend.left() << ',' << legend.top() << ' ' << legend.right() << ','
+            << legend.bottom() << " in chart " << chart.right() << ',' << chart.bottom();
+    };
+    for (const QSize size : {QSize(1280, 950), QSize(700, 500), QSize(420, 360)}) {
+        frame.resize(size);
+        QCoreApplication::processEvents();
+        for (int type = 0; type < GraphTypeCount; ++type) {
+            frame.listDist->selectAll();
+            frame.SetGraphType(type);
+            frame.Chart->replot(QCustomPlot::rpImmediateRefresh);
+            const std::string which =
+                std::to_string(size.width()) + " wide, graph type " + std::to_string(type);
+            legendInside(frame.Chart->rect(), which);
+            frame.Chart->toPixmap(300, 260);
+            legendInside(QRect(0, 0, 300, 260), which + ", picture 300 wide");
+        }
+    }
+}
+
 TEST(FitWindow, WithoutTestsTheGoodnessTabGoesAndTheListIsByName)
 {
     TMemorySettingsStore store;

@@ -319,6 +319,34 @@ TEST(DistDetails, PlaceComesBackOntoTheScreen)
     }
 }
 
+// A shown window that takes a distribution with more rows, or the texts of another language,
+// keeps its place and stays whole on the work area, growing upwards only where it must.
+TEST(DistDetails, ShownWindowKeepsItsPlaceWholeOnTheScreen)
+{
+    TFakeFit fit;
+    TDist normal("Normal");
+    normal.SetDefaults();
+    TDist wakeby("Wakeby");
+    wakeby.SetDefaults();
+    fit.Held = {&normal, &wakeby};
+    TfDistDetails details;
+    details.SetDist(&normal, &fit);
+    details.show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    details.move(area.center());
+    const QPoint placed = details.geometry().topLeft();
+    details.ApplyLanguage();
+    EXPECT_EQ(details.geometry().topLeft(), placed);
+    // Near the bottom the taller window moves up as little as it takes.
+    details.move(area.left() + 300, area.bottom() + 1 - details.frameGeometry().height());
+    ASSERT_EQ(details.frameGeometry().bottom(), area.bottom());
+    const int left = details.geometry().left();
+    details.SetDist(&wakeby, &fit);
+    EXPECT_EQ(details.frameGeometry().bottom(), area.bottom());
+    EXPECT_EQ(details.geometry().left(), left);
+    details.hide();
+}
+
 // "Show Parameters" switched off stays off when a fit shows the window again, as it does when a
 // project is opened, and the next window of the program starts from the user's choice.
 TEST(DistDetails, ShowingKeepsTheSwitchOff)
