@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/FitSamples.h"
 #include "distributions/Data.h"
 #include "fitting/Dist.h"
 #include "distributions/DistCatalogue.h"
@@ -23,64 +24,16 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 constexpr std::uint32_t SampleSeed = 20240611;
-// Weibull(shape 1.7, scale 2.5) for the continuous families, Poisson(6) for the discrete ones.
-constexpr double WeibullShape = 1.7;
-constexpr double WeibullScale = 2.5;
-constexpr double PoissonMean = 6.0;
 // The statistics of a plain sample need at least four values; a fit asks for five.
 constexpr int MinSampleSize = 5;
-
-// Uniform in (0, 1) from 53 random bits, the same on every platform.
-double Uniform(std::mt19937_64& engine)
-{
-    return (static_cast<double>(engine() >> 11) + 0.5) * 0x1.0p-53;
-}
 
 TData MakeSample(int n, bool discrete)
 {
     std::mt19937_64 engine(SampleSeed + static_cast<std::uint32_t>(n));
     std::vector<double> values(n);
-    for (double& x : values) {
-        if (discrete) {
-            // Inversion of the Poisson distribution function by its running sum.
-            const double u = Uniform(engine);
-            double term = std::exp(-PoissonMean);
-            double sum = term;
-            int k = 0;
-            while (u > sum) {
-                ++k;
-                term *= PoissonMean / k;
-                sum += term;
-            }
-            x = k;
-        } else {
-            x = WeibullScale * std::pow(-std::log(Uniform(engine)), 1.0 / WeibullShape);
-        }
-    }
-    TData sample;
-    sample.SetData(discrete ? dtDiscrete : dtContinuous, wtPlain, n, values.data(), nullptr);
-    sample.SortAndGroup();
-    sample.CalcStats();
-    return sample;
-}
-
-// The fitted distributions of the default options for one family: a family lower-bounded at its
-// location twice, with the location fixed at 0 and estimated; every other family once.
-std::vector<std::unique_ptr<TDist>> DefaultVariants(int id)
-{
-    std::vector<std::unique_ptr<TDist>> variants;
-    auto first = std::make_unique<TDist>(id);
-    if (first->GetSupport() == dsLowerBounded) {
-        first->Distribution().LowerState = bsFixed;
-        first->Distribution().Lower = 0.0;
-        auto second = std::make_unique<TDist>(id);
-        second->Distribution().LowerState = bsFree;
-        variants.push_back(std::move(first));
-        variants.push_back(std::move(second));
-    } else {
-        variants.push_back(std::move(first));
-    }
-    return variants;
+    for (double& x : values)
+        x = discrete ? PoissonValue(engine) : WeibullValue(engine);
+    return PreparedSample(values, discrete);
 }
 
 double Seconds(TClock::duration d)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FitSamples.h"
 #include "distributions/Data.h"
 #include "distributions/DistCatalogue.h"
 #include "distributions/DistFactory.h"
@@ -25,38 +26,13 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 constexpr std::uint32_t SampleSeed = 20261215;
-// Weibull(shape 1.7, scale 2.5) for the continuous families, Poisson(6) for the discrete ones, as
-// in the fit benchmark.
-constexpr double WeibullShape = 1.7;
-constexpr double WeibullScale = 2.5;
-constexpr double PoissonMean = 6.0;
 constexpr int DefaultSize = 250000;
-
-double Uniform(std::mt19937_64& engine)
-{
-    return (static_cast<double>(engine() >> 11) + 0.5) * 0x1.0p-53;
-}
 
 double Normal(std::mt19937_64& engine)
 {
     // Box-Muller, one of the pair.
     const double r = std::sqrt(-2.0 * std::log(Uniform(engine)));
     return r * std::cos(2.0 * M_PI * Uniform(engine));
-}
-
-double Poisson(std::mt19937_64& engine)
-{
-    // Inversion of the distribution function by its running sum.
-    const double u = Uniform(engine);
-    double term = std::exp(-PoissonMean);
-    double sum = term;
-    int k = 0;
-    while (u > sum) {
-        ++k;
-        term *= PoissonMean / k;
-        sum += term;
-    }
-    return k;
 }
 
 // A continuous value of the named kind: Weibull(1.7, 2.5); standard normal; standard Cauchy;
@@ -74,17 +50,7 @@ double Draw(const std::string& kind, std::mt19937_64& engine)
         return Uniform(engine);
     if (kind == "ties")
         return std::round(-8.0 * std::log(Uniform(engine))) / 10.0;
-    return WeibullScale * std::pow(-std::log(Uniform(engine)), 1.0 / WeibullShape);
-}
-
-TData MakeSample(const std::vector<double>& values, bool discrete)
-{
-    TData sample;
-    sample.SetData(discrete ? dtDiscrete : dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(),
-                   nullptr);
-    sample.SortAndGroup();
-    sample.CalcStats();
-    return sample;
+    return WeibullValue(engine);
 }
 
 // The sample of one fit: n values of the named kind for the continuous families (Poisson(6) for
@@ -101,9 +67,9 @@ TData MakeSample(int n, const std::string& kind, TDistBase& dist)
             x = dist.Rand();
     } else {
         for (double& x : values)
-            x = discrete ? Poisson(engine) : Draw(kind, engine);
+            x = discrete ? PoissonValue(engine) : Draw(kind, engine);
     }
-    return MakeSample(values, discrete);
+    return PreparedSample(values, discrete);
 }
 
 double Seconds(TClock::duration d)
@@ -170,23 +136,6 @@ private:
     long polls = 0;
     std::optional<TClock::time_point> cancelAt;
 };
-
-std::vector<std::unique_ptr<TDist>> DefaultVariants(int id)
-{
-    std::vector<std::unique_ptr<TDist>> variants;
-    auto first = std::make_unique<TDist>(id);
-    if (first->GetSupport() == dsLowerBounded) {
-        first->Distribution().LowerState = bsFixed;
-        first->Distribution().Lower = 0.0;
-        auto second = std::make_unique<TDist>(id);
-        second->Distribution().LowerState = bsFree;
-        variants.push_back(std::move(first));
-        variants.push_back(std::move(second));
-    } else {
-        variants.push_back(std::move(first));
-    }
-    return variants;
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "distributions/DistBase.h"
 #include "distributions/DistFactory.h"
 #include "tests/common/Fixture.h"
+#include "tests/distributions/LogLikCases.h"
 
 namespace {
 
@@ -34,27 +35,13 @@ TData PlainSample(const std::vector<double>& values)
 // large shapes, a location a hair below the smallest value, and squares beyond the doubles.
 TEST(MiscLogLik, MatchesReferenceSums)
 {
-    const FixtureTable table = LoadFixture("misc_loglik.csv");
-    struct TCase {
-        int family = 0;
-        std::vector<double> params;
-        std::vector<double> values;
-        double nll = 0.0;
-    };
-    std::map<int, TCase> cases;
-    for (const std::vector<double>& row : table.rows) {
-        TCase& c = cases[static_cast<int>(row[table.Column("case")])];
-        c.family = static_cast<int>(row[table.Column("family")]);
-        c.params = {row[table.Column("p1")], row[table.Column("p2")], row[table.Column("p3")]};
-        c.values.push_back(row[table.Column("x")]);
-        c.nll -= row[table.Column("logpdf")];
-    }
+    const std::map<int, TLogLikCase> cases = LogLikCases(LoadFixture("misc_loglik.csv"), {"p1", "p2", "p3"});
     ASSERT_EQ(cases.size(), 36u);
     for (const auto& [index, c] : cases) {
-        auto dist = Family(c.family);
-        ASSERT_TRUE(dist->SetParams(c.params.data())) << "case " << index;
-        EXPECT_LT(RelativeError(dist->NegLogLik(PlainSample(c.values)), c.nll), 1e-13)
-            << "case " << index << " (" << FamilyNames[c.family] << ")";
+        auto dist = Family(c.Family);
+        ASSERT_TRUE(dist->SetParams(c.Params.data())) << "case " << index;
+        EXPECT_LT(RelativeError(dist->NegLogLik(PlainSample(c.Values)), c.Nll), 1e-13)
+            << "case " << index << " (" << FamilyNames[c.Family] << ")";
     }
 }
 

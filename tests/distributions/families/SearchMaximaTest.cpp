@@ -56,8 +56,9 @@ TEST(SearchMaxima, FitsReachTheBestLogLikelihood)
         }
         dist->Fit(sample);
         ASSERT_TRUE(dist->FitOk);
-        if (locationAtZero)
+        if (locationAtZero) {
             EXPECT_EQ(dist->Lower, 0.0);
+        }
         EXPECT_GE(-dist->NegLogLik(sample), best - 1e-7 * std::fabs(best));
     }
 }

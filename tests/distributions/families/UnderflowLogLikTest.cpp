@@ -11,6 +11,7 @@
 #include "distributions/DistBase.h"
 #include "distributions/DistFactory.h"
 #include "tests/common/Fixture.h"
+#include "tests/distributions/LogLikCases.h"
 
 namespace {
 
@@ -27,30 +28,15 @@ TData SortedSample(const std::vector<double>& values)
 // such a value at its true log-density, never as a lost value.
 TEST(UnderflowLogLik, EveryContinuousFamilyCostsTinyDensitiesAtTheirLogarithm)
 {
-    const FixtureTable table = LoadFixture("underflow_loglik.csv");
-    struct TCase {
-        int family = 0;
-        std::vector<double> params;
-        std::vector<double> values;
-        double nll = 0.0;
-    };
-    std::map<int, TCase> cases;
-    for (const std::vector<double>& row : table.rows) {
-        TCase& c = cases[static_cast<int>(row[table.Column("case")])];
-        c.family = static_cast<int>(row[table.Column("family")]);
-        c.params.clear();
-        for (const char* column : {"p1", "p2", "p3", "p4", "p5", "p6"})
-            c.params.push_back(row[table.Column(column)]);
-        c.values.push_back(row[table.Column("x")]);
-        c.nll -= row[table.Column("logpdf")];
-    }
+    const std::map<int, TLogLikCase> cases =
+        LogLikCases(LoadFixture("underflow_loglik.csv"), {"p1", "p2", "p3", "p4", "p5", "p6"});
     std::set<int> families;
-    for (auto& [index, c] : cases) {
-        families.insert(c.family);
-        auto dist = CreateDistById(c.family);
+    for (const auto& [index, c] : cases) {
+        families.insert(c.Family);
+        auto dist = CreateDistById(c.Family);
         SCOPED_TRACE(testing::Message() << "case " << index << " (" << dist->Name.Data() << ")");
-        EXPECT_TRUE(dist->SetParams(c.params.data()));
-        EXPECT_LT(RelativeError(dist->NegLogLik(SortedSample(c.values)), c.nll), 1e-12);
+        EXPECT_TRUE(dist->SetParams(c.Params.data()));
+        EXPECT_LT(RelativeError(dist->NegLogLik(SortedSample(c.Values)), c.Nll), 1e-12);
     }
     EXPECT_EQ(families.size(), 49u);
 }
