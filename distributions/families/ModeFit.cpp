@@ -68,9 +68,9 @@ double ScreenMode(TDistBase& dist, double& mode, const TData& screening, const T
     }
 }
 
-// What a Newton step over the free ends (ends: their parameter indexes) promises to gain, by
-// differences in the logarithms of their distances beyond the sample; +infinity where it cannot
-// tell (an end on the sample, a curvature that is not positive definite, a failed evaluation).
+// The share of the negative log-likelihood that a Newton step over the free ends (ends: their
+// parameter indexes) promises to gain, by differences in the logarithms of their distances beyond
+// the sample; +infinity where it cannot tell (an end on the sample, a curvature that is not positive definite, a failed evaluation).
 // Leaves the ends where they were.
 double EndsNewtonGain(TDistBase& dist, const TData& sample, const std::vector<int>& ends)
 {
