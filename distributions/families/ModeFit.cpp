@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "numerics/LineMinimum.h"
+#include "numerics/LinearSolve.h"
 #include "numerics/NumError.h"
 #include "distributions/families/BoundedFit.h"
 #include "distributions/families/PenaltyTerms.h"
@@ -17,6 +18,11 @@ constexpr double ModeStartStep = 0.2;
 constexpr double ModeRestartStep = 0.05;
 // The first step of an end searched again next to its optimum, as a share of the width.
 constexpr double EndRefineStep = 0.01;
+// The ends are searched again only where a Newton step in the logarithms of their distances
+// beyond the sample promises more than this share of the negative log-likelihood; the differences
+// of that step move each logarithm by EndProbeStep.
+constexpr double EndRefineWorth = 1e-12;
+constexpr double EndProbeStep = 1e-3;
 // The other end of a mode collapsed onto an end is found within this factor (in the logarithm) of
 // its distance beyond the sample as searched, to this accuracy in that logarithm.
 constexpr double EndGapReach = 3.0;
@@ -62,8 +68,77 @@ double ScreenMode(TDistBase& dist, double& mode, const TData& screening, const T
     }
 }
 
+// The share of the negative log-likelihood that a Newton step over the free ends (ends: their
+// parameter indexes) promises to gain, by differences in the logarithms of their distances beyond
+// the sample; +infinity where it cannot tell (an end on the sample, a curvature that is not positive definite, a failed evaluation).
+// Leaves the ends where they were.
+double EndsNewtonGain(TDistBase& dist, const TData& sample, const std::vector<int>& ends)
+{
+    const std::size_t count = ends.size();
+    std::vector<double> gaps(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        gaps[k] = ends[k] == ModeLowerIndex ? sample.Min() - dist.Lower : dist.Upper - sample.Max();
+        if (!(gaps[k] > 0.0) || !std::isfinite(gaps[k]))
+            return INFINITY;
+    }
+    const double lower = dist.Lower;
+    const double upper = dist.Upper;
+    // The negative log-likelihood with each end's logarithmic gap moved by steps[k] probe steps.
+    const auto at = [&](const std::vector<int>& steps) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const double gap = gaps[k] * std::exp(steps[k] * EndProbeStep);
+            if (ends[k] == ModeLowerIndex)
+                dist.Lower = sample.Min() - gap;
+            else
+                dist.Upper = sample.Max() + gap;
+        }
+        dist.ParamsChanged();
+        const double value = dist.NegLogLik(sample);
+        return std::isnan(value) ? INFINITY : value;
+    };
+    double promised = INFINITY;
+    try {
+        const double centre = at(std::vector<int>(count, 0));
+        std::vector<double> gradient(count);
+        std::vector<double> hessian(count * count);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::vector<int> steps(count, 0);
+            steps[i] = 1;
+            const double up = at(steps);
+            steps[i] = -1;
+            const double down = at(steps);
+            gradient[i] = (up - down) / (2.0 * EndProbeStep);
+            hessian[i * count + i] = (up - 2.0 * centre + down) / (EndProbeStep * EndProbeStep);
+            for (std::size_t j = 0; j < i; ++j) {
+                double mixed = 0.0;
+                for (const int si : {1, -1})
+                    for (const int sj : {1, -1}) {
+                        std::vector<int> corner(count, 0);
+                        corner[i] = si;
+                        corner[j] = sj;
+                        mixed += si * sj * at(corner);
+                    }
+                hessian[i * count + j] = hessian[j * count + i] = mixed / (4.0 * EndProbeStep * EndProbeStep);
+            }
+        }
+        std::vector<double> step;
+        if (std::isfinite(centre) && SolveCholesky(hessian, gradient, step)) {
+            promised = 0.0;
+            for (std::size_t k = 0; k < count; ++k)
+                promised += 0.5 * gradient[k] * step[k];
+            promised = std::isfinite(promised) ? promised / (1.0 + std::fabs(centre)) : INFINITY;
+        }
+    } catch (TNumError) {
+    }
+    dist.Lower = lower;
+    dist.Upper = upper;
+    dist.ParamsChanged();
+    return promised;
+}
+
 // The free ends searched again, next to their optimum, for the mode held; kept where that gains
-// beyond rounding.
+// beyond rounding. Where the mode moved so little that the ends still lie at their optimum to the
+// accuracy of a Newton step, that search would only find them again.
 void RefineEnds(TDistBase& dist, double& mode, const TData& sample, double& nll)
 {
     const TModeStart kept{mode, dist.Lower, dist.Upper};
@@ -71,7 +146,7 @@ void RefineEnds(TDistBase& dist, double& mode, const TData& sample, double& nll)
     for (const int index : {ModeLowerIndex, ModeUpperIndex})
         if (!dist.IsParamFixed(index))
             ends.push_back(index);
-    if (ends.empty())
+    if (ends.empty() || EndsNewtonGain(dist, sample, ends) < EndRefineWorth)
         return;
     const std::vector<double> steps(ends.size(), EndRefineStep * (dist.Upper - dist.Lower));
     double refined = INFINITY;
