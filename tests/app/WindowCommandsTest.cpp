@@ -73,6 +73,8 @@ TEST_F(TShellTest, ProjectWindowsComeBackMaximisedOrWhereTheyWere)
         if (maximised >= 0) {
             EXPECT_EQ(Main->mdiArea->activeSubWindow(), read[maximised]);
         }
+        // The title names the project read, beside a maximised window too.
+        EXPECT_TRUE(Main->windowTitle().startsWith("Quorvane - windows")) << Main->windowTitle().toStdString();
     }
 }
 
