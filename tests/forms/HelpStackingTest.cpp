@@ -117,13 +117,17 @@ TEST_F(HelpStacking, HelpOpensWholeOnTheWorkAreaAndStaysPut)
         QWidget* help = Shell.HelpView()->window();
         if (!QTest::qWaitForWindowExposed(help))
             return QRect();
-        // The manager frames and places the window within moments; a busy machine gets longer.
-        QTest::qWait(500);
-        for (int wait = 0; wait < 30 && (help->frameGeometry() == help->geometry() ||
-                                         !area.contains(help->frameGeometry()));
-             ++wait)
+        // The manager frames and places the window within moments; a busy machine gets longer:
+        // the frame counts once it is framed, on the work area and unchanged for half a second.
+        QRect frame;
+        int steady = 0;
+        for (int wait = 0; wait < 100 && steady < 5; ++wait) {
             QTest::qWait(100);
-        const QRect frame = help->frameGeometry();
+            const QRect now = help->frameGeometry();
+            const bool placed = now != help->geometry() && area.contains(now);
+            steady = placed && now == frame ? steady + 1 : 0;
+            frame = now;
+        }
         help->close();
         QTest::qWait(200);
         return frame;

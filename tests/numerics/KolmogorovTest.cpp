@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -71,31 +71,35 @@ TEST(KolmogorovCdf, RefusesAnEmptySampleAndANaNStatistic)
     ExpectNumError([] { KolmogorovCdf(10, NaN); }, "d = NaN");
 }
 
-double ElapsedMs(std::chrono::steady_clock::time_point start)
+// Processor time of this thread in milliseconds: what the method costs, whatever else the machine
+// runs beside it.
+double ThreadCpuMs()
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
 // The bounds are generous so that a loaded machine never fails them; a method whose cost
 // grows with n would miss them by orders of magnitude.
 TEST(KolmogorovPValue, StaysFastForLargeSamples)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuMs();
     for (int n : {100000, 1000000, 10000000})
         for (double z : {0.1, 0.4, 0.8, 1.2, 1.6, 2.5, 4.0, 10.0}) {
             const double p = KolmogorovPValue(n, z / std::sqrt(static_cast<double>(n)));
             EXPECT_GE(p, 0.0);
             EXPECT_LE(p, 1.0);
         }
-    EXPECT_LT(ElapsedMs(start), 50.0 * SlowBuildFactor);
+    EXPECT_LT(ThreadCpuMs() - start, 50.0 * SlowBuildFactor);
 }
 
 TEST(KolmogorovPValue, StaysFastAtTheEndOfTheExactRange)
 {
     // n = 2500 just below n d^2 = 3.5 is the dearest case of the exact method.
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuMs();
     KolmogorovPValue(2500, 0.0373);
-    EXPECT_LT(ElapsedMs(start), 50.0 * SlowBuildFactor);
+    EXPECT_LT(ThreadCpuMs() - start, 50.0 * SlowBuildFactor);
 }
 
 TEST(KSCriticalValue, PublishedRows)
