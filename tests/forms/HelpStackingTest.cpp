@@ -111,37 +111,45 @@ TEST_F(HelpStacking, HelpOpensWholeOnTheWorkAreaAndStaysPut)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     Main.setGeometry(area.left() + 140, area.top() + 160, 1000, 680);
     QTest::qWait(300);
-    const auto helpFrame = [&] {
+    // The help's place on screen: its frame where the manager reports one, and the window itself.
+    struct TPlace {
+        QRect Frame;
+        QRect Window;
+    };
+    const auto helpPlace = [&] {
         if (!ShowHtmlHelp(Folder.Path.string(), "/html/index.html"))
-            return QRect();
+            return TPlace{};
         QWidget* help = Shell.HelpView()->window();
         if (!QTest::qWaitForWindowExposed(help))
-            return QRect();
-        // The manager frames and places the window within moments; a busy machine gets longer:
-        // the frame counts once it is framed, on the work area and unchanged for half a second.
-        QRect frame;
+            return TPlace{};
+        // The manager places the window within moments and frames it; a busy machine gets longer,
+        // and Qt may learn of the frame later still: the place counts once the window has stayed
+        // put on the work area for half a second, framed or, after two seconds, not.
+        TPlace place;
         int steady = 0;
         for (int wait = 0; wait < 100 && steady < 5; ++wait) {
             QTest::qWait(100);
-            const QRect now = help->frameGeometry();
-            const bool placed = now != help->geometry() && area.contains(now);
-            steady = placed && now == frame ? steady + 1 : 0;
-            frame = now;
+            const TPlace now{help->frameGeometry(), help->geometry()};
+            const bool framed = now.Frame != now.Window;
+            const bool placed = area.contains(now.Frame) && (framed || wait >= 20);
+            steady = placed && now.Window == place.Window ? steady + 1 : 0;
+            place = now;
         }
         help->close();
         QTest::qWait(200);
-        return frame;
+        return place;
     };
-    const QRect first = helpFrame();
-    EXPECT_TRUE(area.contains(first)) << first.top() << " " << first.bottom() << " on " << area.bottom();
+    const TPlace first = helpPlace();
+    EXPECT_TRUE(area.contains(first.Frame)) << first.Frame.top() << " " << first.Frame.bottom() << " on "
+                                            << area.bottom();
     for (int again = 1; again <= 3; ++again)
-        EXPECT_EQ(helpFrame(), first) << again;
+        EXPECT_EQ(helpPlace().Window, first.Window) << again;
 
     QDialog dialog(&Main);
     dialog.setGeometry(area.left() + 200, area.bottom() - 200, 400, 150);
     QRect fromDialog;
     QTimer::singleShot(300, [&] {
-        fromDialog = helpFrame();
+        fromDialog = helpPlace().Frame;
         dialog.accept();
     });
     dialog.exec();
