@@ -5,11 +5,13 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/FitSamples.h"
@@ -48,8 +50,9 @@ long MaxResidentKiB()
     return usage.ru_maxrss;
 }
 
-// Fits and tests every family of one kind; answers the total time.
-double RunFamilies(const TData& sample, bool discrete)
+// Fits and tests every family of one kind (or only those whose name starts with only, where that
+// is not empty); answers the total time.
+double RunFamilies(const TData& sample, bool discrete, const std::string& only)
 {
     constexpr std::array<bool, GofTestCount> AllTests{true, true, true};
     double total = 0.0;
@@ -60,6 +63,8 @@ double RunFamilies(const TData& sample, bool discrete)
         if ((variants.front()->GetDistType() == dtDiscrete) != discrete)
             continue;
         for (auto& dist : variants) {
+            if (!only.empty() && dist->GetName().rfind(only, 0) != 0)
+                continue;
             TData working(sample);
             working.CalcStats();
             TPtrVect<TDistProxy> list(false);
@@ -72,9 +77,12 @@ double RunFamilies(const TData& sample, bool discrete)
             const auto tested = TClock::now();
             total += Seconds(tested - start);
             const bool located = dist->GetSupport() == dsLowerBounded;
+            // The log-likelihood reached shows whether a faster search still ends as high.
+            const double logLik = dist->Fitted() ? -dist->Distribution().NegLogLik(working) : 0.0;
             std::printf("  %-24s %-9s %9.4f s fit %9.4f s tests  %s\n", dist->GetName().c_str(),
                         located ? (dist->Distribution().LowerState == bsFixed ? "loc 0" : "loc free") : "",
-                        Seconds(fitted - start), Seconds(tested - fitted), dist->Fitted() ? "" : "not fitted");
+                        Seconds(fitted - start), Seconds(tested - fitted),
+                        dist->Fitted() ? ("lnL " + std::to_string(logLik)).c_str() : "not fitted");
         }
     }
     return total;
@@ -82,15 +90,20 @@ double RunFamilies(const TData& sample, bool discrete)
 
 }  // namespace
 
-// Sample sizes may be given on the command line (for profiling one size); by default all three.
+// Sample sizes may be given on the command line (for profiling one size), by default all three,
+// and a family's name (its start) to time that family alone.
 int main(int argc, char** argv)
 {
-    std::vector<int> sizes{1000, 10000, 100000};
-    if (argc > 1) {
-        sizes.clear();
-        for (int i = 1; i < argc; ++i)
+    std::vector<int> sizes;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::isdigit(static_cast<unsigned char>(argv[i][0])))
             sizes.push_back(std::atoi(argv[i]));
+        else
+            only = argv[i];
     }
+    if (sizes.empty())
+        sizes = {1000, 10000, 100000};
     for (int n : sizes) {
         if (n < MinSampleSize) {
             std::fprintf(stderr, "sample size %d: at least %d values\n", n, MinSampleSize);
@@ -100,7 +113,7 @@ int main(int argc, char** argv)
         for (bool discrete : {false, true}) {
             const TData sample = MakeSample(n, discrete);
             std::printf("n = %d, %s sample\n", n, discrete ? "Poisson" : "Weibull");
-            const double part = RunFamilies(sample, discrete);
+            const double part = RunFamilies(sample, discrete, only);
             std::printf("  subtotal %.3f s\n", part);
             total += part;
         }

@@ -81,6 +81,12 @@ double SearchCoordinate(char mode, double value, const TData& sample)
     }
 }
 
+// Whether a search of sample finds its way on its thinned sample first (FitSubset).
+bool ThinsFirst(const TData& sample)
+{
+    return sample.Weighting == wtPlain && sample.Values.size() > ThinningThreshold;
+}
+
 bool AllLinear(const std::vector<char>& modes)
 {
     return std::all_of(modes.begin(), modes.end(), [](char mode) { return mode == slLinear; });
@@ -103,6 +109,7 @@ TMleSearch::TMleSearch(TDistBase& dist) : Dist(dist), Enclosing(dist.ActiveSearc
     if (Enclosing) {
         OnThinnedSample = Enclosing->OnThinnedSample;
         BudgetShare = Enclosing->BudgetShare;
+        WholeSearchesShort = Enclosing->WholeSearchesShort;
     }
     Dist.ActiveSearch = this;
 }
@@ -117,6 +124,11 @@ double TMleSearch::LastNll() const
     return LastAdmissibleNll;
 }
 
+void TMleSearch::KeepWholeSearchesShort()
+{
+    WholeSearchesShort = true;
+}
+
 void TMleSearch::FitSubset(const TData& sample, const double* steps, const int* indexes, int count)
 {
     if (count < 0 || !std::all_of(indexes, indexes + count, [this](int i) { return Dist.IsParamIndex(i); }))
@@ -125,8 +137,7 @@ void TMleSearch::FitSubset(const TData& sample, const double* steps, const int* 
     // costs a pass over every value: the way is found on evenly spaced order statistics of the
     // sample, whose likelihood has its maximum within the sampling error of the sample's own, and
     // the search on the whole sample starts from there with steps of that size.
-    const std::size_t n = sample.Values.size();
-    if (sample.Weighting == wtPlain && n > ThinningThreshold) {
+    if (ThinsFirst(sample)) {
         const TData thinned = sample.EvenOrderStatistics(ThinnedSize);
         const std::vector<double> start = CurrentValues();
         try {
@@ -152,11 +163,12 @@ void TMleSearch::FitSubset(const TData& sample, const double* steps, const int* 
         });
         if (!endAgainst) {
             Search(sample, nearSteps.data(), indexes, count);
-            // Where that search is still under way at the end of its share, the thinned maximum lay
-            // further off than its sampling error (the ends and the mode of a bounded family move
-            // together along a ridge): the search goes on from where it ended with the whole budget,
-            // so that the fit ends no lower than a search of the whole sample alone would.
-            if (LastSearchCrawled) {
+            // Where that search is still under way at the end of its share and its Newton finish
+            // found no maximum, the thinned maximum lay further off than its sampling error (the
+            // ends and the mode of a bounded family move together along a ridge): the search goes
+            // on from where it ended with the whole budget, so that the fit ends no lower than a
+            // search of the whole sample alone would. A finish that settled is at the maximum.
+            if (LastSearchCrawled && !FinishSettled && !WholeSearchesShort) {
                 const TScopedValue<double> whole(BudgetShare, 1.0);
                 Search(sample, nearSteps.data(), indexes, count);
             }
@@ -369,10 +381,20 @@ void TMleSearch::SearchFrom(const TData& sample, const double* steps, const int*
     // The search by values checks the one by logarithms: its Newton finish runs only where its
     // simplex already ends higher, so that the point kept is never below the end of a search by
     // values alone.
+    // Where the whole sample of a large one is searched from its thinned maximum, the check gets a
+    // share of the budget first and the rest only where it already ends higher than the search by
+    // logarithms there: where that search ran out along a ridge towards a limit family, the check
+    // would otherwise cost a whole search on every value.
+    const bool checkShort = logsUsable && ThinsFirst(sample) && !OnThinnedSample && BudgetShare == 1.0;
     double byValues = Inadmissible;
     try {
-        byValues = SearchIn(sample, steps, indexes, count, std::vector<char>(count, slLinear),
-                            logsUsable ? byLogs : Inadmissible);
+        const std::vector<char> byValue(count, slLinear);
+        {
+            const TScopedValue<double> share(BudgetShare, checkShort ? RefineBudgetShare : BudgetShare);
+            byValues = SearchIn(sample, steps, indexes, count, byValue, logsUsable ? byLogs : Inadmissible);
+        }
+        if (checkShort && byValues < byLogs && LastSearchCrawled)
+            byValues = SearchIn(sample, steps, indexes, count, byValue, byLogs);
     } catch (TNumError) {
         if (logsFailed)
             throw;
@@ -536,6 +558,7 @@ double TMleSearch::SearchIn(const TData& sample, const double* steps, const int*
     // maximum, where the simplex needs many iterations and Newton's method a few steps.
     LastSearchCrawled = !minimiser.Converged && used >= budget && !(Dist.Progress && Dist.Progress->IsCanceled());
     ReachedMaximum = false;
+    FinishSettled = false;
     if (LastSearchCrawled && best < finishBelow)
         best = NewtonFinish(sample, firstSteps, best, static_cast<int>(FinishBudgetShare * budget));
     return best;
@@ -559,6 +582,7 @@ double TMleSearch::NewtonFinish(const TData& sample, const std::vector<double>& 
     std::vector<double> direction;
     int used = 0;
     ReachedMaximum = false;
+    FinishSettled = false;
     const auto objective = [&](const std::vector<double>& point) {
         ++used;
         return Objective(this, point.data());
@@ -623,7 +647,19 @@ double TMleSearch::NewtonFinish(const TData& sample, const std::vector<double>& 
         for (int k = 0; k < n; ++k)
             promised -= 0.5 * gradient[k] * direction[k];
         if (!(promised > leastGain * (1.0 + std::fabs(value)))) {
-            ReachedMaximum = damping == 0.0 && !large;
+            FinishSettled = damping == 0.0;
+            ReachedMaximum = FinishSettled && !large;
+            // A coarse finish still takes the step it declined where that gains: next to a maximum
+            // the quadratic holds to far below the gain it stops on, for one evaluation.
+            if (large && FinishSettled && promised > 0.0) {
+                for (int k = 0; k < n; ++k)
+                    trial[k] = x[k] + direction[k];
+                const double found = objective(trial);
+                if (found < value) {
+                    x = trial;
+                    value = found;
+                }
+            }
             break;
         }
         // Halved until it gains; a full step that gains is stretched while that gains more.

@@ -42,6 +42,10 @@ public:
     // Negative log-likelihood of the last admissible trial point of the last simplex search; 0
     // before its first.
     double LastNll() const;
+    // Makes the searches made on the distribution while this one is its running search end, on a
+    // sample they thin, after the short search of the whole sample that follows the thinned one:
+    // a further start is judged by where that brings it before a full search is spent on it.
+    void KeepWholeSearchesShort();
 
 private:
     // A continuation by logarithms that a search by values left for after the one by the median.
@@ -104,6 +108,8 @@ private:
     bool OnThinnedSample = false;
     // Share of the options' iteration budget that the running searches may use.
     double BudgetShare = 1.0;
+    // Whether a search of a sample it thins ends after its short search of the whole sample.
+    bool WholeSearchesShort = false;
     // The running simplex search (SearchIn): its sample and its free parameters. It moves free
     // parameter k by its value, its logarithm, or the logarithm of its distance below the sample
     // minimum or above the maximum (SearchesLogOf, ContinuesByLogsOf).
@@ -121,6 +127,9 @@ private:
     // positive definite) promised no gain worth taking. Never on a large sample, whose finish
     // stops on a coarser gain and whose thinned search only finds the start of the whole one.
     bool ReachedMaximum = false;
+    // Whether the last search's Newton finish ended where an undamped step promised less than its
+    // least gain, the coarser gain of a large sample's short search included.
+    bool FinishSettled = false;
     // The location at which a search by the median finds the median for every point.
     double MedianOrigin = 0.0;
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "numerics/NumError.h"
+#include "distributions/MleSearch.h"
 #include "distributions/families/DistLogLogistic.h"
 
 namespace {
@@ -66,6 +68,18 @@ std::vector<double> InnerSearch(TDistBase& dist, TData& sample, const std::vecto
     dist.Params.ReadValues(ended.data());
     return innerOnly && ended[RidgeKIndex] > RidgeK ? std::vector<double>() : ended;
 }
+
+// A sample on which the other basin is screened, with the present parameters' score on it and,
+// once asked for, the score of their own search on it.
+struct TScreen {
+    TScreen(TDistBase& dist, TData sample, const std::vector<double>& present)
+        : Sample(std::move(sample)), PresentScore(ScoreAt(dist, Sample, present))
+    {
+    }
+    TData Sample;
+    double PresentScore;
+    double PresentSearched = NAN;
+};
 
 // The log-logistic (k = 1) fitted by its own estimate with the location held, as the family's
 // parameters; empty where that fails.
@@ -144,38 +158,54 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
     const bool locationFixed = dist.IsParamFixed(RidgeLocationIndex);
     const double location = present[RidgeLocationIndex];
     const bool ranOff = present[RidgeKIndex] > RidgeK;
-    const bool thin = sample.Weighting == wtPlain && sample.Values.size() > BasinScreeningSize;
-    TData screening = thin ? sample.EvenOrderStatistics(BasinScreeningSize) : TData();
-    TData& screened = thin ? screening : sample;
-    // A fit to the screening sample scores better there than the whole sample's fit does, by the
+    // A candidate is screened on few order statistics, and on a sample that the searches thin also
+    // on the thinned sample, before it is made on the whole: one that wins on a few hundred values
+    // by their sampling error would otherwise cost a search of the whole sample.
+    std::vector<TScreen> screens;
+    const bool plain = sample.Weighting == wtPlain;
+    if (plain && sample.Values.size() > BasinScreeningSize)
+        screens.push_back(TScreen(dist, sample.EvenOrderStatistics(BasinScreeningSize), present));
+    if (plain && sample.Values.size() > ThinningThreshold)
+        screens.push_back(TScreen(dist, sample.EvenOrderStatistics(ThinnedSize), present));
+    // A fit to a screening sample scores better there than the whole sample's fit does, by the
     // sampling error: a candidate that beats the present parameters there is judged against their
     // own search on it, made once and only then.
-    const double presentScreened = ScoreAt(dist, screened, present);
-    double presentSearched = NAN;
-    const auto beatsPresent = [&](const std::vector<double>& values) {
-        const double nll = ScoreAt(dist, screened, values);
-        if (!(nll < presentScreened))
+    const auto beatsPresent = [&](TScreen& screen, const std::vector<double>& values) {
+        const double nll = ScoreAt(dist, screen.Sample, values);
+        if (!(nll < screen.PresentScore))
             return false;
-        if (!thin)
-            return true;
-        if (std::isnan(presentSearched)) {
-            const std::vector<double> searched = InnerSearch(dist, screened, present, search, false);
-            presentSearched = searched.empty() ? presentScreened : ScoreAt(dist, screened, searched);
+        if (std::isnan(screen.PresentSearched)) {
+            const std::vector<double> searched = InnerSearch(dist, screen.Sample, present, search, false);
+            screen.PresentSearched = searched.empty() ? screen.PresentScore : ScoreAt(dist, screen.Sample, searched);
         }
-        return nll < presentSearched;
+        return nll < screen.PresentSearched;
     };
     std::vector<double> candidate;
-    if (FitLimitFamily(limit, screened, locationFixed, location, dist.Progress) &&
-        beatsPresent(OnRidge(limit, scalePower)))
-        candidate = !thin || FitLimitFamily(limit, sample, locationFixed, location, dist.Progress)
-                        ? OnRidge(limit, scalePower)
-                        : std::vector<double>();
+    bool screened = true;
+    for (TScreen& screen : screens)
+        screened = screened && FitLimitFamily(limit, screen.Sample, locationFixed, location, dist.Progress) &&
+                   beatsPresent(screen, OnRidge(limit, scalePower));
+    if (screened && FitLimitFamily(limit, sample, locationFixed, location, dist.Progress))
+        candidate = OnRidge(limit, scalePower);
     if (ranOff) {
-        std::vector<double> inner = LogLogisticStart(screened, location);
+        std::vector<double> inner = LogLogisticStart(screens.empty() ? sample : screens.front().Sample, location);
+        for (TScreen& screen : screens) {
+            if (!inner.empty())
+                inner = InnerSearch(dist, screen.Sample, inner, search);
+            if (!inner.empty() && !beatsPresent(screen, inner))
+                inner.clear();
+        }
+        // On a sample that the searches thin, the short search of the whole sample from there
+        // must beat the present fit before the full search is spent on it.
+        if (!inner.empty() && plain && sample.Values.size() > ThinningThreshold) {
+            TMleSearch shortSearches(dist);
+            shortSearches.KeepWholeSearchesShort();
+            inner = InnerSearch(dist, sample, inner, search);
+            if (!inner.empty() && !(ScoreAt(dist, sample, inner) < ScoreAt(dist, sample, present)))
+                inner.clear();
+        }
         if (!inner.empty())
-            inner = InnerSearch(dist, screened, inner, search);
-        if (thin && !inner.empty())
-            inner = beatsPresent(inner) ? InnerSearch(dist, sample, inner, search) : std::vector<double>();
+            inner = InnerSearch(dist, sample, inner, search);
         if (!inner.empty() &&
             ScoreAt(dist, sample, inner) < ScoreAt(dist, sample, candidate.empty() ? present : candidate))
             candidate = inner;
