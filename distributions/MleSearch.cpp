@@ -167,8 +167,9 @@ void TMleSearch::FitSubset(const TData& sample, const double* steps, const int* 
             // found no maximum, the thinned maximum lay further off than its sampling error (the
             // ends and the mode of a bounded family move together along a ridge): the search goes
             // on from where it ended with the whole budget, so that the fit ends no lower than a
-            // search of the whole sample alone would. A finish that settled is at the maximum.
-            if (LastSearchCrawled && !FinishSettled && !WholeSearchesShort) {
+            // search of the whole sample alone would. A finish that settled is at the maximum, as
+            // is a restart at the edge of the admissible region that used up the share unmoved.
+            if (LastSearchCrawled && !FinishSettled && !LastRestartStalled && !WholeSearchesShort) {
                 const TScopedValue<double> whole(BudgetShare, 1.0);
                 Search(sample, nearSteps.data(), indexes, count);
             }
@@ -537,6 +538,7 @@ double TMleSearch::SearchIn(const TData& sample, const double* steps, const int*
     int used = minimiser.Iterations;
     double best = minimiser.Minimum;
     std::vector<double> freshSteps(count);
+    LastRestartStalled = false;
     while (MetEdge && used < budget && !(Dist.Progress && Dist.Progress->IsCanceled())) {
         MetEdge = false;
         for (int k = 0; k < count; ++k) {
@@ -551,6 +553,7 @@ double TMleSearch::SearchIn(const TData& sample, const double* steps, const int*
         used += minimiser.Iterations;
         const bool gained = minimiser.Minimum < best - RestartGain * (1.0 + std::fabs(best));
         best = std::min(best, minimiser.Minimum);
+        LastRestartStalled = !gained;
         if (!gained)
             break;
     }

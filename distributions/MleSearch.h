@@ -130,6 +130,9 @@ private:
     // Whether the last search's Newton finish ended where an undamped step promised less than its
     // least gain, the coarser gain of a large sample's short search included.
     bool FinishSettled = false;
+    // Whether the last search's last restart at the edge of the admissible region ended without a
+    // gain worth another.
+    bool LastRestartStalled = false;
     // The location at which a search by the median finds the median for every point.
     double MedianOrigin = 0.0;
 };
