@@ -431,6 +431,10 @@ void TfMain::CreateControls()
     }
     treeProj = new QTreeWidget;
     treeProj->setHeaderHidden(true);
+    // Every row shows one line and an icon of the one size. Rows of one height spare the tree
+    // measuring each node above the one it places: with the current node at the end of a long
+    // project, changing a root's icon measured them all.
+    treeProj->setUniformRowHeights(true);
     treeProj->setContextMenuPolicy(Qt::CustomContextMenu);
     treeProj->setMouseTracking(true);
     projLayout->addWidget(pProjHeader);
