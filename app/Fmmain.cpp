@@ -431,6 +431,10 @@ void TfMain::CreateControls()
     }
     treeProj = new QTreeWidget;
     treeProj->setHeaderHidden(true);
+    // Every row shows one line and an icon of the one size. Rows of one height spare the tree
+    // measuring each node above the one it places: with the current node at the end of a long
+    // project, changing a root's icon measured them all.
+    treeProj->setUniformRowHeights(true);
     treeProj->setContextMenuPolicy(Qt::CustomContextMenu);
     treeProj->setMouseTracking(true);
     projLayout->addWidget(pProjHeader);
@@ -1231,6 +1235,7 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     TProjectVersion version;
     TProjectReadResult result = TProjectReadResult::UnknownFormat;
     QPointer<QMdiSubWindow> maximised;
+    QPointer<QMdiSubWindow> shown;
     TProgress silent;
     TOpenProgress progress(GlobalProgress ? static_cast<TProgress&>(*GlobalProgress) : silent,
                            LangText("fMain_Menu", "FILE_OPEN_H1"), OpenProgressInterval);
@@ -1243,8 +1248,8 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     try {
         result = ::ReadProjectFile(
             fileName,
-            [this, &version, &maximised, &progress, &memo, &fits](std::int32_t kind, std::string_view buffer,
-                                                                  int& position) {
+            [this, &version, &maximised, &shown, &progress, &memo, &fits](std::int32_t kind,
+                                                                          std::string_view buffer, int& position) {
                 State.FileVersionMajor = version.Major;
                 State.FileVersionMinor = version.Minor;
                 TItemFrame* frame = nullptr;
@@ -1267,8 +1272,18 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
                     throw std::invalid_argument("item kind without a reader");
                 }
                 frame->ReadTags(buffer, position);
-                if (QMdiSubWindow* window = frame->GetWindow(); window && window->isMaximized())
-                    maximised = window;
+                if (QMdiSubWindow* window = frame->GetWindow(); window && window->isVisible()) {
+                    shown = window;
+                    // The child area restores a maximised window when another one becomes active,
+                    // which none does while the progress window keeps this one disabled: several
+                    // would stay maximised, each merging its name into this window's title, and
+                    // the project's name would never reach the title.
+                    if (window->isMaximized()) {
+                        if (maximised && maximised != window && maximised->isMaximized())
+                            maximised->showNormal();
+                        maximised = window;
+                    }
+                }
                 // Events that the new frames posted are delivered now: piled up over many items,
                 // each post and each frame's deletion would search all of them.
                 QCoreApplication::sendPostedEvents();
@@ -1286,10 +1301,13 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     }
     progress.Close();
     // The child area keeps only its active window maximised, so a window read later in its normal
-    // state restored the one read maximised: that one comes back maximised, in front.
-    if (maximised && !maximised->isMaximized()) {
-        mdiArea->setActiveSubWindow(maximised);
-        maximised->showMaximized();
+    // state restored the one read maximised: that one comes back maximised, in front. Without one,
+    // the last window read is in front. Either becomes active here, now that the progress window
+    // no longer keeps this one disabled.
+    if (QMdiSubWindow* front = maximised ? maximised.data() : shown.data()) {
+        mdiArea->setActiveSubWindow(front);
+        if (front == maximised && !maximised->isMaximized())
+            maximised->showMaximized();
     }
     State.FileVersionMajor = version.Major;
     State.FileVersionMinor = version.Minor;

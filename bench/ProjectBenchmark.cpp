@@ -6,8 +6,10 @@
 //   texts [n]     n result texts (default 20,000) opened and closed
 //   fit [n]       a fit of n values (default 250,000) from its start to its window
 // Each case runs in a process of its own (none given: all four with their defaults), reports
-// its time, the longest stretch without a pass of the message loop (the program's chance to
-// show progress and repaint) and its memory. Run by hand in a Release build, never by CTest.
+// its time (an open until the first pass of the message loop after it, which lays out and paints
+// the window with the project), the longest stretch without a pass of the message loop (the
+// program's chance to show progress and repaint) and its memory. Run by hand in a Release build,
+// never by CTest.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -181,6 +183,9 @@ void TimeOpenAndClose(TfMain& main, TStallWatch& watch, const std::string& path,
     const TClock::time_point start = TClock::now();
     const double startCpu = CpuSeconds();
     const bool read = main.ReadProjectFile(path);
+    // The first pass of the message loop lays the window out with the project and paints it:
+    // the user sees the project only then.
+    QCoreApplication::processEvents();
     const double openSeconds = Seconds(TClock::now() - start);
     const double openCpu = CpuSeconds() - startCpu;
     const double openStall = watch.Longest();

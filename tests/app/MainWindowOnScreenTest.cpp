@@ -1,16 +1,22 @@
-// The main window's place from the settings under a real window manager: a place saved on a
-// larger screen ends whole on this screen's work area, frame included. Runs on an X display with
-// a window manager.
+// The main window under a real window manager: its place from the settings, where a place saved
+// on a larger screen ends whole on this screen's work area, frame included; its title beside a
+// maximised child window. Runs on an X display with a window manager.
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/Fmmain.h"
+#include "results/Frfit.h"
+#include "services/ProjectFile.h"
 #include "services/Settings.h"
 #include "services/SettingsKeys.h"
+#include "services/Tags.h"
 #include "tests/app/ShellTestSupport.h"
+#include "viewer/Fmprogr.h"
 
 namespace {
 
@@ -53,6 +59,56 @@ TEST(MainWindowOnScreen, PlacePartlyBelowTheScreenEndsWholeOnTheWorkArea)
     EXPECT_EQ(main.geometry().size(), QSize(900, 700));
     EXPECT_EQ(main.geometry().left(), area.left() + 100);
     main.State.Saved = true;
+}
+
+using MainWindowTitleOnScreen = TShellTest;
+
+// Projects of three fits, read as the program reads them: the progress window shows the fits
+// being read and disables the program window meanwhile. Saved all maximised, as a program that
+// keeps every child maximised saves them, one child comes back maximised, the last, and the
+// title names the project beside it, also after a language switch; saved in their normal state,
+// they stay so. Either way the last one read is in front and active.
+TEST_F(MainWindowTitleOnScreen, ProjectReadWithProgressNamesItselfBesideTheMaximisedChild)
+{
+    TfrmFit* fit = MakeNormalFitItem("Heights");
+    TfProgr progressWindow;
+    fProgr = &progressWindow;
+    Main->WireCallbacks();
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised);
+        if (maximised)
+            fit->GetWindow()->showMaximized();
+        else
+            fit->GetWindow()->showNormal();
+        Settle();
+        TProjectWriter writer;
+        for (const char* name : {"Heights1", "Heights2", "Heights3"}) {
+            fit->Item->SetName(name);
+            TTags tags;
+            fit->Item->WriteTags(tags);
+            writer.AddItem(ikFit, tags);
+        }
+        const std::string name = TempPath("survey.qvp");
+        std::string savedName;
+        ASSERT_TRUE(WriteProjectFile(name, writer, savedName));
+        Main->SetSaved(true);
+
+        ASSERT_TRUE(Main->ReadProjectFile(name));
+        QTest::qWait(500);
+        const QList<QMdiSubWindow*> windows = Main->mdiArea->subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(windows.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(windows[i]->isMaximized(), maximised && i == 2) << i;
+        EXPECT_EQ(Main->mdiArea->activeSubWindow(), windows[2]);
+        EXPECT_EQ(Main->mdiArea->subWindowList(QMdiArea::StackingOrder).back(), windows[2]);
+        const std::string title = maximised ? "Quorvane - survey - [Heights3]" : "Quorvane - survey";
+        EXPECT_EQ(Main->windowTitle().toStdString(), title);
+        Main->SwitchLanguage(1);
+        EXPECT_EQ(Main->windowTitle().toStdString(), title);
+        Main->SwitchLanguage(0);
+        fit = static_cast<TfrmFit*>(Main->Items().back()->Frame);
+    }
+    fProgr = nullptr;
 }
 
 }  // namespace
