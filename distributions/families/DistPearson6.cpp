@@ -269,14 +269,13 @@ double TDistPearson6::NegLogLik(const TData& sample) const
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
     const TLnStdBetaDensity lnStdDensity(Alpha1, Alpha2);
-    const double location = Lower;
-    const double scale = Beta;
-    const double lnScale = std::log(scale);
-    const double alpha1 = Alpha1;
-    const double alpha2 = Alpha2;
-    // The constants by value, which the vectorizer sees cannot change inside the loops.
-    return SumNegLogDensityByBlock(sample, [&, location, scale, alpha1, alpha2](const double* x, double* lnf,
-                                                                               std::size_t count) {
+    const double lnScale = std::log(Beta);
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        // The constants as locals, read before the loops, so that the vectorizer sees them fixed.
+        const double location = Lower;
+        const double scale = Beta;
+        const double alpha1 = Alpha1;
+        const double alpha2 = Alpha2;
         // ln t = ln z + ln u up to z = 1 and -ln(1 + 1/z) beyond, where ln z and ln(1 + z) would
         // cancel: lnTParts holds z up to 1 and 1/z beyond, so each point pays for one of the two.
         // Points at or below the location and quotients that overflow get a placeholder.
