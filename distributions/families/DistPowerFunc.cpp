@@ -44,20 +44,18 @@ double ShapeForEnds(const TData& sample, double a, double b)
 void LnOfPositions(const double* x, double a, double b, double* lnz, std::size_t count)
 {
     const double width = b - a;
-    TGatheredBlock nearUpper;
+    // Each point's argument is chosen from both forms, so that the loop runs as vector code.
+    double nearUpper[LikelihoodBlock];
     for (std::size_t i = 0; i < count; ++i) {
-        lnz[i] = 1.0;
-        if (!(x[i] > a && x[i] <= b))
-            continue;
         const double below = x[i] - a;
-        if (below < 0.5 * width)
-            lnz[i] = below / width;
-        else
-            nearUpper.Add(i, -(b - x[i]) / width);
+        const double fromLower = below / width;
+        const double fromUpper = -(b - x[i]) / width;
+        const bool inside = (x[i] > a) & (x[i] <= b);
+        const bool upperHalf = !(below < 0.5 * width);
+        lnz[i] = !inside ? 1.0 : upperHalf ? fromUpper : fromLower;
+        nearUpper[i] = inside & upperHalf ? 1.0 : 0.0;
     }
-    LogInPlace(lnz, count);
-    Log1pInPlace(nearUpper.Values, nearUpper.Count);
-    nearUpper.ScatterTo(lnz);
+    LogOrLog1pInPlace(lnz, nearUpper, count);
 }
 
 double HazardWithPoleAtEnds(const TDistBase& dist, double shape, double x, double pdf, double surv)
