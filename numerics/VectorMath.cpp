@@ -1,6 +1,5 @@
 #include "numerics/VectorMath.h"
 
-#include <algorithm>
 #include <cmath>
 
 #ifdef QV_VECTOR_MATH
@@ -86,29 +85,3 @@ void Log1pInPlace(double* values, std::size_t count) { ApplyScalar(Log1p, values
 void Expm1InPlace(double* values, std::size_t count) { ApplyScalar(Expm1, values, count); }
 
 #endif
-
-void LogOrLog1pInPlace(double* values, const double* byLog1p, std::size_t count)
-{
-    const auto byLog = [](double kind) { return kind == 0.0; };
-    // A flag rather than an early exit, so that the pass runs as vector code.
-    double interleaved = 0.0;
-    for (std::size_t i = 1; i < count; ++i)
-        interleaved = byLog(byLog1p[i]) & !byLog(byLog1p[i - 1]) ? 1.0 : interleaved;
-    if (interleaved == 0.0) {
-        const auto logCount = static_cast<std::size_t>(std::partition_point(byLog1p, byLog1p + count, byLog) - byLog1p);
-        LogInPlace(values, logCount);
-        Log1pInPlace(values + logCount, count - logCount);
-        return;
-    }
-    // Both functions over every point, each point keeping its own.
-    constexpr std::size_t Chunk = 256;
-    for (std::size_t from = 0; from < count; from += Chunk) {
-        const std::size_t n = std::min(Chunk, count - from);
-        double log1ps[Chunk];
-        std::copy(values + from, values + from + n, log1ps);
-        LogInPlace(values + from, n);
-        Log1pInPlace(log1ps, n);
-        for (std::size_t i = 0; i < n; ++i)
-            values[from + i] = byLog(byLog1p[from + i]) ? values[from + i] : log1ps[i];
-    }
-}

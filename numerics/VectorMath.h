@@ -15,7 +15,3 @@ void LogInPlace(double* values, std::size_t count);
 void ExpInPlace(double* values, std::size_t count);
 void Log1pInPlace(double* values, std::size_t count);
 void Expm1InPlace(double* values, std::size_t count);
-// ln values[i] where byLog1p[i] is 0 and ln(1 + values[i]) where it is not, each as LogInPlace or
-// Log1pInPlace gives it. Where every point of the second kind follows every point of the first (a
-// sorted sample split at one place), each function runs over its own run of points alone.
-void LogOrLog1pInPlace(double* values, const double* byLog1p, std::size_t count);

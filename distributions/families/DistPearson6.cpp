@@ -1,5 +1,6 @@
 #include "distributions/families/DistPearson6.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -38,6 +39,29 @@ void WidthCoefficients(double a2, double& e, double& d)
         e = 70.0;
         d = 100.0;
     }
+}
+
+// ln of parts[i] where z[i] <= 1 and ln(1 + parts[i]) beyond. On a sorted sample the points up to
+// z = 1 come first and each function runs over its own run of them; elsewhere both run over every
+// point and each point keeps its own.
+void LogsOfParts(const double* z, double* parts, std::size_t count)
+{
+    const auto upToOne = [](double value) { return value <= 1.0; };
+    double unsorted = 0.0;
+    for (std::size_t i = 1; i < count; ++i)
+        unsorted = upToOne(z[i]) & !upToOne(z[i - 1]) ? 1.0 : unsorted;
+    if (unsorted == 0.0) {
+        const std::size_t logCount = static_cast<std::size_t>(std::partition_point(z, z + count, upToOne) - z);
+        LogInPlace(parts, logCount);
+        Log1pInPlace(parts + logCount, count - logCount);
+        return;
+    }
+    double log1ps[LikelihoodBlock];
+    std::copy(parts, parts + count, log1ps);
+    LogInPlace(parts, count);
+    Log1pInPlace(log1ps, count);
+    for (std::size_t i = 0; i < count; ++i)
+        parts[i] = upToOne(z[i]) ? parts[i] : log1ps[i];
 }
 
 }  // namespace
@@ -259,7 +283,6 @@ double TDistPearson6::NegLogLik(const TData& sample) const
         double lnU[LikelihoodBlock];
         double lnTParts[LikelihoodBlock];
         double d[LikelihoodBlock];
-        double beyondOne[LikelihoodBlock];
         double outside = 0.0;
         for (std::size_t i = 0; i < count; ++i) {
             const double quotient = (x[i] - location) / scale;
@@ -270,10 +293,9 @@ double TDistPearson6::NegLogLik(const TData& sample) const
             d[i] = z[i] * u * alpha2 - u * alpha1;
             lnU[i] = z[i];
             lnTParts[i] = z[i] <= 1.0 ? z[i] : 1.0 / z[i];
-            beyondOne[i] = z[i] <= 1.0 ? 0.0 : 1.0;
         }
         Log1pInPlace(lnU, count);
-        LogOrLog1pInPlace(lnTParts, beyondOne, count);
+        LogsOfParts(z, lnTParts, count);
         double lnT[LikelihoodBlock];
         for (std::size_t i = 0; i < count; ++i) {
             lnU[i] = -lnU[i];

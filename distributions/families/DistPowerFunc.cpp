@@ -44,18 +44,20 @@ double ShapeForEnds(const TData& sample, double a, double b)
 void LnOfPositions(const double* x, double a, double b, double* lnz, std::size_t count)
 {
     const double width = b - a;
-    // Each point's argument is chosen from both forms, so that the loop runs as vector code.
-    double nearUpper[LikelihoodBlock];
+    TGatheredBlock nearUpper;
     for (std::size_t i = 0; i < count; ++i) {
+        lnz[i] = 1.0;
+        if (!(x[i] > a && x[i] <= b))
+            continue;
         const double below = x[i] - a;
-        const double fromLower = below / width;
-        const double fromUpper = -(b - x[i]) / width;
-        const bool inside = (x[i] > a) & (x[i] <= b);
-        const bool upperHalf = !(below < 0.5 * width);
-        lnz[i] = !inside ? 1.0 : upperHalf ? fromUpper : fromLower;
-        nearUpper[i] = inside & upperHalf ? 1.0 : 0.0;
+        if (below < 0.5 * width)
+            lnz[i] = below / width;
+        else
+            nearUpper.Add(i, -(b - x[i]) / width);
     }
-    LogOrLog1pInPlace(lnz, nearUpper, count);
+    LogInPlace(lnz, count);
+    Log1pInPlace(nearUpper.Values, nearUpper.Count);
+    nearUpper.ScatterTo(lnz);
 }
 
 double HazardWithPoleAtEnds(const TDistBase& dist, double shape, double x, double pdf, double surv)

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <vector>
 
@@ -80,35 +79,6 @@ TEST(VectorMath, LimitsOfTheDomains)
     EXPECT_EQ(expm1s[0], -1.0);
     EXPECT_EQ(expm1s[1], inf);
     EXPECT_EQ(expm1s[2], 1e-300);
-}
-
-// Each point takes exactly what the function of its kind gives it over the whole array: points of
-// the two kinds split at one place (at the front, inside, at the end), and interleaved over more
-// than one chunk of the mixed pass.
-TEST(VectorMath, LogOrLog1pKeepsEachPointsOwnFunction)
-{
-    constexpr std::size_t Length = 600;
-    std::vector<double> x(Length);
-    for (std::size_t i = 0; i < Length; ++i)
-        x[i] = 1e-3 + 0.9 * static_cast<double>(i) / Length;
-    std::vector<double> logs = x;
-    std::vector<double> log1ps = x;
-    LogInPlace(logs.data(), Length);
-    Log1pInPlace(log1ps.data(), Length);
-    const auto split = [](std::size_t at) {
-        return [at](std::size_t i) { return i >= at; };
-    };
-    const std::function<bool(std::size_t)> kinds[] = {split(0), split(1), split(257), split(Length),
-                                                      [](std::size_t i) { return i % 3 == 1; }};
-    for (const auto& byLog1p : kinds) {
-        std::vector<double> values = x;
-        std::vector<double> kind(Length);
-        for (std::size_t i = 0; i < Length; ++i)
-            kind[i] = byLog1p(i) ? 1.0 : 0.0;
-        LogOrLog1pInPlace(values.data(), kind.data(), Length);
-        for (std::size_t i = 0; i < Length; ++i)
-            EXPECT_EQ(values[i], byLog1p(i) ? log1ps[i] : logs[i]) << "point " << i;
-    }
 }
 
 }  // namespace
