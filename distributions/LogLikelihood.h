@@ -81,10 +81,20 @@ template <class TDistClass, class TLogDensity>
 void LocatedLogDensities(const TDistClass& dist, double location, const TLogDensity& logDensity, const double* x,
                          double* lnf, std::size_t count)
 {
+    // The points on or below the location only raise a flag, and each distance is chosen by its own
+    // sign (x > location exactly where x - location > 0, as the difference of two doubles is 0 only
+    // where they are equal), so that the loop runs as vector code; the second pass runs only where
+    // the flag is up.
     double xp[LikelihoodBlock];
-    for (std::size_t i = 0; i < count; ++i)
-        xp[i] = x[i] > location ? x[i] - location : 1.0;
+    double atOrBelow = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double distance = x[i] - location;
+        xp[i] = distance > 0.0 ? distance : 1.0;
+        atOrBelow = distance > 0.0 ? atOrBelow : 1.0;
+    }
     logDensity(xp, lnf, count);
+    if (atOrBelow == 0.0)
+        return;
     for (std::size_t i = 0; i < count; ++i)
         if (!(x[i] > location))
             lnf[i] = dist.LogPdf(x[i]);

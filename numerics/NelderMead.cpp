@@ -68,7 +68,8 @@ TNelderMeadStorage::TNelderMeadStorage(int n)
       Values(n + 1, 0.0),
       Trial(n, 0.0),
       SecondTrial(n, 0.0),
-      ScaleFloors(n, 0.0)
+      ScaleFloors(n, 0.0),
+      LastEvaluated(n, 0.0)
 {
 }
 
@@ -121,8 +122,11 @@ void TNelderMead::Minimize(int n, const double* start, const double* steps)
     Minimum = storage.Values[BestVertex()];
 
     // The last point evaluated may be a rejected trial point; leave the caller at the best one.
+    const std::vector<double>& best = storage.Vertices[BestVertex()];
+    if (storage.StandsAtLast && storage.LastEvaluated == best)
+        return;
     try {
-        Evaluate(storage.Vertices[BestVertex()].data());
+        Evaluate(best.data());
     } catch (...) {
         // Failing here as well is treated as the end of the search.
     }
@@ -137,9 +141,12 @@ double TNelderMead::Evaluate(const double* point)
     PollProgress(EvaluationWork);
     if (!Objective)
         return 0.0;
+    Storage->StandsAtLast = false;
     const double value = Objective(UserData, point);
     if (std::isnan(value) || value == -std::numeric_limits<double>::infinity())
         throw neError;
+    std::copy(point, point + Storage->N, Storage->LastEvaluated.begin());
+    Storage->StandsAtLast = true;
     return value;
 }
 

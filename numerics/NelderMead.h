@@ -48,6 +48,10 @@ struct TNelderMeadStorage {
     std::vector<double> Trial;                  // reflection point, shrink point
     std::vector<double> SecondTrial;            // expansion and contraction points, centroid
     std::vector<double> ScaleFloors;            // |initial step| of each coordinate
+    // The point of the last evaluation that returned, where the caller's state stands; cleared
+    // while an evaluation runs, which may fail half way.
+    std::vector<double> LastEvaluated;
+    bool StandsAtLast = false;
 };
 
 struct TNelderMead {
@@ -67,7 +71,8 @@ struct TNelderMead {
 
     // Searches from start with steps[i] as the initial step along coordinate i, at most
     // IterationLimit, or else IterationFactor·n, iterations; start is left unchanged. Its last
-    // evaluation is at the best vertex found, so the caller's state ends there. A failure while the initial simplex is
+    // evaluation is at the best vertex found (unless the one before was there already), so the
+    // caller's state ends there. A failure while the initial simplex is
     // evaluated reaches the caller; a failure, a cancel or the limit inside the search only
     // ends it. Every evaluation polls the progress watch of the thread (PollProgress).
     void Minimize(int n, const double* start, const double* steps);

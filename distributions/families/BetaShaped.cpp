@@ -62,52 +62,52 @@ double TDistBetaShaped::NegLogLik(const TData& sample) const
     if (!ParamsValid() || !CheckParamsBeta(Alpha1, Alpha2, Lower, Upper))
         return TDistBase::NegLogLik(sample);
     const TLnStdBetaDensity lnStdDensity(Alpha1, Alpha2);
-    const double a = Lower;
-    const double b = Upper;
-    const double width = b - a;
+    const double width = Upper - Lower;
     const double lnWidth = std::log(width);
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        // The constants as locals, read before the loops, so that the vectorizer sees them fixed.
+        const double a = Lower;
+        const double b = Upper;
+        const double alpha1 = Alpha1;
+        const double alpha2 = Alpha2;
         // The nearer end's distance is taken directly and the other's logarithm through log1p, so
-        // both keep their digits: lnT holds ln of the nearer distance and lnU ln(1 - it) until
-        // the two are swapped where the upper end is nearer. Points outside the open interval
-        // get a placeholder.
+        // both keep their digits: lnNear holds ln of the nearer distance and lnFar ln(1 - it),
+        // and ln t and ln u are the two in the order of the ends. Points outside the open interval
+        // get a placeholder. Each point takes both ends' forms and keeps one, so that the loops
+        // run as vector code.
+        double lnNear[LikelihoodBlock];
+        double lnFar[LikelihoodBlock];
+        double d[LikelihoodBlock];
+        double upperNearer[LikelihoodBlock];
+        double outside = 0.0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double fromLower = (x[i] - a) / width;
+            const double fromUpper = (b - x[i]) / width;
+            const double t = fromLower <= 0.5 ? fromLower : 1.0 - fromUpper;
+            const double u = fromLower <= 0.5 ? 1.0 - fromLower : fromUpper;
+            const double near = fromLower <= 0.5 ? fromLower : fromUpper;
+            const double inside = (x[i] > a) & (x[i] < b) ? 1.0 : 0.0;
+            d[i] = inside != 0.0 ? t * alpha2 - u * alpha1 : 0.0;
+            upperNearer[i] = fromLower <= 0.5 ? 0.0 : inside;
+            lnNear[i] = inside != 0.0 ? near : 0.5;
+            lnFar[i] = -lnNear[i];
+            outside = inside != 0.0 ? outside : 1.0;
+        }
+        LogInPlace(lnNear, count);
+        Log1pInPlace(lnFar, count);
         double lnT[LikelihoodBlock];
         double lnU[LikelihoodBlock];
-        double d[LikelihoodBlock];
-        bool upperNearer[LikelihoodBlock];
         for (std::size_t i = 0; i < count; ++i) {
-            double near = 0.5;
-            d[i] = 0.0;
-            upperNearer[i] = false;
-            if (x[i] > a && x[i] < b) {
-                double t = (x[i] - a) / width;
-                double u = 0.0;
-                if (t <= 0.5) {
-                    u = 1.0 - t;
-                    near = t;
-                }
-                else {
-                    u = (b - x[i]) / width;
-                    t = 1.0 - u;
-                    near = u;
-                    upperNearer[i] = true;
-                }
-                d[i] = t * Alpha2 - u * Alpha1;
-            }
-            lnT[i] = near;
-            lnU[i] = -near;
+            lnT[i] = upperNearer[i] != 0.0 ? lnFar[i] : lnNear[i];
+            lnU[i] = upperNearer[i] != 0.0 ? lnNear[i] : lnFar[i];
         }
-        LogInPlace(lnT, count);
-        Log1pInPlace(lnU, count);
-        for (std::size_t i = 0; i < count; ++i)
-            if (upperNearer[i])
-                std::swap(lnT[i], lnU[i]);
         lnStdDensity(lnT, lnU, d, lnf, count);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (x[i] > a && x[i] < b)
-                lnf[i] -= lnWidth;
-            else
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] -= lnWidth;
+        if (outside == 0.0)
+            return;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!(x[i] > a && x[i] < b))
                 lnf[i] = x[i] == a || x[i] == b ? LogPdf(x[i]) : std::numeric_limits<double>::quiet_NaN();
-        }
     });
 }

@@ -159,11 +159,21 @@ double TDistKumaraswamy::NegLogLik(const TData& sample) const
         LogInPlace(largePower.Values, largePower.Count);
         smallPower.ScatterTo(lnf);
         largePower.ScatterTo(lnf);
+        // The ends have the density's special cases; beyond them it keeps its own answers. Such
+        // points only raise a flag in the first pass, so that it runs as vector code.
+        const double lower = a;
+        const double upper = b;
+        double special = 0.0;
         for (std::size_t i = 0; i < count; ++i) {
             const double lnDensity = lnScale + power1 * lnz[i] + power2 * lnf[i];
-            // The ends have the density's special cases; beyond them it keeps its own answers.
-            lnf[i] = x[i] > a && x[i] < b && lnDensity <= LnLargestDensity ? lnDensity : LogPdf(x[i]);
+            special = (x[i] > lower) & (x[i] < upper) & (lnDensity <= LnLargestDensity) ? special : 1.0;
+            lnf[i] = lnDensity;
         }
+        if (special == 0.0)
+            return;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!(x[i] > a && x[i] < b && lnf[i] <= LnLargestDensity))
+                lnf[i] = LogPdf(x[i]);
     });
 }
 

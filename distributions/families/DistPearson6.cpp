@@ -1,5 +1,6 @@
 #include "distributions/families/DistPearson6.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -38,6 +39,29 @@ void WidthCoefficients(double a2, double& e, double& d)
         e = 70.0;
         d = 100.0;
     }
+}
+
+// ln of parts[i] where z[i] <= 1 and ln(1 + parts[i]) beyond. On a sorted sample the points up to
+// z = 1 come first and each function runs over its own run of them; elsewhere both run over every
+// point and each point keeps its own.
+void LogsOfParts(const double* z, double* parts, std::size_t count)
+{
+    const auto upToOne = [](double value) { return value <= 1.0; };
+    double unsorted = 0.0;
+    for (std::size_t i = 1; i < count; ++i)
+        unsorted = upToOne(z[i]) & !upToOne(z[i - 1]) ? 1.0 : unsorted;
+    if (unsorted == 0.0) {
+        const std::size_t logCount = static_cast<std::size_t>(std::partition_point(z, z + count, upToOne) - z);
+        LogInPlace(parts, logCount);
+        Log1pInPlace(parts + logCount, count - logCount);
+        return;
+    }
+    double log1ps[LikelihoodBlock];
+    std::copy(parts, parts + count, log1ps);
+    LogInPlace(parts, count);
+    Log1pInPlace(log1ps, count);
+    for (std::size_t i = 0; i < count; ++i)
+        parts[i] = upToOne(z[i]) ? parts[i] : log1ps[i];
 }
 
 }  // namespace
@@ -245,50 +269,47 @@ double TDistPearson6::NegLogLik(const TData& sample) const
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
     const TLnStdBetaDensity lnStdDensity(Alpha1, Alpha2);
-    const double location = Lower;
-    const double scale = Beta;
-    const double lnScale = std::log(scale);
+    const double lnScale = std::log(Beta);
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        // The constants as locals, read before the loops, so that the vectorizer sees them fixed.
+        const double location = Lower;
+        const double scale = Beta;
+        const double alpha1 = Alpha1;
+        const double alpha2 = Alpha2;
         // ln t = ln z + ln u up to z = 1 and -ln(1 + 1/z) beyond, where ln z and ln(1 + z) would
-        // cancel: lnTParts holds the arguments of the logarithms from its front and those of the
-        // log1p from its back, in the order of the points, so each point pays for one of the two.
+        // cancel: lnTParts holds z up to 1 and 1/z beyond, so each point pays for one of the two.
         // Points at or below the location and quotients that overflow get a placeholder.
         double z[LikelihoodBlock];
         double lnU[LikelihoodBlock];
         double lnTParts[LikelihoodBlock];
         double d[LikelihoodBlock];
-        bool inside[LikelihoodBlock];
-        std::size_t logCount = 0;
-        std::size_t log1pCount = 0;
+        double outside = 0.0;
         for (std::size_t i = 0; i < count; ++i) {
-            z[i] = (x[i] - location) / scale;
-            inside[i] = z[i] > 0.0 && z[i] <= DBL_MAX;
-            if (!inside[i])
-                z[i] = 1.0;
+            const double quotient = (x[i] - location) / scale;
+            const double finite = quotient <= DBL_MAX ? quotient : 1.0;
+            z[i] = quotient > 0.0 ? finite : 1.0;
+            outside = quotient > 0.0 && quotient <= DBL_MAX ? outside : 1.0;
             const double u = 1.0 / (1.0 + z[i]);
-            d[i] = z[i] * u * Alpha2 - u * Alpha1;
+            d[i] = z[i] * u * alpha2 - u * alpha1;
             lnU[i] = z[i];
-            if (z[i] <= 1.0)
-                lnTParts[logCount++] = z[i];
-            else
-                lnTParts[count - ++log1pCount] = 1.0 / z[i];
+            lnTParts[i] = z[i] <= 1.0 ? z[i] : 1.0 / z[i];
         }
         Log1pInPlace(lnU, count);
-        LogInPlace(lnTParts, logCount);
-        Log1pInPlace(lnTParts + logCount, log1pCount);
+        LogsOfParts(z, lnTParts, count);
         double lnT[LikelihoodBlock];
-        std::size_t logAt = 0;
-        std::size_t log1pAt = count;
         for (std::size_t i = 0; i < count; ++i) {
             lnU[i] = -lnU[i];
-            lnT[i] = z[i] <= 1.0 ? lnTParts[logAt++] + lnU[i] : -lnTParts[--log1pAt];
+            lnT[i] = z[i] <= 1.0 ? lnTParts[i] + lnU[i] : -lnTParts[i];
         }
         lnStdDensity(lnT, lnU, d, lnf, count);
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] += 2.0 * lnU[i] - lnScale;
+        if (outside == 0.0)
+            return;
         for (std::size_t i = 0; i < count; ++i) {
-            if (inside[i])
-                lnf[i] += 2.0 * lnU[i] - lnScale;
-            else
-                lnf[i] = (x[i] - location) / scale == 0.0 ? LogPdf(x[i]) : std::numeric_limits<double>::quiet_NaN();
+            const double quotient = (x[i] - location) / scale;
+            if (!(quotient > 0.0 && quotient <= DBL_MAX))
+                lnf[i] = quotient == 0.0 ? LogPdf(x[i]) : std::numeric_limits<double>::quiet_NaN();
         }
     });
 }

@@ -137,11 +137,21 @@ double TDistPowerFunc::NegLogLik(const TData& sample) const
     const double power = Alpha - 1.0;
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
         LnOfPositions(x, a, b, lnf, count);
+        // At a the density has its special cases; beyond the ends it keeps its own answers. Such
+        // points only raise a flag in the first pass, so that it runs as vector code.
+        const double lower = a;
+        const double upper = b;
+        double special = 0.0;
         for (std::size_t i = 0; i < count; ++i) {
             const double lnDensity = lnScale + power * lnf[i];
-            // At a the density has its special cases; beyond the ends it keeps its own answers.
-            lnf[i] = x[i] > a && x[i] <= b && lnDensity <= LnLargestDensity ? lnDensity : LogPdf(x[i]);
+            special = (x[i] > lower) & (x[i] <= upper) & (lnDensity <= LnLargestDensity) ? special : 1.0;
+            lnf[i] = lnDensity;
         }
+        if (special == 0.0)
+            return;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!(x[i] > a && x[i] <= b && lnf[i] <= LnLargestDensity))
+                lnf[i] = LogPdf(x[i]);
     });
 }
 

@@ -184,12 +184,31 @@ double TDistTriangular::NegLogLik(const TData& sample) const
     if (!ParamsValid() || (m > a && !std::isnormal(riseSlope)) || (m < b && !std::isnormal(fallSlope)))
         return TDistBase::NegLogLik(sample);
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        // The constants as locals, read before the loops, so that the vectorizer sees them fixed;
+        // both sides' products are taken and one kept, and the points that need the density's own
+        // answer only raise a flag, so that the loops run as vector code.
+        const double lower = a;
+        const double upper = b;
+        const double mode = m;
+        const double rise = riseSlope;
+        const double fall = fallSlope;
         // Strictly inside, a value at the mode lies on the rising side, as in the density.
-        for (std::size_t i = 0; i < count; ++i)
-            lnf[i] = !(x[i] > a && x[i] < b) ? 1.0 : x[i] <= m ? (x[i] - a) * riseSlope : (b - x[i]) * fallSlope;
+        double outside = 0.0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double rising = (x[i] - lower) * rise;
+            const double falling = (upper - x[i]) * fall;
+            const bool inside = (x[i] > lower) & (x[i] < upper);
+            lnf[i] = !inside ? 1.0 : x[i] <= mode ? rising : falling;
+            outside = inside ? outside : 1.0;
+        }
         LogInPlace(lnf, count);
         // The ends and beyond keep the density's own answers; a product that underflowed is
         // taken again in logarithms.
+        double lost = outside;
+        for (std::size_t i = 0; i < count; ++i)
+            lost = std::isfinite(lnf[i]) ? lost : 1.0;
+        if (lost == 0.0)
+            return;
         for (std::size_t i = 0; i < count; ++i)
             if (!(x[i] > a && x[i] < b) || !std::isfinite(lnf[i]))
                 lnf[i] = LogPdf(x[i]);

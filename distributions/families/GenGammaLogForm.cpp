@@ -36,16 +36,16 @@ constexpr double LeastQStep = 0.3;
 constexpr double GapStepFactor = 5.0;
 
 // 2(e^r - 1 - r)/r² given e^r - 1, so that the kernel of ln G, -(e^r - 1 - r)/Q², reads -y²/2
-// times it with r = Q·y.
+// times it with r = Q·y. Both forms are taken and one kept, and the series is unrolled, so that the
+// loop over a block runs as vector code.
 double CurvatureFactor(double r, double expm1R)
 {
-    if (std::fabs(r) < SeriesBound) {
-        double sum = 0.0;
-        for (std::size_t j = std::size(CurvatureSeries); j-- > 0;)
-            sum = sum * r + CurvatureSeries[j];
-        return sum;
-    }
-    return 2.0 * (expm1R - r) / (r * r);
+    double sum = 0.0;
+#pragma GCC unroll 16
+    for (std::size_t j = std::size(CurvatureSeries); j-- > 0;)
+        sum = sum * r + CurvatureSeries[j];
+    const double closed = 2.0 * (expm1R - r) / (r * r);
+    return std::fabs(r) < SeriesBound ? sum : closed;
 }
 
 // ln of the density of (ln G - ln alpha)/Q at 0 for G gamma of shape alpha = 1/Q², plus ln Q.
@@ -145,23 +145,28 @@ double GenGammaLogFormNegLogLik(const TData& sample, const TGenGammaLogForm& for
 {
     const double constant = LogFormConstant(form.Q) - std::log(form.Sigma);
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        // The form's numbers as locals, read before the loops, so that the vectorizer sees them
+        // fixed.
+        const double location = form.Location;
+        const double mu = form.Mu;
+        const double sigma = form.Sigma;
+        const double q = form.Q;
         double lnU[LikelihoodBlock];
         double y[LikelihoodBlock];
         double expm1R[LikelihoodBlock];
         for (std::size_t i = 0; i < count; ++i) {
-            const double u = x[i] - form.Location;
+            const double u = x[i] - location;
             lnU[i] = u > 0.0 ? u : 1.0;
         }
         LogInPlace(lnU, count);
         for (std::size_t i = 0; i < count; ++i) {
-            y[i] = (lnU[i] - form.Mu) / form.Sigma;
-            expm1R[i] = form.Q * y[i];
+            y[i] = (lnU[i] - mu) / sigma;
+            expm1R[i] = q * y[i];
         }
         Expm1InPlace(expm1R, count);
         for (std::size_t i = 0; i < count; ++i) {
-            lnf[i] = -0.5 * y[i] * y[i] * CurvatureFactor(form.Q * y[i], expm1R[i]) + constant - lnU[i];
-            if (!(x[i] > form.Location))
-                lnf[i] = std::numeric_limits<double>::quiet_NaN();
+            const double value = -0.5 * y[i] * y[i] * CurvatureFactor(q * y[i], expm1R[i]) + constant - lnU[i];
+            lnf[i] = x[i] > location ? value : std::numeric_limits<double>::quiet_NaN();
         }
     });
 }

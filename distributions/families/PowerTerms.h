@@ -43,18 +43,26 @@ public:
                 lnRatio[i] -= LnScale;
             return;
         }
-        bool normal[LikelihoodBlock];
+        // Quotients that are no normal numbers only raise a flag, so that the loop runs as vector
+        // code; the rare block that has them finds them again.
+        double abnormal = 0.0;
         for (std::size_t i = 0; i < count; ++i) {
-            lnRatio[i] = x[i] / Scale;
-            normal[i] = lnRatio[i] >= DBL_MIN && lnRatio[i] <= DBL_MAX;
+            const double quotient = x[i] / Scale;
+            lnRatio[i] = quotient;
+            abnormal = quotient >= DBL_MIN ? abnormal : 1.0;
+            abnormal = quotient <= DBL_MAX ? abnormal : 1.0;
         }
         LogInPlace(lnRatio, count);
+        if (abnormal == 0.0)
+            return;
         for (std::size_t i = 0; i < count; ++i)
-            if (!normal[i])
+            if (!IsNormalQuotient(x[i] / Scale))
                 lnRatio[i] = std::log(x[i]) - LnScale;
     }
 
 private:
+    static bool IsNormalQuotient(double q) { return q >= DBL_MIN && q <= DBL_MAX; }
+
     // Where 2·|ln scale| < 1 the difference is the more accurate form.
     static constexpr double MaxLnScaleOfDifference = 0.5;
 

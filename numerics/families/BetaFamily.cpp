@@ -467,10 +467,13 @@ void TLnStdBetaDensity::operator()(const double* lnT, const double* lnU, const d
         for (std::size_t i = 0; i < n; ++i)
             args[i] = e2[i] > -0.5 ? e2[i] : 0.0;
         RLog1Block(args, phi2, n);
+        // Both forms are taken and one chosen, so that the loop runs as vector code.
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t k = from + i;
-            const double deviance1 = e1[i] > -0.5 ? phi1[i] : e1[i] - (lnT[k] + LnSumOver1);
-            const double deviance2 = e2[i] > -0.5 ? phi2[i] : e2[i] - (lnU[k] + LnSumOver2);
+            const double farDeviance1 = e1[i] - (lnT[k] + LnSumOver1);
+            const double farDeviance2 = e2[i] - (lnU[k] + LnSumOver2);
+            const double deviance1 = e1[i] > -0.5 ? phi1[i] : farDeviance1;
+            const double deviance2 = e2[i] > -0.5 ? phi2[i] : farDeviance2;
             lnf[k] = Constant - Alpha1 * deviance1 - Alpha2 * deviance2 - lnT[k] - lnU[k];
         }
     }

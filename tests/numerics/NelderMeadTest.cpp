@@ -124,6 +124,20 @@ TEST(NelderMead, EndsAtTheBestVertexNotAtTheLastTrialPoint)
     EXPECT_EQ(search.points, (std::vector<TPoint>{{0}, {1}, {2}, {3}, {2}}));
 }
 
+// The expansion point 3 is evaluated last and accepted as the best vertex: the caller already
+// stands there, and the search ends without evaluating it again.
+TEST(NelderMead, EndsWithoutEvaluatingTheBestVertexAgainWhereItWasTheLastPoint)
+{
+    TRecordedSearch search{1, [](const TPoint& x) { return (x[0] - 5.0) * (x[0] - 5.0); }};
+    TNelderMead minimizer = search.Minimizer();
+    minimizer.IterationFactor = 1;
+    const double start = 0.0;
+    const double step = 1.0;
+    minimizer.Minimize(1, &start, &step);
+    EXPECT_EQ(search.points, (std::vector<TPoint>{{0}, {1}, {2}, {3}}));
+    EXPECT_EQ(minimizer.Minimum, 4.0);
+}
+
 // The minimum of (x - 2)^2 over x <= 1, with +infinity beyond: the search ends on the defined
 // side, at the edge, and never at an undefined point however close.
 TEST(NelderMead, UndefinedRegionIsNeverTheResult)
