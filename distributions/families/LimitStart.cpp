@@ -158,33 +158,39 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
     const bool locationFixed = dist.IsParamFixed(RidgeLocationIndex);
     const double location = present[RidgeLocationIndex];
     const bool ranOff = present[RidgeKIndex] > RidgeK;
-    // A candidate is screened on few order statistics, and on a sample that the searches thin also
-    // on the thinned sample, before it is made on the whole: one that wins on a few hundred values
-    // by their sampling error would otherwise cost a search of the whole sample.
-    std::vector<TScreen> screens;
     const bool plain = sample.Weighting == wtPlain;
+    // Each candidate is screened on few order statistics, and on a sample that the searches thin
+    // also on the thinned sample, before it is made on the whole: one that wins on a few hundred
+    // values by their sampling error would otherwise cost a fit of the whole sample.
+    std::vector<TScreen> screens;
     if (plain && sample.Values.size() > BasinScreeningSize)
         screens.push_back(TScreen(dist, sample.EvenOrderStatistics(BasinScreeningSize), present));
     if (plain && sample.Values.size() > ThinningThreshold)
         screens.push_back(TScreen(dist, sample.EvenOrderStatistics(ThinnedSize), present));
     // A fit to a screening sample scores better there than the whole sample's fit does, by the
     // sampling error: a candidate that beats the present parameters there is judged against their
-    // own search on it, made once and only then.
-    const auto beatsPresent = [&](TScreen& screen, const std::vector<double>& values) {
+    // own search on it, made once and only then, where that search costs less than making the
+    // candidate on the whole sample: always for a search from the other basin, and for the limit
+    // family's fit on a sample that the searches thin.
+    const auto beatsPresent = [&](TScreen& screen, const std::vector<double>& values, bool searchPresent) {
         const double nll = ScoreAt(dist, screen.Sample, values);
         if (!(nll < screen.PresentScore))
             return false;
+        if (!searchPresent)
+            return true;
         if (std::isnan(screen.PresentSearched)) {
             const std::vector<double> searched = InnerSearch(dist, screen.Sample, present, search, false);
-            screen.PresentSearched = searched.empty() ? screen.PresentScore : ScoreAt(dist, screen.Sample, searched);
+            screen.PresentSearched =
+                searched.empty() ? screen.PresentScore : ScoreAt(dist, screen.Sample, searched);
         }
         return nll < screen.PresentSearched;
     };
+    const bool large = plain && sample.Values.size() > ThinningThreshold;
     std::vector<double> candidate;
     bool screened = true;
     for (TScreen& screen : screens)
         screened = screened && FitLimitFamily(limit, screen.Sample, locationFixed, location, dist.Progress) &&
-                   beatsPresent(screen, OnRidge(limit, scalePower));
+                   beatsPresent(screen, OnRidge(limit, scalePower), large);
     if (screened && FitLimitFamily(limit, sample, locationFixed, location, dist.Progress))
         candidate = OnRidge(limit, scalePower);
     if (ranOff) {
@@ -192,12 +198,12 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
         for (TScreen& screen : screens) {
             if (!inner.empty())
                 inner = InnerSearch(dist, screen.Sample, inner, search);
-            if (!inner.empty() && !beatsPresent(screen, inner))
+            if (!inner.empty() && !beatsPresent(screen, inner, true))
                 inner.clear();
         }
         // On a sample that the searches thin, the short search of the whole sample from there
         // must beat the present fit before the full search is spent on it.
-        if (!inner.empty() && plain && sample.Values.size() > ThinningThreshold) {
+        if (!inner.empty() && large) {
             TMleSearch shortSearches(dist);
             shortSearches.KeepWholeSearchesShort();
             inner = InnerSearch(dist, sample, inner, search);
