@@ -421,6 +421,11 @@ bool TDistBase::ContinuesByLogsOf(int) const
     return false;
 }
 
+bool TDistBase::ChecksOwnRunOff() const
+{
+    return false;
+}
+
 double TDistBase::Haz(double x) const
 {
     const double surv = Surv(x);

@@ -209,6 +209,10 @@ public:
     // is tried once more with the end moved by the logarithm of its distance beyond the sample where
     // it has run off farther than the sample's spread. By default none.
     virtual bool ContinuesByLogsOf(int i) const;
+    // Whether a search by logarithms that runs off towards a limit of the family stands without the
+    // check by values from its start: the family tries the other side of its ridge itself. By
+    // default it is checked.
+    virtual bool ChecksOwnRunOff() const;
 
     // Survival is evaluated before the density.
     double Haz(double x) const;

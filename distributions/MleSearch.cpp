@@ -374,7 +374,7 @@ void TMleSearch::SearchFrom(const TData& sample, const double* steps, const int*
             ranOff = true;
     }
     const bool logsUsable = !logsFailed && EvaluatesAtSampleEnds(sample);
-    if (logsUsable && !ranOff)
+    if (logsUsable && (!ranOff || Dist.ChecksOwnRunOff()))
         return;
     const std::vector<double> logEnd = CurrentValues();
     for (int k = 0; k < count; ++k)

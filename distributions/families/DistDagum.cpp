@@ -243,6 +243,12 @@ bool TDistDagum::SearchesLogOf(int i) const
     return i == 1 || i == 2;
 }
 
+// Both sides of the ridge towards the limit family are tried after the search (TryBothBasins).
+bool TDistDagum::ChecksOwnRunOff() const
+{
+    return true;
+}
+
 void TDistDagum::ParamsChanged()
 {
     if (HoldsUnitPower)

@@ -28,6 +28,7 @@ public:
     double Penalty(const TData& sample) const override;
     double NegLogLik(const TData& sample) const override;
     bool SearchesLogOf(int i) const override;
+    bool ChecksOwnRunOff() const override;
     // While a search holds alpha k at 1, k follows alpha.
     void ParamsChanged() override;
 
