@@ -38,7 +38,7 @@ constexpr double ModeRoundGain = 1e-5;
 // quantiles between them, each with its ends searched on at most ScreeningSize evenly spaced
 // order statistics.
 constexpr int ModeCandidateQuantiles = 8;
-constexpr std::size_t ScreeningSize = 300;
+constexpr std::size_t ScreeningSize = 150;
 
 struct TModeStart {
     double Mode;
