@@ -163,13 +163,13 @@ void TMleSearch::FitSubset(const TData& sample, const double* steps, const int* 
         });
         if (!endAgainst) {
             Search(sample, nearSteps.data(), indexes, count);
-            // Where that search is still under way at the end of its share and its Newton finish
-            // found no maximum, the thinned maximum lay further off than its sampling error (the
-            // ends and the mode of a bounded family move together along a ridge): the search goes
-            // on from where it ended with the whole budget, so that the fit ends no lower than a
-            // search of the whole sample alone would. A finish that settled is at the maximum, as
-            // is a restart at the edge of the admissible region that used up the share unmoved.
-            if (LastSearchCrawled && !FinishSettled && !LastRestartStalled && !WholeSearchesShort) {
+            // Where that search is still under way at the end of its share, the thinned maximum may
+            // lie further off than its sampling error (the ends and the mode of a bounded family
+            // move together along a ridge, where the Newton finish's quadratic sees no further
+            // gain): the search goes on from where it ended with the whole budget, so that the fit
+            // ends no lower than a search of the whole sample alone would. A restart at the edge of
+            // the admissible region that used up the share unmoved found the edge's maximum.
+            if (LastSearchCrawled && !LastRestartStalled && !WholeSearchesShort) {
                 const TScopedValue<double> whole(BudgetShare, 1.0);
                 Search(sample, nearSteps.data(), indexes, count);
             }
@@ -561,7 +561,6 @@ double TMleSearch::SearchIn(const TData& sample, const double* steps, const int*
     // maximum, where the simplex needs many iterations and Newton's method a few steps.
     LastSearchCrawled = !minimiser.Converged && used >= budget && !(Dist.Progress && Dist.Progress->IsCanceled());
     ReachedMaximum = false;
-    FinishSettled = false;
     if (LastSearchCrawled && best < finishBelow)
         best = NewtonFinish(sample, firstSteps, best, static_cast<int>(FinishBudgetShare * budget));
     return best;
@@ -585,7 +584,6 @@ double TMleSearch::NewtonFinish(const TData& sample, const std::vector<double>& 
     std::vector<double> direction;
     int used = 0;
     ReachedMaximum = false;
-    FinishSettled = false;
     const auto objective = [&](const std::vector<double>& point) {
         ++used;
         return Objective(this, point.data());
@@ -650,11 +648,11 @@ double TMleSearch::NewtonFinish(const TData& sample, const std::vector<double>& 
         for (int k = 0; k < n; ++k)
             promised -= 0.5 * gradient[k] * direction[k];
         if (!(promised > leastGain * (1.0 + std::fabs(value)))) {
-            FinishSettled = damping == 0.0;
-            ReachedMaximum = FinishSettled && !large;
+            const bool undamped = damping == 0.0;
+            ReachedMaximum = undamped && !large;
             // A coarse finish still takes the step it declined where that gains: next to a maximum
             // the quadratic holds to far below the gain it stops on, for one evaluation.
-            if (large && FinishSettled && promised > 0.0) {
+            if (large && undamped && promised > 0.0) {
                 for (int k = 0; k < n; ++k)
                     trial[k] = x[k] + direction[k];
                 const double found = objective(trial);

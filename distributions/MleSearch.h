@@ -127,9 +127,6 @@ private:
     // positive definite) promised no gain worth taking. Never on a large sample, whose finish
     // stops on a coarser gain and whose thinned search only finds the start of the whole one.
     bool ReachedMaximum = false;
-    // Whether the last search's Newton finish ended where an undamped step promised less than its
-    // least gain, the coarser gain of a large sample's short search included.
-    bool FinishSettled = false;
     // Whether the last search's last restart at the edge of the admissible region ended without a
     // gain worth another.
     bool LastRestartStalled = false;
