@@ -78,9 +78,6 @@ TfMain* fMain = nullptr;
 
 namespace {
 
-// While a project is read, an item is shown at most this often unless it is a fit.
-constexpr std::chrono::milliseconds OpenProgressInterval{100};
-
 constexpr int MaxLanguageItems = 10;
 constexpr int ItemRole = Qt::UserRole;
 
@@ -906,11 +903,21 @@ void TfMain::CloseAllItems()
     QList<QTreeWidgetItem*> nodes;
     for (QTreeWidgetItem* root : {TablesRoot, ResultsRoot})
         nodes.append(root->takeChildren());
-    for (QTreeWidgetItem* node : nodes) {
-        delete ItemOfNode(node);
-        delete node;
-    }
     UpdateRootImages();
+    // Deleting many frames takes long: the progress window reports it and keeps this window
+    // disabled, so nobody acts on a project that is half closed.
+    TProgress silent;
+    TCloseProgress progress(GlobalProgress ? static_cast<TProgress&>(*GlobalProgress) : silent,
+                            LangText("Common", "CLOSE"), ItemProgressInterval);
+    const int count = static_cast<int>(nodes.size());
+    for (int i = 0; i < count; ++i) {
+        TAppFrame* item = ItemOfNode(nodes[i]);
+        const std::string name = item ? item->Name : std::string();
+        delete item;
+        delete nodes[i];
+        progress.ItemClosed(name, i + 1, count);
+    }
+    progress.Close();
     State.Closed(LangText("Common", "UNTITLED"));
     UpdateCaption();
 }
@@ -1238,7 +1245,7 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     QPointer<QMdiSubWindow> shown;
     TProgress silent;
     TOpenProgress progress(GlobalProgress ? static_cast<TProgress&>(*GlobalProgress) : silent,
-                           LangText("fMain_Menu", "FILE_OPEN_H1"), OpenProgressInterval);
+                           LangText("fMain_Menu", "FILE_OPEN_H1"), ItemProgressInterval);
     // Fits of one sample, as several fits of a table's column are, share their equal results.
     TGoodnessMemo memo;
     std::vector<TfrmFit*> fits;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -144,6 +145,8 @@ public:
     std::function<std::string()> AskOpenName;
 
     TProjectState State;
+    // Reading or closing a project shows an item at most this often (a fit read always shows).
+    std::chrono::steady_clock::duration ItemProgressInterval = std::chrono::milliseconds(100);
     QTreeWidgetItem* TablesRoot = nullptr;
     QTreeWidgetItem* ResultsRoot = nullptr;
     QTreeWidgetItem* CurrentNode = nullptr;

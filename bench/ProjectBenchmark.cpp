@@ -2,8 +2,9 @@
 //   large [file]  a project of a 250,000-row table, three fits of it and five fits of a
 //                 2,000-value sample, made once into file (default $TMPDIR/qv_bench_large.qvp)
 //                 and then opened
-//   tables [n]    n empty tables (default 100,000) opened and closed
-//   texts [n]     n result texts (default 20,000) opened and closed
+//   tables [n]    n empty tables (default 100,000) opened, opened again over themselves (which
+//                 closes them first) and closed
+//   texts [n]     n result texts (default 20,000) likewise
 //   fit [n]       a fit of n values (default 250,000) from its start to its window
 // Each case runs in a process of its own (none given: all four with their defaults), reports
 // its time (an open until the first pass of the message loop after it, which lays out and paints
@@ -175,7 +176,8 @@ void MakeLargeProject(TfMain& main, const std::string& path)
     main.CloseAllItems();
 }
 
-void TimeOpenAndClose(TfMain& main, TStallWatch& watch, const std::string& path, const char* what)
+// Opens the project, with reopen opens it again over itself (which closes it first), then closes it.
+void TimeOpenAndClose(TfMain& main, TStallWatch& watch, const std::string& path, const char* what, bool reopen)
 {
     main.SetSaved(true);
     const double before = ResidentMiB();
@@ -191,16 +193,31 @@ void TimeOpenAndClose(TfMain& main, TStallWatch& watch, const std::string& path,
     const double openStall = watch.Longest();
     const double more = ResidentMiB() - before;
     const std::size_t items = main.Items().size();
+    std::printf("%s, %.0f KB, %zu items: %s in %.2f s (processor %.2f s; longest stretch without progress "
+                "%.2f s), %.0f MiB more\n",
+                what, static_cast<double>(std::filesystem::file_size(path)) / 1000.0, items,
+                read ? "opened" : "REFUSED", openSeconds, openCpu, openStall, more);
 
+    if (reopen) {
+        watch.Arm();
+        const TClock::time_point again = TClock::now();
+        const double againCpu = CpuSeconds();
+        const bool readAgain = main.ReadProjectFile(path);
+        QCoreApplication::processEvents();
+        const double againSeconds = Seconds(TClock::now() - again);
+        std::printf("  %s again over itself in %.2f s (processor %.2f s; longest stretch without progress "
+                    "%.2f s)\n",
+                    readAgain ? "opened" : "REFUSED", againSeconds, CpuSeconds() - againCpu, watch.Longest());
+    }
+
+    watch.Arm();
     const TClock::time_point closing = TClock::now();
     const double closingCpu = CpuSeconds();
     main.CloseAllItems();
     const double closeSeconds = Seconds(TClock::now() - closing);
     const double closeCpu = CpuSeconds() - closingCpu;
-    std::printf("%s, %.0f KB, %zu items: %s in %.2f s (processor %.2f s; longest stretch without progress "
-                "%.2f s), %.0f MiB more; closed in %.2f s (processor %.2f s)\n",
-                what, static_cast<double>(std::filesystem::file_size(path)) / 1000.0, items,
-                read ? "opened" : "REFUSED", openSeconds, openCpu, openStall, more, closeSeconds, closeCpu);
+    std::printf("  closed in %.2f s (processor %.2f s; longest stretch without progress %.2f s)\n", closeSeconds,
+                closeCpu, watch.Longest());
 }
 
 std::string TempPath(const std::string& name)
@@ -216,7 +233,7 @@ void Large(TfMain& main, TStallWatch& watch, const std::string& path)
         MakeLargeProject(main, path);
         std::printf("made %s in %.1f s\n", path.c_str(), Seconds(TClock::now() - start));
     }
-    TimeOpenAndClose(main, watch, path, "large project");
+    TimeOpenAndClose(main, watch, path, "large project", false);
 }
 
 // kind 1: a table named by tag 1 alone; kind 3: a result text with a short report.
@@ -235,7 +252,7 @@ void ManyItems(TfMain& main, TStallWatch& watch, int items, std::int32_t kind)
         std::ofstream file(path, std::ios::binary);
         file << writer.Image();
     }
-    TimeOpenAndClose(main, watch, path, kind == ikTable ? "empty tables" : "result texts");
+    TimeOpenAndClose(main, watch, path, kind == ikTable ? "empty tables" : "result texts", true);
     std::remove(path.c_str());
 }
 

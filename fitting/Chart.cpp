@@ -34,29 +34,55 @@ void TLineSeries::AddNullXY(double x, double y)
 // only, which keeps a NaN x from upsetting the order of the others.
 void TLineSeries::Insert(const TChartPoint& point)
 {
-    std::size_t at = Points.size();
-    while (at > 0 && point.X < Points[at - 1].X)
+    std::vector<TChartPoint>& points = OwnPoints();
+    std::size_t at = points.size();
+    while (at > 0 && point.X < points[at - 1].X)
         --at;
-    Points.insert(Points.begin() + static_cast<std::ptrdiff_t>(at), point);
+    points.insert(points.begin() + static_cast<std::ptrdiff_t>(at), point);
+}
+
+std::vector<TChartPoint>& TLineSeries::OwnPoints()
+{
+    if (!Points)
+        Points = std::make_shared<std::vector<TChartPoint>>();
+    else if (Points.use_count() > 1)
+        Points = std::make_shared<std::vector<TChartPoint>>(*Points);
+    return *Points;
+}
+
+const std::vector<TChartPoint>& TLineSeries::PointList() const
+{
+    static const std::vector<TChartPoint> none;
+    return Points ? *Points : none;
 }
 
 const TChartPoint& TLineSeries::Point(int i) const
 {
     if (i < 0 || i >= Count())
         throw std::out_of_range("no point at this index");
-    return Points[static_cast<std::size_t>(i)];
+    return (*Points)[static_cast<std::size_t>(i)];
 }
 
 void TLineSeries::Delete(int i)
 {
     if (i < 0 || i >= Count())
         throw std::out_of_range("no point at this index");
-    Points.erase(Points.begin() + i);
+    std::vector<TChartPoint>& points = OwnPoints();
+    points.erase(points.begin() + i);
 }
 
 void TLineSeries::Clear()
 {
-    Points.clear();
+    // A list of its own keeps its room for the next points.
+    if (Points && Points.use_count() == 1)
+        Points->clear();
+    else
+        Points.reset();
+}
+
+void TLineSeries::SharePoints(const TLineSeries& other)
+{
+    Points = other.Points;
 }
 
 namespace {
@@ -97,22 +123,22 @@ double YOf(const TChartPoint& p)
 
 double TLineSeries::MinXValue() const
 {
-    return Least(Points, XOf);
+    return Least(PointList(), XOf);
 }
 
 double TLineSeries::MaxXValue() const
 {
-    return Greatest(Points, XOf);
+    return Greatest(PointList(), XOf);
 }
 
 double TLineSeries::MinYValue() const
 {
-    return Least(Points, YOf);
+    return Least(PointList(), YOf);
 }
 
 double TLineSeries::MaxYValue() const
 {
-    return Greatest(Points, YOf);
+    return Greatest(PointList(), YOf);
 }
 
 TChart::~TChart()

@@ -2,6 +2,7 @@
 // which the windows later draw with their plotting library.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ struct TChartPoint {
 class TLineSeries {
 public:
     TLineSeries() = default;
-    // A copy takes the look and the points but belongs to no chart.
+    // A copy takes the look and the points but belongs to no chart; the two share the points
+    // until either changes its own.
     TLineSeries(const TLineSeries& other);
     TLineSeries& operator=(const TLineSeries&) = delete;
     // Leaves its chart.
@@ -60,7 +62,7 @@ public:
     // A point goes to its x position; among equal x values it follows those added before it.
     void AddXY(double x, double y);
     void AddNullXY(double x, double y);
-    int Count() const { return static_cast<int>(Points.size()); }
+    int Count() const { return Points ? static_cast<int>(Points->size()) : 0; }
     // Point access by index 0..Count()-1; an index outside throws std::out_of_range.
     const TChartPoint& Point(int i) const;
     double XValue(int i) const { return Point(i).X; }
@@ -68,6 +70,8 @@ public:
     bool IsNull(int i) const { return Point(i).Null; }
     void Delete(int i);
     void Clear();
+    // Takes the points of other in place of its own, shared until either series changes them.
+    void SharePoints(const TLineSeries& other);
     // Least and greatest stored value over all points, null points included; 0 without points.
     double MinXValue() const;
     double MaxXValue() const;
@@ -78,8 +82,12 @@ public:
 
 private:
     void Insert(const TChartPoint& point);
+    // The points, to change: a list shared with another series is copied first.
+    std::vector<TChartPoint>& OwnPoints();
+    const std::vector<TChartPoint>& PointList() const;
 
-    std::vector<TChartPoint> Points;
+    // Null while the series has no points.
+    std::shared_ptr<std::vector<TChartPoint>> Points;
     TChart* Owner = nullptr;
 
     friend class TChart;

@@ -80,6 +80,44 @@ bool TEmpiricalWalk::Advance()
     return true;
 }
 
+void TEmpiricalWalk::PassTo(std::size_t target)
+{
+    target = std::min(target, count);
+    if (target <= passed)
+        return;
+    if (sample.Weighting == wtWeighted) {
+        // The running weight adds up value by value, as Advance adds it, to the same last bit.
+        while (passed + 1 < target)
+            runningWeight += sample.Weights[passed++];
+        probability = runningWeight / sample.TotalWeight;
+    } else {
+        passed = target - 1;
+    }
+    Advance();
+}
+
+void TEmpiricalWalk::PassToProbability(double p)
+{
+    if (sample.Weighting == wtWeighted) {
+        Advance();
+        while (passed < count && probability < p)
+            Advance();
+        return;
+    }
+    // The probability after passing m values, EmpiricalCdf(m - 1, n), grows with m.
+    const double n = static_cast<double>(count);
+    std::size_t low = passed + 1;
+    std::size_t high = count;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (EmpiricalCdf(static_cast<double>(middle - 1), n) < p)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    PassTo(low);
+}
+
 void TDist::ClearSeries()
 {
     for (auto& series : Series)
@@ -336,19 +374,22 @@ void TDist::BuildSampleSeries(const TData& sample)
         // would leave the bulk of its probability between a few points.
         const int steps = MaxPoints;
         const double step = range / steps;
+        // Both find their places by bisection in a plain sample: a walk over every value, for
+        // every distribution, would cost more than the points themselves.
         for (int k = 0; k <= steps; ++k) {
             const double g = k == steps ? last : first + k * step;
-            while (walk.Passed() < n && values[walk.Passed()] <= g)
-                walk.Advance();
+            const auto passed = static_cast<std::ptrdiff_t>(walk.Passed());
+            walk.PassTo(static_cast<std::size_t>(std::upper_bound(values.begin() + passed, values.end(), g) -
+                                                 values.begin()));
             if (InDomain(g))
                 plotDifference(g);
         }
         TEmpiricalWalk spaced(sample);
         for (int k = 0; k <= steps && spaced.Passed() < n; ++k) {
-            const double target = static_cast<double>(k) / steps;
-            spaced.Advance();
-            while (spaced.Passed() < n && (k == steps || spaced.Probability() < target))
-                spaced.Advance();
+            if (k == steps)
+                spaced.PassTo(n);
+            else
+                spaced.PassToProbability(static_cast<double>(k) / steps);
             const double x = values[spaced.Passed() - 1];
             if (InDomain(x))
                 plotProbabilities(spaced, x);

@@ -15,6 +15,12 @@ public:
 
     // Passes the next value; false, changing nothing, once every value has been passed.
     bool Advance();
+    // Passes values until `target` of them (at most all) have been passed; never goes back. A
+    // plain sample gets there at once, with the probabilities that Advance would reach.
+    void PassTo(std::size_t target);
+    // Passes at least one more value and on until the probability reaches p or every value has
+    // been passed; a plain sample finds the place by bisection.
+    void PassToProbability(double p);
     // Values passed so far.
     std::size_t Passed() const { return passed; }
     // Probability of the last value passed; 0 before the first.

@@ -130,3 +130,26 @@ bool TOpenProgress::Canceled()
 {
     return Target.Canceled();
 }
+
+TCloseProgress::TCloseProgress(TProgress& target, std::string stage, std::chrono::steady_clock::duration interval)
+    : Target(target), Stage(std::move(stage)), Interval(interval), LastShown(std::chrono::steady_clock::now())
+{
+}
+
+void TCloseProgress::ItemClosed(const std::string& name, int number, int count)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - LastShown < Interval)
+        return;
+    Shown = true;
+    LastShown = now;
+    Target.Init(Stage.c_str(), OpenItemText(name, number, count).c_str());
+    Target.Update(count > 0 ? number * 100 / count : 0);
+}
+
+void TCloseProgress::Close()
+{
+    if (Shown)
+        Target.Done();
+    Shown = false;
+}

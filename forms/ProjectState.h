@@ -79,5 +79,27 @@ private:
     bool Shown = false;
 };
 
-// The line of an item being read: "Fit1 (3/8)", or "Fit1 (3)" when the count is unknown.
+// The progress of closing a project's items, shown through another progress object under the
+// caption of closing: the line names the item closed last with its number and the item count.
+// Nothing shows until an interval has passed since the close began, so that closing a small
+// project never flashes the window; from then on an item shows once an interval, since each
+// showing lets the window repaint.
+class TCloseProgress {
+public:
+    TCloseProgress(TProgress& target, std::string stage, std::chrono::steady_clock::duration interval);
+
+    // The item with this name, number (from 1) and count has been closed.
+    void ItemClosed(const std::string& name, int number, int count);
+    // Closing has ended: hides the display when anything was shown.
+    void Close();
+
+private:
+    TProgress& Target;
+    std::string Stage;
+    std::chrono::steady_clock::duration Interval;
+    std::chrono::steady_clock::time_point LastShown;
+    bool Shown = false;
+};
+
+// The line of an item being read or closed: "Fit1 (3/8)", or "Fit1 (3)" when the count is unknown.
 std::string OpenItemText(const std::string& name, int number, int count);

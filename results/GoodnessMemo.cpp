@@ -75,12 +75,7 @@ bool TGoodnessMemo::RecallSeries(std::size_t sample, TDist& dist) const
     for (const TSeries& entry : Series)
         if (entry.Settings == settings && SameDist(entry.Dist, key)) {
             for (int t = 0; t < GraphTypeCount; ++t)
-                for (const TChartPoint& point : entry.Points[t]) {
-                    if (point.Null)
-                        dist.Series[t]->AddNullXY(point.X, point.Y);
-                    else
-                        dist.Series[t]->AddXY(point.X, point.Y);
-                }
+                dist.Series[t]->SharePoints(entry.Points[t]);
             dist.HasData = entry.HasData;
             dist.YMin = entry.YMin;
             dist.YMax = entry.YMax;
@@ -91,11 +86,7 @@ bool TGoodnessMemo::RecallSeries(std::size_t sample, TDist& dist) const
 
 void TGoodnessMemo::RememberSeries(std::size_t sample, const TDist& dist)
 {
-    TSeries entry{KeyOf(sample, dist), SettingsOf(dist), {}, dist.HasData, dist.YMin, dist.YMax};
-    for (int t = 0; t < GraphTypeCount; ++t) {
-        const TLineSeries& series = *dist.Series[t];
-        for (int i = 0; i < series.Count(); ++i)
-            entry.Points[t].push_back(series.Point(i));
-    }
-    Series.push_back(std::move(entry));
+    TSeries& entry = Series.emplace_back(KeyOf(sample, dist), SettingsOf(dist), dist.HasData, dist.YMin, dist.YMax);
+    for (int t = 0; t < GraphTypeCount; ++t)
+        entry.Points[t].SharePoints(*dist.Series[t]);
 }

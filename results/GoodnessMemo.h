@@ -25,9 +25,9 @@ public:
     void RememberGoodness(std::size_t sample, const std::array<bool, GofTestCount>& tests, bool equiprobable,
                           const TDist& dist);
 
-    // Copies the points, data flags and y ranges of every series of an equal distribution built
-    // against sample number `sample` with the same curve and sample-series settings into dist,
-    // whose series must have been emptied; false when there are none.
+    // Gives dist the points (shared, not copied), data flags and y ranges of every series of an
+    // equal distribution built against sample number `sample` with the same curve and
+    // sample-series settings; false, changing nothing, when there are none.
     bool RecallSeries(std::size_t sample, TDist& dist) const;
     void RememberSeries(std::size_t sample, const TDist& dist);
 
@@ -63,9 +63,10 @@ private:
     struct TSeries {
         TDistKey Dist;
         TSeriesSettings Settings;
-        std::array<std::vector<TChartPoint>, GraphTypeCount> Points;
         std::array<bool, GraphTypeCount> HasData;
         std::array<double, GraphTypeCount> YMin, YMax;
+        // Series holding nothing but the points, shared with the series they were built in.
+        std::array<TLineSeries, GraphTypeCount> Points;
     };
     static TDistKey KeyOf(std::size_t sample, const TDist& dist);
     static bool SameDist(const TDistKey& a, const TDistKey& b);

@@ -29,6 +29,7 @@
 #include "tests/app/ShellTestSupport.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistview.h"
+#include "viewer/Fmprogr.h"
 #include "viewer/Frrestext.h"
 
 namespace {
@@ -486,6 +487,41 @@ TEST_F(TShellTest, ManyItemsJoinAndLeaveTheTreeInOneStepPerRoot)
     EXPECT_EQ(removals, 2);
     EXPECT_EQ(TableCount(), 0);
     EXPECT_EQ(Main->ResultsRoot->childCount(), 0);
+}
+
+// Closing reports its progress between items (here after every one), and each report runs the
+// message loop: the progress window keeps the program window disabled from the first report on,
+// the child windows that close activate the others meanwhile, and nothing of the project
+// outlives the close.
+TEST_F(TShellTest, ClosingReportsBetweenItemsAndLeavesNothingBehind)
+{
+    TfProgr progressWindow;
+    fProgr = &progressWindow;
+    Main->WireCallbacks();
+    MakeNormalFitItem("Fit1");
+    Main->NewTable();
+    Main->NewTable();
+    Settle();
+    ASSERT_EQ(Main->mdiArea->subWindowList().size(), 4);
+    std::vector<bool> enabledAtDeletion;
+    for (TAppFrame* item : Main->Items())
+        QObject::connect(item->Frame, &QObject::destroyed,
+                         [&] { enabledAtDeletion.push_back(Main->isEnabled()); });
+    Main->ItemProgressInterval = std::chrono::steady_clock::duration::zero();
+    Main->CloseAllItems();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settle();
+    fProgr = nullptr;
+
+    EXPECT_EQ(enabledAtDeletion, (std::vector<bool>{true, false, false, false}));
+    EXPECT_FALSE(progressWindow.isVisible());
+    EXPECT_TRUE(Main->isEnabled());
+    EXPECT_TRUE(Main->Items().empty());
+    EXPECT_EQ(TableCount(), 0);
+    EXPECT_EQ(Main->ResultsRoot->childCount(), 0);
+    EXPECT_TRUE(Main->mdiArea->subWindowList().empty());
+    EXPECT_EQ(Main->GetCurrentItem(), nullptr);
+    EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Untitled");
 }
 
 TEST_F(TShellTest, UnreadableFilesKeepWhatWasReadAndSaySo)

@@ -146,3 +146,23 @@ TEST(ProjectState, OpenProgressNamesTheItemWithItsCountAndCarriesItsTasks)
     eager.ItemStarting("T2", 2, 0, false);
     EXPECT_EQ(every.Calls, (std::vector<std::string>{"init Open | T1 (1)", "init Open | T2 (2)"}));
 }
+
+TEST(ProjectState, CloseProgressShowsOnlyOnceItsIntervalHasPassed)
+{
+    // A close shorter than the interval shows nothing at all.
+    TRecordingProgress quiet;
+    TCloseProgress shortClose(quiet, "Close", std::chrono::hours(1));
+    shortClose.ItemClosed("T1", 1, 2);
+    shortClose.ItemClosed("T2", 2, 2);
+    shortClose.Close();
+    EXPECT_TRUE(quiet.Calls.empty());
+
+    TRecordingProgress every;
+    TCloseProgress eager(every, "Close", std::chrono::steady_clock::duration::zero());
+    eager.ItemClosed("T1", 1, 4);
+    eager.ItemClosed("Fit1", 4, 4);
+    eager.Close();
+    eager.Close();
+    EXPECT_EQ(every.Calls, (std::vector<std::string>{"init Close | T1 (1/4)", "update 25", "init Close | Fit1 (4/4)",
+                                                     "update 100", "done"}));
+}

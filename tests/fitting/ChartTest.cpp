@@ -55,6 +55,40 @@ TEST(LineSeries, RangesCoverEveryPointAndAreZeroWithoutPoints)
     EXPECT_EQ(series.Count(), 0);
 }
 
+// Copies and series that took another's points share them: whichever changes, by adding,
+// deleting or clearing, changes only its own.
+TEST(LineSeries, SharedPointsStayEachSeriesOwnOnceOneChanges)
+{
+    TLineSeries built;
+    built.AddXY(1.0, 10.0);
+    built.AddXY(2.0, 20.0);
+    TLineSeries taker;
+    taker.AddXY(9.0, 90.0);
+    taker.SharePoints(built);
+    TLineSeries copy(built);
+    EXPECT_EQ(Xs(taker), (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(Xs(copy), (std::vector<double>{1.0, 2.0}));
+
+    taker.AddXY(3.0, 30.0);
+    copy.Delete(0);
+    EXPECT_EQ(Xs(built), (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(Xs(taker), (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(Xs(copy), (std::vector<double>{2.0}));
+
+    built.Clear();
+    built.AddNullXY(5.0, 50.0);
+    EXPECT_EQ(Xs(built), (std::vector<double>{5.0}));
+    EXPECT_EQ(Xs(taker), (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(Xs(copy), (std::vector<double>{2.0}));
+
+    TLineSeries empty;
+    taker.SharePoints(empty);
+    EXPECT_EQ(taker.Count(), 0);
+    EXPECT_EQ(taker.MaxYValue(), 0.0);
+    taker.AddXY(7.0, 70.0);
+    EXPECT_EQ(empty.Count(), 0);
+}
+
 TEST(Chart, ASeriesBelongsToOneChartAtATime)
 {
     TChart first;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "tests/distributions/TestFamilies.h"
 #include "fitting/Dist.h"
+#include "fitting/GraphSeries.h"
 #include "tests/common/Fixture.h"
 #include "tests/fitting/GraphTestFamilies.h"
 #include "numerics/NumError.h"
@@ -378,6 +380,56 @@ TEST(GraphSeries, ThinnedSkewedSampleCoversEveryProbability)
     EXPECT_EQ(pp.XValue(500), 1.0);
     for (int k = 1; k < pp.Count(); ++k)
         EXPECT_LE(pp.XValue(k) - pp.XValue(k - 1), 1.0 / 500 + 1e-12) << k;
+}
+
+// The walk's jumps and searches land where stepping value by value lands, with the same
+// probabilities to the last bit, in a plain and in a weighted sample.
+TEST(GraphSeries, WalkJumpsLandWhereStepsLand)
+{
+    std::vector<double> values, weights;
+    for (int i = 0; i < 97; ++i) {
+        values.push_back(0.25 * i);
+        weights.push_back(0.1 + 0.3 * (i % 7));
+    }
+    for (const bool weighted : {false, true}) {
+        SCOPED_TRACE(weighted);
+        const TData sample = weighted ? PreparedSample(values, dtContinuous, weights) : PreparedSample(values);
+        // What stepping reaches after each number of values passed.
+        std::vector<double> probabilities{0.0}, middles{0.0};
+        TEmpiricalWalk steps(sample);
+        while (steps.Advance()) {
+            probabilities.push_back(steps.Probability());
+            middles.push_back(steps.MidProbability());
+        }
+        const std::size_t n = values.size();
+        const auto expectAt = [&](const TEmpiricalWalk& walk, std::size_t passed) {
+            ASSERT_EQ(walk.Passed(), passed);
+            EXPECT_EQ(walk.Probability(), probabilities[passed]);
+            EXPECT_EQ(walk.MidProbability(), middles[passed]);
+        };
+
+        // Jumps: forward from where the walk stands, never back, never past the end.
+        TEmpiricalWalk jumps(sample);
+        for (const auto& [target, reached] : std::vector<std::pair<std::size_t, std::size_t>>{
+                 {0, 0}, {1, 1}, {2, 2}, {50, 50}, {3, 50}, {96, 96}, {97, 97}, {200, 97}}) {
+            jumps.PassTo(target);
+            expectAt(jumps, reached);
+        }
+
+        // Searches: at least one more value, then the first whose probability reaches p.
+        for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{40}, n - 1}) {
+            for (const double p : {0.0, 0.01, 0.3, 0.5, probabilities[60], 0.999, 1.0, 2.0}) {
+                std::size_t expected = start + 1;
+                while (expected < n && probabilities[expected] < p)
+                    ++expected;
+                TEmpiricalWalk search(sample);
+                search.PassTo(start);
+                search.PassToProbability(p);
+                SCOPED_TRACE(p);
+                expectAt(search, expected);
+            }
+        }
+    }
 }
 
 TEST(GraphSeries, WeightedSamplePlotsAtTheWeightShareAndTheMiddleOfItsStep)
