@@ -909,6 +909,9 @@ void TfMain::CloseAllItems()
     TProgress silent;
     TCloseProgress progress(GlobalProgress ? static_cast<TProgress&>(*GlobalProgress) : silent,
                             LangText("Common", "CLOSE"), ItemProgressInterval);
+    // A close cannot stop half-way: its progress offers no Cancel.
+    if (fProgr)
+        fProgr->btnCancel->setEnabled(false);
     const int count = static_cast<int>(nodes.size());
     for (int i = 0; i < count; ++i) {
         TAppFrame* item = ItemOfNode(nodes[i]);
@@ -918,6 +921,8 @@ void TfMain::CloseAllItems()
         progress.ItemClosed(name, i + 1, count);
     }
     progress.Close();
+    if (fProgr)
+        fProgr->btnCancel->setEnabled(true);
     State.Closed(LangText("Common", "UNTITLED"));
     UpdateCaption();
 }

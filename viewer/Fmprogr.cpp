@@ -138,7 +138,8 @@ void TfProgr::closeEvent(QCloseEvent* event)
 void TfProgr::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        btnCancelClick();
+        if (btnCancel->isEnabled())
+            btnCancelClick();
         return;
     }
     QDialog::keyPressEvent(event);

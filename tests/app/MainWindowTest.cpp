@@ -490,9 +490,9 @@ TEST_F(TShellTest, ManyItemsJoinAndLeaveTheTreeInOneStepPerRoot)
 }
 
 // Closing reports its progress between items (here after every one), and each report runs the
-// message loop: the progress window keeps the program window disabled from the first report on,
-// the child windows that close activate the others meanwhile, and nothing of the project
-// outlives the close.
+// message loop: the progress window keeps the program window disabled from the first report on
+// and offers no Cancel, the child windows that close activate the others meanwhile, and nothing
+// of the project outlives the close.
 TEST_F(TShellTest, ClosingReportsBetweenItemsAndLeavesNothingBehind)
 {
     TfProgr progressWindow;
@@ -504,9 +504,12 @@ TEST_F(TShellTest, ClosingReportsBetweenItemsAndLeavesNothingBehind)
     Settle();
     ASSERT_EQ(Main->mdiArea->subWindowList().size(), 4);
     std::vector<bool> enabledAtDeletion;
+    std::vector<bool> cancelOffered;
     for (TAppFrame* item : Main->Items())
-        QObject::connect(item->Frame, &QObject::destroyed,
-                         [&] { enabledAtDeletion.push_back(Main->isEnabled()); });
+        QObject::connect(item->Frame, &QObject::destroyed, [&] {
+            enabledAtDeletion.push_back(Main->isEnabled());
+            cancelOffered.push_back(progressWindow.btnCancel->isEnabled());
+        });
     Main->ItemProgressInterval = std::chrono::steady_clock::duration::zero();
     Main->CloseAllItems();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -514,6 +517,9 @@ TEST_F(TShellTest, ClosingReportsBetweenItemsAndLeavesNothingBehind)
     fProgr = nullptr;
 
     EXPECT_EQ(enabledAtDeletion, (std::vector<bool>{true, false, false, false}));
+    // A close cannot stop half-way; the next operation gets its Cancel back.
+    EXPECT_EQ(cancelOffered, (std::vector<bool>{false, false, false, false}));
+    EXPECT_TRUE(progressWindow.btnCancel->isEnabled());
     EXPECT_FALSE(progressWindow.isVisible());
     EXPECT_TRUE(Main->isEnabled());
     EXPECT_TRUE(Main->Items().empty());
