@@ -20,6 +20,7 @@
 #include "fitting/Dist.h"
 #include "fitting/FitDriver.h"
 #include "tests/common/DefaultFitList.h"
+#include "tests/common/SlowBuild.h"
 #include "fitting/GoodnessOfFit.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
@@ -523,8 +524,8 @@ void Stage(std::vector<TFuzzFinding>& findings, int id, int index, const std::st
     }
     finding.Seconds = std::chrono::duration<double>(TClock::now() - start).count();
     // A fit of a few values is far quicker than a second; the time bound of one call does not
-    // apply to a whole search.
-    constexpr double StageSeconds = 2.0;
+    // apply to a whole search. The instrumented code of a sanitizer build runs many times slower.
+    constexpr double StageSeconds = 2.0 * SlowBuildFactor;
     if (finding.Fault == TFuzzFault::None && finding.Seconds > StageSeconds) {
         finding.Fault = TFuzzFault::Slow;
         finding.Detail = description;
