@@ -81,12 +81,6 @@ double SearchCoordinate(char mode, double value, const TData& sample)
     }
 }
 
-// Whether a search of sample finds its way on its thinned sample first (FitSubset).
-bool ThinsFirst(const TData& sample)
-{
-    return sample.Weighting == wtPlain && sample.Values.size() > ThinningThreshold;
-}
-
 bool AllLinear(const std::vector<char>& modes)
 {
     return std::all_of(modes.begin(), modes.end(), [](char mode) { return mode == slLinear; });

@@ -21,6 +21,12 @@ inline constexpr std::size_t ThinnedSize = 10000;
 inline constexpr double ThinnedRefineStep = 0.02;
 inline constexpr double RefineBudgetShare = 0.25;
 
+// Whether a likelihood search of sample finds its way on its thinned sample first.
+inline bool ThinsFirst(const TData& sample)
+{
+    return sample.Weighting == wtPlain && sample.Values.size() > ThinningThreshold;
+}
+
 // A free end closer to the sample than this share of its spread lies against it.
 inline constexpr double EndReach = 1e-9;
 

@@ -352,7 +352,7 @@ TGenGammaLogForm TDistGenGamma::HeldAtLimit(const TData& sample, TGenGammaLogFor
 
 void TDistGenGamma::EstimateFreeLoc(TData& sample)
 {
-    const bool large = sample.Weighting == wtPlain && sample.Values.size() > ThinningThreshold;
+    const bool large = ThinsFirst(sample);
     const TData thinned = large ? sample.EvenOrderStatistics(ThinnedSize) : TData();
     const TData& searched = large ? thinned : sample;
     const double min = searched.Min();

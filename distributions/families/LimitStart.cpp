@@ -165,7 +165,8 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
     std::vector<TScreen> screens;
     if (plain && sample.Values.size() > BasinScreeningSize)
         screens.push_back(TScreen(dist, sample.EvenOrderStatistics(BasinScreeningSize), present));
-    if (plain && sample.Values.size() > ThinningThreshold)
+    const bool large = ThinsFirst(sample);
+    if (large)
         screens.push_back(TScreen(dist, sample.EvenOrderStatistics(ThinnedSize), present));
     // A fit to a screening sample scores better there than the whole sample's fit does, by the
     // sampling error: a candidate that beats the present parameters there is judged against their
@@ -185,7 +186,6 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
         }
         return nll < screen.PresentSearched;
     };
-    const bool large = plain && sample.Values.size() > ThinningThreshold;
     std::vector<double> candidate;
     bool screened = true;
     for (TScreen& screen : screens)
