@@ -78,6 +78,24 @@ TfMain* fMain = nullptr;
 
 namespace {
 
+// While it lives, the progress window offers no Cancel: reading or closing a project cannot stop
+// half-way without leaving a project that is neither the old one nor the one on disk.
+class TWithoutCancel {
+public:
+    TWithoutCancel()
+    {
+        if (fProgr)
+            fProgr->btnCancel->setEnabled(false);
+    }
+    ~TWithoutCancel()
+    {
+        if (fProgr)
+            fProgr->btnCancel->setEnabled(true);
+    }
+    TWithoutCancel(const TWithoutCancel&) = delete;
+    TWithoutCancel& operator=(const TWithoutCancel&) = delete;
+};
+
 constexpr int MaxLanguageItems = 10;
 constexpr int ItemRole = Qt::UserRole;
 
@@ -909,9 +927,7 @@ void TfMain::CloseAllItems()
     TProgress silent;
     TCloseProgress progress(GlobalProgress ? static_cast<TProgress&>(*GlobalProgress) : silent,
                             LangText("Common", "CLOSE"), ItemProgressInterval);
-    // A close cannot stop half-way: its progress offers no Cancel.
-    if (fProgr)
-        fProgr->btnCancel->setEnabled(false);
+    const TWithoutCancel withoutCancel;
     const int count = static_cast<int>(nodes.size());
     for (int i = 0; i < count; ++i) {
         TAppFrame* item = ItemOfNode(nodes[i]);
@@ -921,8 +937,6 @@ void TfMain::CloseAllItems()
         progress.ItemClosed(name, i + 1, count);
     }
     progress.Close();
-    if (fProgr)
-        fProgr->btnCancel->setEnabled(true);
     State.Closed(LangText("Common", "UNTITLED"));
     UpdateCaption();
 }
@@ -1251,6 +1265,8 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     TProgress silent;
     TOpenProgress progress(GlobalProgress ? static_cast<TProgress&>(*GlobalProgress) : silent,
                            LangText("fMain_Menu", "FILE_OPEN_H1"), ItemProgressInterval);
+    // A cancel would leave a distribution of the project read unfitted where the file holds its fit.
+    const TWithoutCancel withoutCancel;
     // Fits of one sample, as several fits of a table's column are, share their equal results.
     TGoodnessMemo memo;
     std::vector<TfrmFit*> fits;

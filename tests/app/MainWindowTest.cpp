@@ -530,6 +530,49 @@ TEST_F(TShellTest, ClosingReportsBetweenItemsAndLeavesNothingBehind)
     EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Untitled");
 }
 
+// Reading a project offers no Cancel: a cancel of a distribution's goodness-of-fit step would
+// leave it unfitted where the file holds its fit. Cancel clicked and Escape pressed while the
+// progress window shows change nothing: every distribution read is fitted, as it was saved.
+TEST_F(TShellTest, ReadingAProjectOffersNoCancelAndKeepsEveryFit)
+{
+    TfProgr progressWindow;
+    fProgr = &progressWindow;
+    Main->WireCallbacks();
+    MakeNormalFitItem("Fit1");
+    const std::string name = TempPath("fit.qvp");
+    ASSERT_TRUE(Main->WriteProjectFile(name));
+    Main->SetSaved(true);
+
+    // Asks once the progress window names the fit being read, not closed: the current project
+    // closes first.
+    bool asked = false;
+    bool cancelOffered = true;
+    QTimer asker;
+    QObject::connect(&asker, &QTimer::timeout, [&] {
+        if (asked || progressWindow.windowTitle() != "Open" || !progressWindow.DetailText().contains("Fit1"))
+            return;
+        asked = true;
+        // The button's own state: the window the progress window disables may hide it here.
+        cancelOffered = !progressWindow.btnCancel->testAttribute(Qt::WA_ForceDisabled);
+        if (cancelOffered)
+            progressWindow.btnCancelClick();
+        QTest::keyClick(&progressWindow, Qt::Key_Escape);
+    });
+    asker.start(0);
+    Main->ItemProgressInterval = std::chrono::steady_clock::duration::zero();
+    ASSERT_TRUE(Main->ReadProjectFile(name));
+    Settle();
+    fProgr = nullptr;
+
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(cancelOffered);
+    EXPECT_TRUE(progressWindow.btnCancel->isEnabled());
+    const auto* read = static_cast<TfrmFit*>(Main->Items().back()->Frame);
+    ASSERT_GT(read->State.Dists.Size(), 0u);
+    for (TDist* dist : read->State.Dists)
+        EXPECT_TRUE(dist->Fitted()) << dist->GetName();
+}
+
 TEST_F(TShellTest, UnreadableFilesKeepWhatWasReadAndSaySo)
 {
     const std::string good = ItemBlock(1, 1, NameEntry("Kept"));
