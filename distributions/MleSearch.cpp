@@ -123,6 +123,11 @@ void TMleSearch::KeepWholeSearchesShort()
     WholeSearchesShort = true;
 }
 
+void TMleSearch::ShareBudget(double share)
+{
+    BudgetShare = share;
+}
+
 void TMleSearch::FitSubset(const TData& sample, const double* steps, const int* indexes, int count)
 {
     if (count < 0 || !std::all_of(indexes, indexes + count, [this](int i) { return Dist.IsParamIndex(i); }))

@@ -52,6 +52,10 @@ public:
     // sample they thin, after the short search of the whole sample that follows the thinned one:
     // a further start is judged by where that brings it before a full search is spent on it.
     void KeepWholeSearchesShort();
+    // Gives the searches made on the distribution while this one is its running search share of
+    // the iteration budget and the coarse finish of a search that only finds a start: they judge
+    // a further start rather than end a fit.
+    void ShareBudget(double share);
 
 private:
     // A continuation by logarithms that a search by values left for after the one by the median.

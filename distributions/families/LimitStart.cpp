@@ -70,14 +70,16 @@ std::vector<double> InnerSearch(TDistBase& dist, TData& sample, const std::vecto
 }
 
 // A sample on which the other basin is screened, with the present parameters' score on it and,
-// once asked for, the score of their own search on it.
+// once asked for, the score of their own search on it; the share of the iteration budget that the
+// search from the other basin takes there.
 struct TScreen {
-    TScreen(TDistBase& dist, TData sample, const std::vector<double>& present)
-        : Sample(std::move(sample)), PresentScore(ScoreAt(dist, Sample, present))
+    TScreen(TDistBase& dist, TData sample, const std::vector<double>& present, double searchShare)
+        : Sample(std::move(sample)), PresentScore(ScoreAt(dist, Sample, present)), SearchShare(searchShare)
     {
     }
     TData Sample;
     double PresentScore;
+    double SearchShare;
     double PresentSearched = NAN;
 };
 
@@ -162,12 +164,15 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
     // Each candidate is screened on few order statistics, and on a sample that the searches thin
     // also on the thinned sample, before it is made on the whole: one that wins on a few hundred
     // values by their sampling error would otherwise cost a fit of the whole sample.
+    // On the few order statistics the search from the other basin only has to tell whether it
+    // ends inside, short of the ridge: a share of the budget tells, where the whole budget would
+    // mostly follow a search that runs off along the ridge as the present one did.
     std::vector<TScreen> screens;
     if (plain && sample.Values.size() > BasinScreeningSize)
-        screens.push_back(TScreen(dist, sample.EvenOrderStatistics(BasinScreeningSize), present));
+        screens.push_back(TScreen(dist, sample.EvenOrderStatistics(BasinScreeningSize), present, RefineBudgetShare));
     const bool large = ThinsFirst(sample);
     if (large)
-        screens.push_back(TScreen(dist, sample.EvenOrderStatistics(ThinnedSize), present));
+        screens.push_back(TScreen(dist, sample.EvenOrderStatistics(ThinnedSize), present, 1.0));
     // A fit to a screening sample scores better there than the whole sample's fit does, by the
     // sampling error: a candidate that beats the present parameters there is judged against their
     // own search on it, made once and only then, where that search costs less than making the
@@ -196,8 +201,11 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
     if (ranOff) {
         std::vector<double> inner = LogLogisticStart(screens.empty() ? sample : screens.front().Sample, location);
         for (TScreen& screen : screens) {
-            if (!inner.empty())
+            if (!inner.empty()) {
+                TMleSearch screening(dist);
+                screening.ShareBudget(screen.SearchShare);
                 inner = InnerSearch(dist, screen.Sample, inner, search);
+            }
             if (!inner.empty() && !beatsPresent(screen, inner, true))
                 inner.clear();
         }
