@@ -9,6 +9,7 @@
 #include "distributions/Data.h"
 #include "numerics/NumError.h"
 #include "numerics/Progress.h"
+#include "numerics/VectorMath.h"
 
 // A value whose density is zero, infinite or cannot be evaluated adds this much. The searches keep
 // every value inside the support through their penalties, so such values are either the same at
@@ -30,14 +31,11 @@ inline double NegLogDensityCost(double logDensity)
 // first-level cache.
 inline constexpr std::size_t LikelihoodBlock = 256;
 
-// Sum of NegLogDensityCost over the sample, each value weighted by its share of the total weight
-// in weighted samples; 0 for an unknown weighting. Throws neError for a weighted sample without a
-// positive total weight. The log-densities come a block at a time, so that a family can pass each
-// step's arguments through the array functions of VectorMath.h: logDensities(x, lnf, count)
-// writes ln f(x[i]) to lnf[i] for i < count <= LikelihoodBlock. Every block is work for the
-// fit's progress watch, which ends the sum with TCancelRequest after a cancel.
+namespace LikelihoodDetail {
+
+// SumNegLogDensityByBlock as the baseline build compiles it.
 template <class BlockLogDensity>
-double SumNegLogDensityByBlock(const TData& sample, const BlockLogDensity& logDensities)
+inline double SumBlocks(const TData& sample, const BlockLogDensity& logDensities)
 {
     const std::size_t n = sample.Values.size();
     const bool weighted = sample.Weighting == wtWeighted;
@@ -61,6 +59,36 @@ double SumNegLogDensityByBlock(const TData& sample, const BlockLogDensity& logDe
         }
     }
     return sum;
+}
+
+#ifdef QV_VECTOR_MATH
+// SumBlocks with every loop of the family's block form compiled for 256-bit vector units: four
+// values per instruction where the baseline build takes two. Only the width changes (no fused
+// multiply-add, no reordered sums), so both give the same bits.
+template <class BlockLogDensity>
+__attribute__((target("avx2"), flatten)) double SumBlocksWide(const TData& sample, const BlockLogDensity& logDensities)
+{
+    return SumBlocks(sample, logDensities);
+}
+#endif
+
+}  // namespace LikelihoodDetail
+
+// Sum of NegLogDensityCost over the sample, each value weighted by its share of the total weight
+// in weighted samples; 0 for an unknown weighting. Throws neError for a weighted sample without a
+// positive total weight. The log-densities come a block at a time, so that a family can pass each
+// step's arguments through the array functions of VectorMath.h: logDensities(x, lnf, count)
+// writes ln f(x[i]) to lnf[i] for i < count <= LikelihoodBlock. Every block is work for the
+// fit's progress watch, which ends the sum with TCancelRequest after a cancel. The sums are most
+// of a fit's time: on processors with 256-bit vector units they run SumBlocksWide.
+template <class BlockLogDensity>
+double SumNegLogDensityByBlock(const TData& sample, const BlockLogDensity& logDensities)
+{
+#ifdef QV_VECTOR_MATH
+    if (HaveWideVectors())
+        return LikelihoodDetail::SumBlocksWide(sample, logDensities);
+#endif
+    return LikelihoodDetail::SumBlocks(sample, logDensities);
 }
 
 // SumNegLogDensityByBlock with the log-density of one value at a time: logDensity(x) gives ln f(x).
