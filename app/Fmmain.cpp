@@ -26,6 +26,7 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <QToolBar>
 #include <qcustomplot.h>
 #include <QTreeWidget>
@@ -1195,6 +1196,7 @@ void TfMain::FormActivate()
         if (Arguments.size() == 1) {
             State.Untouched = true;
             SetSaved(true);
+            PaintBeforeReading();
             opened = ReadProjectFile(Arguments.front());
             // A project opened here is the user's work: an import must not replace its table.
             if (opened)
@@ -1206,6 +1208,22 @@ void TfMain::FormActivate()
     if (!opened)
         NewProject();
     emit FirstActivated();
+}
+
+void TfMain::PaintBeforeReading()
+{
+    // The window manager maps, places and sizes a new window after Qt asks it to; until then the
+    // window is not exposed and a paint goes nowhere. The bound keeps a window that is never
+    // shown (minimised, or no window manager answering) from holding up the read.
+    constexpr int FirstExposureWaitMs = 1000;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(FirstExposureWaitMs);
+    const QWindow* window = windowHandle();
+    while (window && !window->isExposed() && deadline.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    repaint();
 }
 
 void TfMain::closeEvent(QCloseEvent* event)

@@ -130,6 +130,10 @@ public:
     std::vector<std::string> Arguments;
     // First activation: layout, then the command line's project or a new project.
     void FormActivate();
+    // Waits, within a bound, until the window manager has shown the window, and paints it: a
+    // project read pauses the work area's painting, and one read at start-up would otherwise
+    // leave it unpainted until the read ends.
+    void PaintBeforeReading();
 
 signals:
     void FirstActivated();

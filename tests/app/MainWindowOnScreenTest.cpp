@@ -1,13 +1,20 @@
 // The main window under a real window manager: its place from the settings, where a place saved
 // on a larger screen ends whole on this screen's work area, frame included; its title beside a
-// maximised child window. Runs on an X display with a window manager.
+// maximised child window; a project of the command line read behind a painted window. Runs on an
+// X display with a window manager.
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 #include "app/Fmmain.h"
 #include "results/Frfit.h"
@@ -59,6 +66,74 @@ TEST(MainWindowOnScreen, PlacePartlyBelowTheScreenEndsWholeOnTheWorkArea)
     EXPECT_EQ(main.geometry().size(), QSize(900, 700));
     EXPECT_EQ(main.geometry().left(), area.left() + 100);
     main.State.Saved = true;
+}
+
+// Takes what the screen shows of a window when another window is first shown.
+class TScreenAtShow final : public QObject {
+public:
+    explicit TScreenAtShow(QWidget& shown) { shown.installEventFilter(this); }
+    QWidget* Window = nullptr;
+    std::optional<QImage> Taken;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && Window && !Taken)
+            Taken = QGuiApplication::primaryScreen()->grabWindow(Window->winId()).toImage();
+        return false;
+    }
+};
+
+// A project named on the command line is read at the first activation, with the work area's
+// painting paused: the window is painted first, so that while the progress window shows, the
+// project tree and the work area show as they are instead of black.
+TEST(MainWindowOnScreen, ProjectOfTheCommandLineIsReadBehindAPaintedWindow)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display with a window manager";
+    LangDef.SetLanguage(0);
+    QTemporaryDir folder;
+    const std::string name = folder.path().toStdString() + "/start.qvp";
+    {
+        TfMain writing;
+        TfrmFit* fit = writing.CreateFitItem();
+        const std::vector<double> values = {1.5, 2.0, 2.5, 3.5, 4.0, 6.0};
+        auto data = std::make_unique<TData>();
+        data->SetData(dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(), nullptr);
+        data->SortAndGroup();
+        fit->State.CreateFitDistributions({"Normal"}, {});
+        fit->SetData(std::move(data));
+        fit->FitAllDistributions(nullptr);
+        TProjectWriter writer;
+        TTags tags;
+        fit->Item->WriteTags(tags);
+        writer.AddItem(ikFit, tags);
+        std::string savedName;
+        ASSERT_TRUE(WriteProjectFile(name, writer, savedName));
+        writing.State.Saved = true;
+    }
+
+    TfProgr progressWindow;
+    fProgr = &progressWindow;
+    TScreenAtShow screen(progressWindow);
+    {
+        TfMain main;
+        main.WireCallbacks();
+        main.Arguments = {name};
+        screen.Window = &main;
+        bool activated = false;
+        QObject::connect(&main, &TfMain::FirstActivated, [&] { activated = true; });
+        main.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return activated; }, 10000));
+        ASSERT_TRUE(screen.Taken.has_value());
+        ASSERT_EQ(main.Items().size(), 1U);
+        for (QWidget* part : {static_cast<QWidget*>(main.mdiArea), static_cast<QWidget*>(main.treeProj)}) {
+            const QPoint middle = part->mapTo(&main, part->rect().center());
+            EXPECT_NE(screen.Taken->pixelColor(middle).name().toStdString(), "#000000") << part->metaObject()->className();
+        }
+        main.State.Saved = true;
+    }
+    fProgr = nullptr;
 }
 
 using MainWindowTitleOnScreen = TShellTest;
