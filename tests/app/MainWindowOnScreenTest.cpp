@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <vector>
 
 #include "app/Fmmain.h"
 #include "results/Frfit.h"
@@ -97,13 +96,7 @@ TEST(MainWindowOnScreen, ProjectOfTheCommandLineIsReadBehindAPaintedWindow)
     {
         TfMain writing;
         TfrmFit* fit = writing.CreateFitItem();
-        const std::vector<double> values = {1.5, 2.0, 2.5, 3.5, 4.0, 6.0};
-        auto data = std::make_unique<TData>();
-        data->SetData(dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(), nullptr);
-        data->SortAndGroup();
-        fit->State.CreateFitDistributions({"Normal"}, {});
-        fit->SetData(std::move(data));
-        fit->FitAllDistributions(nullptr);
+        FitNormalToSixValues(*fit);
         TProjectWriter writer;
         TTags tags;
         fit->Item->WriteTags(tags);

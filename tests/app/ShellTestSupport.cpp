@@ -76,17 +76,22 @@ void TShellTest::Settle()
         QCoreApplication::processEvents();
 }
 
-TfrmFit* TShellTest::MakeNormalFitItem(const char* name)
+void FitNormalToSixValues(TfrmFit& fit)
 {
-    TfrmFit* fit = Main->CreateFitItem();
-    fit->Item->SetName(name);
     const std::vector<double> values = {1.5, 2.0, 2.5, 3.5, 4.0, 6.0};
     auto data = std::make_unique<TData>();
     data->SetData(dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(), nullptr);
     data->SortAndGroup();
-    fit->State.CreateFitDistributions({"Normal"}, {});
-    fit->SetData(std::move(data));
-    fit->FitAllDistributions(nullptr);
+    fit.State.CreateFitDistributions({"Normal"}, {});
+    fit.SetData(std::move(data));
+    fit.FitAllDistributions(nullptr);
+}
+
+TfrmFit* TShellTest::MakeNormalFitItem(const char* name)
+{
+    TfrmFit* fit = Main->CreateFitItem();
+    fit->Item->SetName(name);
+    FitNormalToSixValues(*fit);
     Main->ActivateItem(fit->Item);
     Settle();
     return fit;

@@ -57,6 +57,10 @@ inline std::string ProjectImage(const std::string& items, std::int32_t major = 5
 std::string ReadWholeFile(const std::string& fileName);
 void WriteWholeFile(const std::string& fileName, const std::string& bytes);
 
+class TfrmFit;
+// Gives the fit window the normal fitted to a six-value sample.
+void FitNormalToSixValues(TfrmFit& fit);
+
 // A main window with the five languages loaded and every question answered from queues.
 class TShellTest : public ::testing::Test {
 protected:
