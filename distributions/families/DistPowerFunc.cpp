@@ -141,16 +141,19 @@ double TDistPowerFunc::NegLogLik(const TData& sample) const
         // points only raise a flag in the first pass, so that it runs as vector code.
         const double lower = a;
         const double upper = b;
+        const auto regular = [lower, upper](double value, double lnDensity) {
+            return (value > lower) & (value <= upper) & (lnDensity <= LnLargestDensity);
+        };
         double special = 0.0;
         for (std::size_t i = 0; i < count; ++i) {
             const double lnDensity = lnScale + power * lnf[i];
-            special = (x[i] > lower) & (x[i] <= upper) & (lnDensity <= LnLargestDensity) ? special : 1.0;
+            special = regular(x[i], lnDensity) ? special : 1.0;
             lnf[i] = lnDensity;
         }
         if (special == 0.0)
             return;
         for (std::size_t i = 0; i < count; ++i)
-            if (!(x[i] > a && x[i] <= b && lnf[i] <= LnLargestDensity))
+            if (!regular(x[i], lnf[i]))
                 lnf[i] = LogPdf(x[i]);
     });
 }
