@@ -83,73 +83,83 @@ std::string OpenItemText(const std::string& name, int number, int count)
     return text + ")";
 }
 
+TItemProgressLine::TItemProgressLine(TProgress& target, std::string stage,
+                                     std::chrono::steady_clock::duration interval)
+    : Target(target), Stage(std::move(stage)), Interval(interval), LastShown(std::chrono::steady_clock::now())
+{
+}
+
+bool TItemProgressLine::Due() const
+{
+    return std::chrono::steady_clock::now() - LastShown >= Interval;
+}
+
+void TItemProgressLine::Show(const std::string& line, int percent)
+{
+    WasShown = true;
+    LastShown = std::chrono::steady_clock::now();
+    Target.Init(Stage.c_str(), line.c_str());
+    if (percent >= 0)
+        Target.Update(percent);
+}
+
+void TItemProgressLine::Close()
+{
+    if (WasShown)
+        Target.Done();
+    WasShown = false;
+}
+
 TOpenProgress::TOpenProgress(TProgress& target, std::string stage, std::chrono::steady_clock::duration interval)
-    : Target(target), Stage(std::move(stage)), Interval(interval)
+    : Line(target, std::move(stage), interval)
 {
 }
 
 void TOpenProgress::ItemStarting(const std::string& name, int number, int count, bool alwaysShow)
 {
     ItemText = OpenItemText(name, number, count);
-    const auto now = std::chrono::steady_clock::now();
-    if (Shown && !alwaysShow && now - LastShown < Interval)
+    if (Line.Shown() && !alwaysShow && !Line.Due())
         return;
-    Shown = true;
-    LastShown = now;
-    Target.Init(Stage.c_str(), ItemText.c_str());
-    if (count > 0)
-        Target.Update((number - 1) * 100 / count);
+    Line.Show(ItemText, count > 0 ? (number - 1) * 100 / count : -1);
 }
 
 void TOpenProgress::Close()
 {
-    if (Shown)
-        Target.Done();
-    Shown = false;
+    Line.Close();
 }
 
 void TOpenProgress::Init(const char* stage, const char* detail)
 {
     // A task that brings no new text keeps the line; the item's text stays in front of its own.
     if (stage == nullptr && detail == nullptr) {
-        Target.Init(nullptr, nullptr);
+        Line.Target.Init(nullptr, nullptr);
         return;
     }
-    const std::string line = detail != nullptr && *detail != '\0' ? ItemText + " - " + detail : ItemText;
-    Shown = true;
-    LastShown = std::chrono::steady_clock::now();
-    Target.Init(Stage.c_str(), line.c_str());
+    Line.Show(detail != nullptr && *detail != '\0' ? ItemText + " - " + detail : ItemText, -1);
 }
 
 void TOpenProgress::Update(int percent)
 {
-    Target.Update(percent);
+    Line.Target.Update(percent);
 }
 
 bool TOpenProgress::Canceled()
 {
-    return Target.Canceled();
+    return Line.Target.Canceled();
 }
 
 TCloseProgress::TCloseProgress(TProgress& target, std::string stage, std::chrono::steady_clock::duration interval)
-    : Target(target), Stage(std::move(stage)), Interval(interval), LastShown(std::chrono::steady_clock::now())
+    : Line(target, std::move(stage), interval)
 {
 }
 
 void TCloseProgress::ItemClosed(const std::string& name, int number, int count)
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - LastShown < Interval)
-        return;
-    Shown = true;
-    LastShown = now;
-    Target.Init(Stage.c_str(), OpenItemText(name, number, count).c_str());
-    Target.Update(count > 0 ? number * 100 / count : 0);
+    if (Line.Due())
+        Line.Show(OpenItemText(name, number, count), count > 0 ? number * 100 / count : 0);
 }
 
 void TCloseProgress::Close()
 {
-    if (Shown)
-        Target.Done();
-    Shown = false;
+    Line.Close();
 }

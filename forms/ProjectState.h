@@ -50,11 +50,34 @@ public:
 // The format with every "%s" replaced by value.
 std::string FormatText(const std::string& format, const std::string& value);
 
-// The progress of reading a project, shown through another progress object: under the open
-// command's caption the line names the item being read with its number and the item count, and
-// the tasks of an item (the goodness of fit of a fit's distributions) follow the item's text on
-// that line. Reading many small items shows an item only once an interval has passed since the
-// last one shown, since each showing lets the window repaint; a fit is always shown.
+// A line of a project's items shown through another progress object under one caption, at most
+// once an interval, since each showing lets the window repaint; hidden at the end where it showed.
+class TItemProgressLine {
+public:
+    TItemProgressLine(TProgress& target, std::string stage, std::chrono::steady_clock::duration interval);
+
+    // Whether the line has shown, and whether an interval has passed since it last did (since it
+    // was made where it never did).
+    bool Shown() const { return WasShown; }
+    bool Due() const;
+    // Shows the line, and the bar at percent where that is not negative.
+    void Show(const std::string& line, int percent);
+    // Hides the display where the line showed.
+    void Close();
+
+    TProgress& Target;
+
+private:
+    std::string Stage;
+    std::chrono::steady_clock::duration Interval;
+    std::chrono::steady_clock::time_point LastShown;
+    bool WasShown = false;
+};
+
+// The progress of reading a project: under the open command's caption the line names the item
+// being read with its number and the item count, and the tasks of an item (the goodness of fit of
+// a fit's distributions) follow the item's text on that line. The first item and every fit show
+// at once, other items once an interval.
 class TOpenProgress final : public TProgress {
 public:
     TOpenProgress(TProgress& target, std::string stage, std::chrono::steady_clock::duration interval);
@@ -71,19 +94,14 @@ public:
     bool Canceled() override;
 
 private:
-    TProgress& Target;
-    std::string Stage;
-    std::chrono::steady_clock::duration Interval;
-    std::chrono::steady_clock::time_point LastShown;
+    TItemProgressLine Line;
     std::string ItemText;
-    bool Shown = false;
 };
 
-// The progress of closing a project's items, shown through another progress object under the
-// caption of closing: the line names the item closed last with its number and the item count.
-// Nothing shows until an interval has passed since the close began, so that closing a small
-// project never flashes the window; from then on an item shows once an interval, since each
-// showing lets the window repaint.
+// The progress of closing a project's items under the caption of closing: the line names the item
+// closed last with its number and the item count. Nothing shows until an interval has passed
+// since the close began, so that closing a small project never flashes the window; from then on
+// an item shows once an interval.
 class TCloseProgress {
 public:
     TCloseProgress(TProgress& target, std::string stage, std::chrono::steady_clock::duration interval);
@@ -94,11 +112,7 @@ public:
     void Close();
 
 private:
-    TProgress& Target;
-    std::string Stage;
-    std::chrono::steady_clock::duration Interval;
-    std::chrono::steady_clock::time_point LastShown;
-    bool Shown = false;
+    TItemProgressLine Line;
 };
 
 // The line of an item being read or closed: "Fit1 (3/8)", or "Fit1 (3)" when the count is unknown.
