@@ -10,4 +10,11 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "services" / "fixtures"))
 from make_workbook import compound_file, shared_text  # noqa: E402
 
-Path(sys.argv[1]).write_bytes(compound_file(shared_text(1024, 64)))
+if len(sys.argv) != 2:
+    sys.exit(__doc__.strip())
+output = Path(sys.argv[1])
+try:
+    output.write_bytes(compound_file(shared_text(1024, 64)))
+except OSError as error:
+    sys.exit(f"cannot write {output}: {error.strerror}")
+print(f"wrote {output} ({output.stat().st_size:,} bytes)")

@@ -1,16 +1,21 @@
 #!/usr/bin/python3
 """Worst relative error per family and function, before and after, from the table that
 sweep_families.py writes. Usage: summarize_sweep.py [sweep_results.csv] [limit]
+The table defaults to the one beside this script.
 Prints one line per family, then every point whose after error exceeds the limit (1e-12)."""
 import csv
 import sys
+from pathlib import Path
 
-path = sys.argv[1] if len(sys.argv) > 1 else 'sweep_results.csv'
+path = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent / 'sweep_results.csv'
 limit = float(sys.argv[2]) if len(sys.argv) > 2 else 1e-12
 FUNCS = ('Pdf', 'Cdf', 'Surv', 'Inv')
 
-with open(path) as f:
-    rows = list(csv.DictReader(line for line in f if not line.startswith('#')))
+try:
+    with open(path) as f:
+        rows = list(csv.DictReader(line for line in f if not line.startswith('#')))
+except OSError as error:
+    sys.exit(f"cannot read {path}: {error.strerror}; sweep_families.py writes it\n\n{__doc__}")
 
 worst = {}
 names = {}

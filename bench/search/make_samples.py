@@ -1,19 +1,26 @@
 #!/usr/bin/python3
 """Writes the generated samples of the search benchmark that are kept as files in this folder.
 
-Usage: make_samples.py   (run in bench/search; writes <name>.csv, one column under a header)
+Usage: make_samples.py   (writes <name>.csv beside this script, one column under a header, and
+names each file it wrote)
 
 Each sample is drawn by numpy's PCG64 from its own seed and rounded to 12 significant digits, so
 that the files are short and read back exactly.
 """
+from pathlib import Path
+
 import numpy as np
+
+HERE = Path(__file__).resolve().parent
 
 
 def write(name, values):
-    with open(f"{name}.csv", "w") as f:
+    path = HERE / f"{name}.csv"
+    with open(path, "w") as f:
         f.write("x\n")
         for v in values:
             f.write(f"{float(f'{v:.12g}')!r}\n")
+    print(f"wrote {path} ({len(values)} values)")
 
 
 def main():
