@@ -31,7 +31,6 @@
 #include "distributions/DistFactory.h"
 #include "numerics/NumError.h"
 #include "tests/common/Fixture.h"
-#include "tests/distributions/TestFamilies.h"
 
 namespace {
 
@@ -70,42 +69,46 @@ struct TKnownDifference {
 constexpr const char* WithoutSearch = "fitted without the likelihood search: no penalty, the check alone guards";
 
 const TKnownDifference KnownDifferences[] = {
-    {1, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {4, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {6, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {7, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {9, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {12, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {13, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {14, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {15, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {16, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {17, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {20, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {25, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {26, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {30, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {31, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {33, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {34, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {35, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {36, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {37, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {38, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {39, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {40, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {42, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {47, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {50, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {51, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
-    {52, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},
+    {1, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Exponential
+    {4, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Normal
+    {6, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Phased Bi-Exponential
+    {7, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Phased Bi-Weibull
+    {9, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Uniform
+    {12, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Student's t
+    {13, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Gumbel Max
+    {14, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Gumbel Min
+    {15, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Laplace
+    {16, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Wakeby
+    {17, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Logistic
+    {20, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Pareto
+    {25, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Gen. Logistic
+    {26, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Error Function
+    {30, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Johnson SB
+    {31, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Johnson SU
+    {33, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Poisson
+    {34, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Geometric
+    {35, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Neg. Binomial
+    {36, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Binomial
+    {37, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // D. Uniform
+    {38, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Hypergeometric
+    {39, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Logarithmic
+    {40, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Bernoulli
+    {42, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // F
+    {47, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Hypersecant
+    {50, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Log-Gamma
+    {51, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Log-Pearson 3
+    {52, AnyParam, dfLooser, -Infinity, Infinity, WithoutSearch},  // Nakagami
+    // Gamma
     {2, 0, dfStricter, 1e16, Infinity, "the search stops the shape at 1e16, where rounding decides the likelihood"},
-    {8, 0, dfStricter, 1e9, Infinity, "the search stops a shape next to a free end at 1e9, the limit family's"},
-    {8, 1, dfStricter, 1e9, Infinity, "the search stops a shape next to a free end at 1e9, the limit family's"},
-    {45, 0, dfStricter, 100.0, Infinity, "the shapes of the estimate's bisection end at 100; no search reads it"},
-    {21, 0, dfLooser, -UnderflowingDistance, 0.0, "a mode this close below the lower end 0 underflows the term"},
-    {24, 0, dfLooser, -UnderflowingDistance, 0.0, "a mode this close below the lower end 0 underflows the term"},
-    {57, 0, dfLooser, -UnderflowingDistance, 0.0, "a nu this close below 0 underflows the term"},
+    // Beta
+    {8, 0, dfStricter, 1e9, Infinity, "the search stops a shape next to a free end at 1e9, its limit family's"},
+    {8, 1, dfStricter, 1e9, Infinity, "the search stops a shape next to a free end at 1e9, its limit family's"},
+    // Error
+    {45, 0, dfStricter, 100.0, Infinity, "the penalty walls the shape in the estimate's range; no search reads it"},
+    // Triangular, Pert and Rice: faults, the squared distance below the limit underflows to 0
+    {21, 0, dfLooser, -UnderflowingDistance, 0.0, "fault: a mode next below a lower end at 0 is not charged"},
+    {24, 0, dfLooser, -UnderflowingDistance, 0.0, "fault: a mode next below a lower end at 0 is not charged"},
+    {57, 0, dfLooser, -UnderflowingDistance, 0.0, "fault: a nu next below 0 is not charged"},
 };
 
 // Whether a point the check accepts lies where the search keeps a parameter that must be positive
@@ -131,6 +134,15 @@ std::string Exact(double value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// The family and the parameters of a point, to the last digit.
+std::string DescribePoint(int id, const std::vector<double>& values)
+{
+    std::string text = std::string(GetDistName(id).Data()) + " (id " + std::to_string(id) + ") at";
+    for (const double value : values)
+        text += " " + Exact(value);
     return text;
 }
 
@@ -255,8 +267,8 @@ struct TSweep {
     std::vector<TFinding> Findings;
     // Families and parameters with at least one accepted probe whose penalty could be judged.
     std::set<std::pair<int, int>> Judged;
-    // Points with a value that is not finite that the search admitted.
-    std::vector<std::string> NonFiniteAdmitted;
+    // Points the check refuses that the search admitted.
+    std::vector<std::string> RefusedButAdmitted;
 };
 
 void Probe(TSweep& sweep, int id, const std::vector<double>& sane, bool fixed)
@@ -266,10 +278,10 @@ void Probe(TSweep& sweep, int id, const std::vector<double>& sane, bool fixed)
     const std::vector<double> point(sane.begin(), sane.begin() + dist->ParamCount);
     for (int i = 0; i < dist->ParamCount; ++i)
         dist->SetParamFixed(i, fixed && dist->CanFixParam(i));
-    ASSERT_TRUE(Store(*dist, point)) << DescribeParams(id, point);
+    ASSERT_TRUE(Store(*dist, point)) << DescribePoint(id, point);
     const std::optional<TData> saneSample = OwnSample(*dist);
-    ASSERT_TRUE(saneSample) << DescribeParams(id, point);
-    ASSERT_EQ(PenaltyOf(*dist, *saneSample), 0.0) << DescribeParams(id, point);
+    ASSERT_TRUE(saneSample) << DescribePoint(id, point);
+    ASSERT_EQ(PenaltyOf(*dist, *saneSample), 0.0) << DescribePoint(id, point);
     for (int i = 0; i < dist->ParamCount; ++i) {
         if (dist->IsParamFixed(i))
             continue;
@@ -281,7 +293,7 @@ void Probe(TSweep& sweep, int id, const std::vector<double>& sane, bool fixed)
             if (!std::isfinite(value)) {
                 Store(*dist, values);
                 if (dist->ScoreCurrent(*saneSample) < Infinity)
-                    sweep.NonFiniteAdmitted.push_back(DescribeParams(id, values));
+                    sweep.RefusedButAdmitted.push_back(DescribePoint(id, values));
             } else if (Store(*dist, values)) {
                 std::optional<TData> own;
                 const TData* sample = SampleInside(*dist, *saneSample, own);
@@ -297,6 +309,8 @@ void Probe(TSweep& sweep, int id, const std::vector<double>& sane, bool fixed)
                 const double penalty = PenaltyOf(*dist, *saneSample);
                 if (!(penalty > 0.0))
                     sweep.Findings.push_back({id, i, value, dfLooser, penalty, fixed});
+                if (dist->ScoreCurrent(*saneSample) < Infinity)
+                    sweep.RefusedButAdmitted.push_back(DescribePoint(id, values));
             }
         }
     }
@@ -355,8 +369,10 @@ TEST(ParamRule, EveryParameterIsJudgedWhereTheCheckAccepts)
     }
 }
 
-TEST(ParamRule, SearchRefusesValuesThatAreNotFinite)
+// Whatever the penalty says, the search scores no point the check refuses, nor one with a value
+// that is not finite.
+TEST(ParamRule, SearchRefusesWhatTheCheckRefuses)
 {
-    for (const std::string& point : Sweep().NonFiniteAdmitted)
+    for (const std::string& point : Sweep().RefusedButAdmitted)
         ADD_FAILURE() << point << " admitted";
 }
