@@ -4,7 +4,9 @@
 // (TMleSearch::WayIn). So the two agree when the penalty is 0 wherever the check accepts a point
 // and the sample lies inside that point's support (the penalty also keeps the support's ends
 // outside the sample, which the check cannot know), and positive wherever the check refuses a
-// finite point; values that are not finite the search refuses whatever the penalty says.
+// finite point; values that are not finite the search refuses whatever the penalty says. Whatever
+// coordinates the search moves a parameter by (its logarithm, a distance from the sample), it
+// stores the parameter values before it scores a point, so the two are compared on those values.
 // Every family is probed from its sane point in invariant_params.csv, one parameter moved at a
 // time: to the edges of the families' rules (0, 1/2, 1 and the other parameters' values), next to
 // each on both sides, to small, large and non-finite values. Values are stored as the search
