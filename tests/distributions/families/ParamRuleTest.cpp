@@ -139,10 +139,15 @@ std::string Exact(double value)
     return text;
 }
 
+std::string FamilyLabel(int id)
+{
+    return std::string(GetDistName(id).Data()) + " (id " + std::to_string(id) + ")";
+}
+
 // The family and the parameters of a point, to the last digit.
 std::string DescribePoint(int id, const std::vector<double>& values)
 {
-    std::string text = std::string(GetDistName(id).Data()) + " (id " + std::to_string(id) + ") at";
+    std::string text = FamilyLabel(id) + " at";
     for (const double value : values)
         text += " " + Exact(value);
     return text;
@@ -150,8 +155,7 @@ std::string DescribePoint(int id, const std::vector<double>& values)
 
 std::string Describe(const TFinding& finding)
 {
-    return std::string(GetDistName(finding.Id).Data()) + " (id " + std::to_string(finding.Id) + ") parameter " +
-           std::to_string(finding.Param) + " at " + Exact(finding.Value) +
+    return FamilyLabel(finding.Id) + " parameter " + std::to_string(finding.Param) + " at " + Exact(finding.Value) +
            (finding.Kind == dfStricter ? ": check accepts, penalty " : ": check refuses, penalty ") +
            Exact(finding.Penalty) + (finding.Fixed ? " (fixable parameters fixed)" : "");
 }
@@ -355,7 +359,7 @@ TEST(ParamRule, EveryKnownDifferenceIsStillMet)
     for (const TKnownDifference& difference : KnownDifferences) {
         const bool met = std::any_of(Sweep().Findings.begin(), Sweep().Findings.end(),
                                      [&](const TFinding& finding) { return Covers(difference, finding); });
-        EXPECT_TRUE(met) << "id " << difference.Id << " parameter " << difference.Param << ": " << difference.Why;
+        EXPECT_TRUE(met) << FamilyLabel(difference.Id) << " parameter " << difference.Param << ": " << difference.Why;
     }
 }
 
@@ -367,7 +371,7 @@ TEST(ParamRule, EveryParameterIsJudgedWhereTheCheckAccepts)
         const std::unique_ptr<TDistBase> dist = CreateDistById(id);
         ASSERT_TRUE(dist);
         for (int i = 0; i < dist->ParamCount; ++i)
-            EXPECT_TRUE(Sweep().Judged.contains({id, i})) << GetDistName(id).Data() << " parameter " << i;
+            EXPECT_TRUE(Sweep().Judged.contains({id, i})) << FamilyLabel(id) << " parameter " << i;
     }
 }
 
