@@ -15,7 +15,7 @@
 //             not offer as a whole for the family;
 //   NoStats   neither add-in exports the statistics.
 // The group is one of the dg constants of distributions/DistCatalogue.h.
-#define QV_FAMILY_FACTS(X) \
+#define QV_FAMILY_FACTS(X)                                                                    \
     X(1, Exp, 2, Full, "Exponential", dgNonNegative, "exponential")                           \
     X(2, Gamma, 3, Full, "Gamma", dgNonNegative, "gamma")                                     \
     X(3, Lognormal, 3, Full, "Lognormal", dgNonNegative, "lognormal")                         \

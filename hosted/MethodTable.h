@@ -1,6 +1,7 @@
-// The methods of IQuorvaneXL, generated from one table of families and function kinds: their
-// order, names, parameters and help texts, shared by the library and by the clients that call
-// through the table of functions.
+// The methods of IQuorvaneXL, generated from one table of the interface's families and their
+// kinds: their order, names, parameters and help texts, shared by the library and by the clients
+// that call through the table of functions. Catalogue ids, parameter counts and the kinds' names
+// and descriptions come from the family and function-kind tables of distributions/.
 #pragma once
 
 #include <array>
@@ -39,7 +40,7 @@ constexpr std::string_view KindDescription(TKind kind)
 // Whether a kind takes x (or p) before the family's parameters.
 constexpr bool TakesPoint(TKind kind)
 {
-    return kind <= kInv;
+    return KindTakesPoint(KindCodes[kind]);
 }
 
 constexpr unsigned KindBit(TKind kind)
