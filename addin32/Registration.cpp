@@ -58,32 +58,19 @@ void AddFamily(std::vector<TRegistration>& rows, const TWsFamily& family, const 
     const std::string plain = "R" + std::string(static_cast<std::size_t>(n), 'B');
     const std::string topic = helpFile + "!" + std::to_string(family.Id + 1000);
 
-    struct TKindRow {
-        TWsKind Kind;
-        const char* English;
-        const char* StatsKey;
-    };
-    static constexpr TKindRow kindRows[] = {
-        {wkPdf, "Probability density function of the ", "PDF"},
-        {wkCdf, "Cumulative distribution function of the ", "CDF"},
-        {wkHaz, "Hazard function of the ", "HAZ"},
-        {wkInv, "Inverse cumulative distribution function of the ", "ICDF"},
-        {wkRand, "Random numbers from the ", "RAND_NUMS"},
-        {wkMean, "Mean of the ", "MEAN"},
-        {wkVar, "Variance of the ", "VARIANCE"},
-        {wkStdev, "Standard deviation of the ", "STDEV2"},
-    };
-    for (const TKindRow& kindRow : kindRows) {
-        const TWsKind kind = kindRow.Kind;
+    static constexpr TWsKind registered[] = {wkPdf, wkCdf, wkHaz, wkInv, wkRand, wkMean, wkVar, wkStdev};
+    for (const TWsKind kind : registered) {
         if (!WsFamilyExports(family, kind) || !SupportsFunction(base, WsKindCode(kind)))
             continue;
+        const TFunctionKind& facts = *FindFunctionKind(WsKindCode(kind));
         TRegistration row;
         row.Module = module;
         row.MacroType = "1";
         row.FunctionText = code + WsKindSuffix(kind);
         row.Procedure = row.FunctionText;
         row.HelpTopic = topic;
-        row.FunctionHelp = english ? kindRow.English + described : described + LangText("Stats", kindRow.StatsKey);
+        row.FunctionHelp = english ? std::string(facts.Description) + described
+                                   : described + LangText("Stats", facts.StatsKey);
         if (WsKindHasPoint(kind)) {
             const bool inverse = kind == wkInv;
             row.TypeText = plain + "B" + safe;
@@ -133,25 +120,22 @@ void AddGenericFunctions(std::vector<TRegistration>& rows, const std::string& mo
          LangText("fFitOpt", "CAPTION") + ". " + example + "\"gamma=0\"  "});
     rows.back().Procedure = version12 ? "DistFit12" : "DistFit";
 
-    static constexpr std::array<std::pair<const char*, const char*>, 6> pointFunctions{{
-        {"DistPdf", "PDF"}, {"DistCdf", "CDF"}, {"DistSurv", "SURV"},
-        {"DistHaz", "HAZ"}, {"DistCumHaz", "CHAZ"}, {"DistInv", "ICDF"},
-    }};
-    for (const auto& [function, key] : pointFunctions) {
-        const bool inverse = std::string_view(function) == "DistInv";
+    for (const int code : {fkPdf, fkCdf, fkSurv, fkHaz, fkCumHaz, fkInv}) {
+        const TFunctionKind& kind = *FindFunctionKind(code);
+        const std::string function = "Dist" + std::string(kind.Suffix);
+        const bool inverse = code == fkInv;
         row(function, "RFB" + safe, dist + (inverse ? ", P" : ", x"), categories.Functions,
-            LangText("Stats", key) + ". " + example + function + "(" + ExampleDist + "; 0.7)",
+            LangText("Stats", kind.StatsKey) + ". " + example + function + "(" + ExampleDist + "; 0.7)",
             {example + ExampleDist, (inverse ? LangText("Stats", "PROB") : std::string("x")) + "  "});
     }
-    static constexpr std::array<std::pair<const char*, const char*>, 6> statFunctions{{
-        {"DistMode", "MODE"}, {"DistMean", "MEAN"}, {"DistVar", "VARIANCE"},
-        {"DistStdev", "STDEV2"}, {"DistSkew", "SKEWNESS"}, {"DistKurt", "KURTOSIS"},
-    }};
-    for (const auto& [function, key] : statFunctions)
+    for (const int code : {scMode, scMean, scVar, scStdev, scSkew, scKurt}) {
+        const TFunctionKind& kind = *FindFunctionKind(code);
+        const std::string function = "Dist" + std::string(kind.Suffix);
         row(function, "RF" + safe, dist, categories.Statistics,
-            (english ? dist + " " : std::string()) + LangText("Stats", key) + ". " + example + function + "(" +
-                ExampleDist + ")",
+            (english ? dist + " " : std::string()) + LangText("Stats", kind.StatsKey) + ". " + example + function +
+                "(" + ExampleDist + ")",
             {example + ExampleDist});
+    }
     row("DistRand", "RF" + safe + "!", dist, categories.Random,
         LangText("Stats", "RAND_NUMS") + ". " + example + "DistRand(" + ExampleDist + ")", {example + ExampleDist});
 }

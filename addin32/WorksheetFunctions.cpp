@@ -49,36 +49,14 @@ double Compute(TDistProxy& dist, TWsKind kind, double point)
 
 const char* WsKindSuffix(TWsKind kind)
 {
-    switch (kind) {
-    case wkPdf: return "Pdf";
-    case wkCdf: return "Cdf";
-    case wkSurv: return "Surv";
-    case wkHaz: return "Haz";
-    case wkCHaz: return "CHaz";
-    case wkInv: return "Inv";
-    case wkRand: return "Rand";
-    case wkMean: return "Mean";
-    case wkVar: return "Var";
-    case wkStdev: return "Stdev";
-    }
-    return "";
+    const TFunctionKind* found = FindFunctionKind(WsKindCode(kind));
+    // The suffixes are literals, so their text ends in a null.
+    return found != nullptr ? found->SheetSuffix.data() : "";
 }
 
 int WsKindCode(TWsKind kind)
 {
-    switch (kind) {
-    case wkPdf: return fkPdf;
-    case wkCdf: return fkCdf;
-    case wkSurv: return fkSurv;
-    case wkHaz: return fkHaz;
-    case wkCHaz: return fkCumHaz;
-    case wkInv: return fkInv;
-    case wkRand: return fkRand;
-    case wkMean: return scMean;
-    case wkVar: return scVar;
-    case wkStdev: return scStdev;
-    }
-    return 0;
+    return kind >= 0 && kind < WsKindCount ? WsKindCodes[kind] : 0;
 }
 
 bool WsKindHasPoint(TWsKind kind)
@@ -151,12 +129,15 @@ XLOPER* EvaluateWorksheetFunction(int id, TWsKind kind, double point, const doub
         const double params[] = {QV_A##n};                               \
         return EvaluateWorksheetFunction(id, wk##kind, 0.0, params);     \
     }
-#define QV_XLL_STATS_0(code, id, n)
+// The statistics functions of a family whose worksheet set (QV_FAMILY_FACTS) has them.
 #define QV_XLL_STATS_1(code, id, n) \
     QV_XLL_PLAIN(code, id, n, Mean) QV_XLL_PLAIN(code, id, n, Var) QV_XLL_PLAIN(code, id, n, Stdev)
-#define QV_XLL_EXPORTS(code, id, n, stats)                                                     \
+#define QV_XLL_STATS_0(code, id, n)
+#define QV_XLL_STATS(has, code, id, n) QV_XLL_STATS_IF(has, code, id, n)
+#define QV_XLL_STATS_IF(has, code, id, n) QV_XLL_STATS_##has(code, id, n)
+#define QV_XLL_EXPORTS(id, code, n, sheet, ...)                                                \
     QV_XLL_POINT(code, id, n, Pdf) QV_XLL_POINT(code, id, n, Cdf) QV_XLL_POINT(code, id, n, Surv) \
     QV_XLL_POINT(code, id, n, Haz) QV_XLL_POINT(code, id, n, CHaz) QV_XLL_POINT(code, id, n, Inv) \
-    QV_XLL_PLAIN(code, id, n, Rand) QV_XLL_STATS_##stats(code, id, n)
+    QV_XLL_PLAIN(code, id, n, Rand) QV_XLL_STATS(QV_XLL_HAS_STATS_##sheet, code, id, n)
 
-QV_XLL_FAMILIES(QV_XLL_EXPORTS)
+QV_FAMILY_FACTS(QV_XLL_EXPORTS)

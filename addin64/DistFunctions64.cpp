@@ -32,20 +32,25 @@ XLOPER* CallPerDist(TArgs... args)
 #define QV_XL64_DECL4 QV_XL64_DECL3, double a4
 #define QV_XL64_DECL5 QV_XL64_DECL4, double a5
 #define QV_XL64_DECL6 QV_XL64_DECL5, double a6
-#define QV_XL64_DECL7 QV_XL64_DECL6, double a7
 #define QV_XL64_PASS1 a1
 #define QV_XL64_PASS2 QV_XL64_PASS1, a2
 #define QV_XL64_PASS3 QV_XL64_PASS2, a3
 #define QV_XL64_PASS4 QV_XL64_PASS3, a4
 #define QV_XL64_PASS5 QV_XL64_PASS4, a5
 #define QV_XL64_PASS6 QV_XL64_PASS5, a6
-#define QV_XL64_PASS7 QV_XL64_PASS6, a7
 
-#define QV_XL64_DEFINE(code, name, kind, n)                                                       \
-    QV_XL64_EXPORT XLOPER* name(QV_XL64_DECL##n)                                                  \
-    {                                                                                             \
-        return CallPerDist<QuorvaneXL64::MethodFor(#code, QuorvaneXL::kind)>(QV_XL64_PASS##n);   \
+// x or p first where the kind takes one, then the family's parameters.
+#define QV_XL64_DEFINE_1(code, name, kind, n)                                                      \
+    QV_XL64_EXPORT XLOPER* name(double x, QV_XL64_DECL##n)                                         \
+    {                                                                                              \
+        return CallPerDist<QuorvaneXL64::MethodFor(#code, QuorvaneXL::kind)>(x, QV_XL64_PASS##n);  \
     }
-#define QV_XL64_DEFINE_FAMILY(code, n, n1, kinds) QV_XL64_KINDS_##kinds(QV_XL64_DEFINE, code, n, n1)
+#define QV_XL64_DEFINE_0(code, name, kind, n)                                                      \
+    QV_XL64_EXPORT XLOPER* name(QV_XL64_DECL##n)                                                   \
+    {                                                                                              \
+        return CallPerDist<QuorvaneXL64::MethodFor(#code, QuorvaneXL::kind)>(QV_XL64_PASS##n);     \
+    }
+#define QV_XL64_DEFINE(code, name, kind, n, point) QV_XL64_DEFINE_##point(code, name, kind, n)
+#define QV_XL64_DEFINE_FAMILY(id, code, n, sheet, ...) QV_XL64_KINDS_##sheet(QV_XL64_DEFINE, code, n)
 
-QV_XL64_FAMILIES(QV_XL64_DEFINE_FAMILY)
+QV_FAMILY_FACTS(QV_XL64_DEFINE_FAMILY)

@@ -5,6 +5,8 @@
 
 #include "addin64/Addin64.h"
 #include "addin64/XlHelpers.h"
+#include "distributions/FamilyFacts.h"
+#include "distributions/FunctionKindNames.h"
 #include "platform/xll/XlFramework.h"
 
 namespace QuorvaneXL64 {
@@ -14,16 +16,17 @@ namespace {
 constexpr int WorksheetMenuBar = 10;
 constexpr const char* MenuName = "QuorvaneXL";
 constexpr int GenericSet = -1;
-constexpr int LastFamily = 56;
-constexpr int RandCode = 20;
+constexpr int LastFamily = DistCount - 1;
+constexpr int RandCode = fkRand;
 constexpr int GetValueCategory = 14;
 
 // Codes asked for, in this order; the last one is registered as volatile.
-constexpr std::array<int, 14> Codes = {21, 14, 15, 16, 17, 18, 19, 13, 3, 6, 7, 8, 9, RandCode};
+constexpr std::array<int, 14> Codes = {fkFit, fkPdf,  fkCdf, fkSurv, fkHaz,  fkCumHaz, fkInv,
+                                       scMode, scMean, scVar, scStdev, scSkew, scKurt,   RandCode};
 
 bool SkippedForFamily(int code)
 {
-    return code == 21 || code == 16 || code == 18 || code == 13 || code == 8 || code == 9;
+    return code == fkFit || code == fkSurv || code == fkCumHaz || code == scMode || code == scSkew || code == scKurt;
 }
 
 enum TCategory { ctFunctions, ctStatistics, ctRandom };
@@ -32,7 +35,7 @@ TCategory CategoryOf(int code)
 {
     if (code == RandCode)
         return ctRandom;
-    if (code == 21 || (code >= 14 && code <= 19))
+    if (code == fkFit || KindTakesPoint(code))
         return ctFunctions;
     return ctStatistics;
 }
@@ -40,9 +43,9 @@ TCategory CategoryOf(int code)
 std::string GenericTypeText(int code)
 {
     // DistFit answers through the result record, so that a failed fit shows as an error value.
-    if (code == 21)
+    if (code == fkFit)
         return "RFQR";
-    if (code >= 14 && code <= 19)
+    if (KindTakesPoint(code))
         return "RFB";
     return "RF";
 }

@@ -15,8 +15,6 @@ namespace QuorvaneXL {
 
 namespace {
 
-constexpr int StatCodes[KindCount] = {0, 0, 0, 0, 0, 0, 0, scMode, scMean, scVar, scStdev, scSkew, scKurt};
-
 // The kind's value on a distribution whose parameters are set; throws what the engine throws.
 double Compute(TDistBase& dist, TKind kind, double point)
 {
@@ -33,7 +31,7 @@ double Compute(TDistBase& dist, TKind kind, double point)
     // Drawn from the object, whose parameters are stored as the other kinds store them, integer
     // ones floored.
     case kRand: return dist.Rand();
-    default: return dist.GetStat(StatCodes[kind]);
+    default: return dist.GetStat(KindCodes[kind]);
     }
 }
 

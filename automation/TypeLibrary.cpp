@@ -27,7 +27,7 @@ TFuncDescription DescribeMethod(int index)
     }
     const TFamily& family = Families[method.Family];
     func.Name = std::string(family.Code) + std::string(KindNames[method.Kind]);
-    func.HelpString = std::string(KindPhrases[method.Kind]) + " " + std::string(family.HelpName) + " distribution";
+    func.HelpString = std::string(KindDescription(method.Kind)) + std::string(family.HelpName) + " distribution";
     func.HelpContext = FamilyHelpContextBase + static_cast<DWORD>(family.CatalogueId);
     if (method.Kind == kInv)
         func.Params.push_back({"p", VT_R8, PARAMFLAG_FIN, 0.0});

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "distributions/FamilyFacts.h"
 #include "distributions/Str.h"
 
 // One catalogue entry. Windows, reports, saved projects and worksheet functions name a family by
@@ -14,6 +15,7 @@ struct TDistInfo {
     const char* HelpKey;
     // Stem of worksheet function names and head of distribution texts.
     const char* ShortCode;
+    int ParamCount;
 };
 
 // Catalogue groups: where the windows list a family. They reuse the support-kind numbers, but a
@@ -25,8 +27,8 @@ constexpr int dgAdvanced = 4;
 constexpr int dgDiscreteBounded = 6;
 constexpr int dgDiscreteLowerBounded = 7;
 
-constexpr int DistCount = 57;
-// Entries by catalogue id 1..DistCount; entry 0 is no family and holds empty texts.
+// Entries by catalogue id 1..DistCount, made from QV_FAMILY_FACTS; entry 0 is no family and holds
+// empty texts.
 extern const TDistInfo DistInfoTable[DistCount + 1];
 
 // Value types of parameters; integer parameters are stored floored.

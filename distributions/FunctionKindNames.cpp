@@ -2,24 +2,7 @@
 
 const char* FunctionKindSuffix(int code)
 {
-    switch (code) {
-    case scMin: return "Min";
-    case scMax: return "Max";
-    case scMean: return "Mean";
-    case scVar: return "Var";
-    case scStdev: return "Stdev";
-    case scSkew: return "Skew";
-    case scKurt: return "Kurt";
-    case scCVar: return "CVar";
-    case scMode: return "Mode";
-    case fkPdf: return "Pdf";
-    case fkCdf: return "Cdf";
-    case fkSurv: return "Surv";
-    case fkHaz: return "Haz";
-    case fkCumHaz: return "CumHaz";
-    case fkInv: return "Inv";
-    case fkRand: return "Rand";
-    case fkFit: return "Fit";
-    default: return "";
-    }
+    const TFunctionKind* kind = FindFunctionKind(code);
+    // The suffixes are literals, so their text ends in a null.
+    return kind != nullptr ? kind->Suffix.data() : "";
 }

@@ -11,39 +11,11 @@
 
 namespace {
 
-struct TKindText {
-    int Code;
-    const char* StatsKey;
-    const char* EnglishPrefix;
-};
-
-constexpr TKindText KindTexts[] = {
-    {scMean, "MEAN", "Mean of the "},
-    {scVar, "VARIANCE", "Variance of the "},
-    {scStdev, "STDEV2", "Standard deviation of the "},
-    {scSkew, "SKEWNESS", "Skewness of the "},
-    {scKurt, "KURTOSIS", "Kurtosis of the "},
-    {scMode, "MODE", "Mode of the "},
-    {fkPdf, "PDF", "Probability density function of the "},
-    {fkCdf, "CDF", "Cumulative distribution function of the "},
-    {fkSurv, "SURV", "Survival function of the "},
-    {fkHaz, "HAZ", "Hazard function of the "},
-    {fkCumHaz, "CHAZ", "Cumulative hazard function of the "},
-    {fkInv, "ICDF", "Inverse cumulative distribution function of the "},
-    {fkRand, "RAND_NUMS", "Random numbers from the "},
-};
-
-const TKindText* FindKind(int code)
+// The kind of a code that a registration describes; nullptr for the others.
+const TFunctionKind* FindKind(int code)
 {
-    for (const TKindText& kind : KindTexts)
-        if (kind.Code == code)
-            return &kind;
-    return nullptr;
-}
-
-bool TakesPoint(int code)
-{
-    return code >= fkPdf && code <= fkInv;
+    const TFunctionKind* kind = FindFunctionKind(code);
+    return kind != nullptr && !kind->Description.empty() ? kind : nullptr;
 }
 
 std::string Quoted(const char* text)
@@ -60,8 +32,8 @@ int BuildFamily(int id, int code, bool english, TDistFuncInfo& info)
     const int n = dist.GetParamCount();
     info.Name = dist.GetShortName() + FunctionKindSuffix(code);
     info.HasName = true;
-    info.ArgCount = n + (TakesPoint(code) ? 1 : 0);
-    if (TakesPoint(code)) {
+    info.ArgCount = n + (KindTakesPoint(code) ? 1 : 0);
+    if (KindTakesPoint(code)) {
         const bool inverse = code == fkInv;
         info.ArgNames.push_back(inverse ? "P" : "x");
         info.ArgHelps.push_back(inverse ? LangText("Stats", "PROB") : "x");
@@ -74,12 +46,12 @@ int BuildFamily(int id, int code, bool english, TDistFuncInfo& info)
         info.ArgHelps.push_back(help);
     }
     info.HasArgs = true;
-    const TKindText* kind = FindKind(code);
+    const TFunctionKind* kind = FindKind(code);
     if (kind == nullptr)
         return -1;
     const std::string name = dist.GetName();
     const std::string phrase = english ? name + " distribution" : FormatPattern(LangText("Common", "X_DIST"), name) + " - ";
-    info.Description = english ? kind->EnglishPrefix + phrase : phrase + LangText("Stats", kind->StatsKey);
+    info.Description = english ? std::string(kind->Description) + phrase : phrase + LangText("Stats", kind->StatsKey);
     info.HasDescription = true;
     info.HelpId = id + 1000;
     return 0;
@@ -97,24 +69,24 @@ int BuildGeneric(int code, bool english, TDistFuncInfo& info)
         info.ArgHelps = {example + Quoted("Weibull"), LangText("fInputData", "CAPTION") + ". " + example + "A1:A50",
                          LangText("fFitOpt", "CAPTION") + ". " + example + Quoted("gamma=0")};
     } else {
-        info.ArgCount = TakesPoint(code) ? 2 : 1;
+        info.ArgCount = KindTakesPoint(code) ? 2 : 1;
         info.ArgNames = {LangText("Common", "DIST")};
         info.ArgHelps = {example + Quoted("Exp(1.5)")};
-        if (TakesPoint(code)) {
+        if (KindTakesPoint(code)) {
             const bool inverse = code == fkInv;
             info.ArgNames.push_back(inverse ? "P" : "x");
             info.ArgHelps.push_back(inverse ? LangText("Stats", "PROB") : "x");
         }
     }
     info.HasArgs = true;
-    const TKindText* kind = FindKind(code);
+    const TFunctionKind* kind = FindKind(code);
     const std::string exampleCall = example + function + "(";
     if (code == fkFit) {
         info.Description = LangText("Common", "DIST_FITTING") + ". " + exampleCall + Quoted("Weibull") + "; A1:A50; " +
                            Quoted("gamma=0") + ")";
     } else if (kind == nullptr) {
         return -1;
-    } else if (TakesPoint(code)) {
+    } else if (KindTakesPoint(code)) {
         info.Description = LangText("Stats", kind->StatsKey) + ". " + exampleCall + Quoted("Exp(1.5)") + "; 0.7)";
     } else {
         const bool statistic = code != fkRand;
@@ -132,7 +104,7 @@ int BuildDistFuncInfo(int distIndex, int code, TDistFuncInfo& info)
 {
     info = TDistFuncInfo{};
     const bool english = LangDef.GetLanguageCode() == "en";
-    info.ArgCount = TakesPoint(code) ? 1 : 0;
+    info.ArgCount = KindTakesPoint(code) ? 1 : 0;
     if (distIndex >= 0 && distIndex < DistCount)
         return BuildFamily(distIndex + 1, code, english, info);
     return BuildGeneric(code, english, info);

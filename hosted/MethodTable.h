@@ -1,39 +1,46 @@
-// The methods of IQuorvaneXL, generated from one table of families and function kinds: their
-// order, names, parameters and help texts, shared by the library and by the clients that call
-// through the table of functions.
+// The methods of IQuorvaneXL, generated from one table of the interface's families and their
+// kinds: their order, names, parameters and help texts, shared by the library and by the clients
+// that call through the table of functions. Catalogue ids, parameter counts and the kinds' names
+// and descriptions come from the family and function-kind tables of distributions/.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "distributions/FamilyFacts.h"
+#include "distributions/FunctionKindNames.h"
+
 namespace QuorvaneXL {
 
 // Function kinds in their order within a family.
 enum TKind : int { kPdf, kCdf, kSurv, kHaz, kCumHaz, kInv, kRand, kMode, kMean, kVar, kStdev, kSkew, kKurt, KindCount };
 
-inline constexpr std::string_view KindNames[KindCount] = {"Pdf",  "Cdf",  "Surv", "Haz",   "CumHaz", "Inv", "Rand",
-                                                          "Mode", "Mean", "Var",  "Stdev", "Skew",   "Kurt"};
-inline constexpr std::string_view KindPhrases[KindCount] = {
-    "Probability density function of the",
-    "Cumulative distribution function of the",
-    "Survival function of the",
-    "Hazard function of the",
-    "Cumulative hazard function of the",
-    "Inverse cumulative distribution function of the",
-    "Random numbers from the",
-    "Mode of the",
-    "Mean of the",
-    "Variance of the",
-    "Standard deviation of the",
-    "Skewness of the",
-    "Kurtosis of the",
-};
+// The TStatCode of each kind.
+inline constexpr int KindCodes[KindCount] = {fkPdf, fkCdf, fkSurv, fkHaz, fkCumHaz, fkInv, fkRand,
+                                             scMode, scMean, scVar, scStdev, scSkew, scKurt};
+
+constexpr std::array<std::string_view, KindCount> MakeKindNames()
+{
+    std::array<std::string_view, KindCount> names{};
+    for (int kind = 0; kind < KindCount; ++kind)
+        names[static_cast<std::size_t>(kind)] = FindFunctionKind(KindCodes[kind])->Suffix;
+    return names;
+}
+
+// Suffix of each kind's method names ("CumHaz").
+inline constexpr std::array<std::string_view, KindCount> KindNames = MakeKindNames();
+
+// English head of the kind's help strings, ending in a space ("Mean of the ").
+constexpr std::string_view KindDescription(TKind kind)
+{
+    return FindFunctionKind(KindCodes[kind])->Description;
+}
 
 // Whether a kind takes x (or p) before the family's parameters.
 constexpr bool TakesPoint(TKind kind)
 {
-    return kind <= kInv;
+    return KindTakesPoint(KindCodes[kind]);
 }
 
 constexpr unsigned KindBit(TKind kind)
@@ -67,6 +74,19 @@ struct TFamily {
     unsigned Kinds;
     int ParamCount;
     std::array<TParam, MaxParams> Params;
+
+    // Catalogue id and parameter count come from the family table, by the short code.
+    constexpr TFamily(std::string_view code, std::string_view helpName, int firstIndex, unsigned kinds,
+                      std::array<TParam, MaxParams> params)
+        : Code(code),
+          CatalogueId(FamilyIdByCode(code)),
+          HelpName(helpName),
+          FirstIndex(firstIndex),
+          Kinds(kinds),
+          ParamCount(FamilyFacts[FamilyIdByCode(code)].ParamCount),
+          Params(params)
+    {
+    }
 };
 
 constexpr TParam Gamma0 = Opt("gamma", 0.0);
@@ -75,66 +95,66 @@ constexpr TParam B1 = Opt("b", 1.0);
 
 // The families in method order; FirstIndex is each family's first method.
 inline constexpr TFamily Families[] = {
-    {"Bernoulli", 40, "Bernoulli", 1, DiscreteKinds, 1, {{{"p"}}}},
-    {"Beta", 8, "Beta", 11, AllKinds, 4, {{{"alpha1"}, {"alpha2"}, A0, B1}}},
-    {"Binomial", 36, "Binomial", 24, DiscreteKinds, 2, {{{"n"}, {"p"}}}},
-    {"Burr", 43, "Burr", 34, AllKinds, 4, {{{"k"}, {"alpha"}, {"beta"}, Gamma0}}},
-    {"Cauchy", 27, "Cauchy", 47, AllKinds & ~(Statistics & ~KindBit(kMode)), 2, {{{"sigma"}, {"mu"}}}},
-    {"ChiSqr", 10, "Chi-Squared", 55, AllKinds, 2, {{{"nu"}, Gamma0}}},
-    {"DUniform", 37, "Discrete Uniform", 68, DiscreteKinds & ~KindBit(kMode), 2, {{A0, B1}}},
-    {"Dagum", 44, "Dagum", 77, AllKinds, 4, {{{"k"}, {"alpha"}, {"beta"}, Gamma0}}},
-    {"Erlang", 18, "Erlang", 90, AllKinds, 3, {{{"m"}, {"beta"}, Gamma0}}},
-    {"Error", 45, "Error", 103, AllKinds, 3, {{{"k"}, {"sigma"}, {"mu"}}}},
-    {"ErrFunc", 26, "Error Function", 116, AllKinds, 1, {{{"h"}}}},
-    {"Exp", 1, "Exponential", 129, AllKinds, 2, {{{"lambda"}, Gamma0}}},
-    {"F", 42, "F", 142, AllKinds, 2, {{{"nu1"}, {"nu2"}}}},
-    {"FatigueLife", 41, "Fatigue Life", 155, AllKinds & ~(KindBit(kSkew) | KindBit(kKurt)), 3,
+    {"Bernoulli", "Bernoulli", 1, DiscreteKinds, {{{"p"}}}},
+    {"Beta", "Beta", 11, AllKinds, {{{"alpha1"}, {"alpha2"}, A0, B1}}},
+    {"Binomial", "Binomial", 24, DiscreteKinds, {{{"n"}, {"p"}}}},
+    {"Burr", "Burr", 34, AllKinds, {{{"k"}, {"alpha"}, {"beta"}, Gamma0}}},
+    {"Cauchy", "Cauchy", 47, AllKinds & ~(Statistics & ~KindBit(kMode)), {{{"sigma"}, {"mu"}}}},
+    {"ChiSqr", "Chi-Squared", 55, AllKinds, {{{"nu"}, Gamma0}}},
+    {"DUniform", "Discrete Uniform", 68, DiscreteKinds & ~KindBit(kMode), {{A0, B1}}},
+    {"Dagum", "Dagum", 77, AllKinds, {{{"k"}, {"alpha"}, {"beta"}, Gamma0}}},
+    {"Erlang", "Erlang", 90, AllKinds, {{{"m"}, {"beta"}, Gamma0}}},
+    {"Error", "Error", 103, AllKinds, {{{"k"}, {"sigma"}, {"mu"}}}},
+    {"ErrFunc", "Error Function", 116, AllKinds, {{{"h"}}}},
+    {"Exp", "Exponential", 129, AllKinds, {{{"lambda"}, Gamma0}}},
+    {"F", "F", 142, AllKinds, {{{"nu1"}, {"nu2"}}}},
+    {"FatigueLife", "Fatigue Life", 155, AllKinds & ~(KindBit(kSkew) | KindBit(kKurt)),
      {{{"alpha"}, {"beta"}, Gamma0}}},
-    {"Frechet", 32, "Frechet", 166, AllKinds, 3, {{{"alpha"}, {"beta"}, Gamma0}}},
-    {"Gamma", 2, "Gamma", 179, AllKinds, 3, {{{"alpha"}, {"beta"}, Gamma0}}},
-    {"GenExtreme", 23, "Generalized Extreme Value", 192, AllKinds, 3, {{{"k"}, {"sigma"}, {"mu"}}}},
-    {"GenGamma", 46, "Generalized Gamma", 205, AllKinds, 4, {{{"k"}, {"alpha"}, {"beta"}, Gamma0}}},
-    {"GenLogistic", 25, "Generalized Logistic", 218, AllKinds & ~Statistics, 3, {{{"k"}, {"sigma"}, {"mu"}}}},
-    {"GenPareto", 22, "Generalized Pareto", 225, AllKinds, 3, {{{"k"}, {"sigma"}, {"mu"}}}},
-    {"Geometric", 34, "Geometric", 238, DiscreteKinds, 1, {{{"p"}}}},
-    {"GumbelMax", 13, "Gumbel Max", 248, AllKinds, 2, {{{"sigma"}, {"mu"}}}},
-    {"GumbelMin", 14, "Gumbel Min", 261, AllKinds, 2, {{{"sigma"}, {"mu"}}}},
-    {"Hypergeom", 38, "Hypergeometric", 274, DiscreteKinds, 3, {{{"n"}, {"m"}, {"NN"}}}},
-    {"Hypersecant", 47, "Hyperbolic Secant", 284, AllKinds, 2, {{{"sigma"}, {"mu"}}}},
-    {"InvGaussian", 19, "Inverse Gaussian", 297, AllKinds, 3, {{{"lambda"}, {"mu"}, Gamma0}}},
-    {"JohnsonSB", 30, "Johnson SB", 310, AllKinds & ~Statistics, 4, {{{"gamma"}, {"delta"}, {"lambda"}, {"xi"}}}},
-    {"JohnsonSU", 31, "Johnson SU", 317, AllKinds & ~KindBit(kMode), 4, {{{"gamma"}, {"delta"}, {"lambda"}, {"xi"}}}},
-    {"Kumaraswamy", 48, "Kumaraswamy", 329, AllKinds, 4, {{{"alpha1"}, {"alpha2"}, A0, B1}}},
-    {"Laplace", 15, "Laplace", 342, AllKinds, 2, {{{"lambda"}, {"mu"}}}},
-    {"Levy", 49, "Levy", 355, AllKinds & ~(Statistics & ~KindBit(kMode)), 2, {{{"sigma"}, Gamma0}}},
-    {"Logarithmic", 39, "Logarithmic", 363, DiscreteKinds, 1, {{{"theta"}}}},
-    {"Logistic", 17, "Logistic", 373, AllKinds, 2, {{{"sigma"}, {"mu"}}}},
-    {"LogGamma", 50, "Log-Gamma", 386, AllKinds, 2, {{{"alpha"}, {"beta"}}}},
-    {"LogLogistic", 29, "Log-Logistic", 399, AllKinds, 3, {{{"alpha"}, {"beta"}, Gamma0}}},
-    {"LogPearson3", 51, "Log-Pearson 3", 412, AllKinds, 3, {{{"alpha"}, {"beta"}, {"gamma"}}}},
-    {"Lognormal", 3, "Lognormal", 425, AllKinds, 3, {{{"sigma"}, {"mu"}, Gamma0}}},
-    {"Nakagami", 52, "Nakagami", 438, AllKinds, 2, {{{"m"}, {"Omega"}}}},
-    {"NegBinomial", 35, "Negative Binomial", 451, DiscreteKinds, 2, {{{"n"}, {"p"}}}},
-    {"Normal", 4, "Normal", 461, AllKinds, 2, {{{"sigma"}, {"mu"}}}},
-    {"Pareto", 20, "Pareto (first kind)", 474, AllKinds, 2, {{{"alpha"}, {"beta"}}}},
-    {"Pareto2", 53, "Pareto (second kind)", 487, AllKinds, 2, {{{"alpha"}, {"beta"}}}},
-    {"Pearson5", 54, "Pearson Type 5", 500, AllKinds, 3, {{{"alpha"}, {"beta"}, Gamma0}}},
-    {"Pearson6", 55, "Pearson Type 6", 513, AllKinds, 4, {{{"alpha1"}, {"alpha2"}, {"beta"}, Gamma0}}},
-    {"Pert", 24, "Pert", 526, AllKinds, 3, {{{"m"}, A0, B1}}},
-    {"PhasedBiExp", 6, "Phased Bi-Exponential", 539, AllKinds & ~Statistics, 4,
+    {"Frechet", "Frechet", 166, AllKinds, {{{"alpha"}, {"beta"}, Gamma0}}},
+    {"Gamma", "Gamma", 179, AllKinds, {{{"alpha"}, {"beta"}, Gamma0}}},
+    {"GenExtreme", "Generalized Extreme Value", 192, AllKinds, {{{"k"}, {"sigma"}, {"mu"}}}},
+    {"GenGamma", "Generalized Gamma", 205, AllKinds, {{{"k"}, {"alpha"}, {"beta"}, Gamma0}}},
+    {"GenLogistic", "Generalized Logistic", 218, AllKinds & ~Statistics, {{{"k"}, {"sigma"}, {"mu"}}}},
+    {"GenPareto", "Generalized Pareto", 225, AllKinds, {{{"k"}, {"sigma"}, {"mu"}}}},
+    {"Geometric", "Geometric", 238, DiscreteKinds, {{{"p"}}}},
+    {"GumbelMax", "Gumbel Max", 248, AllKinds, {{{"sigma"}, {"mu"}}}},
+    {"GumbelMin", "Gumbel Min", 261, AllKinds, {{{"sigma"}, {"mu"}}}},
+    {"Hypergeom", "Hypergeometric", 274, DiscreteKinds, {{{"n"}, {"m"}, {"NN"}}}},
+    {"Hypersecant", "Hyperbolic Secant", 284, AllKinds, {{{"sigma"}, {"mu"}}}},
+    {"InvGaussian", "Inverse Gaussian", 297, AllKinds, {{{"lambda"}, {"mu"}, Gamma0}}},
+    {"JohnsonSB", "Johnson SB", 310, AllKinds & ~Statistics, {{{"gamma"}, {"delta"}, {"lambda"}, {"xi"}}}},
+    {"JohnsonSU", "Johnson SU", 317, AllKinds & ~KindBit(kMode), {{{"gamma"}, {"delta"}, {"lambda"}, {"xi"}}}},
+    {"Kumaraswamy", "Kumaraswamy", 329, AllKinds, {{{"alpha1"}, {"alpha2"}, A0, B1}}},
+    {"Laplace", "Laplace", 342, AllKinds, {{{"lambda"}, {"mu"}}}},
+    {"Levy", "Levy", 355, AllKinds & ~(Statistics & ~KindBit(kMode)), {{{"sigma"}, Gamma0}}},
+    {"Logarithmic", "Logarithmic", 363, DiscreteKinds, {{{"theta"}}}},
+    {"Logistic", "Logistic", 373, AllKinds, {{{"sigma"}, {"mu"}}}},
+    {"LogGamma", "Log-Gamma", 386, AllKinds, {{{"alpha"}, {"beta"}}}},
+    {"LogLogistic", "Log-Logistic", 399, AllKinds, {{{"alpha"}, {"beta"}, Gamma0}}},
+    {"LogPearson3", "Log-Pearson 3", 412, AllKinds, {{{"alpha"}, {"beta"}, {"gamma"}}}},
+    {"Lognormal", "Lognormal", 425, AllKinds, {{{"sigma"}, {"mu"}, Gamma0}}},
+    {"Nakagami", "Nakagami", 438, AllKinds, {{{"m"}, {"Omega"}}}},
+    {"NegBinomial", "Negative Binomial", 451, DiscreteKinds, {{{"n"}, {"p"}}}},
+    {"Normal", "Normal", 461, AllKinds, {{{"sigma"}, {"mu"}}}},
+    {"Pareto", "Pareto (first kind)", 474, AllKinds, {{{"alpha"}, {"beta"}}}},
+    {"Pareto2", "Pareto (second kind)", 487, AllKinds, {{{"alpha"}, {"beta"}}}},
+    {"Pearson5", "Pearson Type 5", 500, AllKinds, {{{"alpha"}, {"beta"}, Gamma0}}},
+    {"Pearson6", "Pearson Type 6", 513, AllKinds, {{{"alpha1"}, {"alpha2"}, {"beta"}, Gamma0}}},
+    {"Pert", "Pert", 526, AllKinds, {{{"m"}, A0, B1}}},
+    {"PhasedBiExp", "Phased Bi-Exponential", 539, AllKinds & ~Statistics,
      {{{"lambda1"}, {"gamma1"}, {"lambda2"}, {"gamma2"}}}},
-    {"PhasedBiWeib", 7, "Phased Bi-Weibull", 546, AllKinds & ~Statistics, 6,
+    {"PhasedBiWeib", "Phased Bi-Weibull", 546, AllKinds & ~Statistics,
      {{{"alpha1"}, {"beta1"}, {"gamma1"}, {"alpha2"}, {"beta2"}, {"gamma2"}}}},
-    {"Poisson", 33, "Poisson", 553, DiscreteKinds, 1, {{{"lambda"}}}},
-    {"PowerFunc", 28, "Power Function", 563, AllKinds, 3, {{{"alpha"}, A0, B1}}},
-    {"Rayleigh", 11, "Rayleigh", 576, AllKinds, 2, {{{"sigma"}, Gamma0}}},
-    {"Reciprocal", 56, "Reciprocal", 589, AllKinds, 2, {{{"a"}, {"b"}}}},
-    {"Rice", 57, "Rice", 602, AllKinds & ~(KindBit(kMode) | KindBit(kSkew) | KindBit(kKurt)), 2, {{{"nu"}, {"sigma"}}}},
-    {"Student", 12, "Student's t", 612, AllKinds, 1, {{{"nu"}}}},
-    {"Triangular", 21, "Triangular", 625, AllKinds, 3, {{{"m"}, A0, B1}}},
-    {"Uniform", 9, "Uniform", 638, AllKinds & ~KindBit(kMode), 2, {{A0, B1}}},
-    {"Wakeby", 16, "Wakeby", 650, AllKinds & ~Statistics, 5, {{{"alpha"}, {"beta"}, {"gamma"}, {"delta"}, {"xi"}}}},
-    {"Weibull", 5, "Weibull", 657, AllKinds, 3, {{{"alpha"}, {"beta"}, Gamma0}}},
+    {"Poisson", "Poisson", 553, DiscreteKinds, {{{"lambda"}}}},
+    {"PowerFunc", "Power Function", 563, AllKinds, {{{"alpha"}, A0, B1}}},
+    {"Rayleigh", "Rayleigh", 576, AllKinds, {{{"sigma"}, Gamma0}}},
+    {"Reciprocal", "Reciprocal", 589, AllKinds, {{{"a"}, {"b"}}}},
+    {"Rice", "Rice", 602, AllKinds & ~(KindBit(kMode) | KindBit(kSkew) | KindBit(kKurt)), {{{"nu"}, {"sigma"}}}},
+    {"Student", "Student's t", 612, AllKinds, {{{"nu"}}}},
+    {"Triangular", "Triangular", 625, AllKinds, {{{"m"}, A0, B1}}},
+    {"Uniform", "Uniform", 638, AllKinds & ~KindBit(kMode), {{A0, B1}}},
+    {"Wakeby", "Wakeby", 650, AllKinds & ~Statistics, {{{"alpha"}, {"beta"}, {"gamma"}, {"delta"}, {"xi"}}}},
+    {"Weibull", "Weibull", 657, AllKinds, {{{"alpha"}, {"beta"}, Gamma0}}},
 };
 constexpr int FamilyCount = static_cast<int>(std::size(Families));
 
@@ -196,6 +216,19 @@ constexpr int MethodIndex(std::string_view name)
     return -1;
 }
 
+// Every family is in the family table and names as many parameters as the table gives it.
+constexpr bool FamiliesAgreeWithTheFamilyTable()
+{
+    for (const TFamily& family : Families) {
+        if (family.CatalogueId == 0)
+            return false;
+        for (int i = 0; i < MaxParams; ++i)
+            if (family.Params[static_cast<std::size_t>(i)].Name.empty() != (i >= family.ParamCount))
+                return false;
+    }
+    return true;
+}
+
 constexpr bool FirstIndexesAgree()
 {
     for (int i = 1; i < MethodCount; ++i) {
@@ -208,6 +241,7 @@ constexpr bool FirstIndexesAgree()
 
 static_assert(MethodCount == 670);
 static_assert(FirstIndexesAgree());
+static_assert(FamiliesAgreeWithTheFamilyTable());
 static_assert(MethodIndex("BetaCdf") + FirstMethodEntry == 19);
 static_assert(MethodIndex("DUniformRand") + FirstMethodEntry == 78);
 static_assert(MethodIndex("WeibullKurt") + FirstMethodEntry == 676);

@@ -14,19 +14,12 @@ constexpr int DefSuccessProb = 51;
 
 }  // namespace
 
-TDistBernoulli::TDistBernoulli() : TDistBase(dsDiscreteBounded)
+TDistBernoulli::TDistBernoulli() : TDistFamily(dsDiscreteBounded)
 {
     AddParam(DistParamDefs[DefSuccessProb], P);
     Lower = 0.0;
     Upper = 1.0;
     Color = RgbColor(192, 0, 0);
-}
-
-std::unique_ptr<TDistBase> TDistBernoulli::Clone() const
-{
-    auto copy = std::make_unique<TDistBernoulli>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 // Callers test InDomain: below 0 the value is that of 0, and above 1 there is none.

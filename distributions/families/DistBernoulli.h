@@ -1,14 +1,13 @@
 // Bernoulli distribution on {0, 1} with success probability P.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistBernoulli : public TDistBase {
+class TDistBernoulli : public TDistFamily<TDistBernoulli> {
 public:
     double P = 0.0;
 
     TDistBernoulli();
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Rand() override;

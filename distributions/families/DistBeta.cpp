@@ -82,13 +82,6 @@ TDistBeta::TDistBeta()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistBeta::Clone() const
-{
-    auto copy = std::make_unique<TDistBeta>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 bool TDistBeta::CheckParams(const double* values) const
 {
     return CheckParamsBeta(values[Shape1Index], values[Shape2Index], values[LowerIndex], values[UpperIndex]);

@@ -2,13 +2,13 @@
 // likelihood over the shapes and the free ends.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/families/BetaShaped.h"
 
-class TDistBeta : public TDistBetaShaped {
+class TDistBeta : public TDistFamily<TDistBeta, TDistBetaShaped> {
 public:
     TDistBeta();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     bool CheckParams(const double* values) const override;
     void GetGraphRange(double& lo, double& hi) const override;
     void DefaultParams() override;

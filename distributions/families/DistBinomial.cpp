@@ -21,18 +21,11 @@ constexpr double GraphHalfWidth = 3.5;
 
 }  // namespace
 
-TDistBinomial::TDistBinomial() : TDistBase(dsDiscreteBounded)
+TDistBinomial::TDistBinomial() : TDistFamily(dsDiscreteBounded)
 {
     AddParam(DistParamDefs[DefTrials], N, true);
     AddParam(DistParamDefs[DefSuccessProb], P);
     Color = RgbColor(255, 0, 0);
-}
-
-std::unique_ptr<TDistBase> TDistBinomial::Clone() const
-{
-    auto copy = std::make_unique<TDistBinomial>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 // P(X > k) = I_p(k + 1, n - k); both tails come from one incomplete beta evaluation that forms

@@ -2,15 +2,14 @@
 // is [0, N].
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistBinomial : public TDistBase {
+class TDistBinomial : public TDistFamily<TDistBinomial> {
 public:
     double N = 0.0;
     double P = 0.0;
 
     TDistBinomial();
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -108,13 +108,6 @@ TDistBurr::TDistBurr()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistBurr::Clone() const
-{
-    auto copy = std::make_unique<TDistBurr>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistBurr::Cdf(double x) const
 {
     const double xp = FromLocation(x, Lower);

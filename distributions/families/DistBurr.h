@@ -2,6 +2,7 @@
 // likelihood from k = alpha = beta = 1.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
 // Graph range from the scale alone: [gamma, gamma + beta·t], t growing as k shrinks.
@@ -9,7 +10,7 @@ void BurrRangeFromScale(double k, double a, double beta, double gamma, double& l
 // Graph range around the mode: standard deviations for k >= 0.7, multiples of beta/a below.
 void BurrRangeFromMode(double k, double a, double beta, double gamma, double& lo, double& hi);
 
-class TDistBurr : public TDistNonNegative {
+class TDistBurr : public TDistFamily<TDistBurr, TDistNonNegative> {
 public:
     double K = 0.0;
     double Alpha = 0.0;
@@ -17,7 +18,6 @@ public:
 
     TDistBurr();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     double Pdf(double x) const override;

@@ -24,18 +24,11 @@ constexpr double RelativeStartStep = 0.2;
 
 }  // namespace
 
-TDistCauchy::TDistCauchy() : TDistBase(dsUnbounded)
+TDistCauchy::TDistCauchy() : TDistFamily(dsUnbounded)
 {
     Color = CauchyColor;
     AddParam(DistParamDefs[ScaleDef], Sigma);
     AddParam(DistParamDefs[LocationDef], Mu);
-}
-
-std::unique_ptr<TDistBase> TDistCauchy::Clone() const
-{
-    auto copy = std::make_unique<TDistCauchy>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistCauchy::Cdf(double x) const

@@ -1,16 +1,15 @@
 // The Cauchy distribution with scale sigma and location mu.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistCauchy : public TDistBase {
+class TDistCauchy : public TDistFamily<TDistCauchy> {
 public:
     double Sigma = 0.0;
     double Mu = 0.0;
 
     TDistCauchy();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     double Pdf(double x) const override;

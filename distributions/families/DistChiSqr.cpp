@@ -39,13 +39,6 @@ TDistChiSqr::TDistChiSqr()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistChiSqr::Clone() const
-{
-    auto copy = std::make_unique<TDistChiSqr>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistChiSqr::Cdf(double x) const
 {
     return CdfChiSqr(x, Nu, Lower);

@@ -2,15 +2,15 @@
 // location fixed, maximum likelihood with it free.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistChiSqr : public TDistNonNegative {
+class TDistChiSqr : public TDistFamily<TDistChiSqr, TDistNonNegative> {
 public:
     double Nu = 0.0;
 
     TDistChiSqr();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -15,18 +15,11 @@ constexpr int DefUpperBound = 47;
 
 }  // namespace
 
-TDistDUniform::TDistDUniform() : TDistBase(dsDiscreteBounded)
+TDistDUniform::TDistDUniform() : TDistFamily(dsDiscreteBounded)
 {
     AddParam(DistParamDefs[DefLowerBound], Lower);
     AddParam(DistParamDefs[DefUpperBound], Upper);
     Color = RgbColor(224, 0, 224);
-}
-
-std::unique_ptr<TDistBase> TDistDUniform::Clone() const
-{
-    auto copy = std::make_unique<TDistDUniform>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 // Callers test InDomain: outside [a, b] the line runs on beyond 0 and 1.

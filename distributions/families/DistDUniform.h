@@ -1,12 +1,11 @@
 // Discrete uniform distribution on the whole numbers from Lower to Upper, its two parameters.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistDUniform : public TDistBase {
+class TDistDUniform : public TDistFamily<TDistDUniform> {
 public:
     TDistDUniform();
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Rand() override;

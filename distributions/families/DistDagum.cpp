@@ -78,13 +78,6 @@ TDistDagum::TDistDagum()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistDagum::Clone() const
-{
-    auto copy = std::make_unique<TDistDagum>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistDagum::CdfFromLocation(double xp) const
 {
     if (xp == 0.0)

@@ -2,9 +2,10 @@
 // likelihood from k = alpha = beta = 1.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistDagum : public TDistNonNegative {
+class TDistDagum : public TDistFamily<TDistDagum, TDistNonNegative> {
 public:
     double K = 0.0;
     double Alpha = 0.0;
@@ -12,7 +13,6 @@ public:
 
     TDistDagum();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     double Pdf(double x) const override;

@@ -22,13 +22,6 @@ TDistErlang::TDistErlang()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistErlang::Clone() const
-{
-    auto copy = std::make_unique<TDistErlang>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistErlang::Cdf(double x) const
 {
     return CdfGamma(x - Lower, M, Beta, 0.0);

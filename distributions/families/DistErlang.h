@@ -2,16 +2,16 @@
 // fixed, maximum likelihood with it free and the best whole shape next to the search's result.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistErlang : public TDistNonNegative {
+class TDistErlang : public TDistFamily<TDistErlang, TDistNonNegative> {
 public:
     double M = 0.0;
     double Beta = 0.0;
 
     TDistErlang();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

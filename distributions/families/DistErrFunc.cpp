@@ -15,17 +15,10 @@ constexpr double GraphHalfWidth = 2.475;
 
 }  // namespace
 
-TDistErrFunc::TDistErrFunc() : TDistBase(dsUnbounded)
+TDistErrFunc::TDistErrFunc() : TDistFamily(dsUnbounded)
 {
     Color = ErrFuncColor;
     AddParam(DistParamDefs[InverseScaleDef], H);
-}
-
-std::unique_ptr<TDistBase> TDistErrFunc::Clone() const
-{
-    auto copy = std::make_unique<TDistErrFunc>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistErrFunc::Sigma() const

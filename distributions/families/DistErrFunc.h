@@ -1,15 +1,14 @@
 // The error-function distribution: a normal distribution centred at 0 given by its precision h.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistErrFunc : public TDistBase {
+class TDistErrFunc : public TDistFamily<TDistErrFunc> {
 public:
     double H = 0.0;
 
     TDistErrFunc();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     double Pdf(double x) const override;

@@ -55,19 +55,12 @@ double HalfTail(double t, double k)
 
 }  // namespace
 
-TDistError::TDistError() : TDistBase(dsUnbounded)
+TDistError::TDistError() : TDistFamily(dsUnbounded)
 {
     Color = ErrorColor;
     AddParam(DistParamDefs[ShapeDef], K);
     AddParam(DistParamDefs[ScaleDef], Sigma);
     AddParam(DistParamDefs[LocationDef], Mu);
-}
-
-std::unique_ptr<TDistBase> TDistError::Clone() const
-{
-    auto copy = std::make_unique<TDistError>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistError::Cdf(double x) const

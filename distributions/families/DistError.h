@@ -2,9 +2,9 @@
 // location mu.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistError : public TDistBase {
+class TDistError : public TDistFamily<TDistError> {
 public:
     double K = 0.0;
     double Sigma = 0.0;
@@ -12,7 +12,6 @@ public:
 
     TDistError();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     double Pdf(double x) const override;

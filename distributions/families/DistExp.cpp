@@ -16,18 +16,11 @@ constexpr double GraphSpanInMeans = 6.0;
 
 }  // namespace
 
-TDistExp::TDistExp() : TDistBase(dsLowerBounded)
+TDistExp::TDistExp() : TDistFamily(dsLowerBounded)
 {
     AddParam(DistParamDefs[InverseScaleDef], Lambda);
     AddParam(DistParamDefs[LocationDef], Lower);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistExp::Clone() const
-{
-    auto copy = std::make_unique<TDistExp>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistExp::FromLocation(double x) const

@@ -1,15 +1,14 @@
 // The exponential family: inverse scale lambda and location gamma, estimated in closed form.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistExp : public TDistBase {
+class TDistExp : public TDistFamily<TDistExp> {
 public:
     double Lambda = 0.0;
 
     TDistExp();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

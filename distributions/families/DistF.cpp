@@ -22,18 +22,11 @@ constexpr double LargeDof = 100.0;
 
 }  // namespace
 
-TDistF::TDistF() : TDistBase(dsFamily)
+TDistF::TDistF() : TDistFamily(dsFamily)
 {
     AddParam(DistParamDefs[Dof1Def], Nu1);
     AddParam(DistParamDefs[Dof2Def], Nu2);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistF::Clone() const
-{
-    auto copy = std::make_unique<TDistF>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 // nu1 x/nu2 is the odds t/(1 - t) of a beta variable t with shapes nu1/2 and nu2/2.

@@ -2,16 +2,15 @@
 // estimator: every fit fails.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistF : public TDistBase {
+class TDistF : public TDistFamily<TDistF> {
 public:
     double Nu1 = 0.0;
     double Nu2 = 0.0;
 
     TDistF();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;

@@ -45,13 +45,6 @@ TDistFatigueLife::TDistFatigueLife()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistFatigueLife::Clone() const
-{
-    auto copy = std::make_unique<TDistFatigueLife>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistFatigueLife::Cdf(double x) const
 {
     const double z = (x - Lower) / Beta;

@@ -2,16 +2,16 @@
 // fitted by maximum likelihood from a moment start.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistFatigueLife : public TDistNonNegative {
+class TDistFatigueLife : public TDistFamily<TDistFatigueLife, TDistNonNegative> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
 
     TDistFatigueLife();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -40,13 +40,6 @@ TDistFrechet::TDistFrechet()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistFrechet::Clone() const
-{
-    auto copy = std::make_unique<TDistFrechet>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistFrechet::Cdf(double x) const
 {
     const double xp = FromLocation(x, Lower);

@@ -38,13 +38,6 @@ TDistGamma::TDistGamma()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistGamma::Clone() const
-{
-    auto copy = std::make_unique<TDistGamma>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistGamma::Cdf(double x) const
 {
     return CdfGamma(x, Alpha, Beta, Lower);

@@ -2,16 +2,16 @@
 // maximum likelihood with it free.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistGamma : public TDistNonNegative {
+class TDistGamma : public TDistFamily<TDistGamma, TDistNonNegative> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
 
     TDistGamma();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -140,14 +140,7 @@ double ShapeCentralMoment(int order, double k)
 
 }  // namespace
 
-TDistGenExtreme::TDistGenExtreme() : TDistGenShapeFamily(CurveColor, gevGumbel) {}
-
-std::unique_ptr<TDistBase> TDistGenExtreme::Clone() const
-{
-    auto copy = std::make_unique<TDistGenExtreme>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
+TDistGenExtreme::TDistGenExtreme() : TDistFamily(CurveColor, gevGumbel) {}
 
 double TDistGenExtreme::Cdf(double x) const
 {

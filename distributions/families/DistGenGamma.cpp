@@ -137,13 +137,6 @@ TDistGenGamma::TDistGenGamma()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistGenGamma::Clone() const
-{
-    auto copy = std::make_unique<TDistGenGamma>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistGenGamma::Cdf(double x) const
 {
     return CdfGamma(GammaVariable(x, K, Beta, Lower), Alpha, 1.0, 0.0);

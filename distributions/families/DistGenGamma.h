@@ -3,10 +3,11 @@
 // free location also from the Weibull and the sample minimum, in the family's log form).
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 #include "distributions/families/GenGammaLogForm.h"
 
-class TDistGenGamma : public TDistNonNegative {
+class TDistGenGamma : public TDistFamily<TDistGenGamma, TDistNonNegative> {
 public:
     double K = 0.0;
     double Alpha = 0.0;
@@ -14,7 +15,6 @@ public:
 
     TDistGenGamma();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;

@@ -22,14 +22,7 @@ constexpr double GraphScales = 7.0;
 
 }  // namespace
 
-TDistGenLogistic::TDistGenLogistic() : TDistGenShapeFamily(CurveColor, gloLogistic) {}
-
-std::unique_ptr<TDistBase> TDistGenLogistic::Clone() const
-{
-    auto copy = std::make_unique<TDistGenLogistic>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
+TDistGenLogistic::TDistGenLogistic() : TDistFamily(CurveColor, gloLogistic) {}
 
 double TDistGenLogistic::Cdf(double x) const
 {

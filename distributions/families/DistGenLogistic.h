@@ -2,13 +2,13 @@
 // family, a positive shape bounds it below and a negative one above.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/families/GenShapeFamily.h"
 
-class TDistGenLogistic : public TDistGenShapeFamily {
+class TDistGenLogistic : public TDistFamily<TDistGenLogistic, TDistGenShapeFamily> {
 public:
     TDistGenLogistic();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

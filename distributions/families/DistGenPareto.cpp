@@ -194,19 +194,12 @@ double ScaledBase(double x, double mu, double sigma, double k)
 
 }  // namespace
 
-TDistGenPareto::TDistGenPareto() : TDistBase(dsFamily)
+TDistGenPareto::TDistGenPareto() : TDistFamily(dsFamily)
 {
     AddParam(DistParamDefs[DefShape], K);
     AddParam(DistParamDefs[DefScale], Sigma);
     AddParam(DistParamDefs[DefLocation], Mu);
     Color = 0x0040A000;  // RGB(0, 160, 64)
-}
-
-std::unique_ptr<TDistBase> TDistGenPareto::Clone() const
-{
-    auto copy = std::make_unique<TDistGenPareto>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 // Below mu the kernels' formulas stay finite for a positive shape (and always for shape 0), though

@@ -2,9 +2,9 @@
 // above.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistGenPareto : public TDistBase {
+class TDistGenPareto : public TDistFamily<TDistGenPareto> {
 public:
     double K = 0.0;
     double Sigma = 0.0;
@@ -14,7 +14,6 @@ public:
 
     TDistGenPareto();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

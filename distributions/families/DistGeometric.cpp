@@ -18,17 +18,10 @@ constexpr double GraphMinUpper = 2.0;
 
 }  // namespace
 
-TDistGeometric::TDistGeometric() : TDistBase(dsDiscreteLowerBounded)
+TDistGeometric::TDistGeometric() : TDistFamily(dsDiscreteLowerBounded)
 {
     AddParam(DistParamDefs[DefSuccessProb], P);
     Color = RgbColor(0, 128, 0);
-}
-
-std::unique_ptr<TDistBase> TDistGeometric::Clone() const
-{
-    auto copy = std::make_unique<TDistGeometric>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 // (1 - p)^j is taken as e^(j ln(1 - p)) with ln(1 - p) from log1p: for a small p the rounding of

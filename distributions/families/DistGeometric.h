@@ -1,14 +1,13 @@
 // Geometric distribution of the failures before the first success, success probability P.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistGeometric : public TDistBase {
+class TDistGeometric : public TDistFamily<TDistGeometric> {
 public:
     double P = 0.0;
 
     TDistGeometric();
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

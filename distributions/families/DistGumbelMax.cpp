@@ -18,18 +18,11 @@ constexpr double GraphScalesAbove = 7.0;
 
 }  // namespace
 
-TDistGumbelMax::TDistGumbelMax() : TDistBase(dsUnbounded)
+TDistGumbelMax::TDistGumbelMax() : TDistFamily(dsUnbounded)
 {
     AddParam(DistParamDefs[ScaleDef], Sigma);
     AddParam(DistParamDefs[LocationDef], Mu);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistGumbelMax::Clone() const
-{
-    auto copy = std::make_unique<TDistGumbelMax>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistGumbelMax::Cdf(double x) const

@@ -1,16 +1,15 @@
 // The Gumbel family of maxima: scale sigma and location mu, estimated from the sample moments.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistGumbelMax : public TDistBase {
+class TDistGumbelMax : public TDistFamily<TDistGumbelMax> {
 public:
     double Sigma = 0.0;
     double Mu = 0.0;
 
     TDistGumbelMax();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -24,18 +24,11 @@ constexpr double GraphScalesAbove = 2.5;
 
 }  // namespace
 
-TDistGumbelMin::TDistGumbelMin() : TDistBase(dsUnbounded)
+TDistGumbelMin::TDistGumbelMin() : TDistFamily(dsUnbounded)
 {
     AddParam(DistParamDefs[ScaleDef], Sigma);
     AddParam(DistParamDefs[LocationDef], Mu);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistGumbelMin::Clone() const
-{
-    auto copy = std::make_unique<TDistGumbelMin>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistGumbelMin::Cdf(double x) const

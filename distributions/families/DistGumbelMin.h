@@ -1,16 +1,15 @@
 // The Gumbel family of minima: scale sigma and location mu, estimated from the sample moments.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistGumbelMin : public TDistBase {
+class TDistGumbelMin : public TDistFamily<TDistGumbelMin> {
 public:
     double Sigma = 0.0;
     double Mu = 0.0;
 
     TDistGumbelMin();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     // The upper tail is computed as such, not as a difference from 1.
     double Cdf(double x) const override;
     double Pdf(double x) const override;

@@ -47,19 +47,12 @@ double SumFromRatios(double first, double steps, const TRatio& ratio)
 
 }  // namespace
 
-TDistHypergeom::TDistHypergeom() : TDistBase(dsDiscreteBounded)
+TDistHypergeom::TDistHypergeom() : TDistFamily(dsDiscreteBounded)
 {
     AddParam(DistParamDefs[DefSampleSize], SampleSize, true);
     AddParam(DistParamDefs[DefTagged], Tagged, true);
     AddParam(DistParamDefs[DefPopulation], Population, true);
     Color = RgbColor(255, 20, 147);
-}
-
-std::unique_ptr<TDistBase> TDistHypergeom::Clone() const
-{
-    auto copy = std::make_unique<TDistHypergeom>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 // Below the mode the lower tail is summed downwards from k, each probability from the one above

@@ -2,16 +2,15 @@
 // from Population items, Tagged of them tagged.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistHypergeom : public TDistBase {
+class TDistHypergeom : public TDistFamily<TDistHypergeom> {
 public:
     double SampleSize = 0.0;
     double Tagged = 0.0;
     double Population = 0.0;
 
     TDistHypergeom();
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     double Pdf(double x) const override;

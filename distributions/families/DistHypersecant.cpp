@@ -30,18 +30,11 @@ double SmallTail(double u)
 
 }  // namespace
 
-TDistHypersecant::TDistHypersecant() : TDistBase(dsUnbounded)
+TDistHypersecant::TDistHypersecant() : TDistFamily(dsUnbounded)
 {
     Color = HypersecantColor;
     AddParam(DistParamDefs[ScaleDef], Sigma);
     AddParam(DistParamDefs[LocationDef], Mu);
-}
-
-std::unique_ptr<TDistBase> TDistHypersecant::Clone() const
-{
-    auto copy = std::make_unique<TDistHypersecant>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistHypersecant::Cdf(double x) const

@@ -1,16 +1,15 @@
 // The hyperbolic secant distribution with scale (standard deviation) sigma and location mu.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistHypersecant : public TDistBase {
+class TDistHypersecant : public TDistFamily<TDistHypersecant> {
 public:
     double Sigma = 0.0;
     double Mu = 0.0;
 
     TDistHypersecant();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     double Pdf(double x) const override;

@@ -52,13 +52,6 @@ TDistInvGaussian::TDistInvGaussian()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistInvGaussian::Clone() const
-{
-    auto copy = std::make_unique<TDistInvGaussian>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistInvGaussian::Cdf(double x) const
 {
     return CdfInvGaussian(x, Lambda, Mu, Lower);

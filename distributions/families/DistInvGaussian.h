@@ -2,16 +2,16 @@
 // fixed, maximum likelihood with it free.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistInvGaussian : public TDistNonNegative {
+class TDistInvGaussian : public TDistFamily<TDistInvGaussian, TDistNonNegative> {
 public:
     double Lambda = 0.0;
     double Mu = 0.0;
 
     TDistInvGaussian();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -153,20 +153,13 @@ bool MomentsJohnsonSB(double g, double d, double moments[6])
     }
 }
 
-TDistJohnsonSB::TDistJohnsonSB() : TDistBase(dsBounded)
+TDistJohnsonSB::TDistJohnsonSB() : TDistFamily(dsBounded)
 {
     AddParam(DistParamDefs[GammaDef], Gamma);
     AddParam(DistParamDefs[DeltaDef], Delta);
     AddParam(DistParamDefs[LambdaDef], Lambda);
     AddParam(DistParamDefs[XiDef], Lower);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistJohnsonSB::Clone() const
-{
-    auto copy = std::make_unique<TDistJohnsonSB>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistJohnsonSB::Cdf(double x) const

@@ -2,14 +2,14 @@
 // Z standard normal; fitted by matching the first four sample moments.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
 // The first six moments about the origin of y = 1/(1 + exp(−(Z − g)/d)), Z standard normal, by
 // Goodwin's trapezoidal series with halved steps until they settle; answers false when the
 // series cannot be summed (g/d too large, no convergence, a vanishing moment).
 bool MomentsJohnsonSB(double g, double d, double moments[6]);
 
-class TDistJohnsonSB : public TDistBase {
+class TDistJohnsonSB : public TDistFamily<TDistJohnsonSB> {
 public:
     double Gamma = 0.0;
     double Delta = 0.0;
@@ -17,7 +17,6 @@ public:
 
     TDistJohnsonSB();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     // Both throw neError outside [xi, xi + lambda].
     double Cdf(double x) const override;
     double Surv(double x) const override;

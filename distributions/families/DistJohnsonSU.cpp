@@ -29,20 +29,13 @@ constexpr double SkewTolerance = 1e-8;
 
 }  // namespace
 
-TDistJohnsonSU::TDistJohnsonSU() : TDistBase(dsUnbounded)
+TDistJohnsonSU::TDistJohnsonSU() : TDistFamily(dsUnbounded)
 {
     AddParam(DistParamDefs[GammaDef], Gamma);
     AddParam(DistParamDefs[DeltaDef], Delta);
     AddParam(DistParamDefs[LambdaDef], Lambda);
     AddParam(DistParamDefs[XiDef], Xi);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistJohnsonSU::Clone() const
-{
-    auto copy = std::make_unique<TDistJohnsonSU>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistJohnsonSU::Cdf(double x) const

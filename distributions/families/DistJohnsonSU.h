@@ -2,9 +2,9 @@
 // fitted by matching the first four sample moments.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistJohnsonSU : public TDistBase {
+class TDistJohnsonSU : public TDistFamily<TDistJohnsonSU> {
 public:
     double Gamma = 0.0;
     double Delta = 0.0;
@@ -13,7 +13,6 @@ public:
 
     TDistJohnsonSU();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     double Pdf(double x) const override;

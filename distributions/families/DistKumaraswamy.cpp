@@ -53,20 +53,13 @@ constexpr std::size_t ScreenSize = 1000;
 
 }  // namespace
 
-TDistKumaraswamy::TDistKumaraswamy() : TDistBase(dsBounded)
+TDistKumaraswamy::TDistKumaraswamy() : TDistFamily(dsBounded)
 {
     AddParam(DistParamDefs[Shape1Def], Alpha1);
     AddParam(DistParamDefs[Shape2Def], Alpha2);
     AddParam(DistParamDefs[LowerEndDef], Lower, true);
     AddParam(DistParamDefs[UpperEndDef], Upper, true);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistKumaraswamy::Clone() const
-{
-    auto copy = std::make_unique<TDistKumaraswamy>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 TDistKumaraswamy::TPowerSplit TDistKumaraswamy::SplitPower(double x) const

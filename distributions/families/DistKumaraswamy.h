@@ -4,17 +4,16 @@
 
 #include <array>
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 #include "distributions/families/DistWeibull.h"
 
-class TDistKumaraswamy : public TDistBase {
+class TDistKumaraswamy : public TDistFamily<TDistKumaraswamy> {
 public:
     double Alpha1 = 0.0;
     double Alpha2 = 0.0;
 
     TDistKumaraswamy();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     // nePlusInf at a for alpha1 < 1 and at b for alpha2 < 1.

@@ -20,18 +20,11 @@ constexpr double GraphScales = 5.5;
 
 }  // namespace
 
-TDistLaplace::TDistLaplace() : TDistBase(dsUnbounded)
+TDistLaplace::TDistLaplace() : TDistFamily(dsUnbounded)
 {
     AddParam(DistParamDefs[InverseScaleDef], Lambda);
     AddParam(DistParamDefs[LocationDef], Mu);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistLaplace::Clone() const
-{
-    auto copy = std::make_unique<TDistLaplace>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistLaplace::Cdf(double x) const

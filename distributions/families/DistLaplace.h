@@ -2,16 +2,15 @@
 // standard deviation.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistLaplace : public TDistBase {
+class TDistLaplace : public TDistFamily<TDistLaplace> {
 public:
     double Lambda = 0.0;
     double Mu = 0.0;
 
     TDistLaplace();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     // The upper tail is computed as such, not as a difference from 1.
     double Cdf(double x) const override;
     double Pdf(double x) const override;

@@ -66,13 +66,6 @@ TDistLevy::TDistLevy()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistLevy::Clone() const
-{
-    auto copy = std::make_unique<TDistLevy>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistLevy::Cdf(double x) const
 {
     const double xp = x - Lower;

@@ -2,15 +2,15 @@
 // closed form for a given location, a free location on its profile likelihood.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistLevy : public TDistNonNegative {
+class TDistLevy : public TDistFamily<TDistLevy, TDistNonNegative> {
 public:
     double Sigma = 0.0;
 
     TDistLevy();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -17,18 +17,11 @@ constexpr double SupportStart = 1.0;
 
 }  // namespace
 
-TDistLogGamma::TDistLogGamma() : TDistBase(dsFamily)
+TDistLogGamma::TDistLogGamma() : TDistFamily(dsFamily)
 {
     AddParam(DistParamDefs[ShapeDef], Alpha);
     AddParam(DistParamDefs[ScaleDef], Beta);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistLogGamma::Clone() const
-{
-    auto copy = std::make_unique<TDistLogGamma>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistLogGamma::Cdf(double x) const

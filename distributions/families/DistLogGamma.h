@@ -2,16 +2,15 @@
 // the moments of the logarithms.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistLogGamma : public TDistBase {
+class TDistLogGamma : public TDistFamily<TDistLogGamma> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
 
     TDistLogGamma();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;

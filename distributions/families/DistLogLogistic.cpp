@@ -45,13 +45,6 @@ TDistLogLogistic::TDistLogLogistic()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistLogLogistic::Clone() const
-{
-    auto copy = std::make_unique<TDistLogLogistic>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistLogLogistic::Cdf(double x) const
 {
     const double xp = FromLocation(x, Lower);

@@ -2,16 +2,16 @@
 // through the logit probability plot and refined by maximum likelihood when the location is free.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistLogLogistic : public TDistNonNegative {
+class TDistLogLogistic : public TDistFamily<TDistLogLogistic, TDistNonNegative> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
 
     TDistLogLogistic();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     double Pdf(double x) const override;

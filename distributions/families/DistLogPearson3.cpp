@@ -23,19 +23,12 @@ constexpr double ModeSpread = 4.7;
 
 }  // namespace
 
-TDistLogPearson3::TDistLogPearson3() : TDistBase(dsFamily)
+TDistLogPearson3::TDistLogPearson3() : TDistFamily(dsFamily)
 {
     AddParam(DistParamDefs[ShapeDef], Alpha);
     AddParam(DistParamDefs[ScaleDef], Beta);
     AddParam(DistParamDefs[LogLocationDef], Lower);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistLogPearson3::Clone() const
-{
-    auto copy = std::make_unique<TDistLogPearson3>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 void TDistLogPearson3::ParamsChanged()

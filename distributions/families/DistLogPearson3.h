@@ -2,9 +2,9 @@
 // either sign; estimated from the moments of the logarithms.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistLogPearson3 : public TDistBase {
+class TDistLogPearson3 : public TDistFamily<TDistLogPearson3> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
@@ -13,7 +13,6 @@ public:
 
     TDistLogPearson3();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;

@@ -149,18 +149,11 @@ double LogarithmicTailOverFirst(double theta, double from)
 
 }  // namespace
 
-TDistLogarithmic::TDistLogarithmic() : TDistBase(dsDiscreteLowerBounded)
+TDistLogarithmic::TDistLogarithmic() : TDistFamily(dsDiscreteLowerBounded)
 {
     AddParam(DistParamDefs[DefShape], Theta);
     Lower = 1.0;
     Color = RgbColor(255, 128, 0);
-}
-
-std::unique_ptr<TDistBase> TDistLogarithmic::Clone() const
-{
-    auto copy = std::make_unique<TDistLogarithmic>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistLogarithmic::Cdf(double x) const

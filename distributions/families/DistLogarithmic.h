@@ -1,14 +1,13 @@
 // Logarithmic (log-series) distribution on 1, 2, ... with shape Theta.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistLogarithmic : public TDistBase {
+class TDistLogarithmic : public TDistFamily<TDistLogarithmic> {
 public:
     double Theta = 0.0;
 
     TDistLogarithmic();
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     double Pdf(double x) const override;

@@ -16,18 +16,11 @@ constexpr double GraphScales = 7.0;
 
 }  // namespace
 
-TDistLogistic::TDistLogistic() : TDistBase(dsUnbounded)
+TDistLogistic::TDistLogistic() : TDistFamily(dsUnbounded)
 {
     AddParam(DistParamDefs[ScaleDef], Sigma);
     AddParam(DistParamDefs[LocationDef], Mu);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistLogistic::Clone() const
-{
-    auto copy = std::make_unique<TDistLogistic>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistLogistic::Cdf(double x) const

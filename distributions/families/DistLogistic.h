@@ -1,16 +1,15 @@
 // The logistic family: scale sigma and location mu, estimated from the sample mean and variance.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistLogistic : public TDistBase {
+class TDistLogistic : public TDistFamily<TDistLogistic> {
 public:
     double Sigma = 0.0;
     double Mu = 0.0;
 
     TDistLogistic();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

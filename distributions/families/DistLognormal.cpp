@@ -38,13 +38,6 @@ TDistLognormal::TDistLognormal()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistLognormal::Clone() const
-{
-    auto copy = std::make_unique<TDistLognormal>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistLognormal::LogZ(double xFromLocation) const
 {
     return (SafeLn(xFromLocation) - Mu) / Sigma;

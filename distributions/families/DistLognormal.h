@@ -2,16 +2,16 @@
 // moments with the location fixed, maximum likelihood with it free.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistLognormal : public TDistNonNegative {
+class TDistLognormal : public TDistFamily<TDistLognormal, TDistNonNegative> {
 public:
     double Sigma = 0.0;
     double Mu = 0.0;
 
     TDistLognormal();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     // Below the location the logarithm fails with neError; callers test InDomain first.
     double Cdf(double x) const override;
     double Pdf(double x) const override;

@@ -20,18 +20,11 @@ constexpr double ModeSpread = 3.6;
 
 }  // namespace
 
-TDistNakagami::TDistNakagami() : TDistBase(dsFamily)
+TDistNakagami::TDistNakagami() : TDistFamily(dsFamily)
 {
     AddParam(DistParamDefs[ShapeDef], M);
     AddParam(DistParamDefs[SpreadDef], Omega);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistNakagami::Clone() const
-{
-    auto copy = std::make_unique<TDistNakagami>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 // Below x of about 1e-154 the square of x leaves the normal range, where the gamma variable

@@ -2,16 +2,15 @@
 // moments of the squares.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistNakagami : public TDistBase {
+class TDistNakagami : public TDistFamily<TDistNakagami> {
 public:
     double M = 0.0;
     double Omega = 0.0;
 
     TDistNakagami();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

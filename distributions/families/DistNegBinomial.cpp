@@ -28,18 +28,11 @@ constexpr double GraphShare = 0.99;
 
 }  // namespace
 
-TDistNegBinomial::TDistNegBinomial() : TDistBase(dsDiscreteLowerBounded)
+TDistNegBinomial::TDistNegBinomial() : TDistFamily(dsDiscreteLowerBounded)
 {
     AddParam(DistParamDefs[DefSuccesses], N, true);
     AddParam(DistParamDefs[DefSuccessProb], P);
     Color = RgbColor(128, 0, 192);
-}
-
-std::unique_ptr<TDistBase> TDistNegBinomial::Clone() const
-{
-    auto copy = std::make_unique<TDistNegBinomial>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 // P(X <= k) = I_p(n, k + 1); each tail is taken from the incomplete beta ratio directly, so

@@ -2,15 +2,14 @@
 // P.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistNegBinomial : public TDistBase {
+class TDistNegBinomial : public TDistFamily<TDistNegBinomial> {
 public:
     double N = 0.0;
     double P = 0.0;
 
     TDistNegBinomial();
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     double Pdf(double x) const override;

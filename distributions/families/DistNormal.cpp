@@ -16,18 +16,11 @@ constexpr double GraphHalfWidth = 3.5;
 
 }  // namespace
 
-TDistNormal::TDistNormal() : TDistBase(dsUnbounded)
+TDistNormal::TDistNormal() : TDistFamily(dsUnbounded)
 {
     AddParam(DistParamDefs[ScaleDef], Sigma);
     AddParam(DistParamDefs[LocationDef], Mu);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistNormal::Clone() const
-{
-    auto copy = std::make_unique<TDistNormal>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistNormal::Cdf(double x) const

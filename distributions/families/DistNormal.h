@@ -2,16 +2,15 @@
 // deviation.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistNormal : public TDistBase {
+class TDistNormal : public TDistFamily<TDistNormal> {
 public:
     double Sigma = 0.0;
     double Mu = 0.0;
 
     TDistNormal();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -24,18 +24,11 @@ constexpr double GraphDensityFraction = 0.001;
 
 }  // namespace
 
-TDistPareto::TDistPareto() : TDistBase(dsFamily)
+TDistPareto::TDistPareto() : TDistFamily(dsFamily)
 {
     AddParam(DistParamDefs[ShapeDef], Alpha);
     AddParam(DistParamDefs[ScaleDef], Beta);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistPareto::Clone() const
-{
-    auto copy = std::make_unique<TDistPareto>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistPareto::Cdf(double x) const

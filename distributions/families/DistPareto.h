@@ -2,16 +2,15 @@
 // closed form from the sample minimum.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistPareto : public TDistBase {
+class TDistPareto : public TDistFamily<TDistPareto> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
 
     TDistPareto();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     // Below beta the distribution function, density, hazard and cumulative hazard are 0.
     // The upper tail is computed as such, not as a difference from 1.
     double Cdf(double x) const override;

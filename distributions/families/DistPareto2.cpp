@@ -26,18 +26,11 @@ constexpr double TwoTermLog1pBound = 0x1p-29;
 
 }  // namespace
 
-TDistPareto2::TDistPareto2() : TDistBase(dsFamily)
+TDistPareto2::TDistPareto2() : TDistFamily(dsFamily)
 {
     AddParam(DistParamDefs[ShapeDef], Alpha);
     AddParam(DistParamDefs[ScaleDef], Beta);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistPareto2::Clone() const
-{
-    auto copy = std::make_unique<TDistPareto2>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 // 1 − (beta/(beta + x))^alpha, formed from ln(1 + x/beta) so that small x keep their digits.

@@ -2,16 +2,15 @@
 // maximum likelihood from a moment start.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistPareto2 : public TDistBase {
+class TDistPareto2 : public TDistFamily<TDistPareto2> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
 
     TDistPareto2();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

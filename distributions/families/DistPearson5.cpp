@@ -64,13 +64,6 @@ TDistPearson5::TDistPearson5()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistPearson5::Clone() const
-{
-    auto copy = std::make_unique<TDistPearson5>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 // P(X <= x) = P(G >= 1/x'), the upper gamma tail, which keeps its digits where it is small.
 double TDistPearson5::Cdf(double x) const
 {

@@ -2,16 +2,16 @@
 // variable with shape alpha and rate beta, fitted by maximum likelihood from a moment start.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistPearson5 : public TDistNonNegative {
+class TDistPearson5 : public TDistFamily<TDistPearson5, TDistNonNegative> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
 
     TDistPearson5();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -75,13 +75,6 @@ TDistPearson6::TDistPearson6()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistPearson6::Clone() const
-{
-    auto copy = std::make_unique<TDistPearson6>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistPearson6::Cdf(double x) const
 {
     return CdfBetaOdds((x - Lower) / Beta, Alpha1, Alpha2);

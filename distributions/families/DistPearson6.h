@@ -2,9 +2,10 @@
 // shapes alpha1 and alpha2, fitted by maximum likelihood.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistPearson6 : public TDistNonNegative {
+class TDistPearson6 : public TDistFamily<TDistPearson6, TDistNonNegative> {
 public:
     double Alpha1 = 0.0;
     double Alpha2 = 0.0;
@@ -12,7 +13,6 @@ public:
 
     TDistPearson6();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double CalcHaz(double x, double pdf, double surv) const override;

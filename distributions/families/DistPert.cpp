@@ -88,13 +88,6 @@ TDistPert::TDistPert()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistPert::Clone() const
-{
-    auto copy = std::make_unique<TDistPert>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 void TDistPert::ParamsChanged()
 {
     const double width = Upper - Lower;

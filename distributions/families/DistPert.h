@@ -2,16 +2,16 @@
 // the mean, then maximum likelihood over the mode and the free ends.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/families/BetaShaped.h"
 
-class TDistPert : public TDistBetaShaped {
+class TDistPert : public TDistFamily<TDistPert, TDistBetaShaped> {
 public:
     // The shapes follow from it: Alpha1 = 1 + 4(m - a)/(b - a), Alpha2 = 1 + 4(b - m)/(b - a).
     double Mode = 0.0;
 
     TDistPert();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     void ParamsChanged() override;
     bool CheckParams(const double* values) const override;
     void DefaultParams() override;

@@ -65,20 +65,13 @@ void SplitPhasedRange(double a, double b, double location, double breakPoint, in
     }
 }
 
-TDistPhasedBiExp::TDistPhasedBiExp() : TDistBase(dsLowerUnclipped)
+TDistPhasedBiExp::TDistPhasedBiExp() : TDistFamily(dsLowerUnclipped)
 {
     AddParam(DistParamDefs[DefLambda1], Lambda1);
     AddParam(DistParamDefs[DefLocation], Lower);
     AddParam(DistParamDefs[DefLambda2], Lambda2);
     AddParam(DistParamDefs[DefBreak], Gamma2);
     Color = 0x00C08200;  // RGB(0, 130, 192)
-}
-
-std::unique_ptr<TDistBase> TDistPhasedBiExp::Clone() const
-{
-    auto copy = std::make_unique<TDistPhasedBiExp>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 bool TDistPhasedBiExp::SecondPhase(double x) const

@@ -2,9 +2,9 @@
 // beyond it, the distribution function continuous at the break.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistPhasedBiExp : public TDistBase {
+class TDistPhasedBiExp : public TDistFamily<TDistPhasedBiExp> {
 public:
     double Lambda1 = 0.0;
     double Lambda2 = 0.0;
@@ -12,7 +12,6 @@ public:
 
     TDistPhasedBiExp();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -115,7 +115,7 @@ std::vector<TPlotMoments> PlotMomentsAfter(const TData& sample, int first, doubl
 
 }  // namespace
 
-TDistPhasedBiWeib::TDistPhasedBiWeib() : TDistBase(dsLowerUnclipped)
+TDistPhasedBiWeib::TDistPhasedBiWeib() : TDistFamily(dsLowerUnclipped)
 {
     AddParam(DistParamDefs[DefAlpha1], Alpha1);
     AddParam(DistParamDefs[DefBeta1], Beta1);
@@ -124,13 +124,6 @@ TDistPhasedBiWeib::TDistPhasedBiWeib() : TDistBase(dsLowerUnclipped)
     AddParam(DistParamDefs[DefBeta2], Beta2);
     AddParam(DistParamDefs[DefBreak], Gamma2);
     Color = 0x0000B000;  // RGB(0, 176, 0)
-}
-
-std::unique_ptr<TDistBase> TDistPhasedBiWeib::Clone() const
-{
-    auto copy = std::make_unique<TDistPhasedBiWeib>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 bool TDistPhasedBiWeib::SecondPhase(double x) const

@@ -3,10 +3,10 @@
 // phases meet at the break.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 #include "numerics/SafeMath.h"
 
-class TDistPhasedBiWeib : public TDistBase {
+class TDistPhasedBiWeib : public TDistFamily<TDistPhasedBiWeib> {
 public:
     double Alpha1 = 0.0;
     double Beta1 = 0.0;
@@ -16,7 +16,6 @@ public:
 
     TDistPhasedBiWeib();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -19,17 +19,10 @@ constexpr double GraphHalfWidth = 3.5;
 
 }  // namespace
 
-TDistPoisson::TDistPoisson() : TDistBase(dsDiscreteLowerBounded)
+TDistPoisson::TDistPoisson() : TDistFamily(dsDiscreteLowerBounded)
 {
     AddParam(DistParamDefs[DefEventRate], Lambda);
     Color = RgbColor(0, 0, 255);
-}
-
-std::unique_ptr<TDistBase> TDistPoisson::Clone() const
-{
-    auto copy = std::make_unique<TDistPoisson>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 // P(X <= k) = Q(k + 1, lambda) and P(X > k) = P(k + 1, lambda): each tail is the incomplete gamma

@@ -1,14 +1,13 @@
 // Poisson distribution of counts with event rate Lambda.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistPoisson : public TDistBase {
+class TDistPoisson : public TDistFamily<TDistPoisson> {
 public:
     double Lambda = 0.0;
 
     TDistPoisson();
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -76,19 +76,12 @@ double CumHazardWithPoleAtEnds(const TDistBase& dist, double shape, double x, do
     return dist.TDistBase::CalcCumHaz(x, surv);
 }
 
-TDistPowerFunc::TDistPowerFunc() : TDistBase(dsBounded)
+TDistPowerFunc::TDistPowerFunc() : TDistFamily(dsBounded)
 {
     AddParam(DistParamDefs[ShapeDef], Alpha);
     AddParam(DistParamDefs[LowerEndDef], Lower, true);
     AddParam(DistParamDefs[UpperEndDef], Upper, true);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistPowerFunc::Clone() const
-{
-    auto copy = std::make_unique<TDistPowerFunc>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistPowerFunc::Cdf(double x) const

@@ -5,16 +5,15 @@
 #include <cmath>
 #include <cstddef>
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 #include "distributions/LogLikelihood.h"
 
-class TDistPowerFunc : public TDistBase {
+class TDistPowerFunc : public TDistFamily<TDistPowerFunc> {
 public:
     double Alpha = 0.0;
 
     TDistPowerFunc();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     // At a: 0 for alpha > 1, 1/(b - a) for alpha = 1; nePlusInf for alpha < 1.

@@ -41,13 +41,6 @@ TDistRayleigh::TDistRayleigh()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistRayleigh::Clone() const
-{
-    auto copy = std::make_unique<TDistRayleigh>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistRayleigh::Cdf(double x) const
 {
     if (x <= Lower)

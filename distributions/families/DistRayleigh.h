@@ -2,15 +2,15 @@
 // likelihood with it free.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistRayleigh : public TDistNonNegative {
+class TDistRayleigh : public TDistFamily<TDistRayleigh, TDistNonNegative> {
 public:
     double Sigma = 0.0;
 
     TDistRayleigh();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     // Below the location the distribution function, density, hazard and cumulative hazard are 0.
     // The upper tail is computed as such, not as a difference from 1.
     double Cdf(double x) const override;

@@ -67,18 +67,11 @@ double SumSeries(const double (&coefficients)[N], double u)
 
 }  // namespace
 
-TDistReciprocal::TDistReciprocal() : TDistBase(dsBounded)
+TDistReciprocal::TDistReciprocal() : TDistFamily(dsBounded)
 {
     AddParam(DistParamDefs[LowerEndDef], Lower, true);
     AddParam(DistParamDefs[UpperEndDef], Upper, true);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistReciprocal::Clone() const
-{
-    auto copy = std::make_unique<TDistReciprocal>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistReciprocal::LnSpan() const

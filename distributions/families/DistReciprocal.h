@@ -2,13 +2,12 @@
 // ends.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistReciprocal : public TDistBase {
+class TDistReciprocal : public TDistFamily<TDistReciprocal> {
 public:
     TDistReciprocal();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Surv(double x) const override;
     double Pdf(double x) const override;

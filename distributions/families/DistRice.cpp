@@ -21,18 +21,11 @@ constexpr double LaguerreOrder = 0.5;
 
 }  // namespace
 
-TDistRice::TDistRice() : TDistBase(dsFamily)
+TDistRice::TDistRice() : TDistFamily(dsFamily)
 {
     AddParam(DistParamDefs[DistanceDef], Nu);
     AddParam(DistParamDefs[ScaleDef], Sigma);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistRice::Clone() const
-{
-    auto copy = std::make_unique<TDistRice>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistRice::Cdf(double x) const

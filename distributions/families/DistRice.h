@@ -1,16 +1,15 @@
 // The Rice family on [0, ∞) with distance nu and scale sigma, fitted by maximum likelihood.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistRice : public TDistBase {
+class TDistRice : public TDistFamily<TDistRice> {
 public:
     double Nu = 0.0;
     double Sigma = 0.0;
 
     TDistRice();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

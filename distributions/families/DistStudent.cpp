@@ -28,17 +28,10 @@ constexpr double FarTailRatio = 1e150;
 
 }  // namespace
 
-TDistStudent::TDistStudent() : TDistBase(dsUnbounded)
+TDistStudent::TDistStudent() : TDistFamily(dsUnbounded)
 {
     AddParam(DistParamDefs[DofDef], Nu);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistStudent::Clone() const
-{
-    auto copy = std::make_unique<TDistStudent>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 double TDistStudent::Cdf(double x) const

@@ -2,15 +2,14 @@
 // sample variance.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistStudent : public TDistBase {
+class TDistStudent : public TDistFamily<TDistStudent> {
 public:
     double Nu = 0.0;
 
     TDistStudent();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     // The upper tail is computed as such, not as a difference from 1.
     double Cdf(double x) const override;
     double Pdf(double x) const override;

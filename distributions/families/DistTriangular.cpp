@@ -98,19 +98,12 @@ double TDistTriangular::EndsScale() const
     return std::isfinite(Upper - Lower) ? 1.0 : 0.5;
 }
 
-TDistTriangular::TDistTriangular() : TDistBase(dsBounded)
+TDistTriangular::TDistTriangular() : TDistFamily(dsBounded)
 {
     AddParam(DistParamDefs[ModeDef], Mode);
     AddParam(DistParamDefs[LowerEndDef], Lower);
     AddParam(DistParamDefs[UpperEndDef], Upper);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistTriangular::Clone() const
-{
-    auto copy = std::make_unique<TDistTriangular>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 bool TDistTriangular::OnRisingSide(double x) const

@@ -2,15 +2,14 @@
 // the mode and the free ends.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistTriangular : public TDistBase {
+class TDistTriangular : public TDistFamily<TDistTriangular> {
 public:
     double Mode = 0.0;
 
     TDistTriangular();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     // All three throw neError outside [a, b].
     double Cdf(double x) const override;
     double Surv(double x) const override;

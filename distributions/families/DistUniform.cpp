@@ -20,18 +20,11 @@ constexpr double UniformKurtosis = 1.8;
 
 }  // namespace
 
-TDistUniform::TDistUniform() : TDistBase(dsBounded)
+TDistUniform::TDistUniform() : TDistFamily(dsBounded)
 {
     AddParam(DistParamDefs[LowerEndDef], Lower);
     AddParam(DistParamDefs[UpperEndDef], Upper);
     Color = CurveColor;
-}
-
-std::unique_ptr<TDistBase> TDistUniform::Clone() const
-{
-    auto copy = std::make_unique<TDistUniform>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 bool TDistUniform::ReadTag(int tag, std::string_view buffer, int& position)

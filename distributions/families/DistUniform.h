@@ -2,13 +2,12 @@
 // standard deviation.
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistUniform : public TDistBase {
+class TDistUniform : public TDistFamily<TDistUniform> {
 public:
     TDistUniform();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     // Class-specific saved entries: tag 111 holds a, tag 112 holds b.
     bool ReadTag(int tag, std::string_view buffer, int& position) override;
     double Cdf(double x) const override;

@@ -55,7 +55,7 @@ double ShapeTerm(double b, double z)
 
 }  // namespace
 
-TDistWakeby::TDistWakeby() : TDistBase(dsFamily)
+TDistWakeby::TDistWakeby() : TDistFamily(dsFamily)
 {
     AddParam(DistParamDefs[DefAlpha], Alpha);
     AddParam(DistParamDefs[DefBeta], Beta);
@@ -63,13 +63,6 @@ TDistWakeby::TDistWakeby() : TDistBase(dsFamily)
     AddParam(DistParamDefs[DefDelta], Delta);
     AddParam(DistParamDefs[DefXi], Xi);
     Color = 0x00800080;  // RGB(128, 0, 128)
-}
-
-std::unique_ptr<TDistBase> TDistWakeby::Clone() const
-{
-    auto copy = std::make_unique<TDistWakeby>();
-    copy->AssignIdentity(*this);
-    return copy;
 }
 
 bool TDistWakeby::IsGeneral() const

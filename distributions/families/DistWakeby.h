@@ -2,9 +2,9 @@
 // x(F) = ξ + (α/β)(1 - (1 - F)^β) - (γ/δ)(1 - (1 - F)^(-δ)).
 #pragma once
 
-#include "distributions/DistBase.h"
+#include "distributions/DistFamily.h"
 
-class TDistWakeby : public TDistBase {
+class TDistWakeby : public TDistFamily<TDistWakeby> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
@@ -16,7 +16,6 @@ public:
 
     TDistWakeby();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     double Cdf(double x) const override;
     double Pdf(double x) const override;
     double Surv(double x) const override;

@@ -47,13 +47,6 @@ TDistWeibull::TDistWeibull()
     Color = CurveColor;
 }
 
-std::unique_ptr<TDistBase> TDistWeibull::Clone() const
-{
-    auto copy = std::make_unique<TDistWeibull>();
-    copy->AssignIdentity(*this);
-    return copy;
-}
-
 double TDistWeibull::FromLocation(double x) const
 {
     if (!(x >= Lower))

@@ -2,16 +2,16 @@
 // probability plot with the location fixed, maximum likelihood with it free.
 #pragma once
 
+#include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
 
-class TDistWeibull : public TDistNonNegative {
+class TDistWeibull : public TDistFamily<TDistWeibull, TDistNonNegative> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
 
     TDistWeibull();
 
-    std::unique_ptr<TDistBase> Clone() const override;
     // Below the location every function fails with neError; callers test InDomain first.
     double Cdf(double x) const override;
     double Pdf(double x) const override;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "distributions/DistCatalogue.h"
 #include "tests/common/Fixture.h"
@@ -47,6 +49,31 @@ TEST(DistCatalogue, EntriesAndDescriptorsAreWellFormed)
         EXPECT_TRUE(def.ValueType == pvReal || def.ValueType == pvInteger) << i;
         EXPECT_TRUE(def.SaveTag == 0 || (def.SaveTag >= 101 && def.SaveTag <= 132)) << i;
     }
+}
+
+// The family table's facts are the families' own: the factory's object of every row has the
+// row's parameter count, and the worksheet set says discrete exactly for the discrete families.
+TEST(DistCatalogue, FamilyTableAgreesWithTheFamilies)
+{
+    struct TSheetRow {
+        int Id;
+        std::string_view Sheet;
+    };
+#define QV_TEST_SHEET_ROW(id, code, params, sheet, ...) TSheetRow{id, #sheet},
+    const TSheetRow sheets[] = {QV_FAMILY_FACTS(QV_TEST_SHEET_ROW)};
+#undef QV_TEST_SHEET_ROW
+    ASSERT_EQ(std::size(sheets), static_cast<std::size_t>(DistCount));
+    for (const TSheetRow& row : sheets) {
+        const int id = row.Id;
+        const std::unique_ptr<TDistBase> dist = CreateDistById(id);
+        ASSERT_NE(dist, nullptr) << id;
+        EXPECT_EQ(dist->ParamCount, DistInfoTable[id].ParamCount) << id;
+        EXPECT_EQ(FamilyFacts[id].ParamCount, DistInfoTable[id].ParamCount) << id;
+        EXPECT_EQ(FamilyFacts[id].ShortCode, DistInfoTable[id].ShortCode) << id;
+        EXPECT_EQ(FamilyIdByCode(DistInfoTable[id].ShortCode), id);
+        EXPECT_EQ(row.Sheet == "Discrete", dist->DistType == dtDiscrete) << id;
+    }
+    EXPECT_EQ(FamilyIdByCode("Weibul"), 0);
 }
 
 TEST(DistFactory, TableSlotsFollowTheHashWalk)

@@ -176,6 +176,13 @@ TEST(Invariants, ParametersComeBackAsSetAndClonesKeepTheIdentity)
         EXPECT_EQ(typeid(*clone), typeid(dist));
         EXPECT_EQ(clone->Id, dist.Id);
         EXPECT_STREQ(clone->Name.Data(), dist.Name.Data());
+        // The parameters are the new object's own, as a new object of the family has them.
+        const std::unique_ptr<TDistBase> fresh = CreateDistById(dist.Id);
+        ASSERT_EQ(clone->Params.size(), fresh->Params.size());
+        for (std::size_t i = 0; i < clone->Params.size(); ++i) {
+            EXPECT_NE(clone->Params[i].Value, dist.Params[i].Value) << "parameter " << i;
+            EXPECT_EQ(*clone->Params[i].Value, *fresh->Params[i].Value) << "parameter " << i;
+        }
     });
 }
 
