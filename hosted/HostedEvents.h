@@ -31,9 +31,9 @@ public:
     // desktop's browser.
     void OpenWebText(const std::string& text);
 
-    // The windows' export and print requests, each wired to the window that asks, for its chart:
-    // the viewer's chart and the fit window's graph as shown; and for the fit window's result
-    // pages. A failed export says so. They need the windows (HostedWindowEvents.cpp).
+    // The windows' export and print requests: the viewer's chart, the fit window's graph as shown
+    // and its result pages, each for the window that the wiring below bound them to. A failed
+    // export says so. They need the windows (HostedWindowEvents.cpp).
     void ExportChart(const TfDistView& viewer);
     void PrintChart(const TfDistView& viewer);
     void PrintChart(const TfrmFit& fit);
