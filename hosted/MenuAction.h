@@ -23,7 +23,8 @@ struct TWindowActions {
 };
 
 // An action for each row the window shows, in the table's order, owned by owner and named after
-// its row, with the row's key and picture; its texts come with RetranslateActions.
+// its row, with the row's key and picture; its texts come with RetranslateActions. The window
+// keeps the handles and reaches each action through them.
 TWindowActions MakeActions(TActionWindow window, QObject* owner);
 // Captions and hints of the window's actions in the current language.
 void RetranslateActions(const TWindowActions& actions);
