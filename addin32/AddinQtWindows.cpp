@@ -222,7 +222,7 @@ void TQtAddinWindows::FitAndShow(std::unique_ptr<TData> sample)
 {
     if (!Created)
         return;
-    fFitMain = new TfFitMain(fDistDetails);
+    fFitMain = new TfFitMain(HostForms());
     eventHandler.WireFitWindow(*fFitMain);
     fFitMain->OnBringHostForward = [this] { BringHostWindowForward(HostWindow); };
     TfrmFit* frame = fFitMain->frmFit;

@@ -257,61 +257,60 @@ TfMain::~TfMain()
 
 void TfMain::CreateActions()
 {
-    MakeActions(TActionWindow::Program, this);
-    const auto action = [this](const char* name) { return OwnAction(*this, name); };
-    FileNewProject = action("FileNewProject");
-    FileNewTable = action("FileNewTable");
-    FileOpen = action("FileOpen");
-    FileSave = action("FileSave");
-    FileSaveAs = action("FileSaveAs");
-    FileExport = action("FileExport");
-    FileExportGraph = action("FileExportGraph");
-    FileExportResults = action("FileExportResults");
-    FilePrint = action("FilePrint");
-    FilePrintGraph = action("FilePrintGraph");
-    FilePrintResults = action("FilePrintResults");
-    FileExit = action("FileExit");
-    EditUndo = action("EditUndo");
-    EditRedo = action("EditRedo");
-    EditCut = action("EditCut");
-    EditCopy = action("EditCopy");
-    EditPaste = action("EditPaste");
-    EditSelectAll = action("EditSelectAll");
-    EditInsertRow = action("EditInsertRow");
-    EditDeleteRow = action("EditDeleteRow");
-    EditRename = action("EditRename");
-    EditDelete = action("EditDelete");
-    EditRenamePopup = action("EditRenamePopup");
-    EditDeletePopup = action("EditDeletePopup");
-    ViewProjectTree = action("ViewProjectTree");
-    ViewHideTree = action("ViewHideTree");
-    ViewCollapseTree = action("ViewCollapseTree");
-    ViewExpandTree = action("ViewExpandTree");
-    ViewGoto = action("ViewGoto");
-    ViewToolbar = action("ViewToolbar");
-    ViewStatusBar = action("ViewStatusBar");
-    ViewZoomIn = action("ViewZoomIn");
-    ViewZoomOut = action("ViewZoomOut");
-    ViewZoomActual = action("ViewZoomActual");
-    for (const char* name : GraphTypeActionNames)
-        GraphTypeActions.push_back(action(name));
-    AnalyzeRunFit = action("AnalyzeRunFit");
-    AnalyzeDescriptive = action("AnalyzeDescriptive");
-    OptionsFitting = action("OptionsFitting");
-    OptionsGraph = action("OptionsGraph");
-    OptionsGeneral = action("OptionsGeneral");
-    ToolsDistView = action("ToolsDistView");
-    ToolsGenRand = action("ToolsGenRand");
-    WindowCascade = action("WindowCascade");
-    WindowHTile = action("WindowHTile");
-    WindowVTile = action("WindowVTile");
-    WindowMinAll = action("WindowMinAll");
-    WindowArrange = action("WindowArrange");
-    HelpContents = action("HelpContents");
-    HelpLicense = action("HelpLicense");
-    HelpVisitWeb = action("HelpVisitWeb");
-    HelpSupport = action("HelpSupport");
-    HelpAbout = action("HelpAbout");
+    Actions = MakeActions(TActionWindow::Program, this);
+    FileNewProject = Actions[TActionId::FileNewProject];
+    FileNewTable = Actions[TActionId::FileNewTable];
+    FileOpen = Actions[TActionId::FileOpen];
+    FileSave = Actions[TActionId::FileSave];
+    FileSaveAs = Actions[TActionId::FileSaveAs];
+    FileExport = Actions[TActionId::FileExport];
+    FileExportGraph = Actions[TActionId::FileExportGraph];
+    FileExportResults = Actions[TActionId::FileExportResults];
+    FilePrint = Actions[TActionId::FilePrint];
+    FilePrintGraph = Actions[TActionId::FilePrintGraph];
+    FilePrintResults = Actions[TActionId::FilePrintResults];
+    FileExit = Actions[TActionId::FileExit];
+    EditUndo = Actions[TActionId::EditUndo];
+    EditRedo = Actions[TActionId::EditRedo];
+    EditCut = Actions[TActionId::EditCut];
+    EditCopy = Actions[TActionId::EditCopy];
+    EditPaste = Actions[TActionId::EditPaste];
+    EditSelectAll = Actions[TActionId::EditSelectAll];
+    EditInsertRow = Actions[TActionId::EditInsertRow];
+    EditDeleteRow = Actions[TActionId::EditDeleteRow];
+    EditRename = Actions[TActionId::EditRename];
+    EditDelete = Actions[TActionId::EditDelete];
+    EditRenamePopup = Actions[TActionId::EditRenamePopup];
+    EditDeletePopup = Actions[TActionId::EditDeletePopup];
+    ViewProjectTree = Actions[TActionId::ViewProjectTree];
+    ViewHideTree = Actions[TActionId::ViewHideTree];
+    ViewCollapseTree = Actions[TActionId::ViewCollapseTree];
+    ViewExpandTree = Actions[TActionId::ViewExpandTree];
+    ViewGoto = Actions[TActionId::ViewGoto];
+    ViewToolbar = Actions[TActionId::ViewToolbar];
+    ViewStatusBar = Actions[TActionId::ViewStatusBar];
+    ViewZoomIn = Actions[TActionId::ViewZoomIn];
+    ViewZoomOut = Actions[TActionId::ViewZoomOut];
+    ViewZoomActual = Actions[TActionId::ViewZoomActual];
+    for (int type = 0; type < GraphTypeCount; ++type)
+        GraphTypeActions.push_back(Actions[GraphTypeAction(type)]);
+    AnalyzeRunFit = Actions[TActionId::AnalyzeRunFit];
+    AnalyzeDescriptive = Actions[TActionId::AnalyzeDescriptive];
+    OptionsFitting = Actions[TActionId::OptionsFitting];
+    OptionsGraph = Actions[TActionId::OptionsGraph];
+    OptionsGeneral = Actions[TActionId::OptionsGeneral];
+    ToolsDistView = Actions[TActionId::ToolsDistView];
+    ToolsGenRand = Actions[TActionId::ToolsGenRand];
+    WindowCascade = Actions[TActionId::WindowCascade];
+    WindowHTile = Actions[TActionId::WindowHTile];
+    WindowVTile = Actions[TActionId::WindowVTile];
+    WindowMinAll = Actions[TActionId::WindowMinAll];
+    WindowArrange = Actions[TActionId::WindowArrange];
+    HelpContents = Actions[TActionId::HelpContents];
+    HelpLicense = Actions[TActionId::HelpLicense];
+    HelpVisitWeb = Actions[TActionId::HelpVisitWeb];
+    HelpSupport = Actions[TActionId::HelpSupport];
+    HelpAbout = Actions[TActionId::HelpAbout];
 
     for (QAction* action : {ViewProjectTree, ViewToolbar, ViewStatusBar}) {
         action->setCheckable(true);
@@ -588,6 +587,14 @@ void TfMain::DeleteProgress()
     OwnProgress = nullptr;
 }
 
+void TfMain::SetFitWindows(const TFitWindows& windows, const TFitOptionsModel* fitOptions,
+                           TGraphOptionsModel* graphOptions)
+{
+    FitWindows = windows;
+    FitOptions = fitOptions;
+    GraphOptions = graphOptions;
+}
+
 void TfMain::WireCallbacks()
 {
     auto help = [this](const std::string& page) { OpenHelpPage(page); };
@@ -812,14 +819,12 @@ TfrmTable* TfMain::CreateTableItem()
 TfrmFit* TfMain::CreateFitItem()
 {
     TfrmFit* frame = CreateItem<TfrmFit, TFrameFit>(ResultsRoot);
-    frame->SetOptionModels(TfFitOpt::ProgramOptions(), TfGraphOpt::ProgramOptions());
+    frame->SetOptionModels(FitOptions, GraphOptions);
+    frame->SetWindows(FitWindows);
     frame->OnModified = [this] { ProjectModified(); };
     frame->OnIsLoading = [this] { return IsLoading(); };
     frame->OnFileVersion = [this] { return State.FileVersionMajor; };
     frame->Progress = GlobalProgress;
-    frame->OnExportChart = [this, frame](QWidget*) {
-        ExportChart(frame->State.Chart, frame->GraphView(true), frame->Item ? frame->Item->Name : std::string());
-    };
     // Export and Print act on the page shown.
     connect(frame->PageControl, &QTabWidget::currentChanged, ActionsTimer, qOverload<>(&QTimer::start));
     auto* link = new TFitDetailsLink(frame);
@@ -1518,9 +1523,9 @@ void TfMain::FileExportResultsExecute()
         ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
 }
 
-void TfMain::ExportChart(const TChart& chart, const TChartView& view, const std::string& offeredName)
+void TfMain::ExportChart(const TChart& chart, const TChartView& view)
 {
-    if (fDataModule && !fDataModule->ExportChart(chart, view, ChartExportSize, {}, offeredName))
+    if (fDataModule && !fDataModule->ExportChart(chart, view))
         ShowErrorMessage(SharedTexts.ErrSaveFile, 0);
 }
 
@@ -1698,7 +1703,7 @@ void TfMain::ApplyLanguage()
     for (const auto& [menu, key] : menus)
         menu->setTitle(Q(LangText("Common", key)));
 
-    RetranslateActions(TActionWindow::Program, *this);
+    RetranslateActions(Actions);
 
     OpenFilter = MakeFilterEntry(LangText("Dialogs", "FTYPE_QVP"), "*.qvp") + "|" +
                  MakeFilterEntry(LangText("Dialogs", "FTYPE_DAT"), "*.txt; *.csv") + "|" +
@@ -1709,7 +1714,7 @@ void TfMain::ApplyLanguage()
     pProjHeader->setText(Q(LangText("Common", "PROJ_TREE")));
     treeProj->setStatusTip(Q(LangText("fMain_Tree", "HINT")));
     miViewLanguage->setTitle(Q(LangText("Common", "LANGUAGE")));
-    ReloadSharedImages(TActionWindow::Program, *this);
+    ReloadSharedImages(Actions);
     UpdateActions();
     AssignAccessKeys(*this);
 }

@@ -12,6 +12,8 @@
 
 #include "forms/AppFrame.h"
 #include "forms/ProjectState.h"
+#include "hosted/MenuAction.h"
+#include "results/FitWindows.h"
 
 class QLabel;
 class QMdiArea;
@@ -30,6 +32,8 @@ class TChart;
 struct TChartView;
 class QTextBrowser;
 class TData;
+class TFitOptionsModel;
+class TGraphOptionsModel;
 class TProgrBar;
 
 // Image indexes of the project tree.
@@ -52,6 +56,10 @@ public:
     void ProjectModified() { SetSaved(false); }
     bool IsLoading() const { return State.Loading; }
     void WireCallbacks();
+    // What the fit items are handed: the windows their commands open and the option models a
+    // new fit reads and the graph options edit. None until the program's forms exist.
+    void SetFitWindows(const TFitWindows& windows, const TFitOptionsModel* fitOptions,
+                       TGraphOptionsModel* graphOptions);
     void OpenHelpPage(const std::string& page);
     void OpenDistHelp(int id);
     void SetFormsEnabled(bool enabled);
@@ -105,8 +113,8 @@ public:
     void EditCopyExecute();
     void FileExportResultsExecute();
     void FilePrintResultsExecute();
-    // The export dialog offers offeredName, the exported item's name (none for the viewer's graph).
-    void ExportChart(const TChart& chart, const TChartView& view, const std::string& offeredName = {});
+    // Exports a chart as shown; the export dialog offers no file name.
+    void ExportChart(const TChart& chart, const TChartView& view);
     void PrintChart(const TChart& chart, const TChartView& view);
     // Opens a web text of the language files: a help page or a web page (OpenWebText).
     void OpenWebAddress(const std::string& address);
@@ -270,7 +278,13 @@ private:
     // The progress object created with the window, which GlobalProgress names until it closes.
     void DeleteProgress();
 
+    // The actions made from the action table, which the action members above name one by one.
+    TWindowActions Actions;
     TAppFrame* CurrentItem = nullptr;
+    // Handed to each fit item.
+    TFitWindows FitWindows;
+    const TFitOptionsModel* FitOptions = nullptr;
+    TGraphOptionsModel* GraphOptions = nullptr;
     // The commands that the File menu's general export and print stand in for now.
     QAction* ExportTarget = nullptr;
     QAction* PrintTarget = nullptr;

@@ -70,6 +70,7 @@ void CreateForms()
                                                           fDistGal, fDistProp, fGeneralOpt, fDistView})
         KeepPlaceBetweenShowings(*dialog);
     fMain->WireCallbacks();
+    fMain->SetFitWindows({fDistGal, fDistProp, fRand, fDistView, fGraphOpt}, &fFitOpt->Model, &fGraphOpt->Model);
     fRand->Tables = &MainTables;
     QObject::connect(fMain->ToolsGenRand, &QAction::triggered, fRand, [] { fRand->ShowModal(); });
 }

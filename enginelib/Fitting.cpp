@@ -47,7 +47,7 @@ void EnableFitWindows(bool enabled)
 void ShowFitResults(std::unique_ptr<TData> sample)
 {
     // The window frees itself when the user closes it, and then clears fFitMain.
-    fFitMain = new TfFitMain(fDistDetails);
+    fFitMain = new TfFitMain(HostForms());
     eventHandler.WireFitWindow(*fFitMain);
     fFitMain->frmFit->Progress = ProgressWindowProgress;
     fFitMain->Modal = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,7 +70,33 @@ struct TActionLook {
 // The windows that make actions from the rows.
 enum class TActionWindow { Program, Results };
 
+// The rows in the table's order; a window reaches the action it made of a row by the row's id.
+enum class TActionId {
+    FileNewProject, FileNewTable, FileOpen, FileSave, FileSaveAs,
+    FileExport, FileExportGraph, FileExportResults, FilePrint, FilePrintGraph, FilePrintResults,
+    FileExit, FileClose,
+    EditUndo, EditRedo, EditCut, EditCopy, EditPaste, EditSelectAll, EditInsertRow, EditDeleteRow,
+    EditRename, EditDelete, EditRenamePopup, EditDeletePopup,
+    ViewProjectTree, ViewHideTree, ViewCollapseTree, ViewExpandTree, ViewGoto, ViewToolbar, ViewStatusBar,
+    ViewZoomIn, ViewZoomOut, ViewZoomActual,
+    GraphTypePDF, GraphTypeCDF, GraphTypeSurv, GraphTypeHaz, GraphTypeCHaz, GraphTypePP, GraphTypeQQ, GraphTypeDif,
+    AnalyzeRunFit, AnalyzeDescriptive,
+    OptionsFitting, OptionsGraph, GraphOptions, OptionsGeneral,
+    ToolsDistView, ToolsGenRand,
+    WindowCascade, WindowHTile, WindowVTile, WindowMinAll, WindowArrange,
+    HelpContents, HelpLicense, HelpVisitWeb, HelpSupport, HelpAbout, HelpShow,
+};
+
+inline constexpr std::size_t ActionCount = static_cast<std::size_t>(TActionId::HelpShow) + 1;
+
+// The row of a graph type: the graph-type rows follow each other in TGraphType order.
+constexpr TActionId GraphTypeAction(int graphType)
+{
+    return static_cast<TActionId>(static_cast<int>(TActionId::GraphTypePDF) + graphType);
+}
+
 struct TActionRow {
+    TActionId Id;
     // The action's object name.
     const char* Name;
     TLangText Caption;

@@ -18,9 +18,9 @@
 #include "distributions/Data.h"
 #include "forms/AccessKeys.h"
 #include "forms/ChartExport.h"
+#include "forms/Forms.h"
 #include "forms/QtText.h"
 #include "forms/WindowPlacement.h"
-#include "hosted/MenuAction.h"
 #include "results/FitDetailsLink.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
@@ -31,14 +31,25 @@
 
 TfFitMain* fFitMain = nullptr;
 
-TfFitMain::TfFitMain(TfDistDetails* details, QWidget* owner)
+TFitMainForms HostForms()
+{
+    TFitMainForms forms;
+    forms.Windows = {fDistGal, fDistProp, fRand, fDistView, fGraphOpt};
+    forms.FitOptions = fFitOpt ? &fFitOpt->Model : nullptr;
+    forms.GraphOptions = fGraphOpt ? &fGraphOpt->Model : nullptr;
+    forms.Details = fDistDetails;
+    return forms;
+}
+
+TfFitMain::TfFitMain(const TFitMainForms& forms, QWidget* owner)
     : QMainWindow(owner, Qt::Window), frmFit(new TfrmFit(this)), paneHint(new QLabel(this)),
-      paneKeyStatus(new QLabel(FitMainKeyPaneText, this)), Details(details)
+      paneKeyStatus(new QLabel(FitMainKeyPaneText, this)), Details(forms.Details)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(FitMainWidth, FitMainHeight);
     setCentralWidget(frmFit);
-    frmFit->SetOptionModels(TfFitOpt::ProgramOptions(), TfGraphOpt::ProgramOptions());
+    frmFit->SetOptionModels(forms.FitOptions, forms.GraphOptions);
+    frmFit->SetWindows(forms.Windows);
     // The spreadsheet takes the copied distribution texts; only the desktop program hides Copy.
     frmFit->CopyDist->setVisible(true);
     frmFit->Progress = GlobalProgress;
@@ -99,28 +110,28 @@ void TfFitMain::UpdateKeyStatus()
 
 void TfFitMain::BuildActions()
 {
-    MakeActions(TActionWindow::Results, this);
-    const auto take = [this](const char* name) {
-        QAction* action = OwnAction(*this, name);
+    Actions = MakeActions(TActionWindow::Results, this);
+    const auto take = [this](TActionId id) {
+        QAction* action = Actions[id];
         connect(action, &QAction::triggered, this, [this, action] { ActionListExecute(action); });
         return action;
     };
-    FileExport = take("FileExport");
-    FilePrint = take("FilePrint");
-    FileExportGraph = take("FileExportGraph");
-    FileExportResults = take("FileExportResults");
-    FilePrintGraph = take("FilePrintGraph");
-    FilePrintResults = take("FilePrintResults");
-    FileClose = take("FileClose");
-    EditCopy = take("EditCopy");
-    EditSelectAll = take("EditSelectAll");
-    GraphOptions = take("GraphOptions");
-    ViewZoomIn = take("ViewZoomIn");
-    ViewZoomOut = take("ViewZoomOut");
-    ViewZoomActual = take("ViewZoomActual");
-    HelpShow = take("HelpShow");
+    FileExport = take(TActionId::FileExport);
+    FilePrint = take(TActionId::FilePrint);
+    FileExportGraph = take(TActionId::FileExportGraph);
+    FileExportResults = take(TActionId::FileExportResults);
+    FilePrintGraph = take(TActionId::FilePrintGraph);
+    FilePrintResults = take(TActionId::FilePrintResults);
+    FileClose = take(TActionId::FileClose);
+    EditCopy = take(TActionId::EditCopy);
+    EditSelectAll = take(TActionId::EditSelectAll);
+    GraphOptions = take(TActionId::GraphOptions);
+    ViewZoomIn = take(TActionId::ViewZoomIn);
+    ViewZoomOut = take(TActionId::ViewZoomOut);
+    ViewZoomActual = take(TActionId::ViewZoomActual);
+    HelpShow = take(TActionId::HelpShow);
     for (int t = 0; t < FitMainGraphTypes; ++t) {
-        QAction* action = take(GraphTypeActionNames[static_cast<std::size_t>(t)]);
+        QAction* action = take(GraphTypeAction(t));
         action->setEnabled(false);
         GraphTypes[static_cast<std::size_t>(t)] = action;
     }
@@ -188,7 +199,7 @@ void TfFitMain::ApplyLanguage()
     const std::string* titles[] = {&Texts.MenuFile, &Texts.MenuEdit, &Texts.MenuGraph, &Texts.MenuHelp};
     for (qsizetype i = 0; i < menus.size() && i < 4; ++i)
         menus[i]->setText(Q(*titles[i]));
-    RetranslateActions(TActionWindow::Results, *this);
+    RetranslateActions(Actions);
     ActionListUpdate();
     AssignAccessKeys(*this);
 }
@@ -254,7 +265,7 @@ void TfFitMain::ActionListExecute(QAction* action)
         }
     } else if (action == FilePrintGraph) {
         if (OnPrintChart)
-            OnPrintChart(frmFit->Chart);
+            OnPrintChart();
     } else if (action == FilePrintResults) {
         if (OnPrintReport)
             OnPrintReport(frmFit->GetActiveViewer());

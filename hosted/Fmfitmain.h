@@ -10,19 +10,34 @@
 #include <QMainWindow>
 
 #include "hosted/FitMain.h"
+#include "hosted/MenuAction.h"
+#include "results/FitWindows.h"
 
 class QAction;
 class QLabel;
 class QTextBrowser;
 class TData;
 class TfDistDetails;
+class TFitOptionsModel;
 class TfrmFit;
+class TGraphOptionsModel;
+
+// What the window uses of the host's forms: the windows and option models it hands its frame,
+// and the details window that follows the fit's selection. Any may be null.
+struct TFitMainForms {
+    TFitWindows Windows;
+    const TFitOptionsModel* FitOptions = nullptr;
+    TGraphOptionsModel* GraphOptions = nullptr;
+    TfDistDetails* Details = nullptr;
+};
+
+// The forms that the host created at its start (forms/Forms.h).
+TFitMainForms HostForms();
 
 class TfFitMain final : public QMainWindow {
     Q_OBJECT
 public:
-    // details: the details window that follows the fit's selection; may be null.
-    explicit TfFitMain(TfDistDetails* details, QWidget* owner = nullptr);
+    explicit TfFitMain(const TFitMainForms& forms, QWidget* owner = nullptr);
     ~TfFitMain() override;
 
     // Sorts and groups the sample, which the frame takes, fits the families chosen in the
@@ -36,9 +51,8 @@ public:
     void ApplyLanguage();
 
     std::function<void(const std::string&)> OnHelpPage;
-    std::function<void(QWidget*)> OnExportChart;
-    // Called with the frame's chart.
-    std::function<void(QWidget*)> OnPrintChart;
+    // Prints the frame's graph.
+    std::function<void()> OnPrintChart;
     // Called with the HTML of the result pages.
     std::function<void(const std::string&)> OnExportReport;
     // Called with the result page shown.
@@ -79,6 +93,7 @@ private:
 
     TfDistDetails* Details;
     TFitMainTexts Texts;
+    TWindowActions Actions;
 };
 
 // The window of the current fit; null when none exists.

@@ -6,8 +6,9 @@
 #include <string>
 
 class QTextBrowser;
-class QWidget;
+class TfDistView;
 class TfFitMain;
+class TfrmFit;
 
 class THostedEvents {
 public:
@@ -30,11 +31,12 @@ public:
     // desktop's browser.
     void OpenWebText(const std::string& text);
 
-    // The windows' export and print requests, for the viewer's chart or the fit window's graph
-    // (the chart widget names which) and the fit window's result pages; a failed export says so.
-    // They need the windows (HostedWindowEvents.cpp).
-    void ExportChart(QWidget* panel);
-    void PrintChart(QWidget* chart);
+    // The windows' export and print requests: the viewer's chart, the fit window's graph as shown
+    // and its result pages, each for the window that the wiring below bound them to. A failed
+    // export says so. They need the windows (HostedWindowEvents.cpp).
+    void ExportChart(const TfDistView& viewer);
+    void PrintChart(const TfDistView& viewer);
+    void PrintChart(const TfrmFit& fit);
     void ExportReport(const std::string& html);
     void PrintReport(QTextBrowser* viewer);
     // Sends the help requests of the forms that both hosts create (forms/Forms.h and the About

@@ -21,28 +21,26 @@
 #include "viewer/Fmgeneralopt.h"
 #include "viewer/Fmrand.h"
 
-void THostedEvents::ExportChart(QWidget* panel)
+void THostedEvents::ExportChart(const TfDistView& viewer)
 {
-    if (!fDataModule || panel == nullptr)
-        return;
-    bool ok = true;
-    if (fDistView && panel == fDistView->Chart)
-        ok = fDataModule->ExportChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData));
-    else if (fFitMain && panel == fFitMain->frmFit->Chart)
-        ok = fDataModule->ExportChart(fFitMain->frmFit->State.Chart, fFitMain->frmFit->GraphView(true));
-    if (!ok)
+    if (fDataModule && !fDataModule->ExportChart(viewer.ChartData, DefaultChartView(viewer.ChartData)))
         ShowErrorMessage(SaveFileError(), 0);
 }
 
-void THostedEvents::PrintChart(QWidget* chart)
+void THostedEvents::PrintChart(const TfDistView& viewer)
 {
     try {
-        if (chart == nullptr || !ShowPrinterSetup())
-            return;
-        if (fDistView && chart == fDistView->Chart)
-            ::PrintChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData), "");
-        else if (fFitMain && chart == fFitMain->frmFit->Chart)
-            ::PrintChart(fFitMain->frmFit->State.Chart, fFitMain->frmFit->GraphView(true), "");
+        if (ShowPrinterSetup())
+            ::PrintChart(viewer.ChartData, DefaultChartView(viewer.ChartData), "");
+    } catch (...) {
+    }
+}
+
+void THostedEvents::PrintChart(const TfrmFit& fit)
+{
+    try {
+        if (ShowPrinterSetup())
+            ::PrintChart(fit.State.Chart, fit.GraphView(true), "");
     } catch (...) {
     }
 }
@@ -67,11 +65,9 @@ void THostedEvents::PrintReport(QTextBrowser* viewer)
 void THostedEvents::WireFitWindow(TfFitMain& window)
 {
     window.OnHelpPage = [this](const std::string& page) { ShowHelpPage(page); };
-    window.OnExportChart = [this](QWidget* panel) { ExportChart(panel); };
-    window.OnPrintChart = [this](QWidget* chart) { PrintChart(chart); };
+    window.OnPrintChart = [this, fit = window.frmFit] { PrintChart(*fit); };
     window.OnExportReport = [this](const std::string& html) { ExportReport(html); };
     window.OnPrintReport = [this](QTextBrowser* viewer) { PrintReport(viewer); };
-    window.frmFit->OnExportChart = [this](QWidget* panel) { ExportChart(panel); };
 }
 
 void THostedEvents::WireForms()
@@ -90,7 +86,7 @@ void THostedEvents::WireForms()
     fDistGal->OnHelpPage = help;
     fDistView->OnHelpPage = help;
     fDistView->OnDistHelp = distHelp;
-    fDistView->OnExportChart = [this](QWidget* panel) { ExportChart(panel); };
-    fDistView->OnPrintChart = [this](QWidget* chart) { PrintChart(chart); };
+    fDistView->OnExportChart = [this, viewer = fDistView](QWidget*) { ExportChart(*viewer); };
+    fDistView->OnPrintChart = [this, viewer = fDistView](QWidget*) { PrintChart(*viewer); };
     fRand->OnHelpPage = help;
 }

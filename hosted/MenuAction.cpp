@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QKeySequence>
 #include <QStyle>
-#include <stdexcept>
 #include <string>
 
 #include "forms/Fmdatamodule.h"
@@ -100,8 +99,10 @@ QIcon SharedImage(TImageIndex index)
     return fDataModule->MenuImages[index];
 }
 
-void MakeActions(TActionWindow window, QObject* owner)
+TWindowActions MakeActions(TActionWindow window, QObject* owner)
 {
+    TWindowActions actions;
+    actions.Window = window;
     for (const TActionRow& row : ActionRows()) {
         const TActionLook& look = row.Look(window);
         if (!look.Shown)
@@ -111,34 +112,26 @@ void MakeActions(TActionWindow window, QObject* owner)
         if (look.Key != TActionKey::None)
             action->setShortcut(Shortcut(look.Key));
         SetPicture(action, look.Picture);
+        actions.ById[static_cast<std::size_t>(row.Id)] = action;
     }
+    return actions;
 }
 
-QAction* OwnAction(const QObject& owner, std::string_view name)
-{
-    auto* action = owner.findChild<QAction*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
-                                             Qt::FindDirectChildrenOnly);
-    if (!action)
-        throw std::out_of_range("no action " + std::string(name));
-    return action;
-}
-
-void RetranslateActions(TActionWindow window, const QObject& owner)
+void RetranslateActions(const TWindowActions& actions)
 {
     for (const TActionRow& row : ActionRows())
-        if (row.Look(window).Shown) {
-            QAction* action = OwnAction(owner, row.Name);
+        if (QAction* action = actions[row.Id]) {
             const TActionTexts texts = ActionTexts(row);
             action->setText(Q(texts.Caption));
             SetHint(action, texts.Hint);
         }
 }
 
-void ReloadSharedImages(TActionWindow window, const QObject& owner)
+void ReloadSharedImages(const TWindowActions& actions)
 {
     for (const TActionRow& row : ActionRows()) {
-        const TActionLook& look = row.Look(window);
-        if (look.Shown && look.Picture.Kind == TPictureKind::Image)
-            SetPicture(OwnAction(owner, row.Name), look.Picture);
+        const TActionPicture& picture = row.Look(actions.Window).Picture;
+        if (QAction* action = actions[row.Id]; action && picture.Kind == TPictureKind::Image)
+            SetPicture(action, picture);
     }
 }

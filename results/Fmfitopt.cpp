@@ -20,13 +20,6 @@
 #include "services/LangDef.h"
 #include "services/Shell.h"
 
-TfFitOpt* TfFitOpt::Instance = nullptr;
-
-TFitOptionsModel* TfFitOpt::ProgramOptions()
-{
-    return Instance ? &Instance->Model : nullptr;
-}
-
 namespace {
 
 constexpr char TmpSuffix[] = "\\tmp";
@@ -72,7 +65,6 @@ void ReadList(const QListWidget& list, std::vector<TFamilyItem>& items)
 
 TfFitOpt::TfFitOpt(QWidget* owner) : QDialog(owner)
 {
-    Instance = this;
     setModal(true);
     pagesMain = new QTabWidget(this);
     const auto titled = [](QWidget* page, QLabel*& title) {
@@ -229,11 +221,7 @@ TfFitOpt::TfFitOpt(QWidget* owner) : QDialog(owner)
     ShowModel();
 }
 
-TfFitOpt::~TfFitOpt()
-{
-    if (Instance == this)
-        Instance = nullptr;
-}
+TfFitOpt::~TfFitOpt() = default;
 
 int TfFitOpt::ShowDialog()
 {

@@ -32,10 +32,6 @@ public:
 
     // The options as the controls hold them.
     TFitOptionsModel Model;
-    // The program's one dialog.
-    static TfFitOpt* Instance;
-    // The options of that dialog, for the fits the program creates; null without the dialog.
-    static TFitOptionsModel* ProgramOptions();
 
     std::function<void(const std::string&)> OnHelpPage;
 

@@ -27,8 +27,6 @@
 #include "services/ReportHtml.h"
 #include "viewer/Fmdistview.h"
 
-TfGraphOpt* TfGraphOpt::Instance = nullptr;
-
 namespace {
 
 int ToColorValue(const QColor& color)
@@ -99,7 +97,6 @@ int DataOr(const QComboBox* combo, int fallback)
 
 TfGraphOpt::TfGraphOpt(QWidget* owner) : QDialog(owner)
 {
-    Instance = this;
     setModal(true);
     pagesMain = new QTabWidget(this);
     const auto label = [] { return new QLabel; };
@@ -290,11 +287,7 @@ TfGraphOpt::TfGraphOpt(QWidget* owner) : QDialog(owner)
     LoadSettings();
 }
 
-TfGraphOpt::~TfGraphOpt()
-{
-    if (Instance == this)
-        Instance = nullptr;
-}
+TfGraphOpt::~TfGraphOpt() = default;
 
 void TfGraphOpt::LoadSettings()
 {
@@ -307,11 +300,6 @@ void TfGraphOpt::SaveSettings()
 {
     TakeControls();
     Model.SaveSettings();
-}
-
-TGraphOptionsModel* TfGraphOpt::ProgramOptions()
-{
-    return Instance ? &Instance->Model : nullptr;
 }
 
 bool TfGraphOpt::EditForFit(TGraphOptionsModel& options, const TFitState& fit)

@@ -40,9 +40,6 @@ public:
     void ApplyLanguage();
 
     TGraphOptionsModel Model;
-    static TfGraphOpt* Instance;
-    // The options of the program's one dialog, for the fits it creates; null without the dialog.
-    static TGraphOptionsModel* ProgramOptions();
     std::function<void(const std::string&)> OnHelpPage;
 
     QTabWidget* pagesMain;

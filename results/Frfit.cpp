@@ -196,6 +196,15 @@ void TfrmFit::SetOptionModels(const TFitOptionsModel* fitOptions, TGraphOptionsM
     GraphOptions = graphOptions;
 }
 
+void TfrmFit::SetWindows(const TFitWindows& windows)
+{
+    Gallery = windows.Gallery;
+    Properties = windows.Properties;
+    RandomNumbers = windows.RandomNumbers;
+    Viewer = windows.Viewer;
+    GraphOptionsDialog = windows.GraphOptions;
+}
+
 void TfrmFit::BuildActions()
 {
     const auto make = [this](bool checkable = false) {
@@ -499,9 +508,9 @@ void TfrmFit::FitAlone(TDist& dist)
 
 void TfrmFit::AddDistExecute()
 {
-    if (!State.Data || !TfDistGal::Instance)
+    if (!State.Data || !Gallery)
         return;
-    AddDistribution(TfDistGal::Instance->SelectDist(State.Data->DataType));
+    AddDistribution(Gallery->SelectDist(State.Data->DataType));
 }
 
 void TfrmFit::AddDistribution(TDist* chosen)
@@ -545,11 +554,11 @@ TDist* TfrmFit::CurrentDist() const
 void TfrmFit::DistPropExecute()
 {
     TDist* dist = CurrentDist();
-    if (!dist || !TfDistProp::Instance)
+    if (!dist || !Properties)
         return;
     const std::string title = dist->Title;
     const int color = dist->Color;
-    TfDistProp::Instance->Execute(dist);
+    Properties->Execute(dist);
     if (dist->Title == title && dist->Color == color)
         return;
     Modified();
@@ -567,13 +576,13 @@ void TfrmFit::DistPropExecute()
 void TfrmFit::RandExecute()
 {
     TDist* dist = CurrentDist();
-    if (!dist || !dist->Fitted() || !TfRand::Instance)
+    if (!dist || !dist->Fitted() || !RandomNumbers)
         return;
-    TfRand::Instance->AssignDist(dist);
+    RandomNumbers->AssignDist(dist);
     if (OnRunRand)
         OnRunRand();
     else
-        TfRand::Instance->ShowModal();
+        RandomNumbers->ShowModal();
 }
 
 void TfrmFit::AssistExecute()
@@ -585,7 +594,7 @@ void TfrmFit::AssistExecute()
         ShowWarningMessage(SharedTexts.InvalidParams, dist->Id());
         return;
     }
-    TfDistView* view = TfDistView::Instance;
+    TfDistView* view = Viewer;
     if (!view)
         return;
     if (OnRunAssist) {
@@ -748,7 +757,7 @@ void TfrmFit::ZoomActual()
 
 void TfrmFit::EditGraphOptions()
 {
-    TfGraphOpt* dialog = TfGraphOpt::Instance;
+    TfGraphOpt* dialog = GraphOptionsDialog;
     if (!dialog || !GraphOptions)
         return;
     GraphOptions->LoadFromFit(State);

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include <QPoint>
+#include <QPointer>
 
 #include "forms/AppFrame.h"
 #include "results/FitOptions.h"
 #include "results/FitState.h"
+#include "results/FitWindows.h"
 #include "results/GraphOptions.h"
 
 class QAction;
@@ -37,6 +39,9 @@ public:
     // options the frame applies and its options command edits. Null: none, so a new fit has no
     // families, and neither defaults nor a saved fit's graph options are applied.
     void SetOptionModels(const TFitOptionsModel* fitOptions, TGraphOptionsModel* graphOptions);
+    // Handed in by whoever creates the frame: the gallery, properties, random-numbers and viewer
+    // windows of the list commands and the dialog of the graph options command.
+    void SetWindows(const TFitWindows& windows);
 
     void WriteTags(TTags& tags) const override;
     void ReadTags(std::string_view buffer, int& position) override;
@@ -88,7 +93,7 @@ public:
     // ranges in place of the axes' when zoomed or when asked for the graph as shown.
     TChartView GraphView(bool shownRanges) const;
 
-    // List commands; those with a window use the viewer's windows of the program.
+    // List commands; those with a window use the windows handed in.
     void AddDistExecute();
     void AddDistribution(TDist* chosen);
     void DelDistExecute();
@@ -131,7 +136,6 @@ public:
 
     std::function<void()> OnModified;
     std::function<bool()> OnIsLoading;
-    std::function<void(QWidget*)> OnExportChart;
     // The major version of the project file being read.
     std::function<int()> OnFileVersion;
     TProgress* Progress = nullptr;
@@ -164,6 +168,12 @@ private:
     QActionGroup* OrderGroup;
     const TFitOptionsModel* FitOptions = nullptr;
     TGraphOptionsModel* GraphOptions = nullptr;
+    // Each turns null when its window is freed: the program frees its windows before its fits.
+    QPointer<TfDistGal> Gallery;
+    QPointer<TfDistProp> Properties;
+    QPointer<TfRand> RandomNumbers;
+    QPointer<TfDistView> Viewer;
+    QPointer<TfGraphOpt> GraphOptionsDialog;
 };
 
 class TfFit final : public TItemWindow {

@@ -14,11 +14,8 @@
 #include "forms/QtText.h"
 #include "services/LangDef.h"
 
-TfDistProp* TfDistProp::Instance = nullptr;
-
 TfDistProp::TfDistProp(QWidget* owner) : QDialog(owner)
 {
-    Instance = this;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     grpColor = new QGroupBox(this);
     grpTitle = new QGroupBox(this);
@@ -71,11 +68,7 @@ TfDistProp::TfDistProp(QWidget* owner) : QDialog(owner)
     ApplyLanguage();
 }
 
-TfDistProp::~TfDistProp()
-{
-    if (Instance == this)
-        Instance = nullptr;
-}
+TfDistProp::~TfDistProp() = default;
 
 void TfDistProp::ApplyLanguage()
 {

@@ -17,8 +17,6 @@ class TfDistProp final : public QDialog {
 public:
     explicit TfDistProp(QWidget* owner = nullptr);
     ~TfDistProp() override;
-    // The window of the program, reached by the fit windows; null when none exists.
-    static TfDistProp* Instance;
 
     // Edits dist (not owned) modally; the dialog's result.
     int Execute(TDist* dist);

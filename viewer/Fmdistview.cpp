@@ -185,11 +185,8 @@ bool TViewerGroup::Opened() const
     return Header->isChecked();
 }
 
-TfDistView* TfDistView::Instance = nullptr;
-
 TfDistView::TfDistView(QWidget* owner) : QDialog(owner)
 {
-    Instance = this;
     for (auto& row : Titles)
         row.fill(DefaultTitleMarker);
     gDelim.LinePen.Width = 2;
@@ -209,11 +206,7 @@ TfDistView::TfDistView(QWidget* owner) : QDialog(owner)
     ApplyLanguage();
 }
 
-TfDistView::~TfDistView()
-{
-    if (Instance == this)
-        Instance = nullptr;
-}
+TfDistView::~TfDistView() = default;
 
 void TfDistView::BuildActions()
 {

@@ -43,8 +43,6 @@ class TfDistView final : public QDialog {
 public:
     explicit TfDistView(QWidget* owner = nullptr);
     ~TfDistView() override;
-    // The window of the program, reached by the fit windows; null when none exists.
-    static TfDistView* Instance;
 
     int ShowModal() { return exec(); }
     // Shows a distribution like dist, which the caller keeps.

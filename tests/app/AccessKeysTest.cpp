@@ -144,7 +144,7 @@ const std::pair<const char*, std::function<std::unique_ptr<QWidget>()>> Dialogs[
     {"Random numbers", [] { return std::make_unique<TfRand>(); }},
     {"Fitting options", [] { return std::make_unique<TfFitOpt>(); }},
     {"Graph options", [] { return std::make_unique<TfGraphOpt>(); }},
-    {"Fitting Results", [] { return std::make_unique<TfFitMain>(nullptr); }},
+    {"Fitting Results", [] { return std::make_unique<TfFitMain>(TFitMainForms{}); }},
     {"Input data", [] { return std::make_unique<TfInputData>(); }},
     {"Text import", [] { return std::make_unique<TfImportText>(); }},
     {"Workbook import", [] { return std::make_unique<TfImportExcel>(); }},

@@ -73,7 +73,7 @@ TEST(ActionTable, HintFormsGiveTooltipAndStatusLine)
 // Each window makes the rows it shows, with the row's key where it has one.
 TEST_F(TShellTest, BothWindowsMakeTheirRowsAndShowSharedRowsAlikeInEveryLanguage)
 {
-    TfFitMain results(nullptr);
+    TfFitMain results(TFitMainForms{});
     const std::pair<TActionWindow, const QObject*> windows[] = {{TActionWindow::Program, Main.get()},
                                                                 {TActionWindow::Results, &results}};
     for (const TActionRow& row : ActionRows())
@@ -107,6 +107,53 @@ TEST_F(TShellTest, BothWindowsMakeTheirRowsAndShowSharedRowsAlikeInEveryLanguage
         }
     }
     EXPECT_EQ(Main->ViewZoomOut->text().toStdString(), LangDef.GetText("fMain_Menu", "VIEW_ZOOM_OUT", ""));
+}
+
+// Each window's action members hold the actions made of the rows they are named after.
+TEST_F(TShellTest, ActionMembersHoldTheActionsOfTheirRows)
+{
+    TfFitMain results(TFitMainForms{});
+    const std::pair<const QAction*, const char*> members[] = {
+        {Main->FileNewProject, "FileNewProject"}, {Main->FileNewTable, "FileNewTable"}, {Main->FileOpen, "FileOpen"},
+        {Main->FileSave, "FileSave"}, {Main->FileSaveAs, "FileSaveAs"}, {Main->FileExport, "FileExport"},
+        {Main->FileExportGraph, "FileExportGraph"}, {Main->FileExportResults, "FileExportResults"},
+        {Main->FilePrint, "FilePrint"}, {Main->FilePrintGraph, "FilePrintGraph"},
+        {Main->FilePrintResults, "FilePrintResults"}, {Main->FileExit, "FileExit"}, {Main->EditUndo, "EditUndo"},
+        {Main->EditRedo, "EditRedo"}, {Main->EditCut, "EditCut"}, {Main->EditCopy, "EditCopy"},
+        {Main->EditPaste, "EditPaste"}, {Main->EditSelectAll, "EditSelectAll"},
+        {Main->EditInsertRow, "EditInsertRow"}, {Main->EditDeleteRow, "EditDeleteRow"},
+        {Main->EditRename, "EditRename"}, {Main->EditDelete, "EditDelete"},
+        {Main->EditRenamePopup, "EditRenamePopup"}, {Main->EditDeletePopup, "EditDeletePopup"},
+        {Main->ViewProjectTree, "ViewProjectTree"}, {Main->ViewHideTree, "ViewHideTree"},
+        {Main->ViewCollapseTree, "ViewCollapseTree"}, {Main->ViewExpandTree, "ViewExpandTree"},
+        {Main->ViewGoto, "ViewGoto"}, {Main->ViewToolbar, "ViewToolbar"}, {Main->ViewStatusBar, "ViewStatusBar"},
+        {Main->ViewZoomIn, "ViewZoomIn"}, {Main->ViewZoomOut, "ViewZoomOut"},
+        {Main->ViewZoomActual, "ViewZoomActual"}, {Main->AnalyzeRunFit, "AnalyzeRunFit"},
+        {Main->AnalyzeDescriptive, "AnalyzeDescriptive"}, {Main->OptionsFitting, "OptionsFitting"},
+        {Main->OptionsGraph, "OptionsGraph"}, {Main->OptionsGeneral, "OptionsGeneral"},
+        {Main->ToolsDistView, "ToolsDistView"}, {Main->ToolsGenRand, "ToolsGenRand"},
+        {Main->WindowCascade, "WindowCascade"}, {Main->WindowHTile, "WindowHTile"},
+        {Main->WindowVTile, "WindowVTile"}, {Main->WindowMinAll, "WindowMinAll"},
+        {Main->WindowArrange, "WindowArrange"}, {Main->HelpContents, "HelpContents"},
+        {Main->HelpLicense, "HelpLicense"}, {Main->HelpVisitWeb, "HelpVisitWeb"}, {Main->HelpSupport, "HelpSupport"},
+        {Main->HelpAbout, "HelpAbout"},
+        {results.FileExport, "FileExport"}, {results.FilePrint, "FilePrint"},
+        {results.FileExportGraph, "FileExportGraph"}, {results.FileExportResults, "FileExportResults"},
+        {results.FilePrintGraph, "FilePrintGraph"}, {results.FilePrintResults, "FilePrintResults"},
+        {results.FileClose, "FileClose"}, {results.EditCopy, "EditCopy"}, {results.EditSelectAll, "EditSelectAll"},
+        {results.GraphOptions, "GraphOptions"}, {results.ViewZoomIn, "ViewZoomIn"},
+        {results.ViewZoomOut, "ViewZoomOut"}, {results.ViewZoomActual, "ViewZoomActual"},
+        {results.HelpShow, "HelpShow"},
+    };
+    for (const auto& [action, name] : members) {
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action->objectName().toStdString(), name);
+    }
+    for (int type = 0; type < GraphTypeCount; ++type) {
+        const std::string name = GraphTypeActionNames[static_cast<std::size_t>(type)];
+        EXPECT_EQ(Main->GraphTypeActions[static_cast<std::size_t>(type)]->objectName().toStdString(), name);
+        EXPECT_EQ(results.GraphTypes[static_cast<std::size_t>(type)]->objectName().toStdString(), name);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "hosted/Fmfitmain.h"
 #include "hosted/HostedEvents.h"
 #include "services/Shell.h"
+#include "viewer/Fmdistview.h"
 #include "tests/hosted/HostedTestDoubles.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(HostedWindowEvents, TheWiredFitWindowsHelpReachesTheHandler)
     TTestEvents events;
     events.HelpFile = (folder / "Quorvane.chm").string();
 
-    auto* window = new TfFitMain(nullptr);
+    auto* window = new TfFitMain(TFitMainForms{});
     events.WireFitWindow(*window);
     QAction* help = window->findChild<QAction*>("HelpShow");
     ASSERT_NE(help, nullptr);
@@ -42,10 +43,10 @@ TEST(HostedWindowEvents, TheWiredFitWindowsHelpReachesTheHandler)
     std::ofstream(folder / "help/html/using_with_excel/results.html") << "<html></html>";
     help->trigger();
     EXPECT_EQ(shell.Pages, std::vector<std::string>{(folder / "help" / (FitMainHelpPage + 1)).string()});
-    // Without a viewer, a chart or the data module there is nothing to print or export, and nothing said.
+    // Without a viewer or the data module there is nothing to print or export, and nothing said.
     events.PrintReport(nullptr);
-    events.PrintChart(nullptr);
-    events.ExportChart(window);
+    TfDistView viewer;
+    events.ExportChart(viewer);
     EXPECT_EQ(shell.Messages.size(), 1u);
 
     delete window;

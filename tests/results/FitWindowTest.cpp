@@ -274,6 +274,7 @@ TEST(FitWindow, ListCommandsOpenTheViewerWindows)
         item.Checked = item.Text == "Normal" || item.Text == "Gen. Extreme Value";
     TfrmFit frame(nullptr);
     frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
+    frame.SetWindows({&gallery, &properties, &random, &viewer, &graphOpt});
     frame.resize(1000, 600);
     int modified = 0;
     frame.OnModified = [&modified] { ++modified; };
@@ -342,6 +343,24 @@ TEST(FitWindow, ListCommandsOpenTheViewerWindows)
     ASSERT_TRUE(viewer.Dist);
     EXPECT_EQ(viewer.Dist->GetDistText(), current->GetDistText());
     EXPECT_EQ(viewer.Titles[0][gtCDF], "Fitted CDF");
+
+    // A frame opens only the windows it was handed, though others exist.
+    TfrmFit bare(nullptr);
+    bare.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
+    bare.FitSample(MakeSample());
+    bare.SelectFirstDist();
+    for (QAction* command : {bare.AddDist, bare.DistProp, bare.Rand, bare.Assist, bare.miGraphOptions}) {
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = true;
+                dialog->reject();
+            }
+        });
+        command->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(shown) << command->text().toStdString();
+    }
     SetSettingsStore(nullptr);
 }
 
@@ -365,6 +384,7 @@ TEST(FitWindow, EscapeInTheOptionsDialogsKeepsTheOptions)
 
     TfrmFit frame(nullptr);
     frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
+    frame.SetWindows({.GraphOptions = &graphOpt});
     frame.FitSample(MakeSample());
     const std::string title = frame.State.GraphTitle[frame.GetGraphType()];
     QTimer::singleShot(0, [&graphOpt] {
@@ -394,6 +414,7 @@ TEST(FitWindow, AcceptedGraphOptionsReachTheFrameThroughItsModel)
         item.Checked = item.Text == "Normal";
     TfrmFit frame(nullptr);
     frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
+    frame.SetWindows({.GraphOptions = &graphOpt});
     frame.FitSample(MakeSample());
     ASSERT_EQ(frame.State.Dists.Size(), 1u);
     QTimer::singleShot(0, [&graphOpt] {

@@ -24,7 +24,9 @@ TEST(FitMainWindow, ModalFitReturnsOnceTheWindowHasClosedAndFreedItself)
     auto sample = std::make_unique<TData>();
     ASSERT_EQ(sample->SetData(1, wtPlain, static_cast<int>(values.size()), values.data(), nullptr), sdAccepted);
 
-    fFitMain = new TfFitMain(nullptr);
+    TFitMainForms forms;
+    forms.FitOptions = &options.Model;
+    fFitMain = new TfFitMain(forms);
     fFitMain->Modal = true;
     bool modal = false;
     int fitted = 0;
