@@ -40,7 +40,9 @@ int main(int argc, char** argv)
     frame.SetGoodnessOptions();
     frame.State.GraphType = gtPDF;
     for (const int maxPoints : {500, 0}) {
-        frame.State.MaxPoints = maxPoints;
+        TGraphStyle style = frame.State.GraphStyle();
+        style.Series.MaxPoints = maxPoints;
+        frame.State.SetGraphStyle(style);
         frame.ComputeGoodnessOfFit();
         for (std::size_t i = 0; i < frame.State.Selected.size(); ++i)
             frame.State.Selected[i] = true;

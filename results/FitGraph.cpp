@@ -17,11 +17,32 @@ constexpr double Eps = 1e-14;
 
 }  // namespace
 
+void TFitState::SetGraphStyle(const TGraphStyle& style)
+{
+    Style = style;
+    // A negative border width draws no border, as 0 does, and is kept as 0.
+    Style.HistBorderWidth = std::max(style.HistBorderWidth, 0);
+    ShowStyle();
+}
+
+void TFitState::ShowStyle()
+{
+    gDensity.SeriesColor = Style.HistColor;
+    gDensity.LinePen.Visible = Style.HistBorderWidth > 0;
+    gDensity.LinePen.Width = Style.HistBorderWidth;
+    for (TLineSeries* s : {&gDensityDisc, &gCumul, &gSurv})
+        s->LinePen.Width = Style.SampleLineWidth;
+    for (TLineSeries* s : {&gCumulVert, &gCumul, &gPP, &gDif, &gSurv, &gSurvVert, &gDensityDisc, &gQQ}) {
+        s->SeriesColor = Style.SampleColor;
+        s->LinePen.Color = Style.SampleColor;
+    }
+    Chart.Settings.TitleVisible = Style.TitleVisible;
+    Chart.Settings.LegendVisible = Style.LegendVisible;
+}
+
 void TFitState::ApplyStyleSettings(TDist& dist) const
 {
-    dist.LineWidth = LineWidth;
-    dist.PointStyle = PointStyle;
-    dist.PointSize = PointSize;
+    dist.SeriesStyle = Style.Series;
 }
 
 void TFitState::ComputeGraphSeries(TDist& dist) const
@@ -33,8 +54,6 @@ void TFitState::ComputeGraphSeries(TDist& dist) const
 void TFitState::PrepareGraphSeries(TDist& dist) const
 {
     ApplyStyleSettings(dist);
-    dist.LineQuality = LineQuality;
-    dist.MaxPoints = MaxPoints;
     for (int t = 0; t < GraphTypeCount; ++t)
         dist.ClipEnds[t] = !(t == gtPDF || t == gtHaz || t == gtCHaz);
     dist.SetPdfScale(PdfScale);
@@ -52,7 +71,7 @@ bool TFitState::GraphTypeAvailable(int type) const
 
 int TFitState::GetHistogramBinCount() const
 {
-    return BinsAuto ? SturgesClassCount(static_cast<int>(Data->Values.size())) : BinCount;
+    return Style.BinsAuto ? SturgesClassCount(static_cast<int>(Data->Values.size())) : Style.BinCount;
 }
 
 void TFitState::RefreshGraph()
@@ -288,11 +307,11 @@ void TFitState::UpdateGraph(int chartHeight)
     const auto pick = [](const std::string& title, const std::string& fallback) {
         return title == DefaultTitleMarker ? fallback : title;
     };
-    ChartTitle = pick(GraphTitle[t], Defaults.Titles[t]);
-    BottomAxis.Title = pick(XAxisTitle[t], Defaults.XTitles[t]);
-    LeftAxis.Title = pick(YAxisTitle[t], Defaults.YTitles[t]);
-    gDensityDisc.Title = pick(SampleTitle, FitPageTexts.Sample);
-    gDensity.Title = pick(HistogramTitle, FitPageTexts.Histogram);
+    ChartTitle = pick(Style.GraphTitle[t], Defaults.Titles[t]);
+    BottomAxis.Title = pick(Style.XAxisTitle[t], Defaults.XTitles[t]);
+    LeftAxis.Title = pick(Style.YAxisTitle[t], Defaults.YTitles[t]);
+    gDensityDisc.Title = pick(Style.SampleTitle, FitPageTexts.Sample);
+    gDensity.Title = pick(Style.HistTitle, FitPageTexts.Histogram);
     gCumul.Title = gDensityDisc.Title;
     gSurv.Title = gDensityDisc.Title;
 }
@@ -307,34 +326,4 @@ void TFitState::UpdateAxisIncrements()
             BottomAxis.Increment = std::max(1.0, std::floor(BottomAxis.Increment));
     }
     LeftAxis.Increment = NiceAxisIncrement(LeftAxis.Max - LeftAxis.Min, 15);
-}
-
-int TFitState::GetHistogramBorderWidth() const
-{
-    return gDensity.LinePen.Visible ? gDensity.LinePen.Width : 0;
-}
-
-void TFitState::SetHistogramBorderWidth(int width)
-{
-    gDensity.LinePen.Visible = width > 0;
-    gDensity.LinePen.Width = std::max(width, 0);
-}
-
-void TFitState::SetHistogramColor(int color)
-{
-    gDensity.SeriesColor = color;
-}
-
-void TFitState::SetSampleLineWidth(int width)
-{
-    for (TLineSeries* s : {&gDensityDisc, &gCumul, &gSurv})
-        s->LinePen.Width = width;
-}
-
-void TFitState::SetSampleColor(int color)
-{
-    for (TLineSeries* s : {&gCumulVert, &gCumul, &gPP, &gDif, &gSurv, &gSurvVert, &gDensityDisc, &gQQ}) {
-        s->SeriesColor = color;
-        s->LinePen.Color = color;
-    }
 }

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int SampleSeriesColor = 8388672;
-constexpr int HistogramDefaultColor = 16768477;
-
 // One side of a family as a bound mode sets it: free unless fixed, and then at the value.
 void ApplyBoundMode(int& state, double& bound, int mode, double value)
 {
@@ -45,20 +42,13 @@ TDist* AddedDistMarkerValue()
 
 TFitState::TFitState()
 {
-    GraphTitle.fill(DefaultTitleMarker);
-    XAxisTitle.fill(DefaultTitleMarker);
-    YAxisTitle.fill(DefaultTitleMarker);
     for (TLineSeries* series : {&gDensity, &gCumulVert, &gCumul, &gPP, &gDif, &gSurv, &gSurvVert, &gDensityDisc, &gQQ}) {
-        series->SeriesColor = SampleSeriesColor;
-        series->LinePen.Color = SampleSeriesColor;
+        series->SeriesColor = UnstyledSampleColor;
+        series->LinePen.Color = UnstyledSampleColor;
         series->Active = false;
         Chart.AddSeries(*series);
     }
-    gDensity.SeriesColor = HistogramDefaultColor;
-    Fonts[cfTitle] = {"Verdana", 10, 0, {true, false, false, false}};
-    Fonts[cfAxisTitles] = {"Verdana", 10, 0, {true, false, false, false}};
-    Fonts[cfAxisLabels] = {"Verdana", 9, 0, {}};
-    Fonts[cfLegend] = {"Arial", 9, 0, {}};
+    ShowStyle();
 }
 
 TFitState::~TFitState()

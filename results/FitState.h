@@ -16,8 +16,8 @@
 #include "distributions/Data.h"
 #include "fitting/Chart.h"
 #include "fitting/Dist.h"
+#include "fitting/GraphStyle.h"
 #include "results/GoodnessMemo.h"
-#include "services/Font.h"
 #include "services/Tags.h"
 
 // Bound modes of the fitting options, one per side.
@@ -70,7 +70,6 @@ struct TAxisView {
     double Max = 1.0;
     double Increment = 0.0;
     std::string Title;
-    bool Visible = true;
 };
 
 // What the goodness page asks of its view after a link was followed.
@@ -78,9 +77,6 @@ struct TLinkResult {
     bool Rebuild = false;      // the goodness page was rebuilt
     std::string ScrollAnchor;  // anchor to show; empty: none
 };
-
-// Font records of the chart: title, axis titles, axis labels, legend.
-enum TChartFontElem : int { cfTitle = 0, cfAxisTitles = 1, cfAxisLabels = 2, cfLegend = 3 };
 
 class TFitState {
 public:
@@ -154,12 +150,16 @@ public:
 
     // --- graphs ---
 
-    // The line style of the graph options.
+    const TGraphStyle& GraphStyle() const { return Style; }
+    // Takes the style whole and gives the sample series and the chart its looks; the
+    // distributions' series take it when they are next styled or built.
+    void SetGraphStyle(const TGraphStyle& style);
+    // The series style of the graph style.
     void ApplyStyleSettings(TDist& dist) const;
-    // The line style and resolution of the graph options, then the distribution's series of
-    // every graph type, scaled to the histogram.
+    // The series style, then the distribution's series of every graph type, scaled to the
+    // histogram.
     void ComputeGraphSeries(TDist& dist) const;
-    // The settings of the graph options that the series are built with.
+    // The settings that the series are built with.
     void PrepareGraphSeries(TDist& dist) const;
     bool GraphTypeAvailable(int type) const;
     int GetDataType() const;
@@ -173,15 +173,6 @@ public:
     // when unknown).
     void UpdateGraph(int chartHeight = 0);
     void UpdateAxisIncrements();
-
-    int GetHistogramBorderWidth() const;
-    void SetHistogramBorderWidth(int width);
-    int GetHistogramColor() const { return gDensity.SeriesColor; }
-    void SetHistogramColor(int color);
-    int GetSampleLineWidth() const { return gDensityDisc.LinePen.Width; }
-    void SetSampleLineWidth(int width);
-    int GetSampleColor() const { return gDensityDisc.SeriesColor; }
-    void SetSampleColor(int color);
 
     // --- saved form ---
 
@@ -216,28 +207,17 @@ public:
 
     int GraphType = -1;
     int LastBinCount = 0;
-    int LineQuality = 500;
-    int LineWidth = 2;
-    int PointStyle = psCircle;
-    int PointSize = 2;
-    int MaxPoints = 500;
-    int BinCount = 10;
-    bool BinsAuto = true;
     double PdfScale = 1.0;
     double DataMin = 0.0;
     double DataMax = 0.0;
     double DensityMax = 0.0;
     bool Zoomed = false;
-    std::string HistogramTitle = DefaultTitleMarker;
-    std::string SampleTitle = DefaultTitleMarker;
-    std::array<std::string, GraphTypeCount> GraphTitle, XAxisTitle, YAxisTitle;
     TGraphDefaults Defaults;
 
     // Window state that the item saves.
     int ActivePage = 0;  // 0 graphs, 1 summary, 2 goodness
     bool ListCollapsed = false;
     int ListWidth = 128;
-    std::array<TFontSpec, 4> Fonts;
 
     // The chart as plain data: the sample series and every distribution's series.
     TChart Chart;
@@ -246,6 +226,9 @@ public:
     std::string ChartTitle;
 
 private:
+    // The histogram and sample looks and the chart parts of the style onto the sample series and
+    // the chart.
+    void ShowStyle();
     void AddFitted(TDist* dist);
     void ReadTag(std::int32_t id, std::string_view buffer, int& position, int fileMajorVersion,
                  const std::function<void(std::int32_t, std::string_view, int&)>& commonTag);
@@ -260,4 +243,5 @@ private:
         std::vector<double> Values, Weights;
     } Loaded;
     bool GraphTypeRead = false;
+    TGraphStyle Style;
 };

@@ -694,12 +694,13 @@ void TfrmFit::UpdateGraph()
 
 TChartView TfrmFit::GraphView(bool shownRanges) const
 {
+    const TGraphStyle& style = State.GraphStyle();
     TChartView view;
     view.Title = State.ChartTitle;
     view.Left = {State.LeftAxis.Min, State.LeftAxis.Max, State.LeftAxis.Increment, State.LeftAxis.Title,
-                 State.LeftAxis.Visible};
+                 style.YAxisVisible};
     view.Bottom = {State.BottomAxis.Min, State.BottomAxis.Max, State.BottomAxis.Increment, State.BottomAxis.Title,
-                   State.BottomAxis.Visible};
+                   style.XAxisVisible};
     // A zoomed plot keeps its ranges through redraws and lets the plot choose its steps; a
     // panned one keeps the steps of the options.
     if (shownRanges || State.Zoomed) {
@@ -712,7 +713,7 @@ TChartView TfrmFit::GraphView(bool shownRanges) const
     }
     if (State.Zoomed)
         view.Left.Increment = view.Bottom.Increment = 0.0;
-    view.Fonts = State.Fonts;
+    view.Fonts = style.Fonts;
     view.AreaSeries = &State.gDensity;
     view.Dotted = {&State.gCumulVert, &State.gSurvVert};
     view.NoLegend = {&State.gCumulVert, &State.gSurvVert, &State.gPP, &State.gDif, &State.gQQ};
@@ -754,12 +755,9 @@ void TfrmFit::EditGraphOptions()
     GraphOptions->LoadFromFit(State);
     if (!dialog->EditForFit(*GraphOptions, State))
         return;
-    const int oldQuality = State.LineQuality;
-    const int oldMaxPoints = State.MaxPoints;
-    const int oldPointSize = State.PointSize;
+    const TSeriesStyle before = State.GraphStyle().Series;
     ApplyGraphOptions();
-    const bool rebuild = State.MaxPoints != oldMaxPoints || State.LineQuality != oldQuality ||
-                         (oldPointSize < 1) != (State.PointSize < 1);
+    const bool rebuild = SeriesPointsDiffer(before, State.GraphStyle().Series);
     for (TDist* dist : State.Dists) {
         if (!rebuild || !dist->Fitted()) {
             State.ApplyStyleSettings(*dist);

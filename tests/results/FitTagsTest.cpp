@@ -75,13 +75,15 @@ TEST(FitTags, SavedFitReadsBackWithoutRefittingAndShowsTheSamePages)
     ASSERT_TRUE(saved.Dists[0]->SetParams(params));
     saved.SetGoodnessOptions({});
     saved.GraphType = gtCDF;
-    saved.BinsAuto = false;
-    saved.BinCount = 12;
-    saved.GraphTitle[gtQQ] = "Quantiles of <mine>";
-    saved.SampleTitle = "";
+    TGraphStyle style = saved.GraphStyle();
+    style.BinsAuto = false;
+    style.BinCount = 12;
+    style.GraphTitle[gtQQ] = "Quantiles of <mine>";
+    style.SampleTitle = "";
+    style.SampleColor = 0x123456;
+    style.Fonts[cfLegend] = {"Courier", 11, 255, {true, true, false, false}};
+    saved.SetGraphStyle(style);
     saved.ActivePage = 2;
-    saved.SetSampleColor(0x123456);
-    saved.Fonts[cfLegend] = {"Courier", 11, 255, {true, true, false, false}};
     saved.ComputeGoodnessOfFit();
 
     TTags tags;
@@ -99,14 +101,16 @@ TEST(FitTags, SavedFitReadsBackWithoutRefittingAndShowsTheSamePages)
     EXPECT_EQ((*edited)->GetParam(1), 2.25);
     EXPECT_EQ(Pages(loaded), Pages(saved));
     EXPECT_EQ(loaded.GraphType, gtCDF);
-    EXPECT_FALSE(loaded.BinsAuto);
-    EXPECT_EQ(loaded.BinCount, 12);
-    EXPECT_EQ(loaded.GraphTitle[gtQQ], "Quantiles of <mine>");
-    EXPECT_EQ(loaded.GraphTitle[gtPDF], DefaultTitleMarker);
-    EXPECT_EQ(loaded.SampleTitle, "");
+    const TGraphStyle& read = loaded.GraphStyle();
+    EXPECT_FALSE(read.BinsAuto);
+    EXPECT_EQ(read.BinCount, 12);
+    EXPECT_EQ(read.GraphTitle[gtQQ], "Quantiles of <mine>");
+    EXPECT_EQ(read.GraphTitle[gtPDF], DefaultTitleMarker);
+    EXPECT_EQ(read.SampleTitle, "");
     EXPECT_EQ(loaded.ActivePage, 2);
-    EXPECT_EQ(loaded.GetSampleColor(), 0x123456);
-    EXPECT_EQ(loaded.Fonts[cfLegend], saved.Fonts[cfLegend]);
+    EXPECT_EQ(read.SampleColor, 0x123456);
+    EXPECT_EQ(loaded.gDensityDisc.SeriesColor, 0x123456);
+    EXPECT_EQ(read.Fonts[cfLegend], saved.GraphStyle().Fonts[cfLegend]);
     EXPECT_EQ(loaded.Data->Values, saved.Data->Values);
 }
 
@@ -147,16 +151,16 @@ TEST(FitTags, SettingsOutsideTheirRangesKeepTheDefaults)
         {"graph type out of range", {Entry(106, Le32(42))}, 5, [](const TFitState& s) { EXPECT_EQ(s.GraphType, gtPDF); }},
         {"title index 9", {Entry(118, Le32(9) + std::string("x\0", 2))}, 5,
          [](const TFitState& s) {
-             for (const std::string& t : s.GraphTitle)
+             for (const std::string& t : s.GraphStyle().GraphTitle)
                  EXPECT_EQ(t, DefaultTitleMarker);
          }},
         {"page of a version 1 file", {Entry(104, Le32(2))}, 1, [](const TFitState& s) { EXPECT_EQ(s.ActivePage, 0); }},
         {"page of a version 2 file", {Entry(104, Le32(2))}, 2, [](const TFitState& s) { EXPECT_EQ(s.ActivePage, 2); }},
         {"lowest page index of a version 1 file", {Entry(104, Le32(std::numeric_limits<std::int32_t>::min()))}, 1,
          [](const TFitState& s) { EXPECT_EQ(s.ActivePage, TFitState().ActivePage); }},
-        {"line width 9", {Entry(121, Le32(9))}, 5, [](const TFitState& s) { EXPECT_EQ(s.LineWidth, 2); }},
-        {"point style 3", {Entry(123, Le32(3))}, 5, [](const TFitState& s) { EXPECT_EQ(s.PointStyle, psCircle); }},
-        {"bin count 0", {Entry(108, Le32(0))}, 5, [](const TFitState& s) { EXPECT_EQ(s.BinCount, 10); }},
+        {"line width 9", {Entry(121, Le32(9))}, 5, [](const TFitState& s) { EXPECT_EQ(s.GraphStyle().Series.LineWidth, 2); }},
+        {"point style 3", {Entry(123, Le32(3))}, 5, [](const TFitState& s) { EXPECT_EQ(s.GraphStyle().Series.PointStyle, psCircle); }},
+        {"bin count 0", {Entry(108, Le32(0))}, 5, [](const TFitState& s) { EXPECT_EQ(s.GraphStyle().BinCount, 10); }},
         {"unknown tag", {Entry(999, "abc")}, 5, [](const TFitState& s) { EXPECT_EQ(s.Data->Values.size(), 5u); }},
     };
     for (const Case& c : cases) {

@@ -335,7 +335,9 @@ TEST(FitWindow, ListCommandsOpenTheViewerWindows)
     ASSERT_TRUE(random.Dist);
     EXPECT_EQ(random.Dist->GetDistText(), current->GetDistText());
 
-    frame.State.GraphTitle[gtCDF] = "Fitted CDF";
+    TGraphStyle style = frame.State.GraphStyle();
+    style.GraphTitle[gtCDF] = "Fitted CDF";
+    frame.State.SetGraphStyle(style);
     answer([](QDialog& dialog) { dialog.reject(); });
     frame.Assist->trigger();
     EXPECT_EQ(opened, &viewer);
@@ -366,18 +368,18 @@ TEST(FitWindow, EscapeInTheOptionsDialogsKeepsTheOptions)
     TfrmFit frame(nullptr);
     frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     frame.FitSample(MakeSample());
-    const std::string title = frame.State.GraphTitle[frame.GetGraphType()];
+    const std::string title = frame.State.GraphStyle().GraphTitle[frame.GetGraphType()];
     QTimer::singleShot(0, [&graphOpt] {
         graphOpt.editGraphTitle->setText("Changed my mind");
         graphOpt.btnTitle->setChecked(false);
         QTest::keyClick(&graphOpt, Qt::Key_Escape);
     });
     frame.miGraphOptions->trigger();
-    EXPECT_EQ(frame.State.GraphTitle[frame.GetGraphType()], title);
+    EXPECT_EQ(frame.State.GraphStyle().GraphTitle[frame.GetGraphType()], title);
     TfrmFit next(nullptr);
     next.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     next.ApplyDefaultOptions();
-    EXPECT_EQ(next.State.GraphTitle[next.GetGraphType()], title);
+    EXPECT_EQ(next.State.GraphStyle().GraphTitle[next.GetGraphType()], title);
     SetSettingsStore(nullptr);
 }
 
@@ -402,8 +404,8 @@ TEST(FitWindow, AcceptedGraphOptionsReachTheFrameThroughItsModel)
     });
     frame.miGraphOptions->trigger();
     const int type = frame.GetGraphType();
-    EXPECT_EQ(graphOpt.Model.GraphTitle[type], "Mine");
-    EXPECT_EQ(frame.State.GraphTitle[type], "Mine");
+    EXPECT_EQ(graphOpt.Model.Style.GraphTitle[type], "Mine");
+    EXPECT_EQ(frame.State.GraphStyle().GraphTitle[type], "Mine");
     EXPECT_EQ(frame.State.ChartTitle, "Mine");
 
     TfrmFit bare(nullptr);
