@@ -55,7 +55,7 @@
 #include "forms/WindowPlacement.h"
 #include "hosted/MenuAction.h"
 #include "results/FitDetailsLink.h"
-#include "results/FitState.h"
+#include "results/FitPages.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "results/Frfit.h"
@@ -818,7 +818,7 @@ TfrmFit* TfMain::CreateFitItem()
     frame->OnFileVersion = [this] { return State.FileVersionMajor; };
     frame->Progress = GlobalProgress;
     frame->OnExportChart = [this, frame](QWidget*) {
-        ExportChart(frame->State.Chart, frame->GraphView(true), frame->Item ? frame->Item->Name : std::string());
+        ExportChart(frame->State.Graph.Chart, frame->GraphView(true), frame->Item ? frame->Item->Name : std::string());
     };
     // Export and Print act on the page shown.
     connect(frame->PageControl, &QTabWidget::currentChanged, ActionsTimer, qOverload<>(&QTimer::start));
@@ -1493,7 +1493,7 @@ void TfMain::EditCopyExecute()
         QTemporaryFile file;
         if (file.open()) {
             file.close();
-            if (WriteChartMetafile(fit->State.Chart, fit->GraphView(true), fit->Chart->size(), true, file.fileName().toStdString())) {
+            if (WriteChartMetafile(fit->State.Graph.Chart, fit->GraphView(true), fit->Chart->size(), true, file.fileName().toStdString())) {
                 QFile metafile(file.fileName());
                 if (metafile.open(QIODevice::ReadOnly))
                     data->setData("image/emf", metafile.readAll());

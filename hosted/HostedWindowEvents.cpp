@@ -29,7 +29,7 @@ void THostedEvents::ExportChart(QWidget* panel)
     if (fDistView && panel == fDistView->Chart)
         ok = fDataModule->ExportChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData));
     else if (fFitMain && panel == fFitMain->frmFit->Chart)
-        ok = fDataModule->ExportChart(fFitMain->frmFit->State.Chart, fFitMain->frmFit->GraphView(true));
+        ok = fDataModule->ExportChart(fFitMain->frmFit->State.Graph.Chart, fFitMain->frmFit->GraphView(true));
     if (!ok)
         ShowErrorMessage(SaveFileError(), 0);
 }
@@ -42,7 +42,7 @@ void THostedEvents::PrintChart(QWidget* chart)
         if (fDistView && chart == fDistView->Chart)
             ::PrintChart(fDistView->ChartData, DefaultChartView(fDistView->ChartData), "");
         else if (fFitMain && chart == fFitMain->frmFit->Chart)
-            ::PrintChart(fFitMain->frmFit->State.Chart, fFitMain->frmFit->GraphView(true), "");
+            ::PrintChart(fFitMain->frmFit->State.Graph.Chart, fFitMain->frmFit->GraphView(true), "");
     } catch (...) {
     }
 }

@@ -108,22 +108,23 @@ void AddDoubles(TTags& tags, std::int32_t id, const std::vector<double>& values)
 
 }  // namespace
 
-void TFitState::WriteTags(TTags& tags) const
+void WriteFitTags(const TFitState& fit, TTags& tags)
 {
-    tags.AddInt(tagDataType, Data ? Data->DataType : dtContinuous, true);
-    AddDoubles(tags, tagValues, Data ? Data->Values : std::vector<double>{});
-    if (Data && Data->Weighting == wtWeighted)
-        AddDoubles(tags, tagWeights, Data->Weights);
-    for (const TDist* dist : Dists) {
+    const TData* data = fit.Data.get();
+    tags.AddInt(tagDataType, data ? data->DataType : dtContinuous, true);
+    AddDoubles(tags, tagValues, data ? data->Values : std::vector<double>{});
+    if (data && data->Weighting == wtWeighted)
+        AddDoubles(tags, tagWeights, data->Weights);
+    for (const TDist* dist : fit.Dists) {
         tags.BeginTag(tagDist, true);
         tags.WriteInt(dist->Id());
         dist->WriteTags(tags);
     }
-    tags.AddInt(tagPage, ActivePage, true);
-    tags.AddBool(tagListCollapsed, ListCollapsed, true);
-    tags.AddInt(tagListWidth, ListWidth, true);
-    tags.AddInt(tagGraphType, GraphType, true);
-    const TGraphStyle& style = Style;
+    tags.AddInt(tagPage, fit.Window.ActivePage, true);
+    tags.AddBool(tagListCollapsed, fit.Window.ListCollapsed, true);
+    tags.AddInt(tagListWidth, fit.Window.ListWidth, true);
+    tags.AddInt(tagGraphType, fit.Graph.Type, true);
+    const TGraphStyle& style = fit.GraphStyle();
     tags.AddInt(tagBinCount, style.BinCount, true);
     tags.AddBool(tagBinsAuto, style.BinsAuto, true);
     tags.AddBool(tagLegend, style.LegendVisible, true);
@@ -172,7 +173,7 @@ void TFitState::ReadTagList(std::string_view buffer, int& position, int fileMajo
         const std::int32_t id = cursor.ReadInt32();
         int at = cursor.GetPosition();
         ReadTag(id, buffer, at, fileMajorVersion, commonTag);
-        ShowStyle();
+        Graph.ShowStyle(Style);
         cursor.MoveTo(at);
     }
     position = cursor.GetPosition();
@@ -194,8 +195,8 @@ void TFitState::ReadTagList(std::string_view buffer, int& position, int fileMajo
     data->SortAndGroup();
     Data = std::move(data);
     Loaded = {};
-    if (!GraphTypeRead || !GraphTypeAvailable(GraphType))
-        GraphType = gtPDF;
+    if (!GraphTypeRead || !GraphTypeAvailable(Graph.Type))
+        Graph.Type = gtPDF;
 }
 
 void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position, int fileMajorVersion,
@@ -236,16 +237,16 @@ void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position,
         if (fileMajorVersion <= 1)
             index = InRange(index, 0, 2) ? 2 - index : -1;
         if (InRange(index, 0, 2))
-            ActivePage = index;
+            Window.ActivePage = index;
         break;
     }
     case tagListCollapsed:
-        ListCollapsed = ReadByteEntry(c);
+        Window.ListCollapsed = ReadByteEntry(c);
         break;
     case tagGraphType: {
         const std::int32_t type = ReadIntEntry(c);
         GraphTypeRead = true;
-        GraphType = InRange(type, 0, GraphTypeCount - 1) ? type : gtPDF;
+        Graph.Type = InRange(type, 0, GraphTypeCount - 1) ? type : gtPDF;
         break;
     }
     case tagBinsAuto:
@@ -272,7 +273,7 @@ void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position,
     case tagListWidth: {
         const std::int32_t width = ReadIntEntry(c);
         if (InRange(width, 0, MaxListWidth))
-            ListWidth = width;
+            Window.ListWidth = width;
         break;
     }
     case tagHistTitle:
@@ -372,9 +373,9 @@ void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position,
 
 void TFitState::AddFitted(TDist* dist)
 {
-    dist->AttachToChart(Chart);
+    dist->AttachToChart(Graph.Chart);
     Dists.Add(dist);
-    for (TPtrVect<TDist>& list : SortedByTest)
+    for (TPtrVect<TDist>& list : Ranking.SortedByTest)
         list.Add(dist);
 }
 
@@ -382,7 +383,5 @@ void TFitState::FinishLoading(const TTestOptions& tests, TProgress* progress, TG
 {
     SetGoodnessOptions(tests);
     Data->CalcStats();
-    DataMin = Data->Min();
-    DataMax = Data->Max();
     ComputeGoodnessOfFit(progress, memo);
 }

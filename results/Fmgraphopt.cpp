@@ -22,6 +22,7 @@
 #include "forms/ChartView.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/QtText.h"
+#include "results/FitPages.h"
 #include "results/OptionsDialog.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"

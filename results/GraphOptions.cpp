@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fitting/GraphTexts.h"
+#include "results/FitPages.h"
 #include "services/Colors.h"
 #include "services/Settings.h"
 #include "services/SettingsKeys.h"
@@ -237,7 +238,7 @@ void TGraphOptionsModel::LoadFromFit(const TFitState& fit)
             SetXAxisTitle(t, style.XAxisTitle[t]);
             SetYAxisTitle(t, style.YAxisTitle[t]);
         }
-    GraphType = fit.GraphTypeAvailable(fit.GraphType) ? fit.GraphType : 0;
+    GraphType = fit.GraphTypeAvailable(fit.Graph.Type) ? fit.Graph.Type : 0;
     SetLineWidth(style.Series.LineWidth);
     SetLineQuality(style.Series.LineQuality);
     SetPointStyle(style.Series.PointSize, style.Series.PointStyle);
