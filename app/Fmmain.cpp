@@ -55,7 +55,7 @@
 #include "forms/WindowPlacement.h"
 #include "hosted/MenuAction.h"
 #include "results/FitDetailsLink.h"
-#include "results/FitState.h"
+#include "results/FitPages.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "results/Frfit.h"
@@ -1498,7 +1498,7 @@ void TfMain::EditCopyExecute()
         QTemporaryFile file;
         if (file.open()) {
             file.close();
-            if (WriteChartMetafile(fit->State.Chart, fit->GraphView(true), fit->Chart->size(), true, file.fileName().toStdString())) {
+            if (WriteChartMetafile(fit->State.Graph.Chart, fit->GraphView(true), fit->Chart->size(), true, file.fileName().toStdString())) {
                 QFile metafile(file.fileName());
                 if (metafile.open(QIODevice::ReadOnly))
                     data->setData("image/emf", metafile.readAll());

@@ -38,16 +38,18 @@ int main(int argc, char** argv)
     frame.SetData(std::move(data));
     frame.FitAllDistributions(nullptr);
     frame.SetGoodnessOptions();
-    frame.State.GraphType = gtPDF;
+    frame.State.Graph.Type = gtPDF;
     for (const int maxPoints : {500, 0}) {
-        frame.State.MaxPoints = maxPoints;
+        TGraphStyle style = frame.State.GraphStyle();
+        style.Series.MaxPoints = maxPoints;
+        frame.State.SetGraphStyle(style);
         frame.ComputeGoodnessOfFit();
-        for (std::size_t i = 0; i < frame.State.Selected.size(); ++i)
-            frame.State.Selected[i] = true;
+        for (std::size_t i = 0; i < frame.State.List.Selected.size(); ++i)
+            frame.State.List.Selected[i] = true;
         std::printf("max points %s\n", maxPoints ? "500" : "all");
         for (int type = 0; type < GraphTypeCount; ++type) {
-            frame.State.GraphType = type;
-            frame.State.Zoomed = false;
+            frame.State.Graph.Type = type;
+            frame.State.Graph.Zoomed = false;
             const auto start = std::chrono::steady_clock::now();
             const QImage image = frame.RenderGraph(1000, 700);
             const double ms =

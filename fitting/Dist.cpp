@@ -165,17 +165,18 @@ std::string TDist::GetDisplayName(bool withParams) const
 void TDist::ApplyLineStyle()
 {
     for (auto& series : Series)
-        series->LinePen.Width = LineWidth;
+        series->LinePen.Width = SeriesStyle.LineWidth;
     const bool continuous = GetDistType() == dtContinuous;
     for (const TGraphType type : {gtPP, gtQQ, gtDif}) {
         if (type != gtPP && !continuous)
             continue;
         TLineSeries& series = *Series[type];
-        series.Pointer.Visible = PointSize > 0;
-        series.Pointer.Style = PointStyle;
-        series.Pointer.HorizSize = std::max(1, PointSize);
-        series.Pointer.VertSize = std::max(1, PointSize);
-        series.LinePen.Visible = PointSize == 0;
+        const int size = SeriesStyle.PointSize;
+        series.Pointer.Visible = size > 0;
+        series.Pointer.Style = SeriesStyle.PointStyle;
+        series.Pointer.HorizSize = std::max(1, size);
+        series.Pointer.VertSize = std::max(1, size);
+        series.LinePen.Visible = size == 0;
     }
 }
 

@@ -11,21 +11,8 @@
 #include "distributions/Data.h"
 #include "distributions/DistBase.h"
 #include "fitting/DistProxy.h"
+#include "fitting/GraphStyle.h"
 #include "services/Tags.h"
-
-// Graph types, in the order of the series, the graph options and the graph-data export. Types
-// gtPDF to gtCHaz are curves of the distribution; gtPP to gtDif are drawn from the sample.
-enum TGraphType : int {
-    gtPDF = 0,  // density, or probability mass for discrete distributions
-    gtCDF = 1,
-    gtSurv = 2,
-    gtHaz = 3,
-    gtCHaz = 4,
-    gtPP = 5,
-    gtQQ = 6,
-    gtDif = 7,  // empirical minus model probability
-};
-constexpr int GraphTypeCount = 8;
 
 // Goodness-of-fit tests, in the order of the test flags, statistics, ranks and sorted lists.
 enum TGofTest : int {
@@ -83,15 +70,8 @@ public:
     // 1-based positions in the lists sorted by name and by each test.
     int RankByName = 0;
     std::array<int, GofTestCount> Rank{};
-    // Points of a curve over the whole range.
-    int LineQuality = 500;
-    int LineWidth = 2;
-    // Pointer style and size of the P-P, Q-Q and difference series; size 0 joins their points
-    // by a line instead.
-    int PointStyle = psCircle;
-    int PointSize = 2;
-    // Most points of the sample series before a large sample is thinned; 0 means all.
-    int MaxPoints = 500;
+    // The graph style's part that the series are built and drawn with.
+    TSeriesStyle SeriesStyle;
     // The chart that draws the series; not owned.
     TChart* Chart = nullptr;
     // One series per graph type; owned.
@@ -144,8 +124,8 @@ public:
     // The five curves over count ascending break points of the plotting range; a family with a
     // kink gives three, the pieces between them drawn apart.
     void BuildCurveSeries(int count, const double* points);
-    // The P-P, Q-Q and difference graphs of a sorted sample, thinned to MaxPoints + 1 grid
-    // points for a large continuous sample.
+    // The P-P, Q-Q and difference graphs of a sorted sample, thinned to SeriesStyle.MaxPoints + 1
+    // grid points for a large continuous sample.
     void BuildSampleSeries(const TData& sample);
     // Factor by which the density series is drawn, so that it matches a histogram.
     void SetPdfScale(double factor);

@@ -85,7 +85,7 @@ void AppendCurveRows(std::string& text, char delimiter, const std::vector<TDist*
     const double lo = sample.Min();
     const double hi = sample.Max();
     const double w = hi - lo;
-    int steps = dists.empty() ? DefaultLineQuality : dists.front()->LineQuality;
+    int steps = dists.empty() ? DefaultLineQuality : dists.front()->SeriesStyle.LineQuality;
     if (discrete && !(steps < w))
         steps = static_cast<int>(w);
     steps = std::max(1, steps);

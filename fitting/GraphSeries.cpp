@@ -153,7 +153,7 @@ void TDist::BuildCurveSeries(int count, const double* points)
     if (!std::isfinite(width) || width < 0.0 || (continuous && width == 0.0))
         return;
     const bool bars = !continuous && DiscreteStyle == DiscreteStyleBars && width <= MaxBarsWidth;
-    const int quality = std::max(1, LineQuality);
+    const int quality = std::max(1, SeriesStyle.LineQuality);
 
     TDistBase& dist = Distribution();
     dist.ClearCdfCache();
@@ -322,10 +322,11 @@ void TDist::BuildSampleSeries(const TData& sample)
     const double qqLow = first - range;
     const double qqHigh = last + range;
     // With pointers shown, a null point after each point leaves the points unjoined.
-    const bool pointers = PointSize != 0;
+    const bool pointers = MarksPoints(SeriesStyle);
     const bool continuousSample = sample.DataType == dtContinuous;
     const bool continuousDist = GetDistType() == dtContinuous;
-    const bool thinned = MaxPoints > 0 && static_cast<std::size_t>(MaxPoints) < n && continuousSample;
+    const int maxPoints = SeriesStyle.MaxPoints;
+    const bool thinned = maxPoints > 0 && static_cast<std::size_t>(maxPoints) < n && continuousSample;
 
     const auto plotProbabilities = [&](const TEmpiricalWalk& at, double x) {
         const double p = at.Probability();
@@ -372,7 +373,7 @@ void TDist::BuildSampleSeries(const TData& sample)
         // The difference graph samples x on an even grid. The P-P and Q-Q plots take sample
         // values on even steps of probability instead: on an even grid of x a skewed sample
         // would leave the bulk of its probability between a few points.
-        const int steps = MaxPoints;
+        const int steps = maxPoints;
         const double step = range / steps;
         // Both find their places by bisection in a plain sample: a walk over every value, for
         // every distribution, would cost more than the points themselves.

@@ -40,7 +40,7 @@ void THostedEvents::PrintChart(const TfrmFit& fit)
 {
     try {
         if (ShowPrinterSetup())
-            ::PrintChart(fit.State.Chart, fit.GraphView(true), "");
+            ::PrintChart(fit.State.Graph.Chart, fit.GraphView(true), "");
     } catch (...) {
     }
 }

@@ -1,12 +1,15 @@
-// The graphs of a fit: every distribution's series, the sample series, the visible series, the
-// axes and titles of the graph type shown, and the looks of the sample series.
-#include "results/FitState.h"
+// The graphs of a fit: every distribution's series built with the style, and the graph built from
+// the fit: the sample series, the visible series, the axes and titles of the graph type shown, and
+// the looks of the sample series.
+#include "results/FitGraph.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "numerics/Kolmogorov.h"
 #include "numerics/StatCodes.h"
+#include "results/FitPages.h"
+#include "results/FitState.h"
 #include "services/NumberTexts.h"
 #include "services/ViewAids.h"
 
@@ -15,13 +18,24 @@ namespace {
 constexpr double Big = 1e14;
 constexpr double Eps = 1e-14;
 
+int HistogramBinCount(const TData& data, const TGraphStyle& style)
+{
+    return style.BinsAuto ? SturgesClassCount(static_cast<int>(data.Values.size())) : style.BinCount;
+}
+
 }  // namespace
+
+void TFitState::SetGraphStyle(const TGraphStyle& style)
+{
+    Style = style;
+    // A negative border width draws no border, as 0 does, and is kept as 0.
+    Style.HistBorderWidth = std::max(style.HistBorderWidth, 0);
+    Graph.ShowStyle(Style);
+}
 
 void TFitState::ApplyStyleSettings(TDist& dist) const
 {
-    dist.LineWidth = LineWidth;
-    dist.PointStyle = PointStyle;
-    dist.PointSize = PointSize;
+    dist.SeriesStyle = Style.Series;
 }
 
 void TFitState::ComputeGraphSeries(TDist& dist) const
@@ -33,11 +47,9 @@ void TFitState::ComputeGraphSeries(TDist& dist) const
 void TFitState::PrepareGraphSeries(TDist& dist) const
 {
     ApplyStyleSettings(dist);
-    dist.LineQuality = LineQuality;
-    dist.MaxPoints = MaxPoints;
     for (int t = 0; t < GraphTypeCount; ++t)
         dist.ClipEnds[t] = !(t == gtPDF || t == gtHaz || t == gtCHaz);
-    dist.SetPdfScale(PdfScale);
+    dist.SetPdfScale(Graph.PdfScale);
 }
 
 int TFitState::GetDataType() const
@@ -50,37 +62,72 @@ bool TFitState::GraphTypeAvailable(int type) const
     return type >= 0 && type < GraphTypeCount && IsGraphTypeAvailable(GetDataType(), type);
 }
 
-int TFitState::GetHistogramBinCount() const
-{
-    return BinsAuto ? SturgesClassCount(static_cast<int>(Data->Values.size())) : BinCount;
-}
-
 void TFitState::RefreshGraph()
 {
-    if (!Data)
-        return;
-    if (Data->DataType == dtContinuous) {
-        const int bins = GetHistogramBinCount();
-        if (bins != LastBinCount)
-            BuildSampleSeries(bins);
-    } else {
-        BuildDiscreteSampleSeries();
-    }
-    BuildDifferenceBaseline();
-    UpdateGraph();
+    Graph.Refresh(*this);
 }
 
-void TFitState::BuildSampleSeries(int bins)
+void TFitState::UpdateGraph(int chartHeight)
 {
+    Graph.Update(*this, chartHeight);
+}
+
+// ---------------------------------------------------------------- the graph
+
+TFitGraph::TFitGraph()
+{
+    for (TLineSeries* series : {&gDensity, &gCumulVert, &gCumul, &gPP, &gDif, &gSurv, &gSurvVert, &gDensityDisc, &gQQ}) {
+        series->SeriesColor = UnstyledSampleColor;
+        series->LinePen.Color = UnstyledSampleColor;
+        series->Active = false;
+        Chart.AddSeries(*series);
+    }
+    ShowStyle(TGraphStyle{});
+}
+
+void TFitGraph::ShowStyle(const TGraphStyle& style)
+{
+    gDensity.SeriesColor = style.HistColor;
+    gDensity.LinePen.Visible = style.HistBorderWidth > 0;
+    gDensity.LinePen.Width = style.HistBorderWidth;
+    for (TLineSeries* s : {&gDensityDisc, &gCumul, &gSurv})
+        s->LinePen.Width = style.SampleLineWidth;
+    for (TLineSeries* s : {&gCumulVert, &gCumul, &gPP, &gDif, &gSurv, &gSurvVert, &gDensityDisc, &gQQ}) {
+        s->SeriesColor = style.SampleColor;
+        s->LinePen.Color = style.SampleColor;
+    }
+    Chart.Settings.TitleVisible = style.TitleVisible;
+    Chart.Settings.LegendVisible = style.LegendVisible;
+}
+
+void TFitGraph::Refresh(const TFitState& fit)
+{
+    if (!fit.Data)
+        return;
+    const TData& data = *fit.Data;
+    if (data.DataType == dtContinuous) {
+        const int bins = HistogramBinCount(data, fit.GraphStyle());
+        if (bins != LastBinCount)
+            BuildSampleSeries(fit, bins);
+    } else {
+        BuildDiscreteSampleSeries(data);
+    }
+    BuildDifferenceBaseline(data);
+    Update(fit, 0);
+}
+
+void TFitGraph::BuildSampleSeries(const TFitState& fit, int bins)
+{
+    const TData& data = *fit.Data;
     LastBinCount = bins;
     std::vector<double> edges, counts;
-    Data->Histogram(bins, edges, counts);
+    data.Histogram(bins, edges, counts);
     PdfScale = edges.size() > 1 ? edges[1] - edges[0] : 1.0;
     for (TLineSeries* s : {&gDensity, &gCumulVert, &gSurvVert, &gCumul, &gSurv, &gPP, &gQQ})
         s->Clear();
-    const bool weighted = Data->Weighting == wtWeighted;
+    const bool weighted = data.Weighting == wtWeighted;
     // A weighted sample's weights are shares of 1 already.
-    const double total = weighted ? 1.0 : static_cast<double>(Data->Values.size());
+    const double total = weighted ? 1.0 : static_cast<double>(data.Values.size());
     double x = edges.empty() ? 0.0 : edges[0];
     double cum = 0.0;
     for (const double count : counts) {
@@ -103,31 +150,31 @@ void TFitState::BuildSampleSeries(int bins)
         x = next;
     }
     DensityMax = gDensity.Count() > 0 ? gDensity.MaxYValue() : 0.0;
-    for (TDist* dist : Dists)
+    for (TDist* dist : fit.Dists)
         dist->SetPdfScale(PdfScale);
-    const double a = weighted ? Data->Weights.front() : 1.0 / total;
+    const double a = weighted ? data.Weights.front() : 1.0 / total;
     gPP.AddXY(a, a);
     gPP.AddXY(1.0, 1.0);
-    gQQ.AddXY(Data->Min(), Data->Min());
-    gQQ.AddXY(Data->Max(), Data->Max());
+    gQQ.AddXY(data.Min(), data.Min());
+    gQQ.AddXY(data.Max(), data.Max());
 }
 
-void TFitState::BuildDiscreteSampleSeries()
+void TFitGraph::BuildDiscreteSampleSeries(const TData& data)
 {
-    const bool wide = Data->GetStat(scRange) > 100.0;
+    const bool wide = data.GetStat(scRange) > 100.0;
     for (TLineSeries* s : {&gDensityDisc, &gCumul, &gSurv, &gPP})
         s->Clear();
-    double total = Data->TotalWeight;
+    double total = data.TotalWeight;
     if (!(total > 0.0)) {
         total = 0.0;
-        for (const double w : Data->Weights)
+        for (const double w : data.Weights)
             total += w;
     }
     double cum = 0.0;
-    const std::size_t n = Data->Values.size();
+    const std::size_t n = data.Values.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const double x = Data->Values[i];
-        const double w = Data->Weights.empty() ? 1.0 : Data->Weights[i];
+        const double x = data.Values[i];
+        const double w = data.Weights.empty() ? 1.0 : data.Weights[i];
         const double p = w / total;
         cum += p;
         const double s = 1.0 - cum;
@@ -139,7 +186,7 @@ void TFitState::BuildDiscreteSampleSeries()
             gSurv.AddXY(x, s);
             continue;
         }
-        const double last = i + 1 < n ? Data->Values[i + 1] : x + 1.0;
+        const double last = i + 1 < n ? data.Values[i + 1] : x + 1.0;
         for (double at = x; at < last; at += 1.0) {
             gCumul.AddXY(at, 0.0);
             gCumul.AddXY(at, cum);
@@ -150,24 +197,26 @@ void TFitState::BuildDiscreteSampleSeries()
         }
     }
     DensityMax = gDensityDisc.Count() > 0 ? gDensityDisc.MaxYValue() : 0.0;
-    const double p0 = (Data->Weights.empty() ? 1.0 : Data->Weights.front()) / total;
+    const double p0 = (data.Weights.empty() ? 1.0 : data.Weights.front()) / total;
     gPP.AddXY(p0, p0);
     gPP.AddXY(1.0, 1.0);
 }
 
-void TFitState::BuildDifferenceBaseline()
+void TFitGraph::BuildDifferenceBaseline(const TData& data)
 {
     gDif.Clear();
-    gDif.AddXY(Data->Min(), 0.0);
-    gDif.AddXY(Data->Max(), 0.0);
+    gDif.AddXY(data.Min(), 0.0);
+    gDif.AddXY(data.Max(), 0.0);
 }
 
-void TFitState::UpdateGraph(int chartHeight)
+void TFitGraph::Update(const TFitState& fit, int chartHeight)
 {
-    if (!Data || GraphType < 0)
+    if (!fit.Data || Type < 0)
         return;
-    const int t = GraphType;
-    const bool continuous = Data->DataType == dtContinuous;
+    const TData& data = *fit.Data;
+    const TDistList& list = fit.List;
+    const int t = Type;
+    const bool continuous = data.DataType == dtContinuous;
     gDensity.Active = continuous && t == gtPDF;
     gDensityDisc.Active = !continuous && t == gtPDF;
     gCumul.Active = t == gtCDF;
@@ -184,10 +233,10 @@ void TFitState::UpdateGraph(int chartHeight)
     double curveMin = Big;
     double curveMax = -Big;
     bool anySelected = false;
-    for (std::size_t i = 0; i < ListItems.size(); ++i) {
-        TDist* dist = ListItems[i];
+    for (std::size_t i = 0; i < list.Items.size(); ++i) {
+        TDist* dist = list.Items[i];
         dist->HideSeries();
-        if (!Selected[i])
+        if (!list.Selected[i])
             continue;
         anySelected = true;
         if (!dist->HasData[t])
@@ -198,11 +247,11 @@ void TFitState::UpdateGraph(int chartHeight)
             ymax = std::max(ymax, dist->YMax[t]);
         } else if (t == gtQQ) {
             // Quantiles outside this band are drawn apart as outliers and may leave the plot.
-            const double band = Data->Max() - Data->Min();
+            const double band = data.Max() - data.Min();
             const TLineSeries& series = *dist->Series[t];
             for (int p = 0; p < series.Count(); ++p) {
                 const double q = series.YValue(p);
-                if (q >= Data->Min() - band && q <= Data->Max() + band) {
+                if (q >= data.Min() - band && q <= data.Max() + band) {
                     curveMin = std::min(curveMin, q);
                     curveMax = std::max(curveMax, q);
                 }
@@ -244,8 +293,8 @@ void TFitState::UpdateGraph(int chartHeight)
         k = 0.02;
         break;
     case gtQQ:
-        ymin = std::min(Data->Min(), curveMin);
-        ymax = std::max(Data->Max(), curveMax);
+        ymin = std::min(data.Min(), curveMin);
+        ymax = std::max(data.Max(), curveMax);
         k = 0.02;
         break;
     default:
@@ -275,66 +324,35 @@ void TFitState::UpdateGraph(int chartHeight)
         BottomAxis.Min = LeftAxis.Min;
         BottomAxis.Max = LeftAxis.Max;
     } else {
-        DataMin = Data->Min();
-        DataMax = Data->Max();
-        double d = (DataMax - DataMin) * 0.01;
+        double d = (data.Max() - data.Min()) * 0.01;
         if (!continuous && t != gtDif)
             d = std::max(2.0 * d, 0.5);
-        BottomAxis.Min = DataMin - d;
-        BottomAxis.Max = DataMax + d;
+        BottomAxis.Min = data.Min() - d;
+        BottomAxis.Max = data.Max() + d;
     }
-    UpdateAxisIncrements();
+    UpdateAxisIncrements(data.DataType);
 
     const auto pick = [](const std::string& title, const std::string& fallback) {
         return title == DefaultTitleMarker ? fallback : title;
     };
-    ChartTitle = pick(GraphTitle[t], Defaults.Titles[t]);
-    BottomAxis.Title = pick(XAxisTitle[t], Defaults.XTitles[t]);
-    LeftAxis.Title = pick(YAxisTitle[t], Defaults.YTitles[t]);
-    gDensityDisc.Title = pick(SampleTitle, FitPageTexts.Sample);
-    gDensity.Title = pick(HistogramTitle, FitPageTexts.Histogram);
+    const TGraphStyle& style = fit.GraphStyle();
+    ChartTitle = pick(style.GraphTitle[t], Defaults.Titles[t]);
+    BottomAxis.Title = pick(style.XAxisTitle[t], Defaults.XTitles[t]);
+    LeftAxis.Title = pick(style.YAxisTitle[t], Defaults.YTitles[t]);
+    gDensityDisc.Title = pick(style.SampleTitle, FitPageTexts.Sample);
+    gDensity.Title = pick(style.HistTitle, FitPageTexts.Histogram);
     gCumul.Title = gDensityDisc.Title;
     gSurv.Title = gDensityDisc.Title;
 }
 
-void TFitState::UpdateAxisIncrements()
+void TFitGraph::UpdateAxisIncrements(int dataType)
 {
-    if (GraphType == gtPP) {
+    if (Type == gtPP) {
         BottomAxis.Increment = 0.1;
     } else {
         BottomAxis.Increment = NiceAxisIncrement(BottomAxis.Max - BottomAxis.Min, 15);
-        if (GetDataType() != dtContinuous)
+        if (dataType != dtContinuous)
             BottomAxis.Increment = std::max(1.0, std::floor(BottomAxis.Increment));
     }
     LeftAxis.Increment = NiceAxisIncrement(LeftAxis.Max - LeftAxis.Min, 15);
-}
-
-int TFitState::GetHistogramBorderWidth() const
-{
-    return gDensity.LinePen.Visible ? gDensity.LinePen.Width : 0;
-}
-
-void TFitState::SetHistogramBorderWidth(int width)
-{
-    gDensity.LinePen.Visible = width > 0;
-    gDensity.LinePen.Width = std::max(width, 0);
-}
-
-void TFitState::SetHistogramColor(int color)
-{
-    gDensity.SeriesColor = color;
-}
-
-void TFitState::SetSampleLineWidth(int width)
-{
-    for (TLineSeries* s : {&gDensityDisc, &gCumul, &gSurv})
-        s->LinePen.Width = width;
-}
-
-void TFitState::SetSampleColor(int color)
-{
-    for (TLineSeries* s : {&gCumulVert, &gCumul, &gPP, &gDif, &gSurv, &gSurvVert, &gDensityDisc, &gQQ}) {
-        s->SeriesColor = color;
-        s->LinePen.Color = color;
-    }
 }

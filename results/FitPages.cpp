@@ -1,6 +1,6 @@
 // The result pages of a fit: the summary, the goodness-of-fit table with its details, and the
 // links of the goodness page.
-#include "results/FitState.h"
+#include "results/FitPages.h"
 
 #include <cstdlib>
 #include <limits>
@@ -101,12 +101,14 @@ void LoadFitPageTexts()
     t.PlainHeadings = LangDef.IsShiftJis();
 }
 
-std::string TFitState::Bold(std::string_view text) const
+namespace {
+
+std::string Bold(std::string_view text)
 {
     return FitPageTexts.PlainHeadings ? std::string(text) : HtmlBold(text);
 }
 
-std::string TFitState::TestHeading(int test) const
+std::string TestHeading(int test)
 {
     const TFitPageTexts& t = FitPageTexts;
     switch (test) {
@@ -119,157 +121,7 @@ std::string TFitState::TestHeading(int test) const
     }
 }
 
-void TFitState::BuildSummaryHtml(std::string& out, bool forExport) const
-{
-    const TFitPageTexts& t = FitPageTexts;
-    THtmlTable heading(HeadingAttributes());
-    heading.BeginRow("");
-    heading.AddCell(Bold(t.SummaryHeading), HtmlClassAttr("head"));
-    heading.EndRow();
-    std::string content = heading.GetHtml() + "<br>";
-    if (Dists.Empty()) {
-        content += t.EmptyList;
-    } else {
-        THtmlTable table(DataTableAttributes());
-        table.BeginRow("");
-        table.AddCell("#", HtmlAlignCenter);
-        table.AddCell(Bold(t.Distribution), HtmlAlignCenter);
-        table.AddCell(Bold(t.Parameters), HtmlAlignCenter);
-        table.EndRow();
-        const THtmlFont grey(HtmlColorAttr(ColorGrey).substr(1));
-        for (const TDist* dist : Dists) {
-            table.BeginRow("");
-            table.AddCell(Value(dist->RankByName), HtmlAlignCenter);
-            table.AddCell(SafeName(*dist), "");
-            std::string params;
-            if (dist->Distribution().FitOk) {
-                const int shown = dist->GetShownParamCount();
-                for (int i = 0; i < shown; ++i) {
-                    // Greek letters as entities: the Symbol face does not draw Greek everywhere.
-                    params += dist->GetParamNameHtml(i, true) + "=" + dist->GetParamValueText(i, OutputPrecision.load());
-                    if (dist->Distribution().CanFixParam(i) && dist->Distribution().IsParamFixed(i))
-                        params += "&nbsp;" + grey.Wrap("(" + t.Fixed + ")");
-                    if (i == shown - 1)
-                        break;
-                    if ((shown == 4 && i == 1) || ((shown == 5 || shown == 6) && i == 2))
-                        params += "<br>";
-                    else
-                        params += "&nbsp;&nbsp;";
-                }
-            } else {
-                params = HtmlNoBreak(HtmlEscape(dist->GetNoFitText()), 0, 0);
-            }
-            table.AddCell(params, HtmlClassAttr("value"));
-            table.EndRow();
-        }
-        content += table.GetHtml();
-    }
-    (void)forExport;
-    out = ReportStyleSheet + HtmlBody(content, "");
-}
-
-void TFitState::BuildGoodnessHtml(std::string& out, bool forExport) const
-{
-    if (TestCount == 0)
-        return;
-    const TFitPageTexts& t = FitPageTexts;
-    const bool links = FittedCount >= 2 && !forExport;
-    static constexpr const char* OrderKeys[] = {"KS", "AD", "CS"};
-    std::array<std::string, GofTestCount> testHeads;
-    for (int k = 0; k < GofTestCount; ++k) {
-        testHeads[k] = TestHeading(k);
-        if (links)
-            testHeads[k] = HtmlLink(testHeads[k], std::string("orderBy=") + OrderKeys[k] + "|" + t.SortHint);
-    }
-    std::string distHead = t.Distribution;
-    if (links)
-        distHead = HtmlLink(distHead, "orderBy=Name|" + t.SortHint);
-
-    THtmlTable heading(HeadingAttributes());
-    heading.BeginRow("");
-    heading.AddCell(Bold(GoodnessOrder->Empty() ? t.Gof : t.GofSummary), HtmlClassAttr("head"));
-    heading.EndRow();
-    std::string content = forExport ? HtmlAnchor("top") : "";
-    content += heading.GetHtml() + "<br>";
-    if (GoodnessOrder->Empty()) {
-        content += t.EmptyList;
-        out = ReportStyleSheet + HtmlBody(content, "");
-        return;
-    }
-
-    const std::string smallCenter = std::string(HtmlAlignCenter) + HtmlClassAttr("small-text");
-    const std::string valueCenter = std::string(HtmlAlignCenter) + HtmlClassAttr("value");
-    THtmlTable table(DataTableAttributes());
-    table.BeginRow("");
-    table.AddCell("#", HtmlRowspanAttr(2) + std::string(HtmlAlignCenter));
-    table.AddCell(Bold(distHead), HtmlRowspanAttr(2) + std::string(HtmlAlignCenter));
-    for (int k = 0; k < GofTestCount; ++k)
-        if (TestEnabled[k])
-            table.AddCell(Bold(testHeads[k]), HtmlColspanAttr(2) + smallCenter);
-    table.EndRow();
-    table.BeginRow("");
-    for (int k = 0; k < GofTestCount; ++k)
-        if (TestEnabled[k]) {
-            table.AddCell(t.Statistic, smallCenter);
-            table.AddCell(t.Rank, smallCenter);
-        }
-    table.EndRow();
-
-    std::string details;
-    for (TDist* dist : *GoodnessOrder) {
-        table.BeginRow("");
-        table.AddCell(Value(dist->RankByName), HtmlAlignCenter);
-        if (dist->Distribution().FitOk) {
-            bool anyStat = false;
-            for (int k = 0; k < GofTestCount; ++k)
-                anyStat = anyStat || (TestEnabled[k] && dist->StatValid[k]);
-            const int n = dist->RankByName;
-            std::string name = SafeName(*dist);
-            if (anyStat) {
-                name = HtmlLink(name, forExport ? "#details" + Value(n) : "#detailsId=" + Value(n) + "|" + t.ShowHint);
-                if (forExport || DetailsId == n)
-                    BuildDetailsHtml(details, forExport, *dist);
-            }
-            table.AddCell(name, "");
-            for (int k = 0; k < GofTestCount; ++k) {
-                if (!TestEnabled[k])
-                    continue;
-                if (dist->StatValid[k]) {
-                    table.AddCell(Number(dist->Stat[k]), valueCenter);
-                    table.AddCell(Value(dist->Rank[k]), valueCenter);
-                } else {
-                    table.AddCell("N/A", HtmlColspanAttr(2) + valueCenter);
-                }
-            }
-        } else {
-            table.AddCell(SafeName(*dist), "");
-            table.AddCell(HtmlNoBreak(HtmlEscape(dist->GetNoFitText()), 0, 0),
-                          HtmlColspanAttr(2 * TestCount) + HtmlClassAttr("value"));
-        }
-        table.EndRow();
-    }
-    content += table.GetHtml();
-
-    if (!details.empty()) {
-        THtmlTable detailsHead(HeadingAttributes());
-        detailsHead.BeginRow("");
-        if (!forExport) {
-            detailsHead.AddCell(HtmlNoBreak(Bold(t.GofDetails), 0, 2) + "[" +
-                                    HtmlLink(t.Hide, "#detailsId=0|" + t.HideHint) + "]",
-                                HtmlClassAttr("head"));
-            detailsHead.EndRow();
-            content += "<br>" + HtmlAnchor("details") + "<br>" + detailsHead.GetHtml() + "<br>";
-        } else {
-            detailsHead.AddCell(Bold(t.GofDetails), HtmlClassAttr("head"));
-            detailsHead.EndRow();
-            content += "<br><br>" + detailsHead.GetHtml() + "<br>";
-        }
-        content += details;
-    }
-    out = ReportStyleSheet + HtmlBody(content, "");
-}
-
-void TFitState::BuildDetailsHtml(std::string& out, bool forExport, TDist& dist) const
+void BuildDetailsHtml(const TFitState& fit, std::string& out, bool forExport, const TDist& dist)
 {
     const TFitPageTexts& t = FitPageTexts;
     const int n = dist.RankByName;
@@ -284,14 +136,15 @@ void TFitState::BuildDetailsHtml(std::string& out, bool forExport, TDist& dist) 
     const THtmlFont red(HtmlColorAttr(ColorRed).substr(1));
     const THtmlFont green(HtmlColorAttr(ColorGreen).substr(1));
     for (int k = 0; k < GofTestCount; ++k) {
-        if (!TestEnabled[k] || !dist.StatValid[k])
+        if (!fit.Tests.Enabled[k] || !dist.StatValid[k])
             continue;
         const double stat = dist.Stat[k];
         double sampleN = 0.0;
         if (k == gofCS)
             sampleN = dist.CsDof;
         else
-            sampleN = Data->DataType == dtContinuous ? static_cast<double>(Data->Values.size()) : Data->TotalWeight;
+            sampleN = fit.Data->DataType == dtContinuous ? static_cast<double>(fit.Data->Values.size())
+                                                         : fit.Data->TotalWeight;
         const int N = static_cast<int>(sampleN);
         bool hasP = true;
         double p = 0.0;
@@ -363,7 +216,161 @@ void TFitState::BuildDetailsHtml(std::string& out, bool forExport, TDist& dist) 
         out += "[" + HtmlLink(t.Top, "#top") + "]<br><br><br>";
 }
 
-std::string TFitState::GoodnessHotSpotHint(std::string_view url)
+}  // namespace
+
+void BuildSummaryHtml(const TFitState& fit, std::string& out, bool forExport)
+{
+    const TFitPageTexts& t = FitPageTexts;
+    THtmlTable heading(HeadingAttributes());
+    heading.BeginRow("");
+    heading.AddCell(Bold(t.SummaryHeading), HtmlClassAttr("head"));
+    heading.EndRow();
+    std::string content = heading.GetHtml() + "<br>";
+    if (fit.Dists.Empty()) {
+        content += t.EmptyList;
+    } else {
+        THtmlTable table(DataTableAttributes());
+        table.BeginRow("");
+        table.AddCell("#", HtmlAlignCenter);
+        table.AddCell(Bold(t.Distribution), HtmlAlignCenter);
+        table.AddCell(Bold(t.Parameters), HtmlAlignCenter);
+        table.EndRow();
+        const THtmlFont grey(HtmlColorAttr(ColorGrey).substr(1));
+        for (const TDist* dist : fit.Dists) {
+            table.BeginRow("");
+            table.AddCell(Value(dist->RankByName), HtmlAlignCenter);
+            table.AddCell(SafeName(*dist), "");
+            std::string params;
+            if (dist->Distribution().FitOk) {
+                const int shown = dist->GetShownParamCount();
+                for (int i = 0; i < shown; ++i) {
+                    // Greek letters as entities: the Symbol face does not draw Greek everywhere.
+                    params += dist->GetParamNameHtml(i, true) + "=" + dist->GetParamValueText(i, OutputPrecision.load());
+                    if (dist->Distribution().CanFixParam(i) && dist->Distribution().IsParamFixed(i))
+                        params += "&nbsp;" + grey.Wrap("(" + t.Fixed + ")");
+                    if (i == shown - 1)
+                        break;
+                    if ((shown == 4 && i == 1) || ((shown == 5 || shown == 6) && i == 2))
+                        params += "<br>";
+                    else
+                        params += "&nbsp;&nbsp;";
+                }
+            } else {
+                params = HtmlNoBreak(HtmlEscape(dist->GetNoFitText()), 0, 0);
+            }
+            table.AddCell(params, HtmlClassAttr("value"));
+            table.EndRow();
+        }
+        content += table.GetHtml();
+    }
+    (void)forExport;
+    out = ReportStyleSheet + HtmlBody(content, "");
+}
+
+void BuildGoodnessHtml(const TFitState& fit, std::string& out, bool forExport)
+{
+    const TFitTests& tests = fit.Tests;
+    if (tests.Count == 0)
+        return;
+    const TFitPageTexts& t = FitPageTexts;
+    const bool links = fit.List.FittedCount >= 2 && !forExport;
+    static constexpr const char* OrderKeys[] = {"KS", "AD", "CS"};
+    std::array<std::string, GofTestCount> testHeads;
+    for (int k = 0; k < GofTestCount; ++k) {
+        testHeads[k] = TestHeading(k);
+        if (links)
+            testHeads[k] = HtmlLink(testHeads[k], std::string("orderBy=") + OrderKeys[k] + "|" + t.SortHint);
+    }
+    std::string distHead = t.Distribution;
+    if (links)
+        distHead = HtmlLink(distHead, "orderBy=Name|" + t.SortHint);
+
+    THtmlTable heading(HeadingAttributes());
+    heading.BeginRow("");
+    const TPtrVect<TDist>& order = *fit.GoodnessPage.Order;
+    heading.AddCell(Bold(order.Empty() ? t.Gof : t.GofSummary), HtmlClassAttr("head"));
+    heading.EndRow();
+    std::string content = forExport ? HtmlAnchor("top") : "";
+    content += heading.GetHtml() + "<br>";
+    if (order.Empty()) {
+        content += t.EmptyList;
+        out = ReportStyleSheet + HtmlBody(content, "");
+        return;
+    }
+
+    const std::string smallCenter = std::string(HtmlAlignCenter) + HtmlClassAttr("small-text");
+    const std::string valueCenter = std::string(HtmlAlignCenter) + HtmlClassAttr("value");
+    THtmlTable table(DataTableAttributes());
+    table.BeginRow("");
+    table.AddCell("#", HtmlRowspanAttr(2) + std::string(HtmlAlignCenter));
+    table.AddCell(Bold(distHead), HtmlRowspanAttr(2) + std::string(HtmlAlignCenter));
+    for (int k = 0; k < GofTestCount; ++k)
+        if (tests.Enabled[k])
+            table.AddCell(Bold(testHeads[k]), HtmlColspanAttr(2) + smallCenter);
+    table.EndRow();
+    table.BeginRow("");
+    for (int k = 0; k < GofTestCount; ++k)
+        if (tests.Enabled[k]) {
+            table.AddCell(t.Statistic, smallCenter);
+            table.AddCell(t.Rank, smallCenter);
+        }
+    table.EndRow();
+
+    std::string details;
+    for (const TDist* dist : order) {
+        table.BeginRow("");
+        table.AddCell(Value(dist->RankByName), HtmlAlignCenter);
+        if (dist->Distribution().FitOk) {
+            bool anyStat = false;
+            for (int k = 0; k < GofTestCount; ++k)
+                anyStat = anyStat || (tests.Enabled[k] && dist->StatValid[k]);
+            const int n = dist->RankByName;
+            std::string name = SafeName(*dist);
+            if (anyStat) {
+                name = HtmlLink(name, forExport ? "#details" + Value(n) : "#detailsId=" + Value(n) + "|" + t.ShowHint);
+                if (forExport || fit.GoodnessPage.DetailsId == n)
+                    BuildDetailsHtml(fit, details, forExport, *dist);
+            }
+            table.AddCell(name, "");
+            for (int k = 0; k < GofTestCount; ++k) {
+                if (!tests.Enabled[k])
+                    continue;
+                if (dist->StatValid[k]) {
+                    table.AddCell(Number(dist->Stat[k]), valueCenter);
+                    table.AddCell(Value(dist->Rank[k]), valueCenter);
+                } else {
+                    table.AddCell("N/A", HtmlColspanAttr(2) + valueCenter);
+                }
+            }
+        } else {
+            table.AddCell(SafeName(*dist), "");
+            table.AddCell(HtmlNoBreak(HtmlEscape(dist->GetNoFitText()), 0, 0),
+                          HtmlColspanAttr(2 * tests.Count) + HtmlClassAttr("value"));
+        }
+        table.EndRow();
+    }
+    content += table.GetHtml();
+
+    if (!details.empty()) {
+        THtmlTable detailsHead(HeadingAttributes());
+        detailsHead.BeginRow("");
+        if (!forExport) {
+            detailsHead.AddCell(HtmlNoBreak(Bold(t.GofDetails), 0, 2) + "[" +
+                                    HtmlLink(t.Hide, "#detailsId=0|" + t.HideHint) + "]",
+                                HtmlClassAttr("head"));
+            detailsHead.EndRow();
+            content += "<br>" + HtmlAnchor("details") + "<br>" + detailsHead.GetHtml() + "<br>";
+        } else {
+            detailsHead.AddCell(Bold(t.GofDetails), HtmlClassAttr("head"));
+            detailsHead.EndRow();
+            content += "<br><br>" + detailsHead.GetHtml() + "<br>";
+        }
+        content += details;
+    }
+    out = ReportStyleSheet + HtmlBody(content, "");
+}
+
+std::string GoodnessHotSpotHint(std::string_view url)
 {
     const std::size_t bar = url.find('|');
     return "|" + std::string(bar == std::string_view::npos ? url : url.substr(bar + 1));
@@ -386,23 +393,23 @@ TLinkResult TFitState::GoodnessHotSpotClick(std::string_view url)
     const std::string value(command.substr(equals + 1));
     if (key == "orderBy") {
         if (value == "KS")
-            GoodnessOrder = &SortedByTest[gofKS];
+            GoodnessPage.Order = &Ranking.SortedByTest[gofKS];
         else if (value == "AD")
-            GoodnessOrder = &SortedByTest[gofAD];
+            GoodnessPage.Order = &Ranking.SortedByTest[gofAD];
         else if (value == "CS")
-            GoodnessOrder = &SortedByTest[gofCS];
+            GoodnessPage.Order = &Ranking.SortedByTest[gofCS];
         else
-            GoodnessOrder = &Dists;
+            GoodnessPage.Order = &Dists;
     } else if (key == "detailsId") {
         // Our own links always carry a number; anything else shows no details.
         char* end = nullptr;
         const long id = std::strtol(value.c_str(), &end, 10);
-        DetailsId = (!value.empty() && *end == '\0' && id >= 0 && id <= std::numeric_limits<int>::max())
+        GoodnessPage.DetailsId = (!value.empty() && *end == '\0' && id >= 0 && id <= std::numeric_limits<int>::max())
                         ? static_cast<int>(id)
                         : 0;
     }
     result.Rebuild = true;
-    if (DetailsId != 0)
+    if (GoodnessPage.DetailsId != 0)
         result.ScrollAnchor = "details";
     return result;
 }

@@ -108,40 +108,43 @@ void AddDoubles(TTags& tags, std::int32_t id, const std::vector<double>& values)
 
 }  // namespace
 
-void TFitState::WriteTags(TTags& tags) const
+void WriteFitTags(const TFitState& fit, TTags& tags)
 {
-    tags.AddInt(tagDataType, Data ? Data->DataType : dtContinuous, true);
-    AddDoubles(tags, tagValues, Data ? Data->Values : std::vector<double>{});
-    if (Data && Data->Weighting == wtWeighted)
-        AddDoubles(tags, tagWeights, Data->Weights);
-    for (const TDist* dist : Dists) {
+    const TData* data = fit.Data.get();
+    tags.AddInt(tagDataType, data ? data->DataType : dtContinuous, true);
+    AddDoubles(tags, tagValues, data ? data->Values : std::vector<double>{});
+    if (data && data->Weighting == wtWeighted)
+        AddDoubles(tags, tagWeights, data->Weights);
+    for (const TDist* dist : fit.Dists) {
         tags.BeginTag(tagDist, true);
         tags.WriteInt(dist->Id());
         dist->WriteTags(tags);
     }
-    tags.AddInt(tagPage, ActivePage, true);
-    tags.AddBool(tagListCollapsed, ListCollapsed, true);
-    tags.AddInt(tagListWidth, ListWidth, true);
-    tags.AddInt(tagGraphType, GraphType, true);
-    tags.AddInt(tagBinCount, BinCount, true);
-    tags.AddBool(tagBinsAuto, BinsAuto, true);
-    tags.AddBool(tagLegend, Chart.Settings.LegendVisible, true);
-    tags.AddBool(tagTitle, Chart.Settings.TitleVisible, true);
-    tags.AddBool(tagBottomAxis, BottomAxis.Visible, true);
-    tags.AddBool(tagLeftAxis, LeftAxis.Visible, true);
-    tags.AddString(tagHistTitle, HistogramTitle, true);
-    tags.AddString(tagSampleTitle, SampleTitle, true);
-    tags.AddInt(tagLineWidth, LineWidth, true);
-    tags.AddInt(tagLineQuality, LineQuality, true);
-    tags.AddInt(tagPointStyle, PointStyle, true);
-    tags.AddInt(tagPointSize, PointSize, true);
-    tags.AddInt(tagMaxPoints, MaxPoints, true);
-    tags.AddInt(tagHistBorder, GetHistogramBorderWidth(), true);
-    tags.AddInt(tagHistColor, GetHistogramColor(), true);
-    tags.AddInt(tagSampleWidth, GetSampleLineWidth(), true);
-    tags.AddInt(tagSampleColor, GetSampleColor(), true);
+    tags.AddInt(tagPage, fit.Window.ActivePage, true);
+    tags.AddBool(tagListCollapsed, fit.Window.ListCollapsed, true);
+    tags.AddInt(tagListWidth, fit.Window.ListWidth, true);
+    tags.AddInt(tagGraphType, fit.Graph.Type, true);
+    const TGraphStyle& style = fit.GraphStyle();
+    tags.AddInt(tagBinCount, style.BinCount, true);
+    tags.AddBool(tagBinsAuto, style.BinsAuto, true);
+    tags.AddBool(tagLegend, style.LegendVisible, true);
+    tags.AddBool(tagTitle, style.TitleVisible, true);
+    tags.AddBool(tagBottomAxis, style.XAxisVisible, true);
+    tags.AddBool(tagLeftAxis, style.YAxisVisible, true);
+    tags.AddString(tagHistTitle, style.HistTitle, true);
+    tags.AddString(tagSampleTitle, style.SampleTitle, true);
+    tags.AddInt(tagLineWidth, style.Series.LineWidth, true);
+    tags.AddInt(tagLineQuality, style.Series.LineQuality, true);
+    tags.AddInt(tagPointStyle, style.Series.PointStyle, true);
+    tags.AddInt(tagPointSize, style.Series.PointSize, true);
+    tags.AddInt(tagMaxPoints, style.Series.MaxPoints, true);
+    tags.AddInt(tagHistBorder, style.HistBorderWidth, true);
+    tags.AddInt(tagHistColor, style.HistColor, true);
+    tags.AddInt(tagSampleWidth, style.SampleLineWidth, true);
+    tags.AddInt(tagSampleColor, style.SampleColor, true);
     for (int i = 0; i < GraphTypeCount; ++i) {
-        const std::array<const std::string*, 3> titles{&GraphTitle[i], &XAxisTitle[i], &YAxisTitle[i]};
+        const std::array<const std::string*, 3> titles{&style.GraphTitle[i], &style.XAxisTitle[i],
+                                                       &style.YAxisTitle[i]};
         for (int j = 0; j < 3; ++j) {
             const std::string& text = *titles[j];
             const std::string_view bytes(text.c_str());
@@ -153,10 +156,10 @@ void TFitState::WriteTags(TTags& tags) const
         }
     }
     const int charset = LangDef.GetCharset();
-    tags.AddFont(tagTitleFont, Fonts[cfTitle], charset, true);
-    tags.AddFont(tagAxisTitleFont, Fonts[cfAxisTitles], charset, true);
-    tags.AddFont(tagAxisLabelFont, Fonts[cfAxisLabels], charset, true);
-    tags.AddFont(tagLegendFont, Fonts[cfLegend], charset, true);
+    tags.AddFont(tagTitleFont, style.Fonts[cfTitle], charset, true);
+    tags.AddFont(tagAxisTitleFont, style.Fonts[cfAxisTitles], charset, true);
+    tags.AddFont(tagAxisLabelFont, style.Fonts[cfAxisLabels], charset, true);
+    tags.AddFont(tagLegendFont, style.Fonts[cfLegend], charset, true);
 }
 
 void TFitState::ReadTagList(std::string_view buffer, int& position, int fileMajorVersion,
@@ -170,6 +173,7 @@ void TFitState::ReadTagList(std::string_view buffer, int& position, int fileMajo
         const std::int32_t id = cursor.ReadInt32();
         int at = cursor.GetPosition();
         ReadTag(id, buffer, at, fileMajorVersion, commonTag);
+        Graph.ShowStyle(Style);
         cursor.MoveTo(at);
     }
     position = cursor.GetPosition();
@@ -191,8 +195,8 @@ void TFitState::ReadTagList(std::string_view buffer, int& position, int fileMajo
     data->SortAndGroup();
     Data = std::move(data);
     Loaded = {};
-    if (!GraphTypeRead || !GraphTypeAvailable(GraphType))
-        GraphType = gtPDF;
+    if (!GraphTypeRead || !GraphTypeAvailable(Graph.Type))
+        Graph.Type = gtPDF;
 }
 
 void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position, int fileMajorVersion,
@@ -233,49 +237,49 @@ void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position,
         if (fileMajorVersion <= 1)
             index = InRange(index, 0, 2) ? 2 - index : -1;
         if (InRange(index, 0, 2))
-            ActivePage = index;
+            Window.ActivePage = index;
         break;
     }
     case tagListCollapsed:
-        ListCollapsed = ReadByteEntry(c);
+        Window.ListCollapsed = ReadByteEntry(c);
         break;
     case tagGraphType: {
         const std::int32_t type = ReadIntEntry(c);
         GraphTypeRead = true;
-        GraphType = InRange(type, 0, GraphTypeCount - 1) ? type : gtPDF;
+        Graph.Type = InRange(type, 0, GraphTypeCount - 1) ? type : gtPDF;
         break;
     }
     case tagBinsAuto:
-        BinsAuto = ReadByteEntry(c);
+        Style.BinsAuto = ReadByteEntry(c);
         break;
     case tagBinCount: {
         const std::int32_t bins = ReadIntEntry(c);
         if (InRange(bins, MinBinCount, MaxBinCount))
-            BinCount = bins;
+            Style.BinCount = bins;
         break;
     }
     case tagLegend:
-        Chart.Settings.LegendVisible = ReadByteEntry(c);
+        Style.LegendVisible = ReadByteEntry(c);
         break;
     case tagTitle:
-        Chart.Settings.TitleVisible = ReadByteEntry(c);
+        Style.TitleVisible = ReadByteEntry(c);
         break;
     case tagBottomAxis:
-        BottomAxis.Visible = ReadByteEntry(c);
+        Style.XAxisVisible = ReadByteEntry(c);
         break;
     case tagLeftAxis:
-        LeftAxis.Visible = ReadByteEntry(c);
+        Style.YAxisVisible = ReadByteEntry(c);
         break;
     case tagListWidth: {
         const std::int32_t width = ReadIntEntry(c);
         if (InRange(width, 0, MaxListWidth))
-            ListWidth = width;
+            Window.ListWidth = width;
         break;
     }
     case tagHistTitle:
     case tagSampleTitle: {
         const int length = c.ReadLength();
-        (id == tagHistTitle ? HistogramTitle : SampleTitle) = ReadTextEntry(c, length);
+        (id == tagHistTitle ? Style.HistTitle : Style.SampleTitle) = ReadTextEntry(c, length);
         break;
     }
     case tagGraphTitle:
@@ -286,7 +290,9 @@ void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position,
         const std::int32_t index = c.ReadInt32();
         std::string text = ReadTextEntry(c, length - 4);
         if (InRange(index, 0, GraphTypeCount - 1)) {
-            auto& titles = id == tagGraphTitle ? GraphTitle : id == tagXAxisTitle ? XAxisTitle : YAxisTitle;
+            auto& titles = id == tagGraphTitle    ? Style.GraphTitle
+                            : id == tagXAxisTitle ? Style.XAxisTitle
+                                                  : Style.YAxisTitle;
             titles[index] = std::move(text);
         }
         break;
@@ -294,50 +300,50 @@ void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position,
     case tagLineWidth: {
         const std::int32_t v = ReadIntEntry(c);
         if (InRange(v, 1, MaxStyleWidth))
-            LineWidth = v;
+            Style.Series.LineWidth = v;
         break;
     }
     case tagLineQuality: {
         const std::int32_t v = ReadIntEntry(c);
         if (InRange(v, 2, MaxLineQuality))
-            LineQuality = v;
+            Style.Series.LineQuality = v;
         break;
     }
     case tagPointStyle: {
         const std::int32_t v = ReadIntEntry(c);
         if (v == psRectangle || v == psCircle || v == psDiamond)
-            PointStyle = v;
+            Style.Series.PointStyle = v;
         break;
     }
     case tagPointSize: {
         const std::int32_t v = ReadIntEntry(c);
         if (InRange(v, 0, MaxStyleWidth))
-            PointSize = v;
+            Style.Series.PointSize = v;
         break;
     }
     case tagMaxPoints: {
         const std::int32_t v = ReadIntEntry(c);
         if (v >= 0)
-            MaxPoints = v;
+            Style.Series.MaxPoints = v;
         break;
     }
     case tagHistBorder: {
         const std::int32_t v = ReadIntEntry(c);
         if (InRange(v, 0, MaxStyleWidth))
-            SetHistogramBorderWidth(v);
+            Style.HistBorderWidth = v;
         break;
     }
     case tagHistColor:
-        SetHistogramColor(ReadIntEntry(c) & 0xFFFFFF);
+        Style.HistColor = ReadIntEntry(c) & 0xFFFFFF;
         break;
     case tagSampleWidth: {
         const std::int32_t v = ReadIntEntry(c);
         if (InRange(v, 1, MaxStyleWidth))
-            SetSampleLineWidth(v);
+            Style.SampleLineWidth = v;
         break;
     }
     case tagSampleColor:
-        SetSampleColor(ReadIntEntry(c) & 0xFFFFFF);
+        Style.SampleColor = ReadIntEntry(c) & 0xFFFFFF;
         break;
     case tagTitleFont:
     case tagAxisTitleFont:
@@ -352,7 +358,7 @@ void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position,
         ReadFont(buffer, at, font, charset, true);
         c.MoveTo(at);
         if (font.Size > 0 && font.Size < 100)
-            Fonts[id - tagTitleFont] = font;
+            Style.Fonts[id - tagTitleFont] = font;
         break;
     }
     default: {
@@ -367,9 +373,9 @@ void TFitState::ReadTag(std::int32_t id, std::string_view buffer, int& position,
 
 void TFitState::AddFitted(TDist* dist)
 {
-    dist->AttachToChart(Chart);
+    dist->AttachToChart(Graph.Chart);
     Dists.Add(dist);
-    for (TPtrVect<TDist>& list : SortedByTest)
+    for (TPtrVect<TDist>& list : Ranking.SortedByTest)
         list.Add(dist);
 }
 
@@ -377,7 +383,5 @@ void TFitState::FinishLoading(const TTestOptions& tests, TProgress* progress, TG
 {
     SetGoodnessOptions(tests);
     Data->CalcStats();
-    DataMin = Data->Min();
-    DataMax = Data->Max();
     ComputeGoodnessOfFit(progress, memo);
 }

@@ -9,11 +9,9 @@
 #include "fitting/FitDriver.h"
 #include "fitting/GoodnessOfFit.h"
 #include "numerics/NumError.h"
+#include "results/FitPages.h"
 
 namespace {
-
-constexpr int SampleSeriesColor = 8388672;
-constexpr int HistogramDefaultColor = 16768477;
 
 // One side of a family as a bound mode sets it: free unless fixed, and then at the value.
 void ApplyBoundMode(int& state, double& bound, int mode, double value)
@@ -43,23 +41,7 @@ TDist* AddedDistMarkerValue()
     return reinterpret_cast<TDist*>(std::numeric_limits<std::uintptr_t>::max());
 }
 
-TFitState::TFitState()
-{
-    GraphTitle.fill(DefaultTitleMarker);
-    XAxisTitle.fill(DefaultTitleMarker);
-    YAxisTitle.fill(DefaultTitleMarker);
-    for (TLineSeries* series : {&gDensity, &gCumulVert, &gCumul, &gPP, &gDif, &gSurv, &gSurvVert, &gDensityDisc, &gQQ}) {
-        series->SeriesColor = SampleSeriesColor;
-        series->LinePen.Color = SampleSeriesColor;
-        series->Active = false;
-        Chart.AddSeries(*series);
-    }
-    gDensity.SeriesColor = HistogramDefaultColor;
-    Fonts[cfTitle] = {"Verdana", 10, 0, {true, false, false, false}};
-    Fonts[cfAxisTitles] = {"Verdana", 10, 0, {true, false, false, false}};
-    Fonts[cfAxisLabels] = {"Verdana", 9, 0, {}};
-    Fonts[cfLegend] = {"Arial", 9, 0, {}};
-}
+TFitState::TFitState() = default;
 
 TFitState::~TFitState()
 {
@@ -127,11 +109,9 @@ void TFitState::FitAllDistributions(TPtrVect<TDist>* list, TProgress* progress)
 {
     if (list == nullptr)
         list = &Dists;
-    DataMin = Data->Min();
-    DataMax = Data->Max();
     TPtrVect<TDistProxy> proxies(false);
     for (TDist* dist : *list) {
-        dist->AttachToChart(Chart);
+        dist->AttachToChart(Graph.Chart);
         dist->Progress() = progress;
         proxies.Add(dist);
     }
@@ -142,11 +122,12 @@ void TFitState::FitAllDistributions(TPtrVect<TDist>* list, TProgress* progress)
 
 void TFitState::SetGoodnessOptions(const TTestOptions& options)
 {
-    TestEnabled[gofKS] = options.Enabled[gofKS];
-    TestEnabled[gofAD] = options.Enabled[gofAD];
-    TestEnabled[gofCS] = options.Enabled[gofCS] && Data && Data->DataType == dtContinuous && Data->Weighting == wtPlain;
-    CsEqualProb = options.CsEqualProb;
-    TestCount = static_cast<int>(std::count(TestEnabled.begin(), TestEnabled.end(), true));
+    Tests.Enabled[gofKS] = options.Enabled[gofKS];
+    Tests.Enabled[gofAD] = options.Enabled[gofAD];
+    Tests.Enabled[gofCS] =
+        options.Enabled[gofCS] && Data && Data->DataType == dtContinuous && Data->Weighting == wtPlain;
+    Tests.CsEqualProb = options.CsEqualProb;
+    Tests.Count = static_cast<int>(std::count(Tests.Enabled.begin(), Tests.Enabled.end(), true));
 }
 
 void TFitState::ComputeGoodnessOfFit(TProgress* progress, TGoodnessMemo* memo)
@@ -172,7 +153,7 @@ void TFitState::ComputeDistResults(TDist& dist, TProgress* progress, std::option
     }
     try {
         TGoodnessMemo* const kept = memo ? memo->Memo : nullptr;
-        if (!kept || !kept->RecallGoodness(memo->Sample, TestEnabled, CsEqualProb, dist)) {
+        if (!kept || !kept->RecallGoodness(memo->Sample, Tests.Enabled, Tests.CsEqualProb, dist)) {
             ComputeDistGoodness(dist);
             // A cancel leaves the distribution as a cancel of its fit does: not fitted.
             if (progress && progress->IsCanceled()) {
@@ -180,7 +161,7 @@ void TFitState::ComputeDistResults(TDist& dist, TProgress* progress, std::option
                 return;
             }
             if (kept)
-                kept->RememberGoodness(memo->Sample, TestEnabled, CsEqualProb, dist);
+                kept->RememberGoodness(memo->Sample, Tests.Enabled, Tests.CsEqualProb, dist);
         }
         if (!kept) {
             ComputeGraphSeries(dist);
@@ -201,32 +182,33 @@ void TFitState::ComputeDistResults(TDist& dist, TProgress* progress, std::option
 int TFitState::FirstEnabledOrder() const
 {
     for (int t = 0; t < GofTestCount; ++t)
-        if (TestEnabled[t])
+        if (Tests.Enabled[t])
             return t;
     return OrderByNameValue;
 }
 
 void TFitState::ComputeDistGoodness(TDist& dist)
 {
-    dist.CalcGoodnessOfFit(*Data, TestEnabled, CsEqualProb);
+    dist.CalcGoodnessOfFit(*Data, Tests.Enabled, Tests.CsEqualProb);
 }
 
 void TFitState::RankDistributions()
 {
     std::sort(Dists.begin(), Dists.end(), DistLessByName);
-    std::sort(SortedByTest[gofKS].begin(), SortedByTest[gofKS].end(), DistLessByKS);
-    std::sort(SortedByTest[gofAD].begin(), SortedByTest[gofAD].end(), DistLessByAD);
-    std::sort(SortedByTest[gofCS].begin(), SortedByTest[gofCS].end(), DistLessByCS);
+    auto& sorted = Ranking.SortedByTest;
+    std::sort(sorted[gofKS].begin(), sorted[gofKS].end(), DistLessByKS);
+    std::sort(sorted[gofAD].begin(), sorted[gofAD].end(), DistLessByAD);
+    std::sort(sorted[gofCS].begin(), sorted[gofCS].end(), DistLessByCS);
     for (std::size_t i = 0; i < Dists.Size(); ++i) {
         Dists[i]->RankByName = static_cast<int>(i) + 1;
         for (int t = 0; t < GofTestCount; ++t)
-            SortedByTest[t][i]->Rank[t] = static_cast<int>(i) + 1;
+            sorted[t][i]->Rank[t] = static_cast<int>(i) + 1;
     }
 }
 
 void TFitState::RebuildSortedLists()
 {
-    for (TPtrVect<TDist>& list : SortedByTest) {
+    for (TPtrVect<TDist>& list : Ranking.SortedByTest) {
         list.Clear();
         for (TDist* dist : Dists)
             list.Add(dist);
@@ -235,42 +217,42 @@ void TFitState::RebuildSortedLists()
 
 void TFitState::SetOrderBy(int order)
 {
-    if (order == OrderBy)
+    if (order == Ranking.OrderBy)
         return;
-    OrderBy = order;
-    PreviousOrder = CurrentOrder;
+    Ranking.OrderBy = order;
+    Ranking.PreviousOrder = Ranking.CurrentOrder;
     if (order >= 0 && order < GofTestCount)
-        CurrentOrder = &SortedByTest[order];
+        Ranking.CurrentOrder = &Ranking.SortedByTest[order];
     else if (order == OrderByNameValue)
-        CurrentOrder = &Dists;
+        Ranking.CurrentOrder = &Dists;
     RefreshDistList(nullptr);
 }
 
 void TFitState::RefreshDistList(TDist* select)
 {
     std::vector<TDist*> carried;
-    if (select == nullptr && PreviousOrder != nullptr)
-        for (std::size_t i = 0; i < ListItems.size() && i < Selected.size(); ++i)
-            if (Selected[i])
-                carried.push_back(ListItems[i]);
-    ListItems.clear();
-    Selected.clear();
-    FittedCount = 0;
-    if (CurrentOrder == nullptr)
+    if (select == nullptr && Ranking.PreviousOrder != nullptr)
+        for (std::size_t i = 0; i < List.Items.size() && i < List.Selected.size(); ++i)
+            if (List.Selected[i])
+                carried.push_back(List.Items[i]);
+    List.Items.clear();
+    List.Selected.clear();
+    List.FittedCount = 0;
+    if (Ranking.CurrentOrder == nullptr)
         return;
-    for (TDist* dist : *CurrentOrder) {
+    for (TDist* dist : *Ranking.CurrentOrder) {
         if (dist->Fitted())
-            ++FittedCount;
-        ListItems.push_back(dist);
-        Selected.push_back(dist == select || std::find(carried.begin(), carried.end(), dist) != carried.end());
+            ++List.FittedCount;
+        List.Items.push_back(dist);
+        List.Selected.push_back(dist == select || std::find(carried.begin(), carried.end(), dist) != carried.end());
     }
 }
 
 void TFitState::ReplaceDist(TDist* newDist, TDist* oldDist, TProgress* progress)
 {
     if (oldDist != nullptr) {
-        newDist->SetPdfScale(PdfScale);
-        newDist->AttachToChart(Chart);
+        newDist->SetPdfScale(Graph.PdfScale);
+        newDist->AttachToChart(Graph.Chart);
         Dists.Add(newDist);
         if (oldDist != AddedDistMarkerValue()) {
             const auto found = std::find(Dists.begin(), Dists.end(), oldDist);
@@ -285,7 +267,7 @@ void TFitState::ReplaceDist(TDist* newDist, TDist* oldDist, TProgress* progress)
             progress->Finish();
     }
     if (!(oldDist == nullptr && newDist->Fitted()))
-        DetailsId = 0;
+        GoodnessPage.DetailsId = 0;
     RankDistributions();
     RefreshDistList(newDist);
 }
@@ -293,43 +275,43 @@ void TFitState::ReplaceDist(TDist* newDist, TDist* oldDist, TProgress* progress)
 void TFitState::DeleteSelected()
 {
     std::vector<TDist*> doomed;
-    for (std::size_t i = 0; i < ListItems.size(); ++i)
-        if (Selected[i])
-            doomed.push_back(ListItems[i]);
+    for (std::size_t i = 0; i < List.Items.size(); ++i)
+        if (List.Selected[i])
+            doomed.push_back(List.Items[i]);
     for (TDist* dist : doomed) {
         const auto found = std::find(Dists.begin(), Dists.end(), dist);
         if (found != Dists.end())
             Dists.Erase(found);
     }
-    ListItems.clear();
-    Selected.clear();
-    DetailsId = 0;
-    PreviousOrder = nullptr;
+    List.Items.clear();
+    List.Selected.clear();
+    GoodnessPage.DetailsId = 0;
+    Ranking.PreviousOrder = nullptr;
     RebuildSortedLists();
     RankDistributions();
     RefreshDistList(nullptr);
 }
 
-int TFitState::SelectedCount() const
+int TDistList::SelectedCount() const
 {
     return static_cast<int>(std::count(Selected.begin(), Selected.end(), true));
 }
 
-int TFitState::CountSelectedFitted() const
+int TDistList::CountSelectedFitted() const
 {
     int count = 0;
-    for (std::size_t i = 0; i < ListItems.size(); ++i)
-        if (Selected[i] && ListItems[i]->Fitted())
+    for (std::size_t i = 0; i < Items.size(); ++i)
+        if (Selected[i] && Items[i]->Fitted())
             ++count;
     return count;
 }
 
-TDist* TFitState::SingleSelected() const
+TDist* TDistList::SingleSelected() const
 {
     if (SelectedCount() != 1)
         return nullptr;
-    for (std::size_t i = 0; i < ListItems.size(); ++i)
+    for (std::size_t i = 0; i < Items.size(); ++i)
         if (Selected[i])
-            return ListItems[i];
+            return Items[i];
     return nullptr;
 }

@@ -1,7 +1,8 @@
-// The content of one fit without its window: sample, fitted distributions, ranking, the result
-// pages, the sample series and axes of the graphs, and the saved form of a fit item. One class
-// whose members are defined by job: FitState.cpp the pipeline, FitPages.cpp the pages,
-// FitGraph.cpp the graphs, FitSaved.cpp the saved form.
+// The state of one fit without its window, as its pipeline keeps it: the sample, the fitted
+// distributions, the tests, the ranking and the list, the graph style and the graph, and the window
+// state that the item saves. FitState.cpp is the pipeline; the pages (results/FitPages.h), the
+// graph (results/FitGraph.h) and the saved form (FitSaved.cpp) are built from a read-only view of
+// it.
 #pragma once
 
 #include <array>
@@ -14,10 +15,10 @@
 #include <vector>
 
 #include "distributions/Data.h"
-#include "fitting/Chart.h"
 #include "fitting/Dist.h"
+#include "fitting/GraphStyle.h"
+#include "results/FitGraph.h"
 #include "results/GoodnessMemo.h"
-#include "services/Font.h"
 #include "services/Tags.h"
 
 // Bound modes of the fitting options, one per side.
@@ -36,9 +37,6 @@ struct TTestOptions {
     bool CsEqualProb = true;
 };
 
-// The style sheet that heads every result page and the descriptive-statistics report.
-extern const std::string ReportStyleSheet;
-
 // The pointer value that ReplaceDist reads as "added": it names no distribution.
 TDist* AddedDistMarkerValue();
 
@@ -46,31 +44,44 @@ TDist* AddedDistMarkerValue();
 constexpr int OrderNone = -1;
 constexpr int OrderByNameValue = 100;
 
-// Texts of the result pages and the sample legend in the current language; shared by all fits.
-struct TFitPageTexts {
-    std::string Histogram, Sample, Statistic, Distribution, Rank, Parameters, SummaryHeading, Fixed,
-        SampleSize, CriticalValue, PValue, DegreesOfFreedom, Accept, Reject, Yes, No, Top, Hide, HideHint,
-        ShowHint, SortHint, Gof, GofSummary, GofDetails, EmptyList, Kolmogorov, Smirnov, Anderson, Darling,
-        ChiSquared;
-    bool PlainHeadings = false;  // the language's fonts have no bold face
-};
-extern TFitPageTexts FitPageTexts;
-// Re-reads the shared texts from the current language.
-void LoadFitPageTexts();
-
-// Default graph, x-axis and y-axis titles by graph type in the current language; the main
-// window's language routine fills the ones the shell keeps, these are read from them.
-struct TGraphDefaults {
-    std::array<std::string, GraphTypeCount> Titles, XTitles, YTitles;
+// The tests a fit computes, by TGofTest.
+struct TFitTests {
+    std::array<bool, GofTestCount> Enabled{};
+    bool CsEqualProb = true;
+    // How many are enabled.
+    int Count = 0;
 };
 
-// A chart axis as the window draws it.
-struct TAxisView {
-    double Min = 0.0;
-    double Max = 1.0;
-    double Increment = 0.0;
-    std::string Title;
-    bool Visible = true;
+// The distributions ranked by each test, and the order that the list shows.
+struct TFitRanking {
+    std::array<TPtrVect<TDist>, GofTestCount> SortedByTest{TPtrVect<TDist>(false), TPtrVect<TDist>(false),
+                                                           TPtrVect<TDist>(false)};
+    // The list's order (the fit's distributions or one of SortedByTest), and the one before it.
+    TPtrVect<TDist>* CurrentOrder = nullptr;
+    TPtrVect<TDist>* PreviousOrder = nullptr;
+    // 0, 1, 2 (TGofTest) or OrderByNameValue; OrderNone before the first.
+    int OrderBy = OrderNone;
+};
+
+// The distribution list: its items in the current order and their selection.
+struct TDistList {
+    std::vector<TDist*> Items;
+    std::vector<bool> Selected;
+    // Items whose distribution has a valid fit.
+    int FittedCount = 0;
+
+    int SelectedCount() const;
+    // Selected items whose distribution has a valid fit.
+    int CountSelectedFitted() const;
+    // The one selected item's distribution, or null.
+    TDist* SingleSelected() const;
+};
+
+// What the goodness page shows besides the results: the order of its table, and the distribution
+// whose details are open, by its rank by name (0: none).
+struct TGoodnessPageState {
+    const TPtrVect<TDist>* Order = nullptr;
+    int DetailsId = 0;
 };
 
 // What the goodness page asks of its view after a link was followed.
@@ -79,8 +90,12 @@ struct TLinkResult {
     std::string ScrollAnchor;  // anchor to show; empty: none
 };
 
-// Font records of the chart: title, axis titles, axis labels, legend.
-enum TChartFontElem : int { cfTitle = 0, cfAxisTitles = 1, cfAxisLabels = 2, cfLegend = 3 };
+// The window state that the item saves.
+struct TFitWindowState {
+    int ActivePage = 0;  // 0 graphs, 1 summary, 2 goodness
+    bool ListCollapsed = false;
+    int ListWidth = 128;
+};
 
 class TFitState {
 public:
@@ -89,7 +104,7 @@ public:
     TFitState(const TFitState&) = delete;
     TFitState& operator=(const TFitState&) = delete;
 
-    // --- distributions and ranking ---
+    // --- pipeline ---
 
     // Creates the distributions of the display names with the bound modes applied.
     void CreateFitDistributions(const std::vector<std::string>& names, const TBoundOptions& bounds);
@@ -101,26 +116,18 @@ public:
     void FitAllDistributions(TPtrVect<TDist>* list, TProgress* progress);
     // The tests to compute: chi-squared only for plain continuous samples.
     void SetGoodnessOptions(const TTestOptions& options);
-    // The results of every fitted distribution (ComputeDistResults), then ranking and order.
-    // With a progress object each distribution is a task of it, and it is finished at the end;
-    // with a memo the statistics computed for an equal distribution and sample are taken over.
+    // The results of every fitted distribution: goodness of fit, then graph series; a distribution
+    // for which either throws, or whose goodness of fit is cancelled, is not fitted. Then ranking
+    // and order. With a progress object each distribution is a task of it, and it is finished at
+    // the end; with a memo the statistics computed for an equal distribution and sample are taken
+    // over.
     void ComputeGoodnessOfFit(TProgress* progress = nullptr, TGoodnessMemo* memo = nullptr);
-    // A memo and the number it gave this fit's sample.
-    struct TMemoUse {
-        TGoodnessMemo* Memo;
-        std::size_t Sample;
-    };
-    // Goodness of fit (or the memo's results), then graph series; a distribution for which either
-    // throws, or whose goodness of fit is cancelled through progress (may be null), is not fitted.
-    void ComputeDistResults(TDist& dist, TProgress* progress = nullptr, std::optional<TMemoUse> memo = {});
-    // Statistics of the enabled tests.
-    void ComputeDistGoodness(TDist& dist);
     void RankDistributions();
     void RebuildSortedLists();
     // 0, 1, 2 (TGofTest) or OrderByNameValue; refills the list items, keeping the selection.
     void SetOrderBy(int order);
-    // Refills the list items from CurrentOrder; select alone is selected when given, else the
-    // selection carried over from PreviousOrder.
+    // Refills the list items from the current order; select alone is selected when given, else the
+    // selection carried over from the previous order.
     void RefreshDistList(TDist* select);
     // A changed (old null), added (old AddedDistMarkerValue()) or replacing distribution. An added
     // or replacing one is adopted even when its goodness computation throws or is cancelled.
@@ -129,64 +136,28 @@ public:
     void DeleteSelected();
     // The first enabled test, in the order KS, AD, CS; OrderByNameValue when none is.
     int FirstEnabledOrder() const;
-
-    // --- list ---
-
-    // Items of the distribution list, in CurrentOrder order, and their selection.
-    std::vector<TDist*> ListItems;
-    std::vector<bool> Selected;
-    int SelectedCount() const;
-    // Selected items whose distribution has a valid fit.
-    int CountSelectedFitted() const;
-    // The one selected item's distribution, or null.
-    TDist* SingleSelected() const;
-
-    // --- pages ---
-
-    void BuildSummaryHtml(std::string& out, bool forExport) const;
-    // Leaves out untouched when no test is enabled.
-    void BuildGoodnessHtml(std::string& out, bool forExport) const;
-    void BuildDetailsHtml(std::string& out, bool forExport, TDist& dist) const;
-    // Link of the goodness page: changes order or details; url as the page wrote it.
+    // Link of the goodness page: changes its order or details; url as the page wrote it.
     TLinkResult GoodnessHotSpotClick(std::string_view url);
-    // Status-bar text of a link of the goodness page.
-    static std::string GoodnessHotSpotHint(std::string_view url);
 
     // --- graphs ---
 
-    // The line style of the graph options.
+    const TGraphStyle& GraphStyle() const { return Style; }
+    // Takes the style whole and gives the graph its looks; the distributions' series take it
+    // when they are next styled or built.
+    void SetGraphStyle(const TGraphStyle& style);
+    // The series style of the graph style.
     void ApplyStyleSettings(TDist& dist) const;
-    // The line style and resolution of the graph options, then the distribution's series of
-    // every graph type, scaled to the histogram.
+    // The series style, then the distribution's series of every graph type, scaled to the
+    // histogram.
     void ComputeGraphSeries(TDist& dist) const;
-    // The settings of the graph options that the series are built with.
-    void PrepareGraphSeries(TDist& dist) const;
     bool GraphTypeAvailable(int type) const;
     int GetDataType() const;
-    int GetHistogramBinCount() const;
-    // Rebuilds the sample series when needed and updates visibility, ranges and titles.
+    // The graph built again from the fit (TFitGraph::Refresh), or updated (TFitGraph::Update).
     void RefreshGraph();
-    void BuildSampleSeries(int bins);
-    void BuildDiscreteSampleSeries();
-    void BuildDifferenceBaseline();
-    // Visibility of all series and, unless zoomed, the axes and titles; chartHeight in pixels (0
-    // when unknown).
     void UpdateGraph(int chartHeight = 0);
-    void UpdateAxisIncrements();
-
-    int GetHistogramBorderWidth() const;
-    void SetHistogramBorderWidth(int width);
-    int GetHistogramColor() const { return gDensity.SeriesColor; }
-    void SetHistogramColor(int color);
-    int GetSampleLineWidth() const { return gDensityDisc.LinePen.Width; }
-    void SetSampleLineWidth(int width);
-    int GetSampleColor() const { return gDensityDisc.SeriesColor; }
-    void SetSampleColor(int color);
 
     // --- saved form ---
 
-    // Appends tags 101..133.
-    void WriteTags(TTags& tags) const;
     // Reads a counted tag list; tags it does not know go to commonTag (the item's reader).
     // Every length and value is checked; a block cut short or malformed throws TTagBlockError
     // (an std::out_of_range), a refused value or an invalid sample std::runtime_error, leaving the
@@ -200,58 +171,33 @@ public:
     // --- data ---
 
     TPtrVect<TDist> Dists{true};
-    std::array<TPtrVect<TDist>, GofTestCount> SortedByTest{TPtrVect<TDist>(false), TPtrVect<TDist>(false),
-                                                           TPtrVect<TDist>(false)};
-    TPtrVect<TDist>* CurrentOrder = nullptr;
-    TPtrVect<TDist>* PreviousOrder = nullptr;
-    TPtrVect<TDist>* GoodnessOrder = &Dists;
     std::unique_ptr<TData> Data;
-
-    int OrderBy = OrderNone;
-    int DetailsId = 0;
-    int FittedCount = 0;
-    int TestCount = 0;
-    std::array<bool, GofTestCount> TestEnabled{};
-    bool CsEqualProb = true;
-
-    int GraphType = -1;
-    int LastBinCount = 0;
-    int LineQuality = 500;
-    int LineWidth = 2;
-    int PointStyle = psCircle;
-    int PointSize = 2;
-    int MaxPoints = 500;
-    int BinCount = 10;
-    bool BinsAuto = true;
-    double PdfScale = 1.0;
-    double DataMin = 0.0;
-    double DataMax = 0.0;
-    double DensityMax = 0.0;
-    bool Zoomed = false;
-    std::string HistogramTitle = DefaultTitleMarker;
-    std::string SampleTitle = DefaultTitleMarker;
-    std::array<std::string, GraphTypeCount> GraphTitle, XAxisTitle, YAxisTitle;
-    TGraphDefaults Defaults;
-
-    // Window state that the item saves.
-    int ActivePage = 0;  // 0 graphs, 1 summary, 2 goodness
-    bool ListCollapsed = false;
-    int ListWidth = 128;
-    std::array<TFontSpec, 4> Fonts;
-
-    // The chart as plain data: the sample series and every distribution's series.
-    TChart Chart;
-    TLineSeries gDensity, gCumulVert, gCumul, gPP, gDif, gSurv, gSurvVert, gDensityDisc, gQQ;
-    TAxisView LeftAxis, BottomAxis;
-    std::string ChartTitle;
+    TFitTests Tests;
+    TFitRanking Ranking;
+    TDistList List;
+    TGoodnessPageState GoodnessPage{&Dists};
+    // Holds the chart that every distribution's series are drawn on.
+    TFitGraph Graph;
+    TFitWindowState Window;
 
 private:
+    // A memo and the number it gave this fit's sample.
+    struct TMemoUse {
+        TGoodnessMemo* Memo;
+        std::size_t Sample;
+    };
+    // Goodness of fit (or the memo's results), then graph series; a distribution for which either
+    // throws, or whose goodness of fit is cancelled through progress (may be null), is not fitted.
+    void ComputeDistResults(TDist& dist, TProgress* progress = nullptr, std::optional<TMemoUse> memo = {});
+    // Statistics of the enabled tests.
+    void ComputeDistGoodness(TDist& dist);
+    // The settings that the series are built with.
+    void PrepareGraphSeries(TDist& dist) const;
     void AddFitted(TDist* dist);
     void ReadTag(std::int32_t id, std::string_view buffer, int& position, int fileMajorVersion,
                  const std::function<void(std::int32_t, std::string_view, int&)>& commonTag);
-    std::string TestHeading(int test) const;
-    std::string Bold(std::string_view text) const;
 
+    TGraphStyle Style;
     // The sample as read from a file, validated when the block ends.
     struct TLoadedSample {
         bool Present = false;
@@ -261,3 +207,6 @@ private:
     } Loaded;
     bool GraphTypeRead = false;
 };
+
+// Appends the saved form of the fit: tags 101..133.
+void WriteFitTags(const TFitState& fit, TTags& tags);

@@ -22,6 +22,7 @@
 #include "forms/ChartView.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/QtText.h"
+#include "results/FitPages.h"
 #include "results/OptionsDialog.h"
 #include "services/LangDef.h"
 #include "services/ReportHtml.h"
@@ -334,23 +335,23 @@ void TfGraphOpt::ApplyToDistView(const TGraphOptionsModel& options, TfDistView& 
 {
     for (int t = 0; t < GraphTypeCount; ++t) {
         // The viewer hides a title that is empty.
-        view.Titles[0][t] = options.TitleVisible ? options.GetGraphTitle(t) : std::string();
+        view.Titles[0][t] = options.Style.TitleVisible ? options.GetGraphTitle(t) : std::string();
         view.Titles[1][t] = options.GetXAxisTitle(t);
         view.Titles[2][t] = options.GetYAxisTitle(t);
     }
-    view.LineWidth = options.LineWidth;
-    view.LineQuality = options.LineQuality;
+    view.LineWidth = options.Style.Series.LineWidth;
+    view.LineQuality = options.Style.Series.LineQuality;
     QCustomPlot& chart = *view.Chart;
-    chart.xAxis->setVisible(options.XAxisVisible);
-    chart.yAxis->setVisible(options.YAxisVisible);
-    chart.legend->setVisible(options.LegendVisible);
+    chart.xAxis->setVisible(options.Style.XAxisVisible);
+    chart.yAxis->setVisible(options.Style.YAxisVisible);
+    chart.legend->setVisible(options.Style.LegendVisible);
     if (auto* title = qobject_cast<QCPTextElement*>(chart.plotLayout()->element(0, 0)))
-        title->setFont(QtFont(options.Fonts[0]));
+        title->setFont(QtFont(options.Style.Fonts[0]));
     for (QCPAxis* axis : {chart.xAxis, chart.yAxis}) {
-        axis->setLabelFont(QtFont(options.Fonts[1]));
-        axis->setTickLabelFont(QtFont(options.Fonts[2]));
+        axis->setLabelFont(QtFont(options.Style.Fonts[1]));
+        axis->setTickLabelFont(QtFont(options.Style.Fonts[2]));
     }
-    chart.legend->setFont(QtFont(options.Fonts[3]));
+    chart.legend->setFont(QtFont(options.Style.Fonts[3]));
     view.UpdateTitles();
 }
 
@@ -376,24 +377,25 @@ void TfGraphOpt::FillGraphTypes(const TFitState* fit)
 void TfGraphOpt::ShowModel()
 {
     Showing = true;
-    comboNBins->setCurrentIndex(Model.BinsAuto ? 0 : 1);
-    spinNBins->setValue(Model.BinCount);
-    spinNBins->setEnabled(comboNBins->isEnabled() && !Model.BinsAuto);
-    editHistTitle->setText(Q(Model.HistTitle));
-    editSampleTitle->setText(Q(Model.SampleTitle));
+    comboNBins->setCurrentIndex(Model.Style.BinsAuto ? 0 : 1);
+    spinNBins->setValue(Model.Style.BinCount);
+    spinNBins->setEnabled(comboNBins->isEnabled() && !Model.Style.BinsAuto);
+    editHistTitle->setText(Q(Model.Style.HistTitle));
+    editSampleTitle->setText(Q(Model.Style.SampleTitle));
     comboGraphType->setCurrentIndex(comboGraphType->findText(Q(GraphTypeNames[Model.GraphType])));
-    btnTitle->setChecked(Model.TitleVisible);
-    btnXAxis->setChecked(Model.XAxisVisible);
-    btnYAxis->setChecked(Model.YAxisVisible);
-    btnLegend->setChecked(Model.LegendVisible);
-    SelectData(comboLineStyle, Model.LineWidth);
-    SelectData(comboLineQuality, Model.LineQuality);
-    SelectData(comboMaxPoints, Model.MaxPoints);
-    SelectData(comboPointStyle, Model.PointSize == 0 ? 0 : PackPointStyle(Model.PointSize, Model.PointStyle));
-    SelectData(comboHistLine, Model.HistBorderWidth);
-    SelectData(comboSampleLine, Model.SampleLineWidth);
-    ShowColor(comboHistColor, Model.HistColor);
-    ShowColor(comboSampleColor, Model.SampleColor);
+    btnTitle->setChecked(Model.Style.TitleVisible);
+    btnXAxis->setChecked(Model.Style.XAxisVisible);
+    btnYAxis->setChecked(Model.Style.YAxisVisible);
+    btnLegend->setChecked(Model.Style.LegendVisible);
+    SelectData(comboLineStyle, Model.Style.Series.LineWidth);
+    SelectData(comboLineQuality, Model.Style.Series.LineQuality);
+    SelectData(comboMaxPoints, Model.Style.Series.MaxPoints);
+    const TSeriesStyle& series = Model.Style.Series;
+    SelectData(comboPointStyle, series.PointSize == 0 ? 0 : PackPointStyle(series.PointSize, series.PointStyle));
+    SelectData(comboHistLine, Model.Style.HistBorderWidth);
+    SelectData(comboSampleLine, Model.Style.SampleLineWidth);
+    ShowColor(comboHistColor, Model.Style.HistColor);
+    ShowColor(comboSampleColor, Model.Style.SampleColor);
     Showing = false;
     ShowTitles();
     ShowFont();
@@ -402,9 +404,9 @@ void TfGraphOpt::ShowModel()
 void TfGraphOpt::ShowTitles()
 {
     const int t = Model.GraphType;
-    editGraphTitle->setText(Q(Model.GraphTitle[t]));
-    editXAxisTitle->setText(Q(Model.XAxisTitle[t]));
-    editYAxisTitle->setText(Q(Model.YAxisTitle[t]));
+    editGraphTitle->setText(Q(Model.Style.GraphTitle[t]));
+    editXAxisTitle->setText(Q(Model.Style.XAxisTitle[t]));
+    editYAxisTitle->setText(Q(Model.Style.YAxisTitle[t]));
     editGraphTitle->setEnabled(btnTitle->isChecked());
     editXAxisTitle->setEnabled(btnXAxis->isChecked());
     editYAxisTitle->setEnabled(btnYAxis->isChecked());
@@ -412,31 +414,31 @@ void TfGraphOpt::ShowTitles()
 
 void TfGraphOpt::TakeControls()
 {
-    Model.BinsAuto = comboNBins->currentIndex() == 0;
+    Model.Style.BinsAuto = comboNBins->currentIndex() == 0;
     Model.SetBinCount(spinNBins->value());
-    Model.HistTitle = editHistTitle->text().toStdString();
-    Model.SampleTitle = editSampleTitle->text().toStdString();
+    Model.Style.HistTitle = editHistTitle->text().toStdString();
+    Model.Style.SampleTitle = editSampleTitle->text().toStdString();
     const int t = Model.GraphType;
-    Model.GraphTitle[t] = editGraphTitle->text().toStdString();
-    Model.XAxisTitle[t] = editXAxisTitle->text().toStdString();
-    Model.YAxisTitle[t] = editYAxisTitle->text().toStdString();
+    Model.Style.GraphTitle[t] = editGraphTitle->text().toStdString();
+    Model.Style.XAxisTitle[t] = editXAxisTitle->text().toStdString();
+    Model.Style.YAxisTitle[t] = editYAxisTitle->text().toStdString();
     Model.GraphType = GetGraphType();
-    Model.TitleVisible = btnTitle->isChecked();
-    Model.XAxisVisible = btnXAxis->isChecked();
-    Model.YAxisVisible = btnYAxis->isChecked();
-    Model.LegendVisible = btnLegend->isChecked();
-    Model.LineWidth = DataOr(comboLineStyle, 2);
-    Model.LineQuality = DataOr(comboLineQuality, 500);
-    Model.MaxPoints = DataOr(comboMaxPoints, 500);
+    Model.Style.TitleVisible = btnTitle->isChecked();
+    Model.Style.XAxisVisible = btnXAxis->isChecked();
+    Model.Style.YAxisVisible = btnYAxis->isChecked();
+    Model.Style.LegendVisible = btnLegend->isChecked();
+    Model.Style.Series.LineWidth = DataOr(comboLineStyle, 2);
+    Model.Style.Series.LineQuality = DataOr(comboLineQuality, 500);
+    Model.Style.Series.MaxPoints = DataOr(comboMaxPoints, 500);
     int size = 2, style = psCircle;
     if (comboPointStyle->currentIndex() >= 0)
         UnpackPointStyle(comboPointStyle->currentData().toInt(), size, style);
-    Model.PointSize = size;
-    Model.PointStyle = style;
-    Model.HistBorderWidth = DataOr(comboHistLine, 1);
-    Model.SampleLineWidth = DataOr(comboSampleLine, 2);
-    Model.HistColor = ColorOf(comboHistColor);
-    Model.SampleColor = ColorOf(comboSampleColor);
+    Model.Style.Series.PointSize = size;
+    Model.Style.Series.PointStyle = style;
+    Model.Style.HistBorderWidth = DataOr(comboHistLine, 1);
+    Model.Style.SampleLineWidth = DataOr(comboSampleLine, 2);
+    Model.Style.HistColor = ColorOf(comboHistColor);
+    Model.Style.SampleColor = ColorOf(comboSampleColor);
 }
 
 void TfGraphOpt::ShowFont()
@@ -445,7 +447,7 @@ void TfGraphOpt::ShowFont()
     if (i < 0 || i > 3)
         return;
     Showing = true;
-    const TFontSpec& font = Model.Fonts[i];
+    const TFontSpec& font = Model.Style.Fonts[i];
     comboFont->setCurrentFont(QFont(Q(font.Name.empty() ? "Arial" : font.Name)));
     comboFontSize->setCurrentText(QString::number(font.Size));
     btnFontBold->setChecked(font.Style.Bold);
@@ -465,7 +467,7 @@ void TfGraphOpt::TakeFont()
     const int i = listFontElem->currentRow();
     if (Showing || i < 0 || i > 3)
         return;
-    TFontSpec& font = Model.Fonts[i];
+    TFontSpec& font = Model.Style.Fonts[i];
     font.Name = comboFont->currentFont().family().toStdString();
     bool ok = false;
     const int size = comboFontSize->currentText().toInt(&ok);

@@ -26,6 +26,7 @@
 #include "forms/Fmdatamodule.h"
 #include "forms/QtText.h"
 #include "numerics/NumError.h"
+#include "results/FitPages.h"
 #include "results/Fmgraphopt.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"
@@ -123,7 +124,7 @@ TfrmFit::TfrmFit(QWidget* owner) : TItemFrame(owner)
     SizePanel->setCollapsible(1, false);
     SizePanel->setHandleWidth(7);
     SizePanel->setStretchFactor(1, 1);
-    SizePanel->setSizes({State.ListWidth, 600});
+    SizePanel->setSizes({State.Window.ListWidth, 600});
     auto* graphsLayout = new QHBoxLayout(pageGraphs);
     graphsLayout->setContentsMargins(0, 0, 0, 0);
     graphsLayout->addWidget(SizePanel);
@@ -148,7 +149,7 @@ TfrmFit::TfrmFit(QWidget* owner) : TItemFrame(owner)
     BuildActions();
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        State.ActivePage = index;
+        State.Window.ActivePage = index;
         Modified();
     });
     connect(listDist, &QListWidget::itemSelectionChanged, this, &TfrmFit::ListSelectionChanged);
@@ -160,7 +161,7 @@ TfrmFit::TfrmFit(QWidget* owner) : TItemFrame(owner)
             [this](const QPoint& at) { popupDistList->popup(listDist->viewport()->mapToGlobal(at)); });
     connect(GoodnessViewer, &QTextBrowser::anchorClicked, this, &TfrmFit::GoodnessLinkClicked);
     connect(GoodnessViewer, qOverload<const QUrl&>(&QTextBrowser::highlighted), this, [this](const QUrl& url) {
-        const std::string hint = TFitState::GoodnessHotSpotHint(LinkText(url));
+        const std::string hint = GoodnessHotSpotHint(LinkText(url));
         QStatusTipEvent tip(Q(hint.substr(1)));
         QCoreApplication::sendEvent(GoodnessViewer, &tip);
     });
@@ -169,16 +170,16 @@ TfrmFit::TfrmFit(QWidget* owner) : TItemFrame(owner)
                 [this, viewer](const QPoint& at) { popupResults->popup(viewer->viewport()->mapToGlobal(at)); });
     connect(SizePanel, &QSplitter::splitterMoved, this, [this] {
         const QList<int> sizes = SizePanel->sizes();
-        State.ListCollapsed = sizes.value(0) == 0;
-        if (!State.ListCollapsed)
-            State.ListWidth = sizes.value(0);
+        State.Window.ListCollapsed = sizes.value(0) == 0;
+        if (!State.Window.ListCollapsed)
+            State.Window.ListWidth = sizes.value(0);
         Modified();
     });
 
     ConnectChartMouse(
-        *Chart, [this](const QPoint& at) { popupGraph->popup(at); }, [this] { State.Zoomed = true; });
-    connect(Chart, &QCustomPlot::mouseWheel, this, [this] { State.Zoomed = true; });
-    connect(Chart->selectionRect(), &QCPSelectionRect::accepted, this, [this] { State.Zoomed = true; });
+        *Chart, [this](const QPoint& at) { popupGraph->popup(at); }, [this] { State.Graph.Zoomed = true; });
+    connect(Chart, &QCustomPlot::mouseWheel, this, [this] { State.Graph.Zoomed = true; });
+    connect(Chart->selectionRect(), &QCPSelectionRect::accepted, this, [this] { State.Graph.Zoomed = true; });
     connect(Chart, &QCustomPlot::mouseDoubleClick, this, [this] { ZoomActual(); });
 
     ApplyLanguage(false);
@@ -276,11 +277,11 @@ void TfrmFit::BuildActions()
     connect(Assist, &QAction::triggered, this, &TfrmFit::AssistExecute);
     connect(CopyDist, &QAction::triggered, this, [this] {
         std::string text;
-        for (std::size_t i = 0; i < State.ListItems.size(); ++i)
-            if (State.Selected[i] && State.ListItems[i]->Fitted()) {
+        for (std::size_t i = 0; i < State.List.Items.size(); ++i)
+            if (State.List.Selected[i] && State.List.Items[i]->Fitted()) {
                 if (!text.empty())
                     text += "\r\n";
-                text += State.ListItems[i]->GetDistText();
+                text += State.List.Items[i]->GetDistText();
             }
         QApplication::clipboard()->setText(Q(text));
     });
@@ -324,8 +325,8 @@ void TfrmFit::Modified()
 
 void TfrmFit::UpdateActions()
 {
-    const int selected = State.SelectedCount();
-    const int fitted = State.CountSelectedFitted();
+    const int selected = State.List.SelectedCount();
+    const int fitted = State.List.CountSelectedFitted();
     DelDist->setEnabled(selected >= 1);
     DistProp->setEnabled(selected == 1);
     CopyDist->setEnabled(fitted >= 1);
@@ -384,9 +385,9 @@ void TfrmFit::ApplyGraphOptions()
     if (!GraphOptions)
         return;
     GraphOptions->ApplyToFit(State);
-    State.GraphType = GraphOptions->GraphType;
-    if (!State.GraphTypeAvailable(State.GraphType))
-        State.GraphType = gtPDF;
+    State.Graph.Type = GraphOptions->GraphType;
+    if (!State.GraphTypeAvailable(State.Graph.Type))
+        State.Graph.Type = gtPDF;
 }
 
 void TfrmFit::SetGoodnessOptions()
@@ -402,15 +403,15 @@ void TfrmFit::ComputeGoodnessOfFit()
 
 void TfrmFit::ShowGoodnessResults()
 {
-    if (State.TestCount == 0) {
+    if (State.Tests.Count == 0) {
         miRankBy->menuAction()->setVisible(false);
         if (PageControl->currentWidget() == pageGoodness)
             ShowGraphPage();
         PageControl->setTabVisible(PageControl->indexOf(pageGoodness), false);
     }
-    OrderByKS->setVisible(State.TestEnabled[gofKS]);
-    OrderByAD->setVisible(State.TestEnabled[gofAD]);
-    OrderByCS->setVisible(State.TestEnabled[gofCS]);
+    OrderByKS->setVisible(State.Tests.Enabled[gofKS]);
+    OrderByAD->setVisible(State.Tests.Enabled[gofAD]);
+    OrderByCS->setVisible(State.Tests.Enabled[gofCS]);
     SyncListWidget();
     RefreshResultPages();
     RefreshGraph();
@@ -418,7 +419,7 @@ void TfrmFit::ShowGoodnessResults()
 
 void TfrmFit::SetOrderBy(int order)
 {
-    if (order == State.OrderBy)
+    if (order == State.Ranking.OrderBy)
         return;
     State.SetOrderBy(order);
     SyncListWidget();
@@ -434,14 +435,14 @@ void TfrmFit::SyncListWidget()
 {
     for (auto [action, order] : {std::pair{OrderByKS, 0}, std::pair{OrderByAD, 1}, std::pair{OrderByCS, 2},
                                  std::pair{OrderByName, OrderByNameValue}})
-        action->setChecked(State.OrderBy == order);
+        action->setChecked(State.Ranking.OrderBy == order);
     FillingList = true;
     listDist->clear();
-    for (std::size_t i = 0; i < State.ListItems.size(); ++i) {
-        const TDist* dist = State.ListItems[i];
+    for (std::size_t i = 0; i < State.List.Items.size(); ++i) {
+        const TDist* dist = State.List.Items[i];
         auto* item = new QListWidgetItem(Q(dist->GetDisplayName(false)), listDist);
         item->setData(TDistItemDelegate::FailedRole, !dist->Distribution().FitOk);
-        item->setSelected(State.Selected[i]);
+        item->setSelected(State.List.Selected[i]);
     }
     FillingList = false;
 }
@@ -450,8 +451,8 @@ void TfrmFit::ListSelectionChanged()
 {
     if (FillingList)
         return;
-    for (int i = 0; i < listDist->count() && i < static_cast<int>(State.Selected.size()); ++i)
-        State.Selected[i] = listDist->item(i)->isSelected();
+    for (int i = 0; i < listDist->count() && i < static_cast<int>(State.List.Selected.size()); ++i)
+        State.List.Selected[i] = listDist->item(i)->isSelected();
     UpdateGraph();
     UpdateDistDetails();
     UpdateActions();
@@ -483,7 +484,7 @@ void TfrmFit::UpdateDistDetails()
     if (OnIsLoading && OnIsLoading())
         return;
     if (OnShowDetails)
-        OnShowDetails(DistDetails->isChecked() ? State.SingleSelected() : nullptr);
+        OnShowDetails(DistDetails->isChecked() ? State.List.SingleSelected() : nullptr);
 }
 
 bool TfrmFit::HoldsDist(const TDist* dist) const
@@ -546,9 +547,9 @@ void TfrmFit::DistDetailsExecute()
 TDist* TfrmFit::CurrentDist() const
 {
     const int row = listDist->currentRow();
-    if (row < 0 || row >= static_cast<int>(State.ListItems.size()))
+    if (row < 0 || row >= static_cast<int>(State.List.Items.size()))
         return nullptr;
-    return State.ListItems[row];
+    return State.List.Items[row];
 }
 
 void TfrmFit::DistPropExecute()
@@ -612,7 +613,7 @@ void TfrmFit::AssistExecute()
 
 void TfrmFit::FitListWidth()
 {
-    if (State.ListCollapsed)
+    if (State.Window.ListCollapsed)
         return;
     const QFontMetrics metrics(listDist->font());
     int names = 0;
@@ -621,11 +622,11 @@ void TfrmFit::FitListWidth()
     // The delegate's indent, a little air, the frame and the vertical scroll bar.
     const int wanted = names + 2 + 6 + 2 * listDist->frameWidth() +
                        listDist->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listDist);
-    const int limit = std::max(State.ListWidth, std::max(width(), 640) / 3);
-    if (wanted <= State.ListWidth)
+    const int limit = std::max(State.Window.ListWidth, std::max(width(), 640) / 3);
+    if (wanted <= State.Window.ListWidth)
         return;
-    State.ListWidth = std::min(wanted, limit);
-    SizePanel->setSizes({State.ListWidth, std::max(SizePanel->width() - State.ListWidth, 1)});
+    State.Window.ListWidth = std::min(wanted, limit);
+    SizePanel->setSizes({State.Window.ListWidth, std::max(SizePanel->width() - State.Window.ListWidth, 1)});
 }
 
 // ---------------------------------------------------------------- pages
@@ -633,11 +634,11 @@ void TfrmFit::FitListWidth()
 void TfrmFit::RefreshResultPages()
 {
     std::string summary, goodness;
-    State.BuildSummaryHtml(summary, false);
-    State.BuildGoodnessHtml(goodness, false);
+    BuildSummaryHtml(State, summary, false);
+    BuildGoodnessHtml(State, goodness, false);
     SummaryViewer->setHtml(Q(summary));
     GoodnessViewer->setHtml(Q(goodness));
-    if (State.DetailsId != 0)
+    if (State.GoodnessPage.DetailsId != 0)
         ScrollLater(GoodnessViewer, "details");
 }
 
@@ -646,7 +647,7 @@ void TfrmFit::GoodnessLinkClicked(const QUrl& url)
     const TLinkResult result = State.GoodnessHotSpotClick(LinkText(url));
     if (result.Rebuild) {
         std::string goodness;
-        State.BuildGoodnessHtml(goodness, false);
+        BuildGoodnessHtml(State, goodness, false);
         GoodnessViewer->setHtml(Q(goodness));
     }
     if (!result.ScrollAnchor.empty())
@@ -656,9 +657,9 @@ void TfrmFit::GoodnessLinkClicked(const QUrl& url)
 void TfrmFit::GetResultsHtml(std::string& out) const
 {
     if (PageControl->currentWidget() == pageSummary)
-        State.BuildSummaryHtml(out, true);
+        BuildSummaryHtml(State, out, true);
     else if (PageControl->currentWidget() == pageGoodness)
-        State.BuildGoodnessHtml(out, true);
+        BuildGoodnessHtml(State, out, true);
 }
 
 QTextBrowser* TfrmFit::GetActiveViewer() const
@@ -674,10 +675,10 @@ QTextBrowser* TfrmFit::GetActiveViewer() const
 
 void TfrmFit::SetGraphType(int type)
 {
-    if (type == State.GraphType || !State.GraphTypeAvailable(type))
+    if (type == State.Graph.Type || !State.GraphTypeAvailable(type))
         return;
-    State.GraphType = type;
-    State.Zoomed = false;
+    State.Graph.Type = type;
+    State.Graph.Zoomed = false;
     UpdateGraph();
     Modified();
 }
@@ -695,23 +696,25 @@ void TfrmFit::RefreshGraph()
 
 void TfrmFit::UpdateGraph()
 {
-    if (!State.Data || State.GraphType < 0)
+    if (!State.Data || State.Graph.Type < 0)
         return;
     State.UpdateGraph(Chart->axisRect()->height());
-    DrawChart(*Chart, State.Chart, GraphView(false));
+    DrawChart(*Chart, State.Graph.Chart, GraphView(false));
 }
 
 TChartView TfrmFit::GraphView(bool shownRanges) const
 {
+    const TGraphStyle& style = State.GraphStyle();
+    const TFitGraph& graph = State.Graph;
     TChartView view;
-    view.Title = State.ChartTitle;
-    view.Left = {State.LeftAxis.Min, State.LeftAxis.Max, State.LeftAxis.Increment, State.LeftAxis.Title,
-                 State.LeftAxis.Visible};
-    view.Bottom = {State.BottomAxis.Min, State.BottomAxis.Max, State.BottomAxis.Increment, State.BottomAxis.Title,
-                   State.BottomAxis.Visible};
+    view.Title = graph.ChartTitle;
+    view.Left = {graph.LeftAxis.Min, graph.LeftAxis.Max, graph.LeftAxis.Increment, graph.LeftAxis.Title,
+                 style.YAxisVisible};
+    view.Bottom = {graph.BottomAxis.Min, graph.BottomAxis.Max, graph.BottomAxis.Increment, graph.BottomAxis.Title,
+                   style.XAxisVisible};
     // A zoomed plot keeps its ranges through redraws and lets the plot choose its steps; a
     // panned one keeps the steps of the options.
-    if (shownRanges || State.Zoomed) {
+    if (shownRanges || graph.Zoomed) {
         const QCPRange x = Chart->xAxis->range();
         const QCPRange y = Chart->yAxis->range();
         view.Left.Min = y.lower;
@@ -719,12 +722,12 @@ TChartView TfrmFit::GraphView(bool shownRanges) const
         view.Bottom.Min = x.lower;
         view.Bottom.Max = x.upper;
     }
-    if (State.Zoomed)
+    if (graph.Zoomed)
         view.Left.Increment = view.Bottom.Increment = 0.0;
-    view.Fonts = State.Fonts;
-    view.AreaSeries = &State.gDensity;
-    view.Dotted = {&State.gCumulVert, &State.gSurvVert};
-    view.NoLegend = {&State.gCumulVert, &State.gSurvVert, &State.gPP, &State.gDif, &State.gQQ};
+    view.Fonts = style.Fonts;
+    view.AreaSeries = &graph.gDensity;
+    view.Dotted = {&graph.gCumulVert, &graph.gSurvVert};
+    view.NoLegend = {&graph.gCumulVert, &graph.gSurvVert, &graph.gPP, &graph.gDif, &graph.gQQ};
     return view;
 }
 
@@ -737,21 +740,21 @@ QImage TfrmFit::RenderGraph(int width, int height)
 
 void TfrmFit::ZoomIn()
 {
-    State.Zoomed = true;
+    State.Graph.Zoomed = true;
     ZoomChartPercent(*Chart, ZoomInPercent);
     Chart->replot();
 }
 
 void TfrmFit::ZoomOut()
 {
-    State.Zoomed = true;
+    State.Graph.Zoomed = true;
     ZoomChartPercent(*Chart, ZoomOutPercent);
     Chart->replot();
 }
 
 void TfrmFit::ZoomActual()
 {
-    State.Zoomed = false;
+    State.Graph.Zoomed = false;
     UpdateGraph();
 }
 
@@ -763,12 +766,9 @@ void TfrmFit::EditGraphOptions()
     GraphOptions->LoadFromFit(State);
     if (!dialog->EditForFit(*GraphOptions, State))
         return;
-    const int oldQuality = State.LineQuality;
-    const int oldMaxPoints = State.MaxPoints;
-    const int oldPointSize = State.PointSize;
+    const TSeriesStyle before = State.GraphStyle().Series;
     ApplyGraphOptions();
-    const bool rebuild = State.MaxPoints != oldMaxPoints || State.LineQuality != oldQuality ||
-                         (oldPointSize < 1) != (State.PointSize < 1);
+    const bool rebuild = SeriesPointsDiffer(before, State.GraphStyle().Series);
     for (TDist* dist : State.Dists) {
         if (!rebuild || !dist->Fitted()) {
             State.ApplyStyleSettings(*dist);
@@ -780,7 +780,7 @@ void TfrmFit::EditGraphOptions()
         } catch (TNumError) {
         }
     }
-    State.Zoomed = false;
+    State.Graph.Zoomed = false;
     RefreshGraph();
     Modified();
 }
@@ -790,18 +790,18 @@ void TfrmFit::ExportGraph()
     if (!fDataModule)
         return;
     TPtrVect<TDist> chosen(false);
-    for (std::size_t i = 0; i < State.ListItems.size(); ++i)
-        if (State.Selected[i] && State.ListItems[i]->Fitted())
-            chosen.Add(State.ListItems[i]);
+    for (std::size_t i = 0; i < State.List.Items.size(); ++i)
+        if (State.List.Selected[i] && State.List.Items[i]->Fitted())
+            chosen.Add(State.List.Items[i]);
     TfDataModule::TGraphDataWriter writeData;
     if (chosen.Size() > 0)
         writeData = [this, &chosen](const std::string& fileName) {
             const TWaitCursor wait;
-            return ExportGraphData(chosen, *State.Data, static_cast<TGraphType>(State.GraphType), fileName);
+            return ExportGraphData(chosen, *State.Data, static_cast<TGraphType>(State.Graph.Type), fileName);
         };
     bool ok = false;
     try {
-        ok = fDataModule->ExportChart(State.Chart, GraphView(true), Chart->size(), writeData,
+        ok = fDataModule->ExportChart(State.Graph.Chart, GraphView(true), Chart->size(), writeData,
                                       Item ? Item->Name : std::string());
     } catch (...) {
         // Any failure of the export ends in the message below.
@@ -813,7 +813,7 @@ void TfrmFit::ExportGraph()
 void TfrmFit::PrintGraph()
 {
     if (ShowPrinterSetup())
-        PrintChart(State.Chart, GraphView(true), "");
+        PrintChart(State.Graph.Chart, GraphView(true), "");
 }
 
 // ---------------------------------------------------------------- language
@@ -821,7 +821,7 @@ void TfrmFit::PrintGraph()
 void TfrmFit::ApplyLanguage(bool retranslate)
 {
     LoadFitPageTexts();
-    State.Defaults = CurrentGraphDefaults();
+    State.Graph.Defaults = CurrentGraphDefaults();
     PageControl->setTabText(0, QLangText("Common", "GRAPHS"));
     PageControl->setTabText(1, QLangText("Common", "SUMMARY"));
     PageControl->setTabText(2, QLangText("Stats", "GOF"));
@@ -869,7 +869,7 @@ void TfrmFit::ApplyLanguage(bool retranslate)
 
 void TfrmFit::WriteTags(TTags& tags) const
 {
-    State.WriteTags(tags);
+    WriteFitTags(State, tags);
 }
 
 void TfrmFit::ReadTags(std::string_view buffer, int& position)
@@ -884,8 +884,9 @@ void TfrmFit::ReadTags(std::string_view buffer, int& position)
     });
     State.FinishLoading(FitOptions ? FitOptions->GetTests() : TTestOptions{}, Progress, LoadingMemo);
     const QSignalBlocker blockPages(PageControl);
-    PageControl->setCurrentIndex(State.ActivePage);
-    SizePanel->setSizes({State.ListCollapsed ? 0 : State.ListWidth, std::max(SizePanel->width(), 600)});
+    PageControl->setCurrentIndex(State.Window.ActivePage);
+    const TFitWindowState& window = State.Window;
+    SizePanel->setSizes({window.ListCollapsed ? 0 : window.ListWidth, std::max(SizePanel->width(), 600)});
     ShowGoodnessResults();
     FitListWidth();
     SelectFirstDist();

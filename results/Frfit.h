@@ -73,7 +73,7 @@ public:
     bool GraphPageActive() const { return GetActiveViewer() == nullptr; }
 
     // Graphs.
-    int GetGraphType() const { return State.GraphType; }
+    int GetGraphType() const { return State.Graph.Type; }
     void SetGraphType(int type);
     void ShowGraphPage();
     bool GraphTypeAvailable(int type) const { return State.GraphTypeAvailable(type); }

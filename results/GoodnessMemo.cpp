@@ -45,7 +45,13 @@ bool TGoodnessMemo::SameDist(const TDistKey& a, const TDistKey& b)
 
 TGoodnessMemo::TSeriesSettings TGoodnessMemo::SettingsOf(const TDist& dist)
 {
-    return {dist.LineQuality, dist.MaxPoints, dist.PointSize, dist.DiscreteStyle, dist.ClipEnds};
+    return {dist.SeriesStyle, dist.DiscreteStyle, dist.ClipEnds};
+}
+
+bool TGoodnessMemo::TSeriesSettings::SamePoints(const TSeriesSettings& other) const
+{
+    return !SeriesPointsDiffer(Style, other.Style) && DiscreteStyle == other.DiscreteStyle &&
+           ClipEnds == other.ClipEnds;
 }
 
 bool TGoodnessMemo::RecallGoodness(std::size_t sample, const std::array<bool, GofTestCount>& tests,
@@ -73,7 +79,7 @@ bool TGoodnessMemo::RecallSeries(std::size_t sample, TDist& dist) const
     const TDistKey key = KeyOf(sample, dist);
     const TSeriesSettings settings = SettingsOf(dist);
     for (const TSeries& entry : Series)
-        if (entry.Settings == settings && SameDist(entry.Dist, key)) {
+        if (entry.Settings.SamePoints(settings) && SameDist(entry.Dist, key)) {
             for (int t = 0; t < GraphTypeCount; ++t)
                 dist.Series[t]->SharePoints(entry.Points[t]);
             dist.HasData = entry.HasData;

@@ -10,6 +10,7 @@
 #include "distributions/Data.h"
 #include "fitting/Chart.h"
 #include "fitting/Dist.h"
+#include "fitting/GraphStyle.h"
 
 class TGoodnessMemo {
 public:
@@ -53,12 +54,12 @@ private:
     };
     // What the series of a distribution are built with besides the distribution and the sample.
     struct TSeriesSettings {
-        int LineQuality;
-        int MaxPoints;
-        int PointSize;
+        TSeriesStyle Style;
         int DiscreteStyle;
         std::array<bool, GraphTypeCount> ClipEnds;
-        bool operator==(const TSeriesSettings&) const = default;
+        // Series built with either hold the same points: the style rule of the graph options,
+        // and the distribution's own settings alike.
+        bool SamePoints(const TSeriesSettings& other) const;
     };
     struct TSeries {
         TDistKey Dist;

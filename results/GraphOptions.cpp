@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fitting/GraphTexts.h"
+#include "results/FitPages.h"
 #include "services/Colors.h"
 #include "services/Settings.h"
 #include "services/SettingsKeys.h"
@@ -52,37 +53,29 @@ TGraphOptionsModel::TGraphOptionsModel()
 void TGraphOptionsModel::SetDefaults()
 {
     GraphType = 0;
-    BinsAuto = true;
-    BinCount = 10;
-    HistTitle = FitPageTexts.Histogram;
-    SampleTitle = FitPageTexts.Sample;
-    GraphTitle = GraphTypeNames;
-    XAxisTitle = AxisTitlesX;
-    YAxisTitle = AxisTitlesY;
-    TitleVisible = XAxisVisible = YAxisVisible = LegendVisible = true;
-    LineWidth = 2;
-    LineQuality = 500;
-    PointSize = 2;
-    PointStyle = psCircle;
-    MaxPoints = 500;
-    HistBorderWidth = 1;
-    HistColor = DefaultHistColor;
-    SampleLineWidth = 2;
-    SampleColor = DefaultSampleColor;
-    Fonts = {TFontSpec{"Arial", 10, clWindowText, {}}, TFontSpec{"Arial", 10, clWindowText, {}},
-             TFontSpec{"Arial", 9, clWindowText, {}}, TFontSpec{"Arial", 9, clWindowText, {}}};
+    Style = {};
+    Style.HistTitle = FitPageTexts.Histogram;
+    Style.SampleTitle = FitPageTexts.Sample;
+    Style.GraphTitle = GraphTypeNames;
+    Style.XAxisTitle = AxisTitlesX;
+    Style.YAxisTitle = AxisTitlesY;
+    Style.HistColor = DefaultHistColor;
+    Style.SampleLineWidth = 2;
+    Style.SampleColor = DefaultSampleColor;
+    Style.Fonts = {TFontSpec{"Arial", 10, clWindowText, {}}, TFontSpec{"Arial", 10, clWindowText, {}},
+                   TFontSpec{"Arial", 9, clWindowText, {}}, TFontSpec{"Arial", 9, clWindowText, {}}};
 }
 
 void TGraphOptionsModel::SetLineQuality(int quality)
 {
     const bool listed = std::find(LineQualityValues.begin(), LineQualityValues.end(), quality) != LineQualityValues.end();
-    LineQuality = listed ? quality : LineQualityValues.front();
+    Style.Series.LineQuality = listed ? quality : LineQualityValues.front();
 }
 
 void TGraphOptionsModel::SetMaxPoints(int points)
 {
     const bool listed = std::find(MaxPointsValues.begin(), MaxPointsValues.end(), points) != MaxPointsValues.end();
-    MaxPoints = listed ? points : MaxPointsValues.front();
+    Style.Series.MaxPoints = listed ? points : MaxPointsValues.front();
 }
 
 void TGraphOptionsModel::SetPointStyle(int size, int style)
@@ -90,23 +83,38 @@ void TGraphOptionsModel::SetPointStyle(int size, int style)
     const auto& values = PointStyleValues();
     const int packed = size == 0 ? 0 : PackPointStyle(size, style);
     if (std::find(values.begin(), values.end(), packed) == values.end()) {
-        PointSize = 2;
-        PointStyle = psCircle;
+        Style.Series.PointSize = 2;
+        Style.Series.PointStyle = psCircle;
         return;
     }
-    UnpackPointStyle(packed, PointSize, PointStyle);
+    UnpackPointStyle(packed, Style.Series.PointSize, Style.Series.PointStyle);
 }
 
-std::string TGraphOptionsModel::GetHistTitle() const { return ToMarker(HistTitle, FitPageTexts.Histogram); }
-std::string TGraphOptionsModel::GetSampleTitle() const { return ToMarker(SampleTitle, FitPageTexts.Sample); }
-void TGraphOptionsModel::SetHistTitle(const std::string& title) { HistTitle = FromMarker(title, FitPageTexts.Histogram); }
-void TGraphOptionsModel::SetSampleTitle(const std::string& title) { SampleTitle = FromMarker(title, FitPageTexts.Sample); }
-std::string TGraphOptionsModel::GetGraphTitle(int t) const { return ToMarker(GraphTitle[t], GraphTypeNames[t]); }
-std::string TGraphOptionsModel::GetXAxisTitle(int t) const { return ToMarker(XAxisTitle[t], AxisTitlesX[t]); }
-std::string TGraphOptionsModel::GetYAxisTitle(int t) const { return ToMarker(YAxisTitle[t], AxisTitlesY[t]); }
-void TGraphOptionsModel::SetGraphTitle(int t, const std::string& s) { GraphTitle[t] = FromMarker(s, GraphTypeNames[t]); }
-void TGraphOptionsModel::SetXAxisTitle(int t, const std::string& s) { XAxisTitle[t] = FromMarker(s, AxisTitlesX[t]); }
-void TGraphOptionsModel::SetYAxisTitle(int t, const std::string& s) { YAxisTitle[t] = FromMarker(s, AxisTitlesY[t]); }
+std::string TGraphOptionsModel::GetHistTitle() const { return ToMarker(Style.HistTitle, FitPageTexts.Histogram); }
+std::string TGraphOptionsModel::GetSampleTitle() const { return ToMarker(Style.SampleTitle, FitPageTexts.Sample); }
+void TGraphOptionsModel::SetHistTitle(const std::string& title)
+{
+    Style.HistTitle = FromMarker(title, FitPageTexts.Histogram);
+}
+void TGraphOptionsModel::SetSampleTitle(const std::string& title)
+{
+    Style.SampleTitle = FromMarker(title, FitPageTexts.Sample);
+}
+std::string TGraphOptionsModel::GetGraphTitle(int t) const { return ToMarker(Style.GraphTitle[t], GraphTypeNames[t]); }
+std::string TGraphOptionsModel::GetXAxisTitle(int t) const { return ToMarker(Style.XAxisTitle[t], AxisTitlesX[t]); }
+std::string TGraphOptionsModel::GetYAxisTitle(int t) const { return ToMarker(Style.YAxisTitle[t], AxisTitlesY[t]); }
+void TGraphOptionsModel::SetGraphTitle(int t, const std::string& s)
+{
+    Style.GraphTitle[t] = FromMarker(s, GraphTypeNames[t]);
+}
+void TGraphOptionsModel::SetXAxisTitle(int t, const std::string& s)
+{
+    Style.XAxisTitle[t] = FromMarker(s, AxisTitlesX[t]);
+}
+void TGraphOptionsModel::SetYAxisTitle(int t, const std::string& s)
+{
+    Style.YAxisTitle[t] = FromMarker(s, AxisTitlesY[t]);
+}
 
 void TGraphOptionsModel::LoadSettings()
 {
@@ -117,12 +125,13 @@ void TGraphOptionsModel::LoadSettings()
         bool b = false;
         if (!RegReadBool(key, "nbinsAuto", b))
             return;
-        BinsAuto = b;
+        Style.BinsAuto = b;
         if (!RegReadInteger(key, "nbins", v))
             return;
         SetBinCount(v);
-        for (auto [name, flag] : {std::pair{"displayLegend", &LegendVisible}, std::pair{"displayTitle", &TitleVisible},
-                                  std::pair{"displayXAxis", &XAxisVisible}, std::pair{"displayYAxis", &YAxisVisible}}) {
+        for (auto [name, flag] : {std::pair{"displayLegend", &Style.LegendVisible}, std::pair{"displayTitle", &Style.TitleVisible},
+                                  std::pair{"displayXAxis", &Style.XAxisVisible},
+                                  std::pair{"displayYAxis", &Style.YAxisVisible}}) {
             if (!RegReadBool(key, name, b))
                 return;
             *flag = b;
@@ -145,13 +154,13 @@ void TGraphOptionsModel::LoadSettings()
         SetHistBorderWidth(v);
         if (!RegReadInteger(key, "histogramColor", v))
             return;
-        HistColor = v;
+        Style.HistColor = v;
         if (!RegReadInteger(key, "sampleLineWidth", v))
             return;
         SetSampleLineWidth(v);
         if (!RegReadInteger(key, "sampleColor", v))
             return;
-        SampleColor = v;
+        Style.SampleColor = v;
     };
     readUnit();
     std::string text;
@@ -169,9 +178,9 @@ void TGraphOptionsModel::LoadSettings()
             SetYAxisTitle(t, text);
     }
     for (int i = 0; i < 4; ++i) {
-        TFontSpec font = Fonts[i];
+        TFontSpec font = Style.Fonts[i];
         if (RegReadFont(key + "\\" + FontKeys[i], font) && font.Size >= 1 && font.Size <= 100)
-            Fonts[i] = font;
+            Style.Fonts[i] = font;
     }
 }
 
@@ -179,17 +188,23 @@ void TGraphOptionsModel::SaveSettings() const
 {
     const std::string& key = KeyGraphOptions;
     const auto writeUnit = [&] {
-        if (!RegWriteInteger(key, "nbins", BinCount) || !RegWriteBool(key, "nbinsAuto", BinsAuto) ||
-            !RegWriteBool(key, "displayLegend", LegendVisible) || !RegWriteBool(key, "displayTitle", TitleVisible) ||
-            !RegWriteBool(key, "displayXAxis", XAxisVisible) || !RegWriteBool(key, "displayYAxis", YAxisVisible) ||
+        const TSeriesStyle& series = Style.Series;
+        if (!RegWriteInteger(key, "nbins", Style.BinCount) || !RegWriteBool(key, "nbinsAuto", Style.BinsAuto) ||
+            !RegWriteBool(key, "displayLegend", Style.LegendVisible) ||
+            !RegWriteBool(key, "displayTitle", Style.TitleVisible) ||
+            !RegWriteBool(key, "displayXAxis", Style.XAxisVisible) ||
+            !RegWriteBool(key, "displayYAxis", Style.YAxisVisible) ||
             !RegWriteString(key, "histogramTitle", GetHistTitle()) ||
-            !RegWriteString(key, "sampleTitle", GetSampleTitle()) || !RegWriteInteger(key, "lineWidth", LineWidth) ||
-            !RegWriteInteger(key, "lineQuality", LineQuality) || !RegWriteInteger(key, "pointSize", PointSize) ||
-            !RegWriteInteger(key, "pointStyle", PointStyle) || !RegWriteInteger(key, "maxPoints", MaxPoints) ||
-            !RegWriteInteger(key, "histogramBorderWidth", HistBorderWidth) ||
-            !RegWriteInteger(key, "histogramColor", HistColor) ||
-            !RegWriteInteger(key, "sampleLineWidth", SampleLineWidth) ||
-            !RegWriteInteger(key, "sampleColor", SampleColor))
+            !RegWriteString(key, "sampleTitle", GetSampleTitle()) ||
+            !RegWriteInteger(key, "lineWidth", series.LineWidth) ||
+            !RegWriteInteger(key, "lineQuality", series.LineQuality) ||
+            !RegWriteInteger(key, "pointSize", series.PointSize) ||
+            !RegWriteInteger(key, "pointStyle", series.PointStyle) ||
+            !RegWriteInteger(key, "maxPoints", series.MaxPoints) ||
+            !RegWriteInteger(key, "histogramBorderWidth", Style.HistBorderWidth) ||
+            !RegWriteInteger(key, "histogramColor", Style.HistColor) ||
+            !RegWriteInteger(key, "sampleLineWidth", Style.SampleLineWidth) ||
+            !RegWriteInteger(key, "sampleColor", Style.SampleColor))
             return;
         for (int t = 0; t < GraphTypeCount; ++t) {
             const std::string code = std::string("_") + GraphTypeCodes[t];
@@ -201,62 +216,54 @@ void TGraphOptionsModel::SaveSettings() const
     };
     writeUnit();
     for (int i = 0; i < 4; ++i)
-        RegWriteFont(key + "\\" + FontKeys[i], Fonts[i]);
+        RegWriteFont(key + "\\" + FontKeys[i], Style.Fonts[i]);
 }
 
 void TGraphOptionsModel::LoadFromFit(const TFitState& fit)
 {
+    const TGraphStyle& style = fit.GraphStyle();
     if (fit.GetDataType() == dtContinuous) {
-        BinsAuto = fit.BinsAuto;
-        SetBinCount(fit.BinCount);
+        Style.BinsAuto = style.BinsAuto;
+        SetBinCount(style.BinCount);
     }
-    SetHistTitle(fit.HistogramTitle);
-    HistColor = fit.GetHistogramColor();
-    SetHistBorderWidth(fit.GetHistogramBorderWidth());
-    SetSampleTitle(fit.SampleTitle);
-    SampleColor = fit.GetSampleColor();
-    SetSampleLineWidth(fit.GetSampleLineWidth());
+    SetHistTitle(style.HistTitle);
+    Style.HistColor = style.HistColor;
+    SetHistBorderWidth(style.HistBorderWidth);
+    SetSampleTitle(style.SampleTitle);
+    Style.SampleColor = style.SampleColor;
+    SetSampleLineWidth(style.SampleLineWidth);
     for (int t = 0; t < GraphTypeCount; ++t)
         if (fit.GraphTypeAvailable(t)) {
-            SetGraphTitle(t, fit.GraphTitle[t]);
-            SetXAxisTitle(t, fit.XAxisTitle[t]);
-            SetYAxisTitle(t, fit.YAxisTitle[t]);
+            SetGraphTitle(t, style.GraphTitle[t]);
+            SetXAxisTitle(t, style.XAxisTitle[t]);
+            SetYAxisTitle(t, style.YAxisTitle[t]);
         }
-    GraphType = fit.GraphTypeAvailable(fit.GraphType) ? fit.GraphType : 0;
-    SetLineWidth(fit.LineWidth);
-    SetLineQuality(fit.LineQuality);
-    SetPointStyle(fit.PointSize, fit.PointStyle);
-    SetMaxPoints(fit.MaxPoints);
-    TitleVisible = fit.Chart.Settings.TitleVisible;
-    XAxisVisible = fit.BottomAxis.Visible;
-    YAxisVisible = fit.LeftAxis.Visible;
-    LegendVisible = fit.Chart.Settings.LegendVisible;
-    Fonts = fit.Fonts;
+    GraphType = fit.GraphTypeAvailable(fit.Graph.Type) ? fit.Graph.Type : 0;
+    SetLineWidth(style.Series.LineWidth);
+    SetLineQuality(style.Series.LineQuality);
+    SetPointStyle(style.Series.PointSize, style.Series.PointStyle);
+    SetMaxPoints(style.Series.MaxPoints);
+    Style.TitleVisible = style.TitleVisible;
+    Style.XAxisVisible = style.XAxisVisible;
+    Style.YAxisVisible = style.YAxisVisible;
+    Style.LegendVisible = style.LegendVisible;
+    Style.Fonts = style.Fonts;
+}
+
+TGraphStyle TGraphOptionsModel::FitStyle() const
+{
+    TGraphStyle style = Style;
+    style.HistTitle = GetHistTitle();
+    style.SampleTitle = GetSampleTitle();
+    for (int t = 0; t < GraphTypeCount; ++t) {
+        style.GraphTitle[t] = GetGraphTitle(t);
+        style.XAxisTitle[t] = GetXAxisTitle(t);
+        style.YAxisTitle[t] = GetYAxisTitle(t);
+    }
+    return style;
 }
 
 void TGraphOptionsModel::ApplyToFit(TFitState& fit) const
 {
-    fit.BinCount = BinCount;
-    fit.BinsAuto = BinsAuto;
-    fit.HistogramTitle = GetHistTitle();
-    fit.SetHistogramColor(HistColor);
-    fit.SetHistogramBorderWidth(HistBorderWidth);
-    fit.SampleTitle = GetSampleTitle();
-    fit.SetSampleColor(SampleColor);
-    fit.SetSampleLineWidth(SampleLineWidth);
-    for (int t = 0; t < GraphTypeCount; ++t) {
-        fit.GraphTitle[t] = GetGraphTitle(t);
-        fit.XAxisTitle[t] = GetXAxisTitle(t);
-        fit.YAxisTitle[t] = GetYAxisTitle(t);
-    }
-    fit.LineWidth = LineWidth;
-    fit.LineQuality = LineQuality;
-    fit.PointSize = PointSize;
-    fit.PointStyle = PointStyle;
-    fit.MaxPoints = MaxPoints;
-    fit.Chart.Settings.TitleVisible = TitleVisible;
-    fit.BottomAxis.Visible = XAxisVisible;
-    fit.LeftAxis.Visible = YAxisVisible;
-    fit.Chart.Settings.LegendVisible = LegendVisible;
-    fit.Fonts = Fonts;
+    fit.SetGraphStyle(FitStyle());
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "fitting/GraphStyle.h"
 #include "fitting/PointStyle.h"
 #include "results/FitState.h"
 
@@ -28,17 +29,19 @@ public:
     void SaveSettings() const;
     // Fills the options from a fit; the graph types the fit does not offer keep their titles.
     void LoadFromFit(const TFitState& fit);
-    // Copies the options into a fit, all but the graph type.
+    // The style as a fit keeps it: the titles that show the default text as its marker.
+    TGraphStyle FitStyle() const;
+    // Gives a fit the style whole, all but the graph type.
     void ApplyToFit(TFitState& fit) const;
 
     // Setters hold each value to its list as the dialog's lists do.
-    void SetLineWidth(int width) { LineWidth = width >= 1 && width <= 5 ? width : 2; }
+    void SetLineWidth(int width) { Style.Series.LineWidth = width >= 1 && width <= 5 ? width : 2; }
     void SetLineQuality(int quality);
     void SetMaxPoints(int points);
     void SetPointStyle(int size, int style);
-    void SetHistBorderWidth(int width) { HistBorderWidth = width >= 0 && width <= 5 ? width : 1; }
-    void SetSampleLineWidth(int width) { SampleLineWidth = width >= 1 && width <= 5 ? width : 2; }
-    void SetBinCount(int bins) { BinCount = bins < 3 ? 3 : bins > 200 ? 200 : bins; }
+    void SetHistBorderWidth(int width) { Style.HistBorderWidth = width >= 0 && width <= 5 ? width : 1; }
+    void SetSampleLineWidth(int width) { Style.SampleLineWidth = width >= 1 && width <= 5 ? width : 2; }
+    void SetBinCount(int bins) { Style.BinCount = bins < 3 ? 3 : bins > 200 ? 200 : bins; }
 
     // Titles as shown, and as handed out: the default text of the language becomes the marker.
     std::string GetHistTitle() const;
@@ -53,21 +56,9 @@ public:
     void SetYAxisTitle(int type, const std::string& title);
 
     int GraphType = 0;
-    bool BinsAuto = true;
-    int BinCount = 10;
-    std::string HistTitle, SampleTitle;
-    std::array<std::string, GraphTypeCount> GraphTitle, XAxisTitle, YAxisTitle;
-    bool TitleVisible = true, XAxisVisible = true, YAxisVisible = true, LegendVisible = true;
-    int LineWidth = 2;
-    int LineQuality = 500;
-    int PointSize = 2;
-    int PointStyle = psCircle;
-    int MaxPoints = 500;
-    int HistBorderWidth = 1;
-    int HistColor = DefaultHistColor;
-    int SampleLineWidth = 2;
-    int SampleColor = DefaultSampleColor;
-    std::array<TFontSpec, 4> Fonts;
+    // The titles as the dialog shows them: the default text of the language in place of its
+    // marker.
+    TGraphStyle Style;
 };
 
 // Settings codes of the graph types, in TGraphType order.

@@ -742,7 +742,7 @@ void TfDistView::BuildGraph()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Dist->LineQuality = LineQuality;
+    Dist->SeriesStyle.LineQuality = LineQuality;
     Dist->BuildCurves(XMin, XMax);
     SetAxesRange();
     QApplication::restoreOverrideCursor();

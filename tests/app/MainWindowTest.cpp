@@ -438,7 +438,7 @@ TEST_F(TShellTest, FitAndResultTextItemsKeepTheirBytes)
     fit->State.CreateFitDistributions({"Normal"}, {});
     fit->SetData(std::move(data));
     fit->FitAllDistributions(nullptr);
-    fit->State.GraphType = gtCDF;
+    fit->State.Graph.Type = gtCDF;
     fit->ComputeGoodnessOfFit();
     const std::string name = TempPath("fit.qvp");
     ASSERT_TRUE(Main->WriteProjectFile(name));

@@ -175,7 +175,7 @@ TEST(Startup, ImportACsvPickTheColumnAndFit)
             if (!fit->DistDetails->isChecked())
                 fit->DistDetailsExecute();
             fit->SelectFirstDist();
-            EXPECT_EQ(fDistDetails->Dist, fit->State.SingleSelected());
+            EXPECT_EQ(fDistDetails->Dist, fit->State.List.SingleSelected());
             EXPECT_NE(fDistDetails->FitFrame, nullptr);
             main.DeleteItem(main.ResultsRoot->child(0), false);
             EXPECT_EQ(fDistDetails->FitFrame, nullptr);

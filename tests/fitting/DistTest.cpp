@@ -177,9 +177,9 @@ TEST(Dist, ResetResultsClearsResultsAndFitFlags)
 TEST(Dist, LineStyleDrawsSampleSeriesAsPointersOrAsALine)
 {
     const auto dist = Weibull(2.0, 1.0, 0.0);
-    dist->LineWidth = 3;
-    dist->PointStyle = psDiamond;
-    dist->PointSize = 0;
+    dist->SeriesStyle.LineWidth = 3;
+    dist->SeriesStyle.PointStyle = psDiamond;
+    dist->SeriesStyle.PointSize = 0;
     dist->ApplyLineStyle();
     for (const TGraphType type : {gtPP, gtQQ, gtDif}) {
         const TLineSeries& series = *dist->Series[type];
@@ -194,7 +194,7 @@ TEST(Dist, LineStyleDrawsSampleSeriesAsPointersOrAsALine)
     auto binomial = std::make_unique<TTestBinomial>();
     binomial->Prepare();
     TDist discrete(std::move(binomial));
-    discrete.PointSize = 3;
+    discrete.SeriesStyle.PointSize = 3;
     discrete.ApplyLineStyle();
     EXPECT_TRUE(discrete.Series[gtPP]->Pointer.Visible);
     EXPECT_EQ(discrete.Series[gtPP]->Pointer.VertSize, 3);

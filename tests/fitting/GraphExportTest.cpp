@@ -83,7 +83,7 @@ TEST(GraphExport, CurvesOnTheFirstDistributionsGridOverTheSampleRange)
     constexpr double lambda = 8.0;
     list.Add(Exponential(lambda, 0.0));
     list.Add(Power(2.0, 0.0, 1.0));
-    list[1]->LineQuality = 7;
+    list[1]->SeriesStyle.LineQuality = 7;
     const std::string file = folder.File("pdf.csv");
     ASSERT_TRUE(ExportGraphData(list, sample, gtPDF, file));
 

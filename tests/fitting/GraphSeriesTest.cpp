@@ -286,7 +286,7 @@ TEST(GraphSeries, SampleGraphsPlotEachValueAtItsEmpiricalProbability)
     for (const double lambda : {1.0, 0.01}) {
         for (const int pointSize : {2, 0}) {
             const auto dist = Exponential(lambda, 0.0);
-            dist->PointSize = pointSize;
+            dist->SeriesStyle.PointSize = pointSize;
             dist->BuildSampleSeries(sample);
             const bool pointers = pointSize != 0;
 
@@ -331,7 +331,7 @@ TEST(GraphSeries, LargeContinuousSamplesAreThinned)
     for (const int n : {10000, 400}) {
         const TData sample = ExponentialQuantileSample(n);
         const auto dist = Exponential(1.0, 0.0);
-        dist->PointSize = 0;
+        dist->SeriesStyle.PointSize = 0;
         dist->BuildSampleSeries(sample);
         const TLineSeries& pp = SeriesOf(*dist, gtPP);
         const TLineSeries& qq = SeriesOf(*dist, gtQQ);
@@ -373,7 +373,7 @@ TEST(GraphSeries, ThinnedSkewedSampleCoversEveryProbability)
     std::sort(values.begin(), values.end());
     const TData sample = PreparedSample(values);
     const auto dist = Exponential(0.5, 0.0);
-    dist->PointSize = 0;
+    dist->SeriesStyle.PointSize = 0;
     dist->BuildSampleSeries(sample);
     const TLineSeries& pp = SeriesOf(*dist, gtPP);
     ASSERT_EQ(pp.Count(), 501);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "distributions/DistBase.h"
-#include "results/FitState.h"
+#include "results/FitPages.h"
 #include "services/NumberTexts.h"
 #include "services/ReportHtml.h"
 #include "tests/results/ResultsTestSupport.h"
@@ -31,8 +31,8 @@ protected:
         state.Dists.Add(failed);
         state.Dists.Add(named);
         state.RebuildSortedLists();
-        state.TestEnabled = {true, false, false};
-        state.TestCount = 1;
+        state.Tests.Enabled = {true, false, false};
+        state.Tests.Count = 1;
         state.RankDistributions();
         state.SetOrderBy(gofKS);
     }
@@ -54,22 +54,22 @@ protected:
 TEST_F(FitPages, SummaryListsParametersAndNoFitReasons)
 {
     std::string page;
-    state.BuildSummaryHtml(page, false);
+    BuildSummaryHtml(state, page, false);
     EXPECT_EQ(NormaliseHtml(page), Expected("summary.html"));
 }
 
 TEST_F(FitPages, GoodnessPageWithOpenDetails)
 {
-    state.DetailsId = 1;
+    state.GoodnessPage.DetailsId = 1;
     std::string page;
-    state.BuildGoodnessHtml(page, false);
+    BuildGoodnessHtml(state, page, false);
     EXPECT_EQ(NormaliseHtml(page), Expected("goodness_details.html"));
 }
 
 TEST_F(FitPages, ExportShowsEveryDetailWithAnchorsAndNoCommandLinks)
 {
     std::string page;
-    state.BuildGoodnessHtml(page, true);
+    BuildGoodnessHtml(state, page, true);
     EXPECT_NE(page.find("<a name=\"top\"></a>"), std::string::npos);
     EXPECT_NE(page.find("<a name=\"details1\"></a>"), std::string::npos);
     EXPECT_NE(page.find("href=\"#details1\""), std::string::npos);
@@ -81,17 +81,17 @@ TEST_F(FitPages, ExportShowsEveryDetailWithAnchorsAndNoCommandLinks)
 TEST_F(FitPages, SortLinksNeedTwoFittedDistributionsAndNoTestLeavesThePageAlone)
 {
     std::string page;
-    state.BuildGoodnessHtml(page, false);
+    BuildGoodnessHtml(state, page, false);
     EXPECT_EQ(page.find("orderBy"), std::string::npos);
     state.Dists[1]->Fitted() = true;
     state.RefreshDistList(nullptr);
-    state.BuildGoodnessHtml(page, false);
+    BuildGoodnessHtml(state, page, false);
     EXPECT_NE(page.find("href=\"orderBy=KS|Ranks the table.\""), std::string::npos);
     EXPECT_NE(page.find("href=\"orderBy=Name|Ranks the table.\""), std::string::npos);
 
-    state.TestCount = 0;
+    state.Tests.Count = 0;
     std::string untouched = "kept";
-    state.BuildGoodnessHtml(untouched, false);
+    BuildGoodnessHtml(state, untouched, false);
     EXPECT_EQ(untouched, "kept");
 }
 
@@ -110,7 +110,7 @@ TEST_F(FitPages, ParameterLinesBreakAfterTheSecondOfFourAndTheThirdOfSix)
         one.RebuildSortedLists();
         one.RankDistributions();
         std::string page;
-        one.BuildSummaryHtml(page, false);
+        BuildSummaryHtml(one, page, false);
         const std::size_t cell = page.find("class=\"value\">");
         ASSERT_NE(cell, std::string::npos);
         const std::string params = page.substr(cell, page.find("</td>", cell) - cell);

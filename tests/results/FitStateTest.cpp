@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "distributions/DistBase.h"
+#include "results/FitPages.h"
 #include "results/FitState.h"
 #include "services/ReportHtml.h"
 #include "tests/results/ResultsTestSupport.h"
@@ -28,15 +29,15 @@ void Fill(TFitState& state, std::initializer_list<TDist*> dists)
     for (TDist* dist : dists)
         state.Dists.Add(dist);
     state.RebuildSortedLists();
-    state.TestEnabled = {true, false, false};
-    state.TestCount = 1;
+    state.Tests.Enabled = {true, false, false};
+    state.Tests.Count = 1;
     state.RankDistributions();
 }
 
 std::vector<std::string> ListNames(const TFitState& state)
 {
     std::vector<std::string> names;
-    for (const TDist* dist : state.ListItems)
+    for (const TDist* dist : state.List.Items)
         names.push_back(dist->GetDisplayName(false));
     return names;
 }
@@ -109,29 +110,29 @@ TEST(FitStateOrder, ReorderKeepsSelectionAndDeletionClearsIt)
     Fill(state, {a, b, c});
     state.SetOrderBy(OrderByNameValue);
     EXPECT_EQ(ListNames(state), (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(state.SelectedCount(), 0);
-    state.Selected = {false, false, true};
+    EXPECT_EQ(state.List.SelectedCount(), 0);
+    state.List.Selected = {false, false, true};
     state.SetOrderBy(gofKS);
     EXPECT_EQ(ListNames(state), (std::vector<std::string>{"B", "C", "A"}));
-    EXPECT_EQ(state.SingleSelected(), c);
+    EXPECT_EQ(state.List.SingleSelected(), c);
     // An unknown order changes only the order value.
     state.SetOrderBy(7);
     EXPECT_EQ(ListNames(state), (std::vector<std::string>{"B", "C", "A"}));
     state.SetOrderBy(gofKS);
 
-    state.Selected = {true, false, false};
+    state.List.Selected = {true, false, false};
     state.DeleteSelected();
     EXPECT_EQ(ListNames(state), (std::vector<std::string>{"C", "A"}));
-    EXPECT_EQ(state.SelectedCount(), 0);
-    EXPECT_EQ(state.PreviousOrder, nullptr);
+    EXPECT_EQ(state.List.SelectedCount(), 0);
+    EXPECT_EQ(state.Ranking.PreviousOrder, nullptr);
     EXPECT_EQ(c->RankByName, 2);
     EXPECT_EQ(c->Rank[gofKS], 1);
 
-    state.Selected = {true, true};
+    state.List.Selected = {true, true};
     state.DeleteSelected();
-    EXPECT_TRUE(state.ListItems.empty());
+    EXPECT_TRUE(state.List.Items.empty());
     std::string summary;
-    state.BuildSummaryHtml(summary, false);
+    BuildSummaryHtml(state, summary, false);
     EXPECT_NE(summary.find(FitPageTexts.EmptyList), std::string::npos);
 }
 
@@ -143,26 +144,26 @@ TEST(FitStateReplace, AddedReplacedAndEditedDistributions)
     state.FitAllDistributions(nullptr, nullptr);
     state.SetGoodnessOptions({});
     state.ComputeGoodnessOfFit();
-    ASSERT_EQ(state.ListItems.size(), 2u);
+    ASSERT_EQ(state.List.Items.size(), 2u);
 
     // An in-place edit of a fitted distribution keeps its details open.
-    state.DetailsId = 1;
+    state.GoodnessPage.DetailsId = 1;
     state.ReplaceDist(state.Dists[0], nullptr);
-    EXPECT_EQ(state.DetailsId, 1);
+    EXPECT_EQ(state.GoodnessPage.DetailsId, 1);
     // Of one that did not fit, closes them.
     state.Dists[0]->Fitted() = false;
     state.ReplaceDist(state.Dists[0], nullptr);
-    EXPECT_EQ(state.DetailsId, 0);
+    EXPECT_EQ(state.GoodnessPage.DetailsId, 0);
 
-    state.DetailsId = 2;
+    state.GoodnessPage.DetailsId = 2;
     auto* added = new TDist(std::string_view("Normal"));
     TPtrVect<TDist> one(false);
     one.Add(added);
     state.FitAllDistributions(&one, nullptr);
     state.ReplaceDist(added, AddedDistMarkerValue());
     EXPECT_EQ(state.Dists.Size(), 3u);
-    EXPECT_EQ(state.DetailsId, 0);
-    EXPECT_EQ(state.SingleSelected(), added);
+    EXPECT_EQ(state.GoodnessPage.DetailsId, 0);
+    EXPECT_EQ(state.List.SingleSelected(), added);
     EXPECT_TRUE(added->StatValid[gofKS]);
 
     // A replacement takes the old one's place; the old one is gone from every list.
@@ -171,9 +172,9 @@ TEST(FitStateReplace, AddedReplacedAndEditedDistributions)
     replacement->Fitted() = false;
     state.ReplaceDist(replacement, old);
     EXPECT_EQ(state.Dists.Size(), 3u);
-    for (const auto& list : state.SortedByTest)
+    for (const auto& list : state.Ranking.SortedByTest)
         EXPECT_EQ(std::find(list.begin(), list.end(), old), list.end());
-    EXPECT_EQ(std::find(state.ListItems.begin(), state.ListItems.end(), old), state.ListItems.end());
+    EXPECT_EQ(std::find(state.List.Items.begin(), state.List.Items.end(), old), state.List.Items.end());
 }
 
 TEST(FitStateTests, ChiSquaredCountsOnlyForPlainContinuousSamples)
@@ -198,7 +199,7 @@ TEST(FitStateTests, ChiSquaredCountsOnlyForPlainContinuousSamples)
         TTestOptions options;
         options.Enabled = c.enabled;
         state.SetGoodnessOptions(options);
-        EXPECT_EQ(state.TestCount, c.count);
+        EXPECT_EQ(state.Tests.Count, c.count);
         EXPECT_EQ(state.FirstEnabledOrder(), c.order);
     }
 }
@@ -210,18 +211,18 @@ TEST(FitStateLinks, OrderAndDetailsLinksOfTheGoodnessPage)
     TDist* b = Fitted("B", 0.1);
     Fill(state, {a, b});
     EXPECT_TRUE(state.GoodnessHotSpotClick("orderBy=KS|Ranks the table.").Rebuild);
-    EXPECT_EQ(state.GoodnessOrder, &state.SortedByTest[gofKS]);
+    EXPECT_EQ(state.GoodnessPage.Order, &state.Ranking.SortedByTest[gofKS]);
     state.GoodnessHotSpotClick("orderBy=Name|");
-    EXPECT_EQ(state.GoodnessOrder, &state.Dists);
+    EXPECT_EQ(state.GoodnessPage.Order, &state.Dists);
     TLinkResult shown = state.GoodnessHotSpotClick("#detailsId=2|Shows the details.");
-    EXPECT_EQ(state.DetailsId, 2);
+    EXPECT_EQ(state.GoodnessPage.DetailsId, 2);
     EXPECT_EQ(shown.ScrollAnchor, "details");
     // A damaged link shows no details instead of failing.
     state.GoodnessHotSpotClick("#detailsId=x2|");
-    EXPECT_EQ(state.DetailsId, 0);
+    EXPECT_EQ(state.GoodnessPage.DetailsId, 0);
     EXPECT_FALSE(state.GoodnessHotSpotClick("plain").Rebuild);
     EXPECT_EQ(state.GoodnessHotSpotClick("#$top|").ScrollAnchor, "top");
-    EXPECT_EQ(TFitState::GoodnessHotSpotHint("orderBy=KS|Ranks the table."), "|Ranks the table.");
+    EXPECT_EQ(GoodnessHotSpotHint("orderBy=KS|Ranks the table."), "|Ranks the table.");
 }
 
 namespace {
@@ -277,15 +278,15 @@ TEST(FitStateGraph, EveryGraphTypeRangeHoldsEveryDrawnCurvePointButTheDensityTop
     state.SetGoodnessOptions({});
     state.ComputeGoodnessOfFit();
     state.RefreshGraph();
-    state.Selected.assign(state.ListItems.size(), true);
+    state.List.Selected.assign(state.List.Items.size(), true);
 
     const double band = values.back() - values.front();
     int densitiesAbove = 0;
     for (int t = 0; t < GraphTypeCount; ++t) {
-        state.GraphType = t;
+        state.Graph.Type = t;
         state.UpdateGraph(400);
         int drawn = 0;
-        for (const TDist* dist : state.ListItems) {
+        for (const TDist* dist : state.List.Items) {
             if (!dist->HasData[t])
                 continue;
             const TLineSeries& series = *dist->Series[t];
@@ -296,13 +297,13 @@ TEST(FitStateGraph, EveryGraphTypeRangeHoldsEveryDrawnCurvePointButTheDensityTop
                 if (t == gtQQ && (y < values.front() - band || y > values.back() + band))
                     continue;
                 ++drawn;
-                EXPECT_GE(y, state.LeftAxis.Min) << dist->GetDisplayName(false) << " type " << t << " x " << x;
+                EXPECT_GE(y, state.Graph.LeftAxis.Min) << dist->GetDisplayName(false) << " type " << t << " x " << x;
                 if (t == gtPDF)
-                    densitiesAbove += y > state.LeftAxis.Max;
+                    densitiesAbove += y > state.Graph.LeftAxis.Max;
                 else
-                    EXPECT_LE(y, state.LeftAxis.Max) << dist->GetDisplayName(false) << " type " << t << " x " << x;
-                EXPECT_GE(x, state.BottomAxis.Min) << dist->GetDisplayName(false) << " type " << t;
-                EXPECT_LE(x, state.BottomAxis.Max) << dist->GetDisplayName(false) << " type " << t;
+                    EXPECT_LE(y, state.Graph.LeftAxis.Max) << dist->GetDisplayName(false) << " type " << t << " x " << x;
+                EXPECT_GE(x, state.Graph.BottomAxis.Min) << dist->GetDisplayName(false) << " type " << t;
+                EXPECT_LE(x, state.Graph.BottomAxis.Max) << dist->GetDisplayName(false) << " type " << t;
             }
         }
         EXPECT_GT(drawn, 0) << "type " << t;
@@ -310,10 +311,10 @@ TEST(FitStateGraph, EveryGraphTypeRangeHoldsEveryDrawnCurvePointButTheDensityTop
 
     // The density axis starts three pixels below zero and ends at 1.1 x the tallest bar.
     EXPECT_GT(densitiesAbove, 0);
-    state.GraphType = gtPDF;
+    state.Graph.Type = gtPDF;
     state.UpdateGraph(400);
-    EXPECT_DOUBLE_EQ(state.LeftAxis.Max, 1.1 * state.DensityMax);
-    EXPECT_DOUBLE_EQ(state.LeftAxis.Min, -3.0 * state.LeftAxis.Max / 400);
+    EXPECT_DOUBLE_EQ(state.Graph.LeftAxis.Max, 1.1 * state.Graph.DensityMax);
+    EXPECT_DOUBLE_EQ(state.Graph.LeftAxis.Min, -3.0 * state.Graph.LeftAxis.Max / 400);
 }
 
 // The summary and the exported report write a free location rounded down, as the distribution
@@ -330,7 +331,7 @@ TEST(FitStateSummary, ParameterListRoundsAnEndOfTheSupportOutwards)
     Fill(state, {dist});
     for (const bool forExport : {false, true}) {
         std::string summary;
-        state.BuildSummaryHtml(summary, forExport);
+        BuildSummaryHtml(state, summary, forExport);
         EXPECT_NE(summary.find("=0.12345"), std::string::npos) << forExport;
         EXPECT_EQ(summary.find("=0.12346"), std::string::npos) << forExport;
         EXPECT_NE(summary.find("=0.92104"), std::string::npos) << forExport;
@@ -408,7 +409,7 @@ TEST(FitStateProgress, GoodnessOfFitReportsEachDistributionAndACancelLeavesItUnf
         EXPECT_EQ(dist->Fitted(), !canceled) << dist->GetName();
         EXPECT_EQ(dist->StatValid[gofKS], !canceled) << dist->GetName();
     }
-    EXPECT_EQ(state.ListItems.back()->GetName(), names[1].substr(FitPageTexts.Gof.size() + 1));
+    EXPECT_EQ(state.List.Items.back()->GetName(), names[1].substr(FitPageTexts.Gof.size() + 1));
 }
 
 TEST(FitStateMemo, FitsOfOneSampleTakeOverEqualResults)

@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "results/FitPages.h"
 #include "results/FitState.h"
 #include "services/Tags.h"
 #include "tests/results/ResultsTestSupport.h"
@@ -57,8 +58,8 @@ void Read(TFitState& state, const std::string& block, int version = 5)
 std::string Pages(const TFitState& state)
 {
     std::string summary, goodness;
-    state.BuildSummaryHtml(summary, false);
-    state.BuildGoodnessHtml(goodness, false);
+    BuildSummaryHtml(state, summary, false);
+    BuildGoodnessHtml(state, goodness, false);
     return summary + goodness;
 }
 
@@ -74,18 +75,20 @@ TEST(FitTags, SavedFitReadsBackWithoutRefittingAndShowsTheSamePages)
     double params[] = {5.5, 2.25};
     ASSERT_TRUE(saved.Dists[0]->SetParams(params));
     saved.SetGoodnessOptions({});
-    saved.GraphType = gtCDF;
-    saved.BinsAuto = false;
-    saved.BinCount = 12;
-    saved.GraphTitle[gtQQ] = "Quantiles of <mine>";
-    saved.SampleTitle = "";
-    saved.ActivePage = 2;
-    saved.SetSampleColor(0x123456);
-    saved.Fonts[cfLegend] = {"Courier", 11, 255, {true, true, false, false}};
+    saved.Graph.Type = gtCDF;
+    TGraphStyle style = saved.GraphStyle();
+    style.BinsAuto = false;
+    style.BinCount = 12;
+    style.GraphTitle[gtQQ] = "Quantiles of <mine>";
+    style.SampleTitle = "";
+    style.SampleColor = 0x123456;
+    style.Fonts[cfLegend] = {"Courier", 11, 255, {true, true, false, false}};
+    saved.SetGraphStyle(style);
+    saved.Window.ActivePage = 2;
     saved.ComputeGoodnessOfFit();
 
     TTags tags;
-    saved.WriteTags(tags);
+    WriteFitTags(saved, tags);
     const std::string block = Le32(tags.GetCount()) + tags.GetData();
 
     TFitState loaded;
@@ -98,15 +101,17 @@ TEST(FitTags, SavedFitReadsBackWithoutRefittingAndShowsTheSamePages)
     EXPECT_EQ((*edited)->GetParam(0), 5.5);
     EXPECT_EQ((*edited)->GetParam(1), 2.25);
     EXPECT_EQ(Pages(loaded), Pages(saved));
-    EXPECT_EQ(loaded.GraphType, gtCDF);
-    EXPECT_FALSE(loaded.BinsAuto);
-    EXPECT_EQ(loaded.BinCount, 12);
-    EXPECT_EQ(loaded.GraphTitle[gtQQ], "Quantiles of <mine>");
-    EXPECT_EQ(loaded.GraphTitle[gtPDF], DefaultTitleMarker);
-    EXPECT_EQ(loaded.SampleTitle, "");
-    EXPECT_EQ(loaded.ActivePage, 2);
-    EXPECT_EQ(loaded.GetSampleColor(), 0x123456);
-    EXPECT_EQ(loaded.Fonts[cfLegend], saved.Fonts[cfLegend]);
+    EXPECT_EQ(loaded.Graph.Type, gtCDF);
+    const TGraphStyle& read = loaded.GraphStyle();
+    EXPECT_FALSE(read.BinsAuto);
+    EXPECT_EQ(read.BinCount, 12);
+    EXPECT_EQ(read.GraphTitle[gtQQ], "Quantiles of <mine>");
+    EXPECT_EQ(read.GraphTitle[gtPDF], DefaultTitleMarker);
+    EXPECT_EQ(read.SampleTitle, "");
+    EXPECT_EQ(loaded.Window.ActivePage, 2);
+    EXPECT_EQ(read.SampleColor, 0x123456);
+    EXPECT_EQ(loaded.Graph.gDensityDisc.SeriesColor, 0x123456);
+    EXPECT_EQ(read.Fonts[cfLegend], saved.GraphStyle().Fonts[cfLegend]);
     EXPECT_EQ(loaded.Data->Values, saved.Data->Values);
 }
 
@@ -120,7 +125,7 @@ TEST(FitTags, WeightedSampleWritesWeightsOfTheValuesLength)
     data->SortAndGroup();
     saved.SetData(std::move(data));
     TTags tags;
-    saved.WriteTags(tags);
+    WriteFitTags(saved, tags);
     const std::string& bytes = tags.GetData();
     // 115 first, then 101 and 114 of 40 bytes each.
     EXPECT_EQ(bytes.substr(0, 12), Le32(115) + Le32(4) + Le32(1));
@@ -143,20 +148,20 @@ TEST(FitTags, SettingsOutsideTheirRangesKeepTheDefaults)
     };
     const Case cases[] = {
         {"hazard graph of a discrete sample", {Entry(106, Le32(3))}, 5,
-         [](const TFitState& s) { EXPECT_EQ(s.GraphType, gtPDF); }},
-        {"graph type out of range", {Entry(106, Le32(42))}, 5, [](const TFitState& s) { EXPECT_EQ(s.GraphType, gtPDF); }},
+         [](const TFitState& s) { EXPECT_EQ(s.Graph.Type, gtPDF); }},
+        {"graph type out of range", {Entry(106, Le32(42))}, 5, [](const TFitState& s) { EXPECT_EQ(s.Graph.Type, gtPDF); }},
         {"title index 9", {Entry(118, Le32(9) + std::string("x\0", 2))}, 5,
          [](const TFitState& s) {
-             for (const std::string& t : s.GraphTitle)
+             for (const std::string& t : s.GraphStyle().GraphTitle)
                  EXPECT_EQ(t, DefaultTitleMarker);
          }},
-        {"page of a version 1 file", {Entry(104, Le32(2))}, 1, [](const TFitState& s) { EXPECT_EQ(s.ActivePage, 0); }},
-        {"page of a version 2 file", {Entry(104, Le32(2))}, 2, [](const TFitState& s) { EXPECT_EQ(s.ActivePage, 2); }},
+        {"page of a version 1 file", {Entry(104, Le32(2))}, 1, [](const TFitState& s) { EXPECT_EQ(s.Window.ActivePage, 0); }},
+        {"page of a version 2 file", {Entry(104, Le32(2))}, 2, [](const TFitState& s) { EXPECT_EQ(s.Window.ActivePage, 2); }},
         {"lowest page index of a version 1 file", {Entry(104, Le32(std::numeric_limits<std::int32_t>::min()))}, 1,
-         [](const TFitState& s) { EXPECT_EQ(s.ActivePage, TFitState().ActivePage); }},
-        {"line width 9", {Entry(121, Le32(9))}, 5, [](const TFitState& s) { EXPECT_EQ(s.LineWidth, 2); }},
-        {"point style 3", {Entry(123, Le32(3))}, 5, [](const TFitState& s) { EXPECT_EQ(s.PointStyle, psCircle); }},
-        {"bin count 0", {Entry(108, Le32(0))}, 5, [](const TFitState& s) { EXPECT_EQ(s.BinCount, 10); }},
+         [](const TFitState& s) { EXPECT_EQ(s.Window.ActivePage, TFitState().Window.ActivePage); }},
+        {"line width 9", {Entry(121, Le32(9))}, 5, [](const TFitState& s) { EXPECT_EQ(s.GraphStyle().Series.LineWidth, 2); }},
+        {"point style 3", {Entry(123, Le32(3))}, 5, [](const TFitState& s) { EXPECT_EQ(s.GraphStyle().Series.PointStyle, psCircle); }},
+        {"bin count 0", {Entry(108, Le32(0))}, 5, [](const TFitState& s) { EXPECT_EQ(s.GraphStyle().BinCount, 10); }},
         {"unknown tag", {Entry(999, "abc")}, 5, [](const TFitState& s) { EXPECT_EQ(s.Data->Values.size(), 5u); }},
     };
     for (const Case& c : cases) {

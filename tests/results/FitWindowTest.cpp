@@ -19,6 +19,7 @@
 #include <qcustomplot.h>
 
 #include "forms/Fmdatamodule.h"
+#include "results/FitPages.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "results/Frfit.h"
@@ -62,15 +63,15 @@ TEST(FitWindow, FitsShowsPagesAndDrawsEveryGraphType)
     frame.FitSample(MakeSample());
     ASSERT_EQ(frame.State.Dists.Size(), 5u);  // gamma and Weibull twice: location fixed and estimated
     EXPECT_EQ(frame.listDist->count(), 5);
-    EXPECT_EQ(frame.State.OrderBy, gofKS);
+    EXPECT_EQ(frame.State.Ranking.OrderBy, gofKS);
     frame.SelectFirstDist();
-    EXPECT_EQ(frame.State.SelectedCount(), 1);
+    EXPECT_EQ(frame.State.List.SelectedCount(), 1);
 
     EXPECT_NE(frame.SummaryViewer->toPlainText().indexOf("Fitting Results"), -1);
     EXPECT_NE(frame.GoodnessViewer->toPlainText().indexOf("Goodness of Fit - Summary"), -1);
     // A distribution's name opens its details; "hide" closes them.
     frame.GoodnessViewer->anchorClicked(QUrl("#detailsId=2|Shows the details."));
-    EXPECT_EQ(frame.State.DetailsId, 2);
+    EXPECT_EQ(frame.State.GoodnessPage.DetailsId, 2);
     EXPECT_NE(frame.GoodnessViewer->toPlainText().indexOf("Goodness of Fit - Details"), -1);
     frame.GoodnessViewer->anchorClicked(QUrl("#detailsId=0|Hides the details."));
     EXPECT_EQ(frame.GoodnessViewer->toPlainText().indexOf("Goodness of Fit - Details"), -1);
@@ -83,7 +84,7 @@ TEST(FitWindow, FitsShowsPagesAndDrawsEveryGraphType)
         const QImage image = frame.RenderGraph(800, 560);
         const QRect plotArea = frame.Chart->axisRect()->rect();
         EXPECT_GT(InkShare(image, plotArea), 0.003) << "graph type " << type;
-        EXPECT_GT(frame.State.LeftAxis.Max, frame.State.LeftAxis.Min);
+        EXPECT_GT(frame.State.Graph.LeftAxis.Max, frame.State.Graph.LeftAxis.Min);
         if (dir)
             image.save(QString("%1/results-graph-%2.png").arg(dir).arg(type));
     }
@@ -102,11 +103,11 @@ TEST(FitWindow, FitsShowsPagesAndDrawsEveryGraphType)
     EXPECT_EQ(position, static_cast<int>(block.size()));
     for (const bool forExport : {false, true}) {
         std::string before, after;
-        frame.State.BuildGoodnessHtml(before, forExport);
-        loaded.State.BuildGoodnessHtml(after, forExport);
+        BuildGoodnessHtml(frame.State, before, forExport);
+        BuildGoodnessHtml(loaded.State, after, forExport);
         EXPECT_EQ(after, before);
-        frame.State.BuildSummaryHtml(before, forExport);
-        loaded.State.BuildSummaryHtml(after, forExport);
+        BuildSummaryHtml(frame.State, before, forExport);
+        BuildSummaryHtml(loaded.State, after, forExport);
         EXPECT_EQ(after, before);
     }
     EXPECT_EQ(loaded.listDist->count(), 5);
@@ -164,8 +165,8 @@ TEST(FitWindow, WithoutTestsTheGoodnessTabGoesAndTheListIsByName)
     frame.PageControl->setCurrentWidget(frame.pageGoodness);
     auto data = MakeSample(dtDiscrete, {0, 1, 1, 2, 2, 3, 3, 3, 4, 6});
     frame.FitSample(std::move(data));
-    EXPECT_EQ(frame.State.TestCount, 0);
-    EXPECT_EQ(frame.State.OrderBy, OrderByNameValue);
+    EXPECT_EQ(frame.State.Tests.Count, 0);
+    EXPECT_EQ(frame.State.Ranking.OrderBy, OrderByNameValue);
     EXPECT_FALSE(frame.PageControl->isTabVisible(2));
     EXPECT_EQ(frame.PageControl->currentWidget(), frame.pageGraphs);
     EXPECT_FALSE(frame.miRankBy->menuAction()->isVisible());
@@ -185,7 +186,7 @@ TEST(FitWindow, LanguageSwitchRetranslatesPagesAndDefaultTitles)
     frame.FitSample(MakeSample());
     frame.SelectFirstDist();
     frame.SetGraphType(gtPDF);
-    EXPECT_EQ(frame.State.ChartTitle, "Probability Density Function");
+    EXPECT_EQ(frame.State.Graph.ChartTitle, "Probability Density Function");
 
     const auto switchTo = [&frame](int language) {
         LangDef.SetLanguage(language);
@@ -194,10 +195,10 @@ TEST(FitWindow, LanguageSwitchRetranslatesPagesAndDefaultTitles)
     };
     switchTo(1);  // German
     EXPECT_NE(frame.SummaryViewer->toPlainText().indexOf("Anpassungsergebnisse"), -1);
-    EXPECT_EQ(frame.State.ChartTitle, "Dichtefunktion");
+    EXPECT_EQ(frame.State.Graph.ChartTitle, "Dichtefunktion");
     switchTo(0);
     EXPECT_NE(frame.SummaryViewer->toPlainText().indexOf("Fitting Results"), -1);
-    EXPECT_EQ(frame.State.ChartTitle, "Probability Density Function");
+    EXPECT_EQ(frame.State.Graph.ChartTitle, "Probability Density Function");
 }
 
 namespace {
@@ -283,7 +284,7 @@ TEST(FitWindow, ListCommandsOpenTheViewerWindows)
     // The list is as wide as its longest name.
     const QFontMetrics metrics(frame.listDist->font());
     EXPECT_GE(frame.SizePanel->sizes().value(0), metrics.horizontalAdvance("Gen. Extreme Value") + 2);
-    EXPECT_EQ(frame.SizePanel->sizes().value(0), frame.State.ListWidth);
+    EXPECT_EQ(frame.SizePanel->sizes().value(0), frame.State.Window.ListWidth);
 
     QWidget* opened = nullptr;
     const auto answer = [&opened](std::function<void(QDialog&)> reply) {
@@ -304,9 +305,9 @@ TEST(FitWindow, ListCommandsOpenTheViewerWindows)
     EXPECT_EQ(opened, &gallery);
     EXPECT_EQ(gallery.Kind, dtContinuous);
     ASSERT_EQ(frame.State.Dists.Size(), 3u);
-    ASSERT_NE(frame.State.SingleSelected(), nullptr);
-    EXPECT_EQ(frame.State.SingleSelected()->GetName(), "Gamma");
-    EXPECT_TRUE(frame.State.SingleSelected()->Fitted());
+    ASSERT_NE(frame.State.List.SingleSelected(), nullptr);
+    EXPECT_EQ(frame.State.List.SingleSelected()->GetName(), "Gamma");
+    EXPECT_TRUE(frame.State.List.SingleSelected()->Fitted());
     answer([](QDialog& dialog) { dialog.reject(); });
     frame.AddDist->trigger();
     EXPECT_EQ(opened, &gallery);
@@ -329,14 +330,16 @@ TEST(FitWindow, ListCommandsOpenTheViewerWindows)
 
     // Random numbers and the viewer take a copy of the current distribution with its parameters;
     // the viewer also takes the fit's titles.
-    const TDist* current = frame.State.ListItems[0];
+    const TDist* current = frame.State.List.Items[0];
     answer([](QDialog& dialog) { dialog.reject(); });
     frame.Rand->trigger();
     EXPECT_EQ(opened, &random);
     ASSERT_TRUE(random.Dist);
     EXPECT_EQ(random.Dist->GetDistText(), current->GetDistText());
 
-    frame.State.GraphTitle[gtCDF] = "Fitted CDF";
+    TGraphStyle style = frame.State.GraphStyle();
+    style.GraphTitle[gtCDF] = "Fitted CDF";
+    frame.State.SetGraphStyle(style);
     answer([](QDialog& dialog) { dialog.reject(); });
     frame.Assist->trigger();
     EXPECT_EQ(opened, &viewer);
@@ -386,18 +389,18 @@ TEST(FitWindow, EscapeInTheOptionsDialogsKeepsTheOptions)
     frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     frame.SetWindows({.GraphOptions = &graphOpt});
     frame.FitSample(MakeSample());
-    const std::string title = frame.State.GraphTitle[frame.GetGraphType()];
+    const std::string title = frame.State.GraphStyle().GraphTitle[frame.GetGraphType()];
     QTimer::singleShot(0, [&graphOpt] {
         graphOpt.editGraphTitle->setText("Changed my mind");
         graphOpt.btnTitle->setChecked(false);
         QTest::keyClick(&graphOpt, Qt::Key_Escape);
     });
     frame.miGraphOptions->trigger();
-    EXPECT_EQ(frame.State.GraphTitle[frame.GetGraphType()], title);
+    EXPECT_EQ(frame.State.GraphStyle().GraphTitle[frame.GetGraphType()], title);
     TfrmFit next(nullptr);
     next.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
     next.ApplyDefaultOptions();
-    EXPECT_EQ(next.State.GraphTitle[next.GetGraphType()], title);
+    EXPECT_EQ(next.State.GraphStyle().GraphTitle[next.GetGraphType()], title);
     SetSettingsStore(nullptr);
 }
 
@@ -423,9 +426,9 @@ TEST(FitWindow, AcceptedGraphOptionsReachTheFrameThroughItsModel)
     });
     frame.miGraphOptions->trigger();
     const int type = frame.GetGraphType();
-    EXPECT_EQ(graphOpt.Model.GraphTitle[type], "Mine");
-    EXPECT_EQ(frame.State.GraphTitle[type], "Mine");
-    EXPECT_EQ(frame.State.ChartTitle, "Mine");
+    EXPECT_EQ(graphOpt.Model.Style.GraphTitle[type], "Mine");
+    EXPECT_EQ(frame.State.GraphStyle().GraphTitle[type], "Mine");
+    EXPECT_EQ(frame.State.Graph.ChartTitle, "Mine");
 
     TfrmFit bare(nullptr);
     bare.FitSample(MakeSample());
@@ -475,7 +478,7 @@ TEST(FitWindow, RightDragPansLeftDragZoomsRightClickOpensTheMenu)
     const QCPRange panned = chart->xAxis->range();
     EXPECT_NEAR(panned.size(), before.size(), 1e-9 * before.size());
     EXPECT_LT(panned.lower, before.lower);
-    EXPECT_TRUE(frame.State.Zoomed);
+    EXPECT_TRUE(frame.State.Graph.Zoomed);
     EXPECT_FALSE(frame.popupGraph->isVisible());
 
     Drag(chart, Qt::LeftButton, centre - QPoint(60, 40), centre + QPoint(60, 40));

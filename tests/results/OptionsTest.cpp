@@ -175,15 +175,15 @@ TEST_F(Options, GraphSettingsOutsideTheListsReadAsTheirFallbacks)
     RegWriteInteger(KeyGraphOptions, "lineWidth", 7);
     TGraphOptionsModel loaded;
     loaded.LoadSettings();
-    EXPECT_EQ(loaded.MaxPoints, 100);
-    EXPECT_EQ(loaded.LineQuality, 100);
-    EXPECT_EQ(loaded.LineWidth, 2);
+    EXPECT_EQ(loaded.Style.Series.MaxPoints, 100);
+    EXPECT_EQ(loaded.Style.Series.LineQuality, 100);
+    EXPECT_EQ(loaded.Style.Series.LineWidth, 2);
 
     RegWriteInteger(KeyGraphOptions, "maxPoints", 0);
     RegWriteInteger(KeyGraphOptions, "pointSize", 0);
     loaded.LoadSettings();
-    EXPECT_EQ(loaded.MaxPoints, 0);
-    EXPECT_EQ(loaded.PointSize, 0);
+    EXPECT_EQ(loaded.Style.Series.MaxPoints, 0);
+    EXPECT_EQ(loaded.Style.Series.PointSize, 0);
 }
 
 TEST_F(Options, DefaultTitlesAreStoredAsTheMarker)
@@ -202,7 +202,7 @@ TEST_F(Options, DefaultTitlesAreStoredAsTheMarker)
 
     TFitState fit;
     model.ApplyToFit(fit);
-    EXPECT_EQ(fit.GraphTitle[gtPDF], DefaultTitleMarker);
-    EXPECT_EQ(fit.YAxisTitle[gtQQ], "mine");
-    EXPECT_EQ(fit.HistogramTitle, DefaultTitleMarker);
+    EXPECT_EQ(fit.GraphStyle().GraphTitle[gtPDF], DefaultTitleMarker);
+    EXPECT_EQ(fit.GraphStyle().YAxisTitle[gtQQ], "mine");
+    EXPECT_EQ(fit.GraphStyle().HistTitle, DefaultTitleMarker);
 }

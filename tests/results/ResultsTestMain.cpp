@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "results/FitState.h"
+#include "results/FitPages.h"
 #include "tests/common/WindowEnvironment.h"
 
 int main(int argc, char** argv)
