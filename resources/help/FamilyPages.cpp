@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -29,6 +30,8 @@ struct TFamilyText {
     std::vector<const char*> Roles = {};
     // The estimation text says itself how the location is found when it is free.
     bool OwnFreeLocation = false;
+    // What the estimator does after the search that the shared paragraphs describe.
+    const char* AfterSearch = "";
 };
 
 // The estimate of the lower-bounded families with a location, as the shared base class runs it.
@@ -38,12 +41,45 @@ constexpr char FreeLocation[] =
     "the start, and a Nelder&ndash;Mead search of the log-likelihood then adjusts every parameter, "
     "&gamma; among them. Moved back, &gamma; always lies below the smallest value of the sample.</p>";
 
+// The last step of those estimates where every parameter is a real number.
+constexpr char HeldLocation[] =
+    "<p>With &gamma; free, a location that ends within a rounding error of the smallest value is put on "
+    "the number just below it where that scores better, and the other parameters are searched again "
+    "with it held.</p>";
+
 // The bounded families whose ends the user may fix.
 constexpr char FreeEnds[] =
     "<p>An end that is not fixed starts just outside the sample (a little below its minimum, a "
     "little above its maximum). A Nelder&ndash;Mead search of the log-likelihood then adjusts the "
-    "shape parameters and the free ends together; ends that would cut off sample values are "
-    "penalised, so the fitted support holds the whole sample.</p>";
+    "other free parameters and the free ends together; ends that would cut off sample values are "
+    "penalised, so the fitted support holds the whole sample. An end that the search brings within a "
+    "rounding error of the sample is put on the number just beyond the sample&rsquo;s smallest or largest "
+    "value where that scores better, and the other parameters are searched again with it held.</p>";
+
+// The triangular and Pert families, after the search of the mode and the free ends.
+constexpr char ModeSearch[] =
+    "<p>The search can stop at a local maximum of the mode. Before it, modes across the sample are "
+    "screened: the start, the smallest and the largest value and the quantiles at 1/16, 3/16, "
+    "&hellip;, 15/16, each held while the free ends are searched for it (on 150 evenly spaced order "
+    "statistics of a larger sample without weights). After the search, the best mode for the ends it "
+    "found takes the searched mode&rsquo;s place where that scores better, and the search runs again "
+    "from there while that gains (three searches at most); the free ends are then searched again for the "
+    "mode as it moved. Where the best screened mode scores better on the whole sample than this fit, the search "
+    "runs again from it, and the better fit is kept.</p>"
+    "<p>A mode that ends below the second smallest sample value is put exactly on the smallest value, "
+    "and a free lower end with it; a free upper end is then found again for them by a one-dimensional "
+    "search. The same holds at the largest value. The result is kept unless it scores worse.</p>";
+
+// The Burr and Dagum families, whose estimation texts name the ridge and its limit family.
+constexpr char OtherBasin[] =
+    "<p>A search ends in one of the two basins, or on the ridge short of the limit; the other is "
+    "tried as well, and the higher is kept: the limit distribution&rsquo;s own fit, with the location fixed "
+    "or free as here, placed far out on the ridge (k = 10<sup>9</sup>), and where the search ran out "
+    "along the ridge (k above 1,000), a search started from the log-logistic fit (k = 1) with the same "
+    "location. On a sample of more than 300 values without weights, each of these is first tried on "
+    "300 evenly spaced order statistics (and above 40,000 values on 10,000) and made on the whole "
+    "sample only where it wins there. This runs only where k, &alpha; and &beta; are free and no value "
+    "lies on a fixed location.</p>";
 
 const std::vector<TFamilyText> FamilyTexts = {
     {"exponential", "x &ge; &gamma;",
@@ -467,12 +503,35 @@ bool IsLowerBoundedWithLocation(const TDistProxy& dist, int id)
            std::string(DistInfoTable[id].HelpKey) != "exponential";
 }
 
-bool HasFreeEnds(const std::string& key)
+bool IsOneOf(const std::string& key, std::initializer_list<const char*> keys)
 {
-    for (const char* bounded : {"beta", "kumaraswamy", "power_func", "reciprocal", "triangular", "pert"})
-        if (key == bounded)
+    for (const char* listed : keys)
+        if (key == listed)
             return true;
     return false;
+}
+
+bool HasFreeEnds(const std::string& key)
+{
+    return IsOneOf(key, {"beta", "kumaraswamy", "power_func", "reciprocal", "triangular", "pert"});
+}
+
+bool FitsModeAndEnds(const std::string& key)
+{
+    return IsOneOf(key, {"triangular", "pert"});
+}
+
+bool HasTwoBasins(const std::string& key)
+{
+    return IsOneOf(key, {"burr", "dagum"});
+}
+
+bool AllParamsReal(const TDistProxy& dist)
+{
+    for (int i = 0; i < dist.GetParamCount(); ++i)
+        if (dist.Distribution().Params[i].Def->ValueType != pvReal)
+            return false;
+    return true;
 }
 
 std::string FamilyPage(int id, const TFamilyText& text)
@@ -514,10 +573,19 @@ std::string FamilyPage(int id, const TFamilyText& text)
 
     page << "<h2>Estimation</h2>\n" << text.Estimation << "\n";
     const std::string key = text.Key;
-    if (IsLowerBoundedWithLocation(dist, id) && !text.OwnFreeLocation)
+    const bool located = IsLowerBoundedWithLocation(dist, id);
+    if (located && !text.OwnFreeLocation)
         page << FreeLocation << "\n";
     if (HasFreeEnds(key))
         page << FreeEnds << "\n";
+    if (FitsModeAndEnds(key))
+        page << ModeSearch << "\n";
+    if (*text.AfterSearch != '\0')
+        page << text.AfterSearch << "\n";
+    if (HasTwoBasins(key))
+        page << OtherBasin << "\n";
+    if (located && AllParamsReal(dist))
+        page << HeldLocation << "\n";
     if (IsDistFittable(id)) {
         std::vector<std::string> fixable;
         for (int i = 0; i < dist.GetParamCount(); ++i)
