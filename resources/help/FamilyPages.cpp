@@ -235,7 +235,12 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>F(x) = exp(&minus;(1 + k z)<sup>&minus;1/k</sup>), z = (x&minus;&mu;)/&sigma;</p>"
      "<p>f(x) = (1/&sigma;)(1 + k z)<sup>&minus;1/k&minus;1</sup> exp(&minus;(1 + k z)<sup>&minus;1/k</sup>)</p>"
      "<p>k = 0 gives the Gumbel Max distribution; k &gt; 0 bounds the support below, k &lt; 0 above.</p>",
-     "<p>The parameters are fitted to the first three sample L-moments.</p>"},
+     "<p>The parameters are fitted to the first three sample L-moments. That fit does not look at the "
+     "support and can leave sample values beyond its end (below it for k &gt; 0, above it for k &lt; 0). "
+     "Where it does, the likelihood&rsquo;s maximum lies inside: &sigma; is widened so that the end lies "
+     "just beyond the sample (by 1% of the sample&rsquo;s range), and a Nelder&ndash;Mead search of the "
+     "log-likelihood over k, &sigma; and &mu;, started there, gives the fit; an end that would cut off "
+     "sample values is penalised, so the fitted support holds the whole sample.</p>"},
     {"pert", "a &le; x &le; b",
      "<p>A beta distribution on [a, b] whose shapes follow from the mode m:</p>"
      "<p>&alpha;<sub>1</sub> = 1 + 4(m&minus;a)/(b&minus;a), &alpha;<sub>2</sub> = 1 + 4(b&minus;m)/(b&minus;a)</p>"
