@@ -346,11 +346,19 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>F(x) = 1 &minus; (1 + z<sup>&alpha;</sup>)<sup>&minus;k</sup>, z = (x&minus;&gamma;)/&beta;</p>"
      "<p>f(x) = &alpha;k z<sup>&alpha;&minus;1</sup> / (&beta;(1 + z<sup>&alpha;</sup>)<sup>k+1</sup>)</p>",
      "<p>k, &alpha; and &beta; start at 1; a Nelder&ndash;Mead search of the log-likelihood gives the fit. "
-     "When values lie on a fixed location, &alpha; stays at 1 and the search runs over k and &beta;.</p>"},
+     "When values lie on a fixed location, &alpha; stays at 1 and the search runs over k and &beta;.</p>"
+     "<p>Besides a maximum inside, the likelihood can rise along a ridge on which k grows without bound "
+     "with &beta;&middot;k<sup>&minus;1/&alpha;</sup> held, towards the Weibull distribution with shape "
+     "&alpha;, that scale and the same location.</p>"},
     {"dagum", "x &gt; &gamma;",
      "<p>F(x) = (1 + z<sup>&minus;&alpha;</sup>)<sup>&minus;k</sup>, z = (x&minus;&gamma;)/&beta;</p>"
      "<p>f(x) = &alpha;k z<sup>&alpha;k&minus;1</sup> / (&beta;(1 + z<sup>&alpha;</sup>)<sup>k+1</sup>)</p>",
-     "<p>k, &alpha; and &beta; start at 1; a Nelder&ndash;Mead search of the log-likelihood gives the fit.</p>"},
+     "<p>k, &alpha; and &beta; start at 1; a Nelder&ndash;Mead search of the log-likelihood gives the fit. "
+     "When values lie on a fixed location, k follows &alpha; (&alpha;k = 1) and the search runs over "
+     "&alpha; and &beta;.</p>"
+     "<p>Besides a maximum inside, the likelihood can rise along a ridge on which k grows without bound "
+     "with &beta;&middot;k<sup>1/&alpha;</sup> held, towards the Frechet distribution with shape "
+     "&alpha;, that scale and the same location.</p>"},
     {"error", "all real x",
      "<p>f(x) = k c exp(&minus;(c|z|)<sup>k</sup>) / (2&Gamma;(1/k)&sigma;), z = (x&minus;&mu;)/&sigma;, "
      "c = &radic;(&Gamma;(3/k)/&Gamma;(1/k))</p>"
