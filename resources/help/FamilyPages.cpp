@@ -141,7 +141,17 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>F(x) = I<sub>z</sub>(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>), z = (x&minus;a)/(b&minus;a)</p>",
      "<p>The method of moments on the sample scaled to [a, b] gives the starting shapes: with m the "
      "scaled mean and v the scaled variance, c = m(1&minus;m)/v &minus; 1, &alpha;<sub>1</sub> = m c, "
-     "&alpha;<sub>2</sub> = (1&minus;m) c.</p>"},
+     "&alpha;<sub>2</sub> = (1&minus;m) c.</p>",
+     {}, false,
+     "<p>As b and &alpha;<sub>2</sub> grow together with (b&minus;a)/&alpha;<sub>2</sub> held, the beta "
+     "distribution tends to the gamma distribution with shape &alpha;<sub>1</sub>, that scale and location "
+     "a; mirrored, as a falls away and &alpha;<sub>1</sub> grows with it, to a gamma distribution of "
+     "&minus;x. A search that runs out along such a ridge (the far end&rsquo;s shape above 1,000, the "
+     "other not) crawls there: the gamma distribution&rsquo;s own fit, with its location free or fixed at "
+     "the near end where that end is fixed, is placed on the ridge with the far shape at 10<sup>9</sup> "
+     "and kept where it scores better. This runs only where both shapes and the far "
+     "end are free. A shape next to a free end stays at or below 10<sup>9</sup>, where the beta "
+     "distribution matches its gamma limit to every digit the likelihood carries.</p>"},
     {"uniform", "a &le; x &le; b",
      "<p>f(x) = 1/(b&minus;a)</p><p>F(x) = (x&minus;a)/(b&minus;a)</p>",
      "<p>Method of moments: the ends lie &radic;3 standard deviations either side of the mean. An end "
@@ -265,7 +275,12 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"power_func", "a &le; x &le; b",
      "<p>f(x) = &alpha;(x&minus;a)<sup>&alpha;&minus;1</sup>/(b&minus;a)<sup>&alpha;</sup></p>"
      "<p>F(x) = ((x&minus;a)/(b&minus;a))<sup>&alpha;</sup></p>",
-     "<p>The mean of the distribution, a + (b&minus;a)&alpha;/(&alpha;+1), solved for &alpha; gives the start.</p>"},
+     "<p>The mean of the distribution, a + (b&minus;a)&alpha;/(&alpha;+1), solved for &alpha; gives the start.</p>",
+     {}, false,
+     "<p>For the ends that the search found, the best &alpha; has a closed form, &alpha; = n / &Sigma; "
+     "ln((b&minus;a)/(x<sub>i</sub>&minus;a)) (with weights, the total weight over the weighted sum); it "
+     "takes the searched &alpha;&rsquo;s place where it scores better, as a search of &alpha; next to an "
+     "end held against the sample stops within its accuracy. This runs only where &alpha; is free.</p>"},
     {"log-logistic", "x &ge; &gamma;",
      "<p>F(x) = 1/(1 + (&beta;/(x&minus;&gamma;))<sup>&alpha;</sup>)</p>"
      "<p>f(x) = (&alpha;/&beta;) z<sup>&alpha;&minus;1</sup>/(1 + z<sup>&alpha;</sup>)&sup2;, z = (x&minus;&gamma;)/&beta;</p>",
@@ -391,7 +406,21 @@ const std::vector<TFamilyText> FamilyTexts = {
      "z = (x&minus;a)/(b&minus;a)</p>"
      "<p>f(x) = &alpha;<sub>1</sub>&alpha;<sub>2</sub> z<sup>&alpha;<sub>1</sub>&minus;1</sup> (1 &minus; "
      "z<sup>&alpha;<sub>1</sub></sup>)<sup>&alpha;<sub>2</sub>&minus;1</sup> / (b&minus;a)</p>",
-     "<p>Both shapes start at 1.</p>"},
+     "<p>Both shapes start at 1.</p>",
+     {}, false,
+     "<p>As b and &alpha;<sub>2</sub> grow together with "
+     "(b&minus;a)&middot;&alpha;<sub>2</sub><sup>&minus;1/&alpha;<sub>1</sub></sup> held, the Kumaraswamy "
+     "distribution tends to the Weibull distribution with shape &alpha;<sub>1</sub>, "
+     "that scale and location a. Where the search has run out along that ridge (&alpha;<sub>2</sub> above "
+     "1,000), the Weibull distribution&rsquo;s own fit, with its location free or fixed at a where a is "
+     "fixed, is placed far out on the ridge (&alpha;<sub>2</sub> between 10<sup>9</sup> and 10<sup>16</sup>, "
+     "as far as it takes to fall short of the Weibull&rsquo;s log-likelihood by less than 10<sup>&minus;15</sup> "
+     "per value) and kept where it "
+     "scores better. On a sample of 5,000 values or more without weights, the search first runs on "
+     "1,000 evenly spaced order statistics; where it runs out along the ridge there and every finite "
+     "&alpha;<sub>2</sub> near the limit scores lower, that point of the ridge is the fit where it scores "
+     "better than the end of that search, without a search of the whole sample. This runs only where both shapes "
+     "and b are free.</p>"},
     {"levy", "x &gt; &gamma;",
      "<p>f(x) = &radic;(&sigma;/(2&pi;)) e<sup>&minus;&sigma;/(2y)</sup> / y<sup>3/2</sup>, y = x&minus;&gamma;</p>"
      "<p>F(x) = 2(1 &minus; &Phi;(&radic;(&sigma;/y)))</p>",
