@@ -224,8 +224,9 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>F(x) = (x&minus;a)&sup2;/((b&minus;a)(m&minus;a)) for x &le; m, 1 &minus; (b&minus;x)&sup2;/((b&minus;a)(b&minus;m)) "
      "above</p>",
      "<p>The mode starts at 3&middot;mean &minus; a &minus; b (the mean of the distribution is "
-     "(a+m+b)/3), held between the ends. A Nelder&ndash;Mead search of the log-likelihood then adjusts "
-     "the mode and the free ends.</p>"},
+     "(a+m+b)/3); where that lies outside the ends, at the best mode for the ends as they start. For "
+     "given ends the likelihood is highest with the mode at a sample value (it has a local maximum at "
+     "each), and the best of them is the best mode for those ends.</p>"},
     {"gen_pareto", "x &ge; &mu;; for k &lt; 0 also x &le; &mu; &minus; &sigma;/k",
      "<p>F(x) = 1 &minus; (1 + k(x&minus;&mu;)/&sigma;)<sup>&minus;1/k</sup></p>"
      "<p>f(x) = (1/&sigma;)(1 + k(x&minus;&mu;)/&sigma;)<sup>&minus;1/k&minus;1</sup></p>"
@@ -256,8 +257,9 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>&alpha;<sub>1</sub> = 1 + 4(m&minus;a)/(b&minus;a), &alpha;<sub>2</sub> = 1 + 4(b&minus;m)/(b&minus;a)</p>"
      "<p>f and F are those of the beta distribution with these shapes.</p>",
      "<p>The mode starts at (6&middot;mean &minus; a &minus; b)/4 (the mean of the distribution is "
-     "(a+4m+b)/6), held between the ends. A Nelder&ndash;Mead search of the log-likelihood then adjusts "
-     "the mode and the free ends.</p>"},
+     "(a+4m+b)/6); where that lies outside the ends, at the best mode for the ends as they start. For "
+     "given ends the likelihood has one maximum in the mode, which a golden-section search finds: the "
+     "best mode for those ends.</p>"},
     {"gen_logistic", "1 + k(x&minus;&mu;)/&sigma; &gt; 0",
      "<p>F(x) = 1/(1 + (1 + k z)<sup>&minus;1/k</sup>), z = (x&minus;&mu;)/&sigma;</p>"
      "<p>k = 0 gives the logistic distribution.</p>",
