@@ -92,7 +92,15 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>f(x) = (x&minus;&gamma;)<sup>&alpha;&minus;1</sup> e<sup>&minus;(x&minus;&gamma;)/&beta;</sup> / "
      "(&beta;<sup>&alpha;</sup> &Gamma;(&alpha;))</p>"
      "<p>F(x) = P(&alpha;, (x&minus;&gamma;)/&beta;)</p>",
-     "<p>Method of moments: &alpha; = mean&sup2;/variance, &beta; = variance/mean (about &gamma;).</p>"},
+     "<p>Method of moments: &alpha; = mean&sup2;/variance, &beta; = variance/mean (about &gamma;).</p>",
+     {}, false,
+     "<p>On a sample skewed to the left (skewness 0 or below) the likelihood can rise towards the "
+     "normal limit of the family, &alpha; growing without bound as &gamma; falls, while the search from "
+     "the moment estimate stops at a lower maximum with &gamma; next to the smallest value. With &gamma;, "
+     "&alpha; and &beta; free, a second search therefore starts out on that ridge, at &alpha; = 10,000 "
+     "with the sample&rsquo;s mean and variance, and the better of the two is kept. The searches keep "
+     "&alpha; at or below 10<sup>16</sup>, where the likelihood lies within about 10<sup>&minus;9</sup> "
+     "of its normal limit.</p>"},
     {"lognormal", "x &gt; &gamma;",
      "<p>ln(x&minus;&gamma;) is normal with mean &mu; and standard deviation &sigma;.</p>"
      "<p>f(x) = exp(&minus;(ln(x&minus;&gamma;)&minus;&mu;)&sup2;/(2&sigma;&sup2;)) / ((x&minus;&gamma;) &sigma; "
@@ -206,7 +214,12 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>The gamma distribution with a whole shape m:</p>"
      "<p>f(x) = y<sup>m&minus;1</sup> e<sup>&minus;y/&beta;</sup> / (&beta;<sup>m</sup> (m&minus;1)!), "
      "y = x&minus;&gamma;</p><p>F(x) = P(m, y/&beta;)</p>",
-     "<p>Method of moments: m = mean&sup2;/variance (kept whole), &beta; = variance/mean (about &gamma;).</p>"},
+     "<p>Method of moments: m = mean&sup2;/variance (kept whole), &beta; = variance/mean (about &gamma;).</p>",
+     {}, false,
+     "<p>With &gamma; free, the search treats m as a real number. The whole part of its result and the "
+     "whole numbers on either side of it (from 1 up; a whole part of 1 competes with 2 and 3) are then "
+     "tried with &beta; and &gamma; as the search left them, and the one with the highest "
+     "log-likelihood is the fit.</p>"},
     {"inv_gaussian", "x &gt; &gamma;",
      "<p>f(x) = &radic;(&lambda;/(2&pi;y&sup3;)) exp(&minus;&lambda;(y&minus;&mu;)&sup2;/(2&mu;&sup2;y)), "
      "y = x&minus;&gamma;</p>"
