@@ -127,8 +127,14 @@ QV_API int qvCmdHelpAbout(void);
  *     qvSetDecimalSeparator) or a message, cut to the whole UTF-8 characters that fit in
  *     outLength - 1 bytes and ended by NUL. -1 when out is null or outLength is below 1 (nothing
  *     is written then). The text writes each parameter at the output precision, rounded to
- *     nearest, except an end of the support: a lower end is rounded down and an upper end up, so
- *     that the text holds every value of the sample it was fitted to. */
+ *     nearest, except an end of the support: a lower end is rounded down and an upper end (or a
+ *     width from the lower end as written) up, so that the text holds every value of the sample
+ *     it was fitted to. Where an end is made by several parameters (the upper end of a
+ *     generalized Pareto with a negative shape), the distribution read back from the text must
+ *     hold the whole support of the fitted one: the fewest of the other parameters are rounded
+ *     the other way; where no such choice holds it, the parameters that place an end take one
+ *     more digit at a time, then all parameters do, up to 17 significant digits (the texts at
+ *     the output precision are written if even those cannot hold it). */
 QV_API int qvDistFit(const char* shortCode, int count, double* data, const char* options, char* out,
                      int outLength);
 /* 32. One function of the distribution text ("Exp(1.5)") into *result: 3 mean, 6 variance,

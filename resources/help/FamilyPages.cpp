@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -29,6 +30,8 @@ struct TFamilyText {
     std::vector<const char*> Roles = {};
     // The estimation text says itself how the location is found when it is free.
     bool OwnFreeLocation = false;
+    // What the estimator does after the search that the shared paragraphs describe.
+    const char* AfterSearch = "";
 };
 
 // The estimate of the lower-bounded families with a location, as the shared base class runs it.
@@ -38,12 +41,45 @@ constexpr char FreeLocation[] =
     "the start, and a Nelder&ndash;Mead search of the log-likelihood then adjusts every parameter, "
     "&gamma; among them. Moved back, &gamma; always lies below the smallest value of the sample.</p>";
 
+// The last step of those estimates where every parameter is a real number.
+constexpr char HeldLocation[] =
+    "<p>With &gamma; free, a location that ends within a rounding error of the smallest value is put on "
+    "the number just below it where that scores better, and the other parameters are searched again "
+    "with it held.</p>";
+
 // The bounded families whose ends the user may fix.
 constexpr char FreeEnds[] =
     "<p>An end that is not fixed starts just outside the sample (a little below its minimum, a "
     "little above its maximum). A Nelder&ndash;Mead search of the log-likelihood then adjusts the "
-    "shape parameters and the free ends together; ends that would cut off sample values are "
-    "penalised, so the fitted support holds the whole sample.</p>";
+    "other free parameters and the free ends together; ends that would cut off sample values are "
+    "penalised, so the fitted support holds the whole sample. An end that the search brings within a "
+    "rounding error of the sample is put on the number just beyond the sample&rsquo;s smallest or largest "
+    "value where that scores better, and the other parameters are searched again with it held.</p>";
+
+// The triangular and Pert families, after the search of the mode and the free ends.
+constexpr char ModeSearch[] =
+    "<p>The search can stop at a local maximum of the mode. Before it, modes across the sample are "
+    "screened: the start, the smallest and the largest value and the quantiles at 1/16, 3/16, "
+    "&hellip;, 15/16, each held while the free ends are searched for it (on 150 evenly spaced order "
+    "statistics of a larger sample without weights). After the search, the best mode for the ends it "
+    "found takes the searched mode&rsquo;s place where that scores better, and the search runs again "
+    "from there while that gains (three searches at most); the free ends are then searched again for the "
+    "mode as it moved. Where the best screened mode scores better on the whole sample than this fit, the search "
+    "runs again from it, and the better fit is kept.</p>"
+    "<p>A mode that ends below the second smallest sample value is put exactly on the smallest value, "
+    "and a free lower end with it; a free upper end is then found again for them by a one-dimensional "
+    "search. The same holds at the largest value. The result is kept unless it scores worse.</p>";
+
+// The Burr and Dagum families, whose estimation texts name the ridge and its limit family.
+constexpr char OtherBasin[] =
+    "<p>A search ends in one of the two basins, or on the ridge short of the limit; the other is "
+    "tried as well, and the higher is kept: the limit distribution&rsquo;s own fit, with the location fixed "
+    "or free as here, placed far out on the ridge (k = 10<sup>9</sup>), and where the search ran out "
+    "along the ridge (k above 1,000), a search started from the log-logistic fit (k = 1) with the same "
+    "location. On a sample of more than 300 values without weights, each of these is first tried on "
+    "300 evenly spaced order statistics (and above 40,000 values on 10,000) and made on the whole "
+    "sample only where it wins there. This runs only where k, &alpha; and &beta; are free and no value "
+    "lies on a fixed location.</p>";
 
 const std::vector<TFamilyText> FamilyTexts = {
     {"exponential", "x &ge; &gamma;",
@@ -56,7 +92,15 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>f(x) = (x&minus;&gamma;)<sup>&alpha;&minus;1</sup> e<sup>&minus;(x&minus;&gamma;)/&beta;</sup> / "
      "(&beta;<sup>&alpha;</sup> &Gamma;(&alpha;))</p>"
      "<p>F(x) = P(&alpha;, (x&minus;&gamma;)/&beta;)</p>",
-     "<p>Method of moments: &alpha; = mean&sup2;/variance, &beta; = variance/mean (about &gamma;).</p>"},
+     "<p>Method of moments: &alpha; = mean&sup2;/variance, &beta; = variance/mean (about &gamma;).</p>",
+     {}, false,
+     "<p>On a sample skewed to the left (skewness 0 or below) the likelihood can rise towards the "
+     "normal limit of the family, &alpha; growing without bound as &gamma; falls, while the search from "
+     "the moment estimate stops at a lower maximum with &gamma; next to the smallest value. With &gamma;, "
+     "&alpha; and &beta; free, a second search therefore starts out on that ridge, at &alpha; = 10,000 "
+     "with the sample&rsquo;s mean and variance, and the better of the two is kept. The searches keep "
+     "&alpha; at or below 10<sup>16</sup>, where the likelihood lies within about 10<sup>&minus;9</sup> "
+     "of its normal limit.</p>"},
     {"lognormal", "x &gt; &gamma;",
      "<p>ln(x&minus;&gamma;) is normal with mean &mu; and standard deviation &sigma;.</p>"
      "<p>f(x) = exp(&minus;(ln(x&minus;&gamma;)&minus;&mu;)&sup2;/(2&sigma;&sup2;)) / ((x&minus;&gamma;) &sigma; "
@@ -105,7 +149,17 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>F(x) = I<sub>z</sub>(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>), z = (x&minus;a)/(b&minus;a)</p>",
      "<p>The method of moments on the sample scaled to [a, b] gives the starting shapes: with m the "
      "scaled mean and v the scaled variance, c = m(1&minus;m)/v &minus; 1, &alpha;<sub>1</sub> = m c, "
-     "&alpha;<sub>2</sub> = (1&minus;m) c.</p>"},
+     "&alpha;<sub>2</sub> = (1&minus;m) c.</p>",
+     {}, false,
+     "<p>As b and &alpha;<sub>2</sub> grow together with (b&minus;a)/&alpha;<sub>2</sub> held, the beta "
+     "distribution tends to the gamma distribution with shape &alpha;<sub>1</sub>, that scale and location "
+     "a; mirrored, as a falls away and &alpha;<sub>1</sub> grows with it, to a gamma distribution of "
+     "&minus;x. A search that runs out along such a ridge (the far end&rsquo;s shape above 1,000, the "
+     "other not) crawls there: the gamma distribution&rsquo;s own fit, with its location free or fixed at "
+     "the near end where that end is fixed, is placed on the ridge with the far shape at 10<sup>9</sup> "
+     "and kept where it scores better. This runs only where both shapes and the far "
+     "end are free. A shape next to a free end stays at or below 10<sup>9</sup>, where the beta "
+     "distribution matches its gamma limit to every digit the likelihood carries.</p>"},
     {"uniform", "a &le; x &le; b",
      "<p>f(x) = 1/(b&minus;a)</p><p>F(x) = (x&minus;a)/(b&minus;a)</p>",
      "<p>Method of moments: the ends lie &radic;3 standard deviations either side of the mean. An end "
@@ -160,7 +214,12 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>The gamma distribution with a whole shape m:</p>"
      "<p>f(x) = y<sup>m&minus;1</sup> e<sup>&minus;y/&beta;</sup> / (&beta;<sup>m</sup> (m&minus;1)!), "
      "y = x&minus;&gamma;</p><p>F(x) = P(m, y/&beta;)</p>",
-     "<p>Method of moments: m = mean&sup2;/variance (kept whole), &beta; = variance/mean (about &gamma;).</p>"},
+     "<p>Method of moments: m = mean&sup2;/variance (kept whole), &beta; = variance/mean (about &gamma;).</p>",
+     {}, false,
+     "<p>With &gamma; free, the search treats m as a real number. The whole part of its result and the "
+     "whole numbers on either side of it (from 1 up; a whole part of 1 competes with 2 and 3) are then "
+     "tried with &beta; and &gamma; as the search left them, and the one with the highest "
+     "log-likelihood is the fit.</p>"},
     {"inv_gaussian", "x &gt; &gamma;",
      "<p>f(x) = &radic;(&lambda;/(2&pi;y&sup3;)) exp(&minus;&lambda;(y&minus;&mu;)&sup2;/(2&mu;&sup2;y)), "
      "y = x&minus;&gamma;</p>"
@@ -178,8 +237,9 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>F(x) = (x&minus;a)&sup2;/((b&minus;a)(m&minus;a)) for x &le; m, 1 &minus; (b&minus;x)&sup2;/((b&minus;a)(b&minus;m)) "
      "above</p>",
      "<p>The mode starts at 3&middot;mean &minus; a &minus; b (the mean of the distribution is "
-     "(a+m+b)/3), held between the ends. A Nelder&ndash;Mead search of the log-likelihood then adjusts "
-     "the mode and the free ends.</p>"},
+     "(a+m+b)/3); where that lies outside the ends, at the best mode for the ends as they start. For "
+     "given ends the likelihood is highest with the mode at a sample value (it has a local maximum at "
+     "each), and the best of them is the best mode for those ends.</p>"},
     {"gen_pareto", "x &ge; &mu;; for k &lt; 0 also x &le; &mu; &minus; &sigma;/k",
      "<p>F(x) = 1 &minus; (1 + k(x&minus;&mu;)/&sigma;)<sup>&minus;1/k</sup></p>"
      "<p>f(x) = (1/&sigma;)(1 + k(x&minus;&mu;)/&sigma;)<sup>&minus;1/k&minus;1</sup></p>"
@@ -199,14 +259,20 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>F(x) = exp(&minus;(1 + k z)<sup>&minus;1/k</sup>), z = (x&minus;&mu;)/&sigma;</p>"
      "<p>f(x) = (1/&sigma;)(1 + k z)<sup>&minus;1/k&minus;1</sup> exp(&minus;(1 + k z)<sup>&minus;1/k</sup>)</p>"
      "<p>k = 0 gives the Gumbel Max distribution; k &gt; 0 bounds the support below, k &lt; 0 above.</p>",
-     "<p>The parameters are fitted to the first three sample L-moments.</p>"},
+     "<p>The parameters are fitted to the first three sample L-moments. That fit does not look at the "
+     "support and can leave sample values beyond its end (below it for k &gt; 0, above it for k &lt; 0). "
+     "Where it does, the likelihood&rsquo;s maximum lies inside: &sigma; is widened so that the end lies "
+     "just beyond the sample (by 1% of the sample&rsquo;s range), and a Nelder&ndash;Mead search of the "
+     "log-likelihood over k, &sigma; and &mu;, started there, gives the fit; an end that would cut off "
+     "sample values is penalised, so the fitted support holds the whole sample.</p>"},
     {"pert", "a &le; x &le; b",
      "<p>A beta distribution on [a, b] whose shapes follow from the mode m:</p>"
      "<p>&alpha;<sub>1</sub> = 1 + 4(m&minus;a)/(b&minus;a), &alpha;<sub>2</sub> = 1 + 4(b&minus;m)/(b&minus;a)</p>"
      "<p>f and F are those of the beta distribution with these shapes.</p>",
      "<p>The mode starts at (6&middot;mean &minus; a &minus; b)/4 (the mean of the distribution is "
-     "(a+4m+b)/6), held between the ends. A Nelder&ndash;Mead search of the log-likelihood then adjusts "
-     "the mode and the free ends.</p>"},
+     "(a+4m+b)/6); where that lies outside the ends, at the best mode for the ends as they start. For "
+     "given ends the likelihood has one maximum in the mode, which a golden-section search finds: the "
+     "best mode for those ends.</p>"},
     {"gen_logistic", "1 + k(x&minus;&mu;)/&sigma; &gt; 0",
      "<p>F(x) = 1/(1 + (1 + k z)<sup>&minus;1/k</sup>), z = (x&minus;&mu;)/&sigma;</p>"
      "<p>k = 0 gives the logistic distribution.</p>",
@@ -224,7 +290,12 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"power_func", "a &le; x &le; b",
      "<p>f(x) = &alpha;(x&minus;a)<sup>&alpha;&minus;1</sup>/(b&minus;a)<sup>&alpha;</sup></p>"
      "<p>F(x) = ((x&minus;a)/(b&minus;a))<sup>&alpha;</sup></p>",
-     "<p>The mean of the distribution, a + (b&minus;a)&alpha;/(&alpha;+1), solved for &alpha; gives the start.</p>"},
+     "<p>The mean of the distribution, a + (b&minus;a)&alpha;/(&alpha;+1), solved for &alpha; gives the start.</p>",
+     {}, false,
+     "<p>For the ends that the search found, the best &alpha; has a closed form, &alpha; = n / &Sigma; "
+     "ln((b&minus;a)/(x<sub>i</sub>&minus;a)) (with weights, the total weight over the weighted sum); it "
+     "takes the searched &alpha;&rsquo;s place where it scores better, as a search of &alpha; next to an "
+     "end held against the sample stops within its accuracy. This runs only where &alpha; is free.</p>"},
     {"log-logistic", "x &ge; &gamma;",
      "<p>F(x) = 1/(1 + (&beta;/(x&minus;&gamma;))<sup>&alpha;</sup>)</p>"
      "<p>f(x) = (&alpha;/&beta;) z<sup>&alpha;&minus;1</sup>/(1 + z<sup>&alpha;</sup>)&sup2;, z = (x&minus;&gamma;)/&beta;</p>",
@@ -305,11 +376,19 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>F(x) = 1 &minus; (1 + z<sup>&alpha;</sup>)<sup>&minus;k</sup>, z = (x&minus;&gamma;)/&beta;</p>"
      "<p>f(x) = &alpha;k z<sup>&alpha;&minus;1</sup> / (&beta;(1 + z<sup>&alpha;</sup>)<sup>k+1</sup>)</p>",
      "<p>k, &alpha; and &beta; start at 1; a Nelder&ndash;Mead search of the log-likelihood gives the fit. "
-     "When values lie on a fixed location, &alpha; stays at 1 and the search runs over k and &beta;.</p>"},
+     "When values lie on a fixed location, &alpha; stays at 1 and the search runs over k and &beta;.</p>"
+     "<p>Besides a maximum inside, the likelihood can rise along a ridge on which k grows without bound "
+     "with &beta;&middot;k<sup>&minus;1/&alpha;</sup> held, towards the Weibull distribution with shape "
+     "&alpha;, that scale and the same location.</p>"},
     {"dagum", "x &gt; &gamma;",
      "<p>F(x) = (1 + z<sup>&minus;&alpha;</sup>)<sup>&minus;k</sup>, z = (x&minus;&gamma;)/&beta;</p>"
      "<p>f(x) = &alpha;k z<sup>&alpha;k&minus;1</sup> / (&beta;(1 + z<sup>&alpha;</sup>)<sup>k+1</sup>)</p>",
-     "<p>k, &alpha; and &beta; start at 1; a Nelder&ndash;Mead search of the log-likelihood gives the fit.</p>"},
+     "<p>k, &alpha; and &beta; start at 1; a Nelder&ndash;Mead search of the log-likelihood gives the fit. "
+     "When values lie on a fixed location, k follows &alpha; (&alpha;k = 1) and the search runs over "
+     "&alpha; and &beta;.</p>"
+     "<p>Besides a maximum inside, the likelihood can rise along a ridge on which k grows without bound "
+     "with &beta;&middot;k<sup>1/&alpha;</sup> held, towards the Frechet distribution with shape "
+     "&alpha;, that scale and the same location.</p>"},
     {"error", "all real x",
      "<p>f(x) = k c exp(&minus;(c|z|)<sup>k</sup>) / (2&Gamma;(1/k)&sigma;), z = (x&minus;&mu;)/&sigma;, "
      "c = &radic;(&Gamma;(3/k)/&Gamma;(1/k))</p>"
@@ -342,7 +421,21 @@ const std::vector<TFamilyText> FamilyTexts = {
      "z = (x&minus;a)/(b&minus;a)</p>"
      "<p>f(x) = &alpha;<sub>1</sub>&alpha;<sub>2</sub> z<sup>&alpha;<sub>1</sub>&minus;1</sup> (1 &minus; "
      "z<sup>&alpha;<sub>1</sub></sup>)<sup>&alpha;<sub>2</sub>&minus;1</sup> / (b&minus;a)</p>",
-     "<p>Both shapes start at 1.</p>"},
+     "<p>Both shapes start at 1.</p>",
+     {}, false,
+     "<p>As b and &alpha;<sub>2</sub> grow together with "
+     "(b&minus;a)&middot;&alpha;<sub>2</sub><sup>&minus;1/&alpha;<sub>1</sub></sup> held, the Kumaraswamy "
+     "distribution tends to the Weibull distribution with shape &alpha;<sub>1</sub>, "
+     "that scale and location a. Where the search has run out along that ridge (&alpha;<sub>2</sub> above "
+     "1,000), the Weibull distribution&rsquo;s own fit, with its location free or fixed at a where a is "
+     "fixed, is placed far out on the ridge (&alpha;<sub>2</sub> between 10<sup>9</sup> and 10<sup>16</sup>, "
+     "as far as it takes to fall short of the Weibull&rsquo;s log-likelihood by less than 10<sup>&minus;15</sup> "
+     "per value) and kept where it "
+     "scores better. On a sample of 5,000 values or more without weights, the search first runs on "
+     "1,000 evenly spaced order statistics; where it runs out along the ridge there and every finite "
+     "&alpha;<sub>2</sub> near the limit scores lower, that point of the ridge is the fit where it scores "
+     "better than the end of that search, without a search of the whole sample. This runs only where both shapes "
+     "and b are free.</p>"},
     {"levy", "x &gt; &gamma;",
      "<p>f(x) = &radic;(&sigma;/(2&pi;)) e<sup>&minus;&sigma;/(2y)</sup> / y<sup>3/2</sup>, y = x&minus;&gamma;</p>"
      "<p>F(x) = 2(1 &minus; &Phi;(&radic;(&sigma;/y)))</p>",
@@ -467,12 +560,35 @@ bool IsLowerBoundedWithLocation(const TDistProxy& dist, int id)
            std::string(DistInfoTable[id].HelpKey) != "exponential";
 }
 
-bool HasFreeEnds(const std::string& key)
+bool IsOneOf(const std::string& key, std::initializer_list<const char*> keys)
 {
-    for (const char* bounded : {"beta", "kumaraswamy", "power_func", "reciprocal", "triangular", "pert"})
-        if (key == bounded)
+    for (const char* listed : keys)
+        if (key == listed)
             return true;
     return false;
+}
+
+bool HasFreeEnds(const std::string& key)
+{
+    return IsOneOf(key, {"beta", "kumaraswamy", "power_func", "reciprocal", "triangular", "pert"});
+}
+
+bool FitsModeAndEnds(const std::string& key)
+{
+    return IsOneOf(key, {"triangular", "pert"});
+}
+
+bool HasTwoBasins(const std::string& key)
+{
+    return IsOneOf(key, {"burr", "dagum"});
+}
+
+bool AllParamsReal(const TDistProxy& dist)
+{
+    for (int i = 0; i < dist.GetParamCount(); ++i)
+        if (dist.Distribution().Params[i].Def->ValueType != pvReal)
+            return false;
+    return true;
 }
 
 std::string FamilyPage(int id, const TFamilyText& text)
@@ -514,10 +630,19 @@ std::string FamilyPage(int id, const TFamilyText& text)
 
     page << "<h2>Estimation</h2>\n" << text.Estimation << "\n";
     const std::string key = text.Key;
-    if (IsLowerBoundedWithLocation(dist, id) && !text.OwnFreeLocation)
+    const bool located = IsLowerBoundedWithLocation(dist, id);
+    if (located && !text.OwnFreeLocation)
         page << FreeLocation << "\n";
     if (HasFreeEnds(key))
         page << FreeEnds << "\n";
+    if (FitsModeAndEnds(key))
+        page << ModeSearch << "\n";
+    if (*text.AfterSearch != '\0')
+        page << text.AfterSearch << "\n";
+    if (HasTwoBasins(key))
+        page << OtherBasin << "\n";
+    if (located && AllParamsReal(dist))
+        page << HeldLocation << "\n";
     if (IsDistFittable(id)) {
         std::vector<std::string> fixable;
         for (int i = 0; i < dist.GetParamCount(); ++i)
