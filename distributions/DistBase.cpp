@@ -167,6 +167,9 @@ void TDistBase::Fit(TData& sample)
         const TProgressWatch watch(Progress);
         try {
             Estimate(sample);
+        } catch (const TCancelRequest&) {
+            // The cancel ends the fit here, however deep in the estimate it was seen.
+            FitOk = false;
         } catch (...) {
             FitOk = false;
         }

@@ -72,17 +72,18 @@ std::string FormatNumberTowards(double x, int precision, int side)
     return text;
 }
 
-// The ends of a distribution's support, infinite where it has none or they cannot be computed.
+// The ends of a distribution's support, infinite where it has none (its statistic throws
+// nePlusInf or neMinusInf) or they cannot be computed.
 TSupportEnds SupportEndsOf(const TDistBase& dist)
 {
     TSupportEnds ends;
     try {
         ends.Lower = dist.Inv(0.0);
-    } catch (...) {
+    } catch (TNumError) {
     }
     try {
         ends.Upper = dist.Inv(1.0);
-    } catch (...) {
+    } catch (TNumError) {
     }
     if (!std::isfinite(ends.Lower))
         ends.Lower = -Infinity;
@@ -264,7 +265,7 @@ bool TDistProxy::HoldsSupport(const std::vector<std::string>& texts, const TSupp
     try {
         if (!written->SetParams(values.data()))
             return false;
-    } catch (...) {
+    } catch (TNumError) {
         return false;
     }
     const TSupportEnds held = SupportEndsOf(*written);

@@ -115,8 +115,12 @@ void TNelderMead::Minimize(int n, const double* start, const double* steps)
                 break;
             }
         } while (counter < limit);
+    } catch (const TCancelRequest&) {
+        // A cancel seen by the watch ends the whole fit, not just this search.
+        throw;
     } catch (...) {
-        // A failure inside the search only ends it; the best vertex so far is the result.
+        // A failure inside the search, or the objective's own signal that it has found what it
+        // sought, only ends it; the best vertex so far is the result.
     }
     Iterations = counter;
     Minimum = storage.Values[BestVertex()];
@@ -127,6 +131,8 @@ void TNelderMead::Minimize(int n, const double* start, const double* steps)
         return;
     try {
         Evaluate(best.data());
+    } catch (const TCancelRequest&) {
+        throw;
     } catch (...) {
         // Failing here as well is treated as the end of the search.
     }

@@ -73,8 +73,10 @@ struct TNelderMead {
     // IterationLimit, or else IterationFactor·n, iterations; start is left unchanged. Its last
     // evaluation is at the best vertex found (unless the one before was there already), so the
     // caller's state ends there. A failure while the initial simplex is
-    // evaluated reaches the caller; a failure, a cancel or the limit inside the search only
-    // ends it. Every evaluation polls the progress watch of the thread (PollProgress).
+    // evaluated reaches the caller; a failure, a cancel answered to Progress or the limit inside
+    // the search only ends it. Every evaluation polls the progress watch of the thread
+    // (PollProgress); the TCancelRequest that a poll throws after a cancel is no failure and
+    // passes to the caller.
     void Minimize(int n, const double* start, const double* steps);
 
 private:

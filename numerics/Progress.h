@@ -43,7 +43,8 @@ private:
 };
 
 // Thrown by PollProgress once a cancel has been seen: the watched computation ends at once,
-// wherever it stands.
+// wherever it stands. A cancel is no failure: the searches let it pass, and the fit that
+// installed the watch (TDistBase::Fit) catches it by name.
 struct TCancelRequest {};
 
 // While it lives, the computation on this thread keeps progress informed between the steps that

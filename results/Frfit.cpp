@@ -1,5 +1,7 @@
 #include "results/Frfit.h"
 
+#include <exception>
+#include <new>
 
 #include <QAction>
 #include <QActionGroup>
@@ -366,18 +368,17 @@ void TfrmFit::ApplyDefaultOptions()
 {
     if (!GraphOptions)
         return;
+    // The settings answer what they cannot read as not set; only memory for the texts can still
+    // fail, and that leaves the fit's options as they were.
     try {
         GraphOptions->LoadSettings();
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
     }
     try {
         ApplyGraphOptions();
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
     }
-    try {
-        SetGoodnessOptions();
-    } catch (...) {
-    }
+    SetGoodnessOptions();
 }
 
 void TfrmFit::ApplyGraphOptions()
@@ -803,8 +804,13 @@ void TfrmFit::ExportGraph()
     try {
         ok = fDataModule->ExportChart(State.Graph.Chart, GraphView(true), Chart->size(), writeData,
                                       Item ? Item->Name : std::string());
-    } catch (...) {
-        // Any failure of the export ends in the message below.
+    } catch (double) {
+        // The data writer cannot write the file (ExportGraphData); ends in the message below, as
+        // do the two failures that follow.
+    } catch (TNumError) {
+        // A sample that the data writer cannot walk.
+    } catch (const std::exception&) {
+        // Memory or the file system.
     }
     if (!ok)
         ShowErrorMessage(SharedTexts.ErrSaveFile, 0);

@@ -50,8 +50,8 @@ void TBreakSearch::Step(int i)
     if (progress == nullptr)
         return;
     progress->Step(i + 1);
-    if (progress->Canceled())
-        throw neError;
+    if (progress->IsCanceled())
+        throw TCancelRequest();
 }
 
 // The largest distance is found by bisection rather than at every point: between two points of

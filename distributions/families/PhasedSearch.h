@@ -13,7 +13,7 @@ public:
     // Announces the search's n - 3 steps to the progress sink, which may be null.
     TBreakSearch(const TData& sample, TProgress* progress);
 
-    // Reports candidate index i; throws neError when the user cancels.
+    // Reports candidate index i; throws TCancelRequest when the user cancels.
     void Step(int i);
     // Whether the candidate with distribution function cdf lies closer to the sample than every
     // one tried before (the largest distance to the empirical probabilities decides; at equal

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -462,6 +463,58 @@ TEST(DistBase, ACancelledSearchStopsEarlyAtItsBestPoint)
     dist.FitMLE(sample, steps);
     EXPECT_LE(dist.Evaluations, 8);
     EXPECT_EQ(dist.TTestRayleigh::NegLogLik(sample), dist.BestNll);
+}
+
+// A Rayleigh whose estimate is one likelihood search from a fixed start, and notes whether it
+// went on past the search.
+class TSearchingRayleigh : public TRecordingRayleigh {
+public:
+    bool PastSearch = false;
+
+    void Estimate(TData& sample) override
+    {
+        Sigma = 1.5;
+        Lower = -1.0;
+        const double steps[] = {0.3, 0.2};
+        FitMLE(sample, steps);
+        PastSearch = true;
+    }
+};
+
+// Answers a cancel from its at-th question on, and asks at every poll of the fit's watch.
+class TCancelFrom : public TProgress {
+public:
+    explicit TCancelFrom(int at) : at(at) { PulseInterval = std::chrono::steady_clock::duration::zero(); }
+
+    int asked = 0;
+
+    bool Canceled() override { return ++asked >= at; }
+
+private:
+    int at;
+};
+
+// A cancel seen inside the search ends the whole fit as a cancel: the estimate does not go on
+// with what the search found, and the fit, where the work ends, takes the cancel, leaving the
+// distribution not fitted.
+TEST(DistBase, ACancelInsideTheSearchEndsTheFitThere)
+{
+    TData sample = RayleighSample(0.0);
+    TSearchingRayleigh whole;
+    whole.Fit(sample);
+    ASSERT_TRUE(whole.FitOk);
+    ASSERT_TRUE(whole.PastSearch);
+
+    TSearchingRayleigh dist;
+    TCancelFrom progress(whole.Evaluations / 2);
+    dist.Progress = &progress;
+    EXPECT_NO_THROW(dist.Fit(sample));
+    EXPECT_FALSE(dist.PastSearch);
+    EXPECT_FALSE(dist.FitOk);
+    EXPECT_GT(dist.Evaluations, 3);
+    EXPECT_LT(dist.Evaluations, whole.Evaluations);
+    EXPECT_EQ(dist.Sigma, 0.0);
+    EXPECT_EQ(dist.Lower, 0.0);
 }
 
 TEST(DistBase, CloneCopiesIdentityOnly)

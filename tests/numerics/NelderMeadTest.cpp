@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -192,6 +193,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFailureCase{"initial_simplex", 2, true, {{0, 0}, {1, 0}}},
                       TFailureCase{"first_reflection", 4, false, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {1, 0}}}),
     [](const auto& info) { return info.param.name; });
+
+// Answers a cancel from its at-th question on. It asks for a pulse at every poll, so that each
+// evaluation of the search asks once.
+class TCancelFrom : public TProgress {
+public:
+    explicit TCancelFrom(int at) : at(at) { PulseInterval = std::chrono::steady_clock::duration::zero(); }
+
+    int asked = 0;
+
+    bool Canceled() override { return ++asked >= at; }
+
+private:
+    int at;
+};
+
+// A cancel is no failure of the search (NelderMeadFailure): seen by the progress watch at the
+// first evaluation after the first simplex, it reaches the caller as the cancel it is, and the
+// search evaluates nothing more, not even its best vertex.
+TEST(NelderMead, ACancelInsideTheSearchReachesTheCallerAsACancel)
+{
+    TRecordedSearch search{2, Script({5, 1, 3})};
+    TNelderMead minimizer = search.Minimizer();
+    TCancelFrom progress(4);
+    minimizer.Progress = &progress;
+    const TProgressWatch watch(&progress);
+    const double start[] = {0.0, 0.0};
+    const double steps[] = {1.0, 1.0};
+    EXPECT_THROW(minimizer.Minimize(2, start, steps), TCancelRequest);
+    EXPECT_TRUE(watch.MetCancel());
+    EXPECT_EQ(progress.asked, 4);
+    EXPECT_EQ(search.points, (std::vector<TPoint>{{0, 0}, {1, 0}, {0, 1}}));
+    EXPECT_EQ(minimizer.Storage, nullptr);
+}
 
 // Counts the iterations through the cancel query that follows each of them.
 class TCountingProgress : public TProgress {

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <qcustomplot.h>
 
@@ -26,6 +27,7 @@
 #include "services/LangDef.h"
 #include "services/SettingsStore.h"
 #include "tests/results/ResultsTestSupport.h"
+#include "tests/services/RecordingShell.h"
 #include "tests/services/ServicesTestSupport.h"
 #include "viewer/Fmdistgal.h"
 #include "viewer/Fmdistprop.h"
@@ -257,6 +259,30 @@ TEST(FitWindow, ExportedGraphLooksLikeTheWindow)
     AnswerExportDialog(folder.File("numbers"), 5);
     frame.ExportGraph();
     EXPECT_FALSE(ReadFileBytes(folder.File("numbers.csv")).empty());
+}
+
+// The numbers written to a file that cannot be made (its name a link to itself) end in the error
+// message, as every failure of the export does.
+TEST(FitWindow, AGraphExportThatCannotBeWrittenEndsInTheMessage)
+{
+    TfFitOpt fitOpt;
+    TfGraphOpt graphOpt;
+    fitOpt.Model.SetAllChecked(true, false);
+    for (TFamilyItem& item : fitOpt.Model.Continuous)
+        item.Checked = item.Text == "Normal";
+    TfrmFit frame(nullptr);
+    frame.SetOptionModels(&fitOpt.Model, &graphOpt.Model);
+    frame.FitSample(MakeSample());
+    frame.listDist->selectAll();
+    TTempFolder folder;
+    std::filesystem::create_symlink("numbers.csv", folder.File("numbers.csv"));
+    TRecordingShell shell;
+
+    AnswerExportDialog(folder.File("numbers.csv"), 5);
+    EXPECT_NO_THROW(frame.ExportGraph());
+    ASSERT_EQ(shell.Messages.size(), 1u);
+    EXPECT_EQ(shell.Messages[0].Text, SharedTexts.ErrSaveFile);
+    EXPECT_EQ(shell.Messages[0].Type, mtError);
 }
 
 // The list commands that open windows, each modal window answered as a user would.

@@ -354,6 +354,11 @@ TEST(GeneralizedFamilies, BreakPointSearchFailures)
     dist->Progress = &cancel;
     dist->Fit(sample);
     EXPECT_FALSE(dist->FitOk);
+    // The search ends on a cancel as a cancel, not as a numerical failure.
+    TBreakSearch search(sample, &cancel);
+    EXPECT_THROW(search.Step(0), TCancelRequest);
+    TBreakSearch unwatched(sample, nullptr);
+    EXPECT_NO_THROW(unwatched.Step(0));
 
     TData six;
     const double values[] = {0.5, 1, 1.5, 2, 3, 4};
