@@ -15,9 +15,9 @@
 // Where the folder takes no new file, the write is refused and the target stays untouched: a
 // write in place could survive neither a kill nor a full disk. A file-size limit fails the write
 // (EFBIG) instead of ending the process. Every failure removes what was written under a
-// temporary name and leaves errno telling why. The new file stays locked while it is written,
-// and opening removes the unlocked ones that writes killed before their rename left in the
-// target's folder.
+// temporary name and leaves errno telling why. The new file is named after the target with the
+// program's mark and stays locked while it is written; opening removes the unlocked ones that
+// writes of the same target, killed before their rename, left, and no other file.
 class TReplacingFile {
 public:
     TReplacingFile() = default;
