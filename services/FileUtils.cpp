@@ -340,13 +340,3 @@ std::string MakeTempFileName()
     ::close(fd);
     return name;
 }
-
-bool SaveResourceToFile(std::string_view resourceName, const std::string& fileName,
-                        const TResourceModule& module)
-{
-    const TResource* resource = FindResource(resourceName, module);
-    if (resource == nullptr)
-        return false;
-    return WriteFileReplacing(
-        fileName, std::string_view(reinterpret_cast<const char*>(resource->Data), resource->Size));
-}

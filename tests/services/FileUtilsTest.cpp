@@ -333,18 +333,3 @@ TEST(WriteFiles, FileSizeLimitFailsTheWriteInsteadOfEndingTheProcess)
     EXPECT_EQ(ReadFileBytes(file), "old");
     EXPECT_EQ(EntryCount(folder.Path), 1u);
 }
-
-TEST(Resources, SavedWholeByNameWithoutRegardToCase)
-{
-    TTestResources resources;
-    resources.Add("LANG_EN", std::string("[Info]\r\n\0bytes", 14));
-    TTempFolder folder;
-    const std::string file = folder.File("lang");
-    WriteFileBytes(file, "before");
-
-    EXPECT_FALSE(SaveResourceToFile("lang_xx", file, resources.Module()));
-    EXPECT_EQ(ReadFileBytes(file), "before");
-    EXPECT_TRUE(SaveResourceToFile("lang_en", file, resources.Module()));
-    EXPECT_EQ(ReadFileBytes(file), std::string("[Info]\r\n\0bytes", 14));
-    EXPECT_FALSE(SaveResourceToFile("lang_en", folder.File("missing/lang"), resources.Module()));
-}
