@@ -15,7 +15,7 @@
 // (EFBIG) instead of ending the process. Every failure removes what was written under a
 // temporary name and leaves errno telling why. The new file is named after the target with the
 // program's mark and stays locked while it is written; opening removes the unlocked ones that
-// writes of the same target, killed before their rename, left, and no other file.
+// writes of the same target left when killed before their rename, and no other file.
 class TReplacingFile {
 public:
     TReplacingFile() = default;
