@@ -75,25 +75,39 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
-// The temporaries of a save: a short fixed prefix keeps the name within the length limit of a
-// file name, and mkostemp puts six letters or digits in place of the X's.
-constexpr std::string_view TempPattern = ".qvtmpXXXXXX";
-constexpr std::string_view TempPrefix = TempPattern.substr(0, TempPattern.find('X'));
+// A save's temporary is named after its target with the program's mark, ".<target>.qvtmpXXXXXX"
+// (mkostemp puts six letters or digits in place of the X's), so that the removal of stale
+// temporaries touches only what saves of that very target left, never a file of someone else's
+// that merely looks like a temporary. A target's name too long for the folder is cut to fit.
+constexpr std::string_view TempMark = ".qvtmp";
+constexpr std::string_view TempRandom = "XXXXXX";
 constexpr int MaxTempAttempts = 8;
 
-bool IsSaveTempName(std::string_view name)
+std::string TempNamePrefix(const std::filesystem::path& folder, std::string_view targetName)
 {
-    if (name.size() != TempPattern.size() || !name.starts_with(TempPrefix))
+    const long folderNameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t nameMax = folderNameMax > 0 ? static_cast<std::size_t>(folderNameMax) : NAME_MAX;
+    const std::size_t fixed = 1 + TempMark.size() + TempRandom.size();
+    std::size_t kept = std::min(targetName.size(), nameMax > fixed ? nameMax - fixed : 0);
+    // A cut inside a character would leave a broken name on screen.
+    while (kept > 0 && kept < targetName.size() && (static_cast<unsigned char>(targetName[kept]) & 0xC0) == 0x80)
+        --kept;
+    return "." + std::string(targetName.substr(0, kept)) + std::string(TempMark);
+}
+
+bool IsSaveTempName(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + TempRandom.size() || !name.starts_with(prefix))
         return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(TempPrefix.size()), name.end(), [](char c) {
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     });
 }
 
-// Removes the temporaries that saves killed before their rename left in the folder. A save holds
-// its temporary locked from creation to rename, so one whose lock can be taken is written by no
-// one; only a plain file of the program's naming with no other link is touched.
-void RemoveStaleTemporaries(const std::filesystem::path& folder)
+// Removes the temporaries that saves of the target killed before their rename left in the
+// folder. A save holds its temporary locked from creation to rename, so one whose lock can be
+// taken is written by no one; only a plain file with no other link is touched.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view prefix)
 {
     DIR* const dir = ::opendir(folder.c_str());
     if (dir == nullptr)
@@ -101,8 +115,9 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder)
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         struct stat named {};
-        if (!IsSaveTempName(entry->d_name) || ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(named.st_mode) || named.st_nlink != 1)
+        if (!IsSaveTempName(entry->d_name, prefix) ||
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+            named.st_nlink != 1)
             continue;
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
@@ -161,8 +176,9 @@ bool TReplacingFile::Open(const std::string& fileName)
     if (exists && ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
         return Fail();
     const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    RemoveStaleTemporaries(folder);
-    const std::string pattern = (folder / TempPattern).string();
+    const std::string prefix = TempNamePrefix(folder, target.filename().native());
+    RemoveStaleTemporaries(folder, prefix);
+    const std::string pattern = (folder / (prefix + std::string(TempRandom))).string();
     for (int attempt = 0; attempt < MaxTempAttempts && Fd < 0; ++attempt) {
         std::string tempName = pattern;
         Fd = ::mkostemp(tempName.data(), O_CLOEXEC);
@@ -323,14 +339,4 @@ std::string MakeTempFileName()
         return {};
     ::close(fd);
     return name;
-}
-
-bool SaveResourceToFile(std::string_view resourceName, const std::string& fileName,
-                        const TResourceModule& module)
-{
-    const TResource* resource = FindResource(resourceName, module);
-    if (resource == nullptr)
-        return false;
-    return WriteFileReplacing(
-        fileName, std::string_view(reinterpret_cast<const char*>(resource->Data), resource->Size));
 }

@@ -1,12 +1,10 @@
-// Files and names: safe whole-file writes, file-name parts, file-dialog filters, child names,
-// temporary files and resources written out to files.
+// Files and names: safe whole-file writes, file-name parts, file-dialog filters, child names and
+// temporary files.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "services/Resources.h"
 
 // A user's file written whole or not at all. The bytes go to a new file in the target's folder
 // that is renamed over the target once complete, so the old file stays whole until then, also
@@ -15,9 +13,9 @@
 // Where the folder takes no new file, the write is refused and the target stays untouched: a
 // write in place could survive neither a kill nor a full disk. A file-size limit fails the write
 // (EFBIG) instead of ending the process. Every failure removes what was written under a
-// temporary name and leaves errno telling why. The new file stays locked while it is written,
-// and opening removes the unlocked ones that writes killed before their rename left in the
-// target's folder.
+// temporary name and leaves errno telling why. The new file is named after the target with the
+// program's mark and stays locked while it is written; opening removes the unlocked ones that
+// writes of the same target left when killed before their rename, and no other file.
 class TReplacingFile {
 public:
     TReplacingFile() = default;
@@ -71,9 +69,3 @@ std::string MakeTempFileName();
 // A new read-write file in GetTempDir without a name, so that it is gone once closed, also when
 // the process is killed; -1 when it cannot be made.
 int OpenNamelessTempFile();
-
-// Writes all bytes of the named resource of module (name compared without regard to case) to
-// the file; false, with the file untouched, when there is no such resource, and false when the
-// file cannot be written whole.
-bool SaveResourceToFile(std::string_view resourceName, const std::string& fileName,
-                        const TResourceModule& module);

@@ -1,8 +1,6 @@
 #include "services/IniReader.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 #include "services/TextUtils.h"
 
@@ -48,15 +46,6 @@ TIniReader::TIniReader(std::string_view text)
         if (!key.empty())
             section->try_emplace(LowerAscii(key), TrimBlanks(line.substr(equals + 1)));
     }
-}
-
-TIniReader TIniReader::FromFile(const std::string& fileName)
-{
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return {};
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return TIniReader(text);
 }
 
 std::optional<std::string> TIniReader::ReadString(std::string_view section, std::string_view key) const

@@ -15,9 +15,6 @@ public:
     // is skipped. Text after the first '=' of an entry is taken as it stands (';' included).
     explicit TIniReader(std::string_view text);
 
-    // Reads the whole file; a file that cannot be read gives an empty reader.
-    static TIniReader FromFile(const std::string& fileName);
-
     // The text of the first entry of key in section; nullopt when either is missing.
     std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
     // The text as a decimal int; nullopt when missing, not a whole number or out of range.

@@ -1,10 +1,8 @@
 #include "services/LangDef.h"
 
-#include <filesystem>
 #include <mutex>
 #include <utility>
 
-#include "services/FileUtils.h"
 #include "services/Settings.h"
 
 TLangDef LangDef;
@@ -23,21 +21,22 @@ TLangDef::TLangDef()
 void TLangDef::LoadFromResources(std::span<const char* const> codes, const TResourceModule& module)
 {
     for (const char* code : codes) {
-        const std::string file = MakeTempFileName();
-        // A resource that cannot be written leaves the language's file empty: the language is
-        // still offered, and its lookups give the callers' defaults.
-        SaveResourceToFile(std::string(ResourcePrefix) + code, file, module);
-        AddLanguage(file, code);
+        // A missing resource still offers the language, and its lookups give the callers' defaults.
+        const TResource* resource = FindResource(std::string(ResourcePrefix) + code, module);
+        const std::string_view text =
+            resource != nullptr ? std::string_view(reinterpret_cast<const char*>(resource->Data), resource->Size)
+                                : std::string_view();
+        AddLanguage(text, code);
     }
     SetLanguage(0);
 }
 
-void TLangDef::AddLanguage(const std::string& file, const std::string& code)
+void TLangDef::AddLanguage(std::string_view text, const std::string& code)
 {
-    std::string name = TIniReader::FromFile(file).ReadString("Info", "Language").value_or("");
+    std::string name = TIniReader(text).ReadString("Info", "Language").value_or("");
     const std::unique_lock lock(Guard);
     ++Count;
-    Files.push_back(file);
+    Texts.emplace_back(text);
     Codes.push_back(code);
     Names.push_back(std::move(name));
 }
@@ -46,8 +45,8 @@ void TLangDef::SetLanguage(int index)
 {
     const std::unique_lock lock(Guard);
     Ini.reset();
-    if (index >= 0 && static_cast<std::size_t>(index) < Files.size())
-        Ini = TIniReader::FromFile(Files[static_cast<std::size_t>(index)]);
+    if (index >= 0 && static_cast<std::size_t>(index) < Texts.size())
+        Ini.emplace(Texts[static_cast<std::size_t>(index)]);
     Current = index;
     Charset = IntegerOf("Info", "CharsetNum", 1);
     IsShiftJisFlag = Charset == ShiftJisCharset;
@@ -83,11 +82,7 @@ bool TLangDef::SaveLanguage() const
 void TLangDef::Clear()
 {
     const std::unique_lock lock(Guard);
-    for (const auto& file : Files) {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-    }
-    Files.clear();
+    Texts.clear();
     Codes.clear();
     Names.clear();
 }

@@ -15,31 +15,31 @@
 class TLangDef {
 public:
     TLangDef();
-    // Frees the reader; the temporary language files stay on disk until Clear.
     ~TLangDef() = default;
 
-    // For each code, writes the resource "lang_" + code of module to a new temporary file and
-    // adds it as a language; then makes the first language current.
+    // For each code, adds the resource "lang_" + code of module as a language, read from memory
+    // so that no file is left behind, also when the process is killed; a missing resource adds
+    // an empty language. Then makes the first language current.
     void LoadFromResources(std::span<const char* const> codes, const TResourceModule& module);
-    // Appends a language kept in file; its name is the file's [Info] Language.
-    void AddLanguage(const std::string& file, const std::string& code);
+    // Appends a language whose language file holds text; its name is the text's [Info] Language.
+    void AddLanguage(std::string_view text, const std::string& code);
     void SetLanguage(int index);
     // Remembers the settings key and value name, and makes the language stored there current
     // (the first one when it cannot be read, is unknown, or fewer than two languages exist).
     void RestoreLanguage(const std::string& regKey, const std::string& regValue);
     // Stores the current language's code under the remembered key; false when that fails.
     bool SaveLanguage() const;
-    // Deletes the language files and empties the lists; the count stays as it was.
+    // Empties the lists of languages; the count and the current language's texts stay.
     void Clear();
 
-    // The current language's text, or def when the file, section or key is missing;
-    // the empty text when no language file is open.
+    // The current language's text, or def when the section or key is missing; the empty text
+    // when no language is current.
     std::string GetText(std::string_view section, std::string_view key, std::string_view def) const;
     // The text of a message about count things: for one thing the key's singular form (the key
     // with SingularSuffix) where the language has it, else GetText.
     std::string GetCountText(std::string_view section, std::string_view key, long long count,
                              std::string_view def) const;
-    // The current language's integer, or def when missing or not a number; 0 with no file open.
+    // The current language's integer, or def when missing or not a number; 0 with none current.
     int GetInteger(std::string_view section, std::string_view key, int def) const;
 
     // Empty for an index that names no language.
@@ -70,7 +70,7 @@ private:
     int Charset = 1;
     bool IsShiftJisFlag = false;
     TFontStyles BoldStyle;
-    std::vector<std::string> Files;
+    std::vector<std::string> Texts;
     std::vector<std::string> Codes;
     std::vector<std::string> Names;
     std::string RegKey;

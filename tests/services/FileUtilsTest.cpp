@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <span>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -237,45 +239,62 @@ TEST(WriteFiles, ProtectionsHoldForAnOrdinaryUser)
     EXPECT_EQ(EntryCount(folder.Path / "spare"), 0u);
 }
 
-TEST(WriteFiles, AKilledSaveKeepsTheOldFileAndTheNextSaveRemovesItsTemporary)
-{
-    TTempFolder folder;
-    const std::string file = folder.File("project.qvp");
-    WriteFileBytes(file, "old");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        TReplacingFile save;
-        if (save.Open(file) && save.Write(std::string(1 << 20, 'x')))
-            ::raise(SIGKILL);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(ReadFileBytes(file), "old");
-    ASSERT_EQ(EntryCount(folder.Path), 2u) << "the killed save's temporary";
+// A user's files that look like temporaries, beside every saved file below; a save removes none.
+const std::string UsersTemporaryLookalikes[] = {".qvtmpAb3xY9", ".qvtmp000000", ".other.qvp.qvtmpAb3xY9",
+                                                "project.qvp.qvtmpAb3xY9", ".project.qvp.qvtmpAb3xY"};
 
-    ASSERT_TRUE(WriteFileReplacing(file, "new"));
-    EXPECT_EQ(ReadFileBytes(file), "new");
-    EXPECT_EQ(EntryCount(folder.Path), 1u);
+TEST(WriteFiles, AKilledSaveKeepsTheOldFileAndTheNextSaveRemovesItsTemporaryAlone)
+{
+    // The longest name the folder takes leaves no room for the temporary's mark in full.
+    for (const std::string& name : {std::string("project.qvp"), std::string(NAME_MAX - 4, 'n') + ".qvp"}) {
+        SCOPED_TRACE(name.size());
+        TTempFolder folder;
+        const std::string file = folder.File(name);
+        WriteFileBytes(file, "old");
+        for (const auto& lookalike : UsersTemporaryLookalikes)
+            WriteFileBytes(folder.File(lookalike), "the user's own");
+        const std::size_t before = EntryCount(folder.Path);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            TReplacingFile save;
+            if (save.Open(file) && save.Write(std::string(1 << 20, 'x')))
+                ::raise(SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(ReadFileBytes(file), "old");
+        ASSERT_EQ(EntryCount(folder.Path), before + 1) << "the killed save's temporary";
+
+        ASSERT_TRUE(WriteFileReplacing(file, "new"));
+        EXPECT_EQ(ReadFileBytes(file), "new");
+        EXPECT_EQ(EntryCount(folder.Path), before);
+        for (const auto& lookalike : UsersTemporaryLookalikes)
+            EXPECT_EQ(ReadFileBytes(folder.File(lookalike)), "the user's own") << lookalike;
+    }
 }
 
-TEST(WriteFiles, ASaveRemovesOnlyTheProgramsOwnTemporariesThatNoSaveIsWriting)
+TEST(WriteFiles, ASaveRemovesOnlyItsTargetsOwnTemporariesThatNoSaveIsWriting)
 {
     TTempFolder folder;
-    const std::string other = folder.File("other.qvp");
+    const std::string project = folder.File("project.qvp");
     TReplacingFile running;
-    ASSERT_TRUE(running.Open(other));
+    ASSERT_TRUE(running.Open(project));
     ASSERT_TRUE(running.Write("being written"));
 
-    const std::string stale[] = {".qvtmpAb3xY9", ".qvtmp000000"};
+    const std::string stale[] = {".project.qvp.qvtmpAb3xY9", ".project.qvp.qvtmp000000"};
     for (const auto& name : stale)
         WriteFileBytes(folder.File(name), "left by a killed save");
-    const std::string otherFiles[] = {".qvtmp12345",  ".qvtmp1234567",    "qvtmpABCDEF", ".qvtmpAB-DEF",
-                                      ".QVTMPABCDEF", "data.qvtmpABCDEF", "hard.txt"};
+    std::vector<std::string> otherFiles(std::begin(UsersTemporaryLookalikes), std::end(UsersTemporaryLookalikes));
+    for (const char* name : {".project.qvp.qvtmp1234567", ".project.qvp.qvtmpAB-DEF", ".PROJECT.QVP.QVTMPABCDEF",
+                             ".project.qvpqvtmpABCDEF", "hard.txt"})
+        otherFiles.emplace_back(name);
     for (const auto& name : otherFiles)
         WriteFileBytes(folder.File(name), "not a temporary");
-    const std::string otherKinds[] = {".qvtmpHardLn", ".qvtmpFolder", ".qvtmpSymLnk", ".qvtmpFifo01", "sub/.qvtmpInSub"};
+    const std::string otherKinds[] = {".project.qvp.qvtmpHardLn", ".project.qvp.qvtmpFolder",
+                                      ".project.qvp.qvtmpSymLnk", ".project.qvp.qvtmpFifo01",
+                                      "sub/.project.qvp.qvtmpInSub"};
     std::filesystem::create_hard_link(folder.File("hard.txt"), folder.File(otherKinds[0]));
     std::filesystem::create_directory(folder.File(otherKinds[1]));
     std::filesystem::create_symlink("hard.txt", folder.File(otherKinds[2]));
@@ -283,7 +302,7 @@ TEST(WriteFiles, ASaveRemovesOnlyTheProgramsOwnTemporariesThatNoSaveIsWriting)
     std::filesystem::create_directory(folder.File("sub"));
     WriteFileBytes(folder.File(otherKinds[4]), "in another folder");
 
-    ASSERT_TRUE(WriteFileReplacing(folder.File("project.qvp"), "saved"));
+    ASSERT_TRUE(WriteFileReplacing(project, "saved"));
     for (const auto& name : stale)
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder.File(name)))) << name;
     for (const auto& names : {std::span<const std::string>(otherFiles), std::span<const std::string>(otherKinds)})
@@ -292,8 +311,8 @@ TEST(WriteFiles, ASaveRemovesOnlyTheProgramsOwnTemporariesThatNoSaveIsWriting)
     EXPECT_EQ(ReadFileBytes(folder.File("hard.txt")), "not a temporary");
 
     ASSERT_TRUE(running.Commit()) << "the running save's temporary must stay";
-    EXPECT_EQ(ReadFileBytes(other), "being written");
-    EXPECT_EQ(EntryCount(folder.Path), std::size(otherFiles) + std::size(otherKinds) + 2u);
+    EXPECT_EQ(ReadFileBytes(project), "being written");
+    EXPECT_EQ(EntryCount(folder.Path), otherFiles.size() + std::size(otherKinds) + 1u);
 }
 
 TEST(WriteFiles, FileSizeLimitFailsTheWriteInsteadOfEndingTheProcess)
@@ -313,19 +332,4 @@ TEST(WriteFiles, FileSizeLimitFailsTheWriteInsteadOfEndingTheProcess)
     EXPECT_EQ(answer, EFBIG);
     EXPECT_EQ(ReadFileBytes(file), "old");
     EXPECT_EQ(EntryCount(folder.Path), 1u);
-}
-
-TEST(Resources, SavedWholeByNameWithoutRegardToCase)
-{
-    TTestResources resources;
-    resources.Add("LANG_EN", std::string("[Info]\r\n\0bytes", 14));
-    TTempFolder folder;
-    const std::string file = folder.File("lang");
-    WriteFileBytes(file, "before");
-
-    EXPECT_FALSE(SaveResourceToFile("lang_xx", file, resources.Module()));
-    EXPECT_EQ(ReadFileBytes(file), "before");
-    EXPECT_TRUE(SaveResourceToFile("lang_en", file, resources.Module()));
-    EXPECT_EQ(ReadFileBytes(file), std::string("[Info]\r\n\0bytes", 14));
-    EXPECT_FALSE(SaveResourceToFile("lang_en", folder.File("missing/lang"), resources.Module()));
 }

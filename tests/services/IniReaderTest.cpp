@@ -35,5 +35,4 @@ TEST(IniReader, IgnoresEntriesBeforeTheFirstSectionAndUnclosedBrackets)
 {
     const TIniReader ini("KEY = outside\n[Open\nKEY = inside\n");
     EXPECT_EQ(ini.ReadString("Open", "KEY"), "inside");
-    EXPECT_EQ(TIniReader::FromFile("/nonexistent/lang.ini").ReadString("Open", "KEY"), std::nullopt);
 }

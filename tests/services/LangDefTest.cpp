@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "services/LangDef.h"
 #include "tests/services/ServicesTestSupport.h"
@@ -142,20 +145,40 @@ TEST_F(LangDefTest, MissingResourceAddsAnEmptyLanguage)
     EXPECT_EQ(Lang.GetCharset(), 1);
 }
 
-TEST_F(LangDefTest, ClearDeletesTheLanguageFilesAndKeepsTheCount)
+TEST_F(LangDefTest, ClearEmptiesTheListsAndKeepsTheCount)
 {
     const std::array<const char*, 2> codes{"en", "de"};
-    TTempFolder folder;
-    std::vector<std::string> files;
-    for (const char* code : codes) {
-        files.push_back(folder.File(std::string(code) + ".ini"));
-        WriteFileBytes(files.back(), FixtureText("lang_plain.ini"));
-        Lang.AddLanguage(files.back(), code);
-    }
+    for (const char* code : codes)
+        Lang.AddLanguage(FixtureText("lang_plain.ini"), code);
+    Lang.SetLanguage(1);
+    EXPECT_EQ(Lang.GetLanguageName(1), "Plain");
+    EXPECT_EQ(Lang.GetText("Common", "YES", ""), "Ja");
     Lang.Clear();
-    for (const auto& file : files)
-        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(Lang.GetLanguageName(0), "");
+    EXPECT_EQ(Lang.GetLanguageCode(), "");
     EXPECT_EQ(Lang.GetCount(), 2);
+}
+
+// A start reads the languages without files, so that neither an end nor a kill leaves any.
+TEST_F(LangDefTest, LoadingTheLanguagesLeavesNoFileInTheTemporaryFolder)
+{
+    const TScopedTempDir tmpDir;
+    Lang.LoadFromResources(Codes, Resources.Module());
+    Lang.SetLanguage(2);
+    EXPECT_EQ(Lang.GetText("Common", "YES", ""), "Ja");
+    EXPECT_TRUE(tmpDir.IsEmpty());
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        TLangDef killed;
+        killed.LoadFromResources(Codes, Resources.Module());
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(tmpDir.IsEmpty());
 }
 
 TEST_F(LangDefTest, LookupsWhileAnotherThreadSwitchesTheLanguageGiveTextsOfALanguage)

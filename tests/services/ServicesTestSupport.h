@@ -1,5 +1,6 @@
 // Helpers of the services tests: an in-memory settings store for the test's lifetime, a
-// temporary folder, file reading, and resource sets built from test bytes.
+// temporary folder and the process's temporary folder pointed at it, file reading, and resource
+// sets built from test bytes.
 #pragma once
 
 #include <filesystem>
@@ -47,6 +48,35 @@ public:
     std::string File(const std::string& name) const { return (Path / name).string(); }
 
     std::filesystem::path Path;
+};
+
+// Points the process's temporary folder ($TMPDIR) at a fresh folder for the helper's lifetime.
+class TScopedTempDir {
+public:
+    TScopedTempDir()
+    {
+        const char* old = std::getenv("TMPDIR");
+        Old = old ? old : "";
+        HadOld = old != nullptr;
+        ::setenv("TMPDIR", Folder.Path.c_str(), 1);
+    }
+    ~TScopedTempDir()
+    {
+        if (HadOld)
+            ::setenv("TMPDIR", Old.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    TScopedTempDir(const TScopedTempDir&) = delete;
+    TScopedTempDir& operator=(const TScopedTempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return Folder.Path; }
+    bool IsEmpty() const { return std::filesystem::is_empty(Folder.Path); }
+
+private:
+    TTempFolder Folder;
+    std::string Old;
+    bool HadOld = false;
 };
 
 inline std::string ReadFileBytes(const std::string& path)

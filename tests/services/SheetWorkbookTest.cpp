@@ -24,31 +24,6 @@
 
 namespace {
 
-// Points the temporary folder at a fresh folder for the test's lifetime.
-class TScopedTempDir {
-public:
-    TScopedTempDir()
-    {
-        const char* old = std::getenv("TMPDIR");
-        Old = old ? old : "";
-        HadOld = old != nullptr;
-        ::setenv("TMPDIR", Folder.Path.c_str(), 1);
-    }
-    ~TScopedTempDir()
-    {
-        if (HadOld)
-            ::setenv("TMPDIR", Old.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-    bool IsEmpty() const { return std::filesystem::is_empty(Folder.Path); }
-
-private:
-    TTempFolder Folder;
-    std::string Old;
-    bool HadOld = false;
-};
-
 // A child process of the given one, 0 when it has none.
 pid_t ChildProcessOf(pid_t parent)
 {
