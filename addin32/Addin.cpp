@@ -182,7 +182,7 @@ void DetachAddin()
         return;
     Attached = false;
     AddinWindows().Destroy();
-    // The language stays as the desktop program stored it; only the temporary files go.
+    // The language stays as the desktop program stored it; only the texts read at load go.
     LangDef.Clear();
     AddinWindows().SetOwner(0);
     excelOleUninit();

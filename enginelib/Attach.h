@@ -5,7 +5,7 @@
 // Loads the language files, selects the user's language and fills the texts; once per load.
 // Every exported function calls it first.
 void AttachLibrary();
-// At the host's unload: removes the caption translation, deletes the temporary language files,
+// At the host's unload: removes the caption translation, drops the language texts,
 // then finalises the windows with finalizeWindows. Nothing when the library is not attached or
 // the process has begun to destroy the library's objects.
 void DetachLibrary(void (*finalizeWindows)());
