@@ -73,7 +73,7 @@ double PdfNormal(double x, double sigma, double mu)
     if (!(sigma > 0.0) || !std::isfinite(x))
         throw neError;
     const double u = (x - mu) / sigma;
-    return DensityExp(-0.5 * u * u) * InvSqrt2Pi / sigma;
+    return DensityExpScaled(-0.5 * u * u, InvSqrt2Pi, sigma);
 }
 
 double LnPdfNormal(double x, double sigma, double mu)

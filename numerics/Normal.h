@@ -6,9 +6,8 @@
 // Phi(z) to double precision over the whole line, relative accuracy in both tails; throws
 // neError for a NaN argument.
 double CdfStdNormal(double z);
-// Density of the normal distribution N(mu, sigma^2) at x; throws neError for sigma <= 0 and
-// beyond about 37.64 standard deviations, where the density falls below the smallest normal
-// double.
+// Density of the normal distribution N(mu, sigma^2) at x, subnormal or 0 where it falls that low;
+// throws neError for sigma <= 0 or an x that is not finite.
 double PdfNormal(double x, double sigma, double mu);
 // ln PdfNormal, also where the density falls below the doubles; throws neError as PdfNormal does
 // for sigma <= 0 or an x that is not finite.

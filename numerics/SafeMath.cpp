@@ -55,6 +55,14 @@ double DensityExp(double x)
     return std::exp(x);
 }
 
+double DensityExpScaled(double x, double factor, double scale)
+{
+    RequireNumber(x);
+    if (x > ExpUnderflowLimit && x < ExpOverflowLimit)
+        return std::exp(x) * factor / scale;
+    return DensityExp(x + std::log(factor) - std::log(scale));
+}
+
 double SafeTan(double x)
 {
     RequireNumber(x);

@@ -24,6 +24,11 @@ double SafeExp(double x);
 // number or 0 it is, never a failure, since a density that underflows inside the support is still a
 // density. Overflow and a NaN argument fail as with SafeExp.
 double DensityExp(double x);
+// e^x·factor/scale for a density whose kernel e^x is multiplied by a positive constant and divided
+// by a positive scale. Where e^x alone leaves the normal range, the logarithms of both join the
+// exponent: a tiny scale must not divide a kernel that has already lost its digits below the normal
+// range, or underflowed to 0, while the density itself is a normal number. Fails as DensityExp.
+double DensityExpScaled(double x, double factor, double scale);
 double SafeTan(double x);
 double SafeArcTan(double x);
 double SafeArcCos(double x);

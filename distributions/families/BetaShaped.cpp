@@ -21,6 +21,11 @@ double TDistBetaShaped::Pdf(double x) const
     return PdfBeta(x, Alpha1, Alpha2, Lower, Upper);
 }
 
+double TDistBetaShaped::LogDensity(double x) const
+{
+    return LnPdfBeta(x, Alpha1, Alpha2, Lower, Upper);
+}
+
 double TDistBetaShaped::Surv(double x) const
 {
     return SurvBeta(x, Alpha1, Alpha2, Lower, Upper);

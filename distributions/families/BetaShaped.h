@@ -20,4 +20,7 @@ public:
     double Rand() override;
     double CalcStat(int code) const override;
     double NegLogLik(const TData& sample) const override;
+
+protected:
+    double LogDensity(double x) const override;
 };

@@ -33,6 +33,17 @@ double TDistBernoulli::Cdf(double x) const
     throw neError;
 }
 
+// P itself above 0: 1 - (1 - P) would lose a P below the rounding of 1.
+double TDistBernoulli::Surv(double x) const
+{
+    FiniteOrFail(x);
+    if (x < 1.0)
+        return P;
+    if (x == 1.0)
+        return 0.0;
+    throw neError;
+}
+
 double TDistBernoulli::Pdf(double x) const
 {
     const double k = WholePart(x);

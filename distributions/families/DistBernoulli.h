@@ -9,6 +9,7 @@ public:
 
     TDistBernoulli();
     double Cdf(double x) const override;
+    double Surv(double x) const override;
     double Pdf(double x) const override;
     double Rand() override;
     bool CheckParams(const double* values) const override;

@@ -5,6 +5,7 @@
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
+#include "numerics/families/KernelGuards.h"
 #include "numerics/families/PowerLaw.h"
 #include "distributions/families/DistWeibull.h"
 #include "distributions/families/LimitStart.h"
@@ -113,7 +114,7 @@ double TDistBurr::Cdf(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return 0.0;
-    const double t = Alpha * (std::log(xp) - std::log(Beta));
+    const double t = Alpha * LnRatio(xp, Beta);
     return -std::expm1(-K * LnOnePlusExp(t));
 }
 
@@ -122,7 +123,7 @@ double TDistBurr::Surv(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return 1.0;
-    const double t = Alpha * (std::log(xp) - std::log(Beta));
+    const double t = Alpha * LnRatio(xp, Beta);
     return std::exp(-K * LnOnePlusExp(t));
 }
 
@@ -137,18 +138,25 @@ double TDistBurr::AtLocation() const
 
 double TDistBurr::Pdf(double x) const
 {
+    if (FromLocation(x, Lower) == 0.0)
+        return AtLocation();
+    return std::exp(LogDensity(x));
+}
+
+double TDistBurr::LogDensity(double x) const
+{
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
-        return AtLocation();
-    const double lnz = std::log(xp) - std::log(Beta);
+        return TDistBase::LogDensity(x);
+    const double lnz = LnRatio(xp, Beta);
     const double lnScale = LnProductQuotient(Alpha, K, Beta);
     if (lnz < 0.0)
-        return std::exp(lnScale + (Alpha - 1.0) * lnz - (K + 1.0) * LnOnePlusExp(Alpha * lnz));
+        return lnScale + (Alpha - 1.0) * lnz - (K + 1.0) * LnOnePlusExp(Alpha * lnz);
     // Above the scale alpha lnz is taken out of ln(1 + z^alpha) exactly: the exponent becomes
     // -lnz - k alpha lnz - (k + 1) ln(1 + z^-alpha), whose terms neither cancel nor meet as
     // infinities of opposite sign when alpha or x is huge.
     const double t = Alpha * lnz;
-    return std::exp(lnScale - lnz - K * t - (K + 1.0) * std::log1p(std::exp(-t)));
+    return lnScale - lnz - K * t - (K + 1.0) * std::log1p(std::exp(-t));
 }
 
 double TDistBurr::CalcHaz(double x, double pdf, double surv) const

@@ -35,6 +35,9 @@ public:
     double Penalty(const TData& sample) const override;
     double NegLogLik(const TData& sample) const override;
 
+protected:
+    double LogDensity(double x) const override;
+
 private:
     // The searches from the present parameters with the location fixed and free.
     void SearchShapesAndScale(TData& sample);

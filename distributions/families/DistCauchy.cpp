@@ -60,6 +60,16 @@ double TDistCauchy::Pdf(double x) const
     return 1.0 / FiniteOrFail(std::numbers::pi * Sigma * (1.0 + z * z));
 }
 
+double TDistCauchy::LogDensity(double x) const
+{
+    const double z = (x - Mu) / Sigma;
+    if (std::isnan(z))
+        throw neError;
+    // Far out 1 + z^2 is z^2, whose square would overflow.
+    const double lnOnePlusZ2 = std::fabs(z) >= FarTail ? 2.0 * std::log(std::fabs(z)) : std::log1p(z * z);
+    return -std::log(std::numbers::pi * Sigma) - lnOnePlusZ2;
+}
+
 void TDistCauchy::GetGraphRange(double& lo, double& hi) const
 {
     lo = Mu - GraphHalfWidth * Sigma;

@@ -24,4 +24,7 @@ public:
     void Estimate(TData& sample) override;
     double NegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
+
+protected:
+    double LogDensity(double x) const override;
 };

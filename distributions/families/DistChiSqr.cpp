@@ -49,6 +49,11 @@ double TDistChiSqr::Pdf(double x) const
     return PdfChiSqr(x, Nu, Lower);
 }
 
+double TDistChiSqr::LogDensity(double x) const
+{
+    return LnPdfGamma(x, Nu / 2.0, 2.0, Lower);
+}
+
 double TDistChiSqr::Surv(double x) const
 {
     return SurvChiSqr(x, Nu, Lower);

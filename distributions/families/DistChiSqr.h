@@ -28,4 +28,7 @@ public:
     double Penalty(const TData& sample) const override;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
+
+protected:
+    double LogDensity(double x) const override;
 };

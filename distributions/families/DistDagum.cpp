@@ -6,6 +6,7 @@
 #include "distributions/LogLikelihood.h"
 #include "distributions/ScopedValue.h"
 #include "numerics/NumError.h"
+#include "numerics/families/KernelGuards.h"
 #include "numerics/families/PowerLaw.h"
 #include "distributions/families/DistFrechet.h"
 #include "distributions/families/LimitStart.h"
@@ -82,7 +83,7 @@ double TDistDagum::CdfFromLocation(double xp) const
 {
     if (xp == 0.0)
         return 0.0;
-    const double t = Alpha * (std::log(xp) - std::log(Beta));
+    const double t = Alpha * LnRatio(xp, Beta);
     return std::exp(-K * LnOnePlusExp(-t));
 }
 
@@ -96,7 +97,7 @@ double TDistDagum::Surv(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return 1.0;
-    const double t = Alpha * (std::log(xp) - std::log(Beta));
+    const double t = Alpha * LnRatio(xp, Beta);
     return -std::expm1(-K * LnOnePlusExp(-t));
 }
 
@@ -112,18 +113,25 @@ double TDistDagum::AtLocation() const
 
 double TDistDagum::Pdf(double x) const
 {
+    if (FromLocation(x, Lower) == 0.0)
+        return AtLocation();
+    return std::exp(LogDensity(x));
+}
+
+double TDistDagum::LogDensity(double x) const
+{
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
-        return AtLocation();
-    const double lnz = std::log(xp) - std::log(Beta);
+        return TDistBase::LogDensity(x);
+    const double lnz = LnRatio(xp, Beta);
     const double lnScale = LnProductQuotient(Alpha, K, Beta);
     if (lnz < 0.0)
-        return std::exp(lnScale + (Alpha * K - 1.0) * lnz - (K + 1.0) * LnOnePlusExp(Alpha * lnz));
+        return lnScale + (Alpha * K - 1.0) * lnz - (K + 1.0) * LnOnePlusExp(Alpha * lnz);
     // Above the scale alpha lnz is taken out of ln(1 + z^alpha) exactly: the exponent becomes
     // -(alpha + 1) lnz - (k + 1) ln(1 + z^-alpha), whose terms neither cancel nor meet as
     // infinities of opposite sign when alpha k or x is huge.
     const double t = Alpha * lnz;
-    return std::exp(lnScale - (Alpha + 1.0) * lnz - (K + 1.0) * std::log1p(std::exp(-t)));
+    return lnScale - (Alpha + 1.0) * lnz - (K + 1.0) * std::log1p(std::exp(-t));
 }
 
 double TDistDagum::CalcHaz(double x, double pdf, double surv) const

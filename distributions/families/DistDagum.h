@@ -32,6 +32,9 @@ public:
     // While a search holds alpha k at 1, k follows alpha.
     void ParamsChanged() override;
 
+protected:
+    double LogDensity(double x) const override;
+
 private:
     // A value on a fixed location keeps a positive finite density only on the line alpha k = 1;
     // set while a search moves along it.

@@ -32,6 +32,11 @@ double TDistErlang::Pdf(double x) const
     return PdfGamma(x - Lower, M, Beta, 0.0);
 }
 
+double TDistErlang::LogDensity(double x) const
+{
+    return LnPdfGamma(x - Lower, M, Beta, 0.0);
+}
+
 double TDistErlang::Surv(double x) const
 {
     return SurvGamma(x - Lower, M, Beta, 0.0);

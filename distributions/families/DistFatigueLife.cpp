@@ -68,9 +68,19 @@ double TDistFatigueLife::Pdf(double x) const
     const double normal = PdfNormal(v, 1.0, 0.0);
     if (normal >= DBL_MIN)
         return normal * (root + 1.0 / root) / (2.0 * Alpha * xp);
-    // Below the normal range the factors would each round the subnormal density again; ln(r + 1/r)
-    // = ln(1 + z) - ln(z)/2.
-    return DensityExp(-0.5 * v * v - LnSqrt2Pi + std::log1p(z) - 0.5 * std::log(z) - std::log(2.0 * Alpha * xp));
+    // Below the normal range the factors would each round the subnormal density again.
+    return DensityExp(LogDensity(x));
+}
+
+double TDistFatigueLife::LogDensity(double x) const
+{
+    const double xp = x - Lower;
+    const double z = xp / Beta;
+    if (z <= 0.0)
+        return TDistBase::LogDensity(x);
+    const double v = NormalVariable(z, Alpha);
+    // ln(r + 1/r) = ln(1 + z) - ln(z)/2.
+    return -0.5 * v * v - LnSqrt2Pi + std::log1p(z) - 0.5 * std::log(z) - std::log(2.0 * Alpha * xp);
 }
 
 double TDistFatigueLife::Rand()

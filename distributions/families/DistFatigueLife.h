@@ -28,6 +28,9 @@ public:
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
 
+protected:
+    double LogDensity(double x) const override;
+
 private:
     // The maximum likelihood with the location held, from the profile likelihood of the scale;
     // false where it cannot be found.

@@ -8,6 +8,7 @@
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/ExpWeibull.h"
+#include "numerics/families/KernelGuards.h"
 #include "numerics/families/PowerLaw.h"
 #include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
@@ -45,7 +46,7 @@ double TDistFrechet::Cdf(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return 0.0;
-    return std::exp(-std::exp(Alpha * (std::log(Beta) - std::log(xp))));
+    return std::exp(-std::exp(Alpha * LnRatio(Beta, xp)));
 }
 
 double TDistFrechet::Surv(double x) const
@@ -53,21 +54,28 @@ double TDistFrechet::Surv(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return 1.0;
-    return -std::expm1(-std::exp(Alpha * (std::log(Beta) - std::log(xp))));
+    return -std::expm1(-std::exp(Alpha * LnRatio(Beta, xp)));
 }
 
 double TDistFrechet::Pdf(double x) const
 {
+    if (FromLocation(x, Lower) == 0.0)
+        return 0.0;
+    return std::exp(LogDensity(x));
+}
+
+double TDistFrechet::LogDensity(double x) const
+{
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
-        return 0.0;
-    const double lnRatio = std::log(Beta) - std::log(xp);
+        return TDistBase::LogDensity(x);
+    const double lnRatio = LnRatio(Beta, xp);
     // Near the location (beta/x)^alpha overflows and drives the density to 0, while
     // (alpha + 1) ln(beta/x) may overflow too: the two infinities would cancel to NaN.
     const double power = std::exp(Alpha * lnRatio);
     if (std::isinf(power))
-        return 0.0;
-    return std::exp(LnProductQuotient(Alpha, 1.0, Beta) + (Alpha + 1.0) * lnRatio - power);
+        return -INFINITY;
+    return LnProductQuotient(Alpha, 1.0, Beta) + (Alpha + 1.0) * lnRatio - power;
 }
 
 void TDistFrechet::GetGraphRange(double& lo, double& hi) const

@@ -48,6 +48,11 @@ double TDistGamma::Pdf(double x) const
     return PdfGamma(x, Alpha, Beta, Lower);
 }
 
+double TDistGamma::LogDensity(double x) const
+{
+    return LnPdfGamma(x, Alpha, Beta, Lower);
+}
+
 double TDistGamma::Surv(double x) const
 {
     return SurvGamma(x, Alpha, Beta, Lower);

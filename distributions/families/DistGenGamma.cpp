@@ -171,6 +171,14 @@ double TDistGenGamma::Pdf(double x) const
             return 0.0;
         throw neError;
     }
+    return FiniteOrFail(std::exp(LogDensity(x)));
+}
+
+double TDistGenGamma::LogDensity(double x) const
+{
+    const double z = (x - Lower) / Beta;
+    if (z <= 0.0 || std::isinf(z))
+        return TDistBase::LogDensity(x);
     // The gamma kernel at w = z^k, as in NegLogLik, keeps the digits that the plain logarithmic
     // form loses for large shapes.
     const double lnZ = std::log(z);
@@ -178,9 +186,9 @@ double TDistGenGamma::Pdf(double x) const
     const double w = std::exp(lnW);
     double lnKernel = 0.0;
     LnGammaKernel(GammaKernelTerms(Alpha), &w, &lnW, &lnKernel, 1);
-    // The power and the scale inside the exponential: the density at scale 1 may leave the normal
+    // The power and the scale inside the logarithm: the density at scale 1 may leave the normal
     // range where the density itself does not.
-    return FiniteOrFail(std::exp(lnKernel - lnZ + std::log(std::fabs(K)) - std::log(Beta)));
+    return lnKernel - lnZ + std::log(std::fabs(K)) - std::log(Beta);
 }
 
 double TDistGenGamma::CalcHaz(double x, double pdf, double surv) const

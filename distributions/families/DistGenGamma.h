@@ -33,6 +33,9 @@ public:
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
 
+protected:
+    double LogDensity(double x) const override;
+
 private:
     // While set, alpha follows k so that k·alpha = 1: the search over k that a sample with values
     // at a fixed location needs.

@@ -28,8 +28,14 @@ double TDistGenLogistic::Cdf(double x) const
 {
     if (CaseCode == gloLogistic)
         return CdfLogistic(x, Sigma, Mu);
-    if (Base(x) > NumEps)
+    if (Base(x) > NumEps) {
+        // Far below the centre for k > 0, t = e^lnT overflows while F = 1/(1 + t) is a subnormal
+        // number, 1/t = (1 + k z)^(1/k) once 1 + 1/t has rounded to 1. There 1 + k z is a
+        // difference near 0, which a fused multiply-add rounds once.
+        if (LnReducedPower(x) >= ExpOverflowLimit)
+            return std::exp(std::log(std::fma(K, (x - Mu) / Sigma, 1.0)) / K);
         return 1.0 / (1.0 + ShapeReducedPower(K, (x - Mu) / Sigma));
+    }
     return K > 0.0 ? 0.0 : 1.0;
 }
 

@@ -222,6 +222,15 @@ double TDistGenPareto::Pdf(double x) const
     return PdfGenPareto(x, Mu, Sigma, K);
 }
 
+double TDistGenPareto::LogDensity(double x) const
+{
+    if (!(x > Mu))
+        return TDistBase::LogDensity(x);
+    if (CaseCode == gpExponential)
+        return -std::log(Sigma) - (x - Mu) / Sigma;
+    return LnPdfGenPareto(x, Mu, Sigma, K);
+}
+
 double TDistGenPareto::Surv(double x) const
 {
     if (x < Mu)

@@ -32,6 +32,9 @@ public:
     double NegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
 
+protected:
+    double LogDensity(double x) const override;
+
 private:
     // The maximum-likelihood fit with μ at the sample minimum, from the profile likelihood in
     // θ = k/σ; false, changing nothing, where that has no interior maximum with k > -1.

@@ -44,7 +44,7 @@ double TDistGumbelMin::Surv(double x) const
 double TDistGumbelMin::Pdf(double x) const
 {
     const double z = (x - Mu) / Sigma;
-    return FiniteOrFail(std::exp(z - std::exp(z)) / Sigma);
+    return FiniteOrFail(DensityExpScaled(z - std::exp(z), 1.0, Sigma));
 }
 
 double TDistGumbelMin::LogDensity(double x) const

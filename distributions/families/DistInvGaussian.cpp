@@ -62,6 +62,11 @@ double TDistInvGaussian::Pdf(double x) const
     return PdfInvGaussian(x, Lambda, Mu, Lower);
 }
 
+double TDistInvGaussian::LogDensity(double x) const
+{
+    return LnPdfInvGaussian(x, Lambda, Mu, Lower);
+}
+
 double TDistInvGaussian::Surv(double x) const
 {
     return SurvInvGaussian(x, Lambda, Mu, Lower);

@@ -52,7 +52,7 @@ double TDistJohnsonSU::Pdf(double x) const
 {
     const double z = (x - Xi) / Lambda;
     const double u = Gamma + Delta * std::asinh(z);
-    return Delta * std::exp(-0.5 * u * u) / (Lambda * std::sqrt(2.0 * std::numbers::pi) * std::hypot(z, 1.0));
+    return DensityExpScaled(-0.5 * u * u, Delta, Lambda * std::sqrt(2.0 * std::numbers::pi) * std::hypot(z, 1.0));
 }
 
 double TDistJohnsonSU::LogDensity(double x) const

@@ -41,7 +41,7 @@ double TDistLaplace::Surv(double x) const
 
 double TDistLaplace::Pdf(double x) const
 {
-    return FiniteOrFail(Lambda / 2.0 * std::exp(-Lambda * std::fabs(x - Mu)));
+    return FiniteOrFail(DensityExpScaled(-Lambda * std::fabs(x - Mu), Lambda / 2.0, 1.0));
 }
 
 double TDistLaplace::LogDensity(double x) const

@@ -81,10 +81,17 @@ double TDistLevy::Surv(double x) const
 
 double TDistLevy::Pdf(double x) const
 {
+    if (x - Lower <= 0.0)
+        return 0.0;
+    return std::exp(LogDensity(x));
+}
+
+double TDistLevy::LogDensity(double x) const
+{
     const double xp = x - Lower;
     if (xp <= 0.0)
-        return 0.0;
-    return std::exp(0.5 * std::log(Sigma / (2.0 * std::numbers::pi)) - 1.5 * std::log(xp) - Sigma / (2.0 * xp));
+        return TDistBase::LogDensity(x);
+    return 0.5 * std::log(Sigma / (2.0 * std::numbers::pi)) - 1.5 * std::log(xp) - Sigma / (2.0 * xp);
 }
 
 double TDistLevy::Rand()

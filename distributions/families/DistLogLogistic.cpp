@@ -6,6 +6,7 @@
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
+#include "numerics/families/KernelGuards.h"
 #include "numerics/families/MomentStats.h"
 #include "numerics/families/PowerLaw.h"
 #include "distributions/families/PenaltyTerms.h"
@@ -50,7 +51,7 @@ double TDistLogLogistic::Cdf(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return 0.0;
-    const double t = Alpha * (std::log(xp) - std::log(Beta));
+    const double t = Alpha * LnRatio(xp, Beta);
     return std::exp(-LnOnePlusExp(-t));
 }
 
@@ -59,27 +60,34 @@ double TDistLogLogistic::Surv(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return 1.0;
-    const double t = Alpha * (std::log(xp) - std::log(Beta));
+    const double t = Alpha * LnRatio(xp, Beta);
     return std::exp(-LnOnePlusExp(t));
 }
 
 double TDistLogLogistic::Pdf(double x) const
 {
-    const double xp = FromLocation(x, Lower);
-    if (xp == 0.0) {
+    if (FromLocation(x, Lower) == 0.0) {
         if (Alpha > 1.0)
             return 0.0;
         if (Alpha == 1.0)
             return 1.0 / Beta;
         throw nePlusInf;
     }
-    const double lnz = std::log(xp) - std::log(Beta);
+    return std::exp(LogDensity(x));
+}
+
+double TDistLogLogistic::LogDensity(double x) const
+{
+    const double xp = FromLocation(x, Lower);
+    if (xp == 0.0)
+        return TDistBase::LogDensity(x);
+    const double lnz = LnRatio(xp, Beta);
     const double lnScale = LnProductQuotient(Alpha, 1.0, Beta);
     if (lnz < 0.0)
-        return std::exp(lnScale + (Alpha - 1.0) * lnz - 2.0 * LnOnePlusExp(Alpha * lnz));
+        return lnScale + (Alpha - 1.0) * lnz - 2.0 * LnOnePlusExp(Alpha * lnz);
     // Above the scale alpha lnz is taken out of ln(1 + z^alpha) exactly, as for the Burr density
     // with k = 1.
-    return std::exp(lnScale - (Alpha + 1.0) * lnz - 2.0 * std::log1p(std::exp(-Alpha * lnz)));
+    return lnScale - (Alpha + 1.0) * lnz - 2.0 * std::log1p(std::exp(-Alpha * lnz));
 }
 
 double TDistLogLogistic::CalcHaz(double x, double pdf, double surv) const

@@ -25,4 +25,7 @@ public:
     void EstimateFreeLoc(TData& sample) override;
     double Penalty(const TData& sample) const override;
     double NegLogLik(const TData& sample) const override;
+
+protected:
+    double LogDensity(double x) const override;
 };

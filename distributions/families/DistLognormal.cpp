@@ -66,7 +66,17 @@ double TDistLognormal::Pdf(double x) const
     }
     // The normal density would leave the normal range before the division by x, which near the
     // location brings it back without its digits: the quotient is formed from its logarithm.
-    return DensityExp(lnKernel - LnSqrt2Pi - std::log(Sigma) - lnShifted);
+    return DensityExp(LogDensity(x));
+}
+
+double TDistLognormal::LogDensity(double x) const
+{
+    const double shifted = x - Lower;
+    if (!(shifted > 0.0))
+        return TDistBase::LogDensity(x);
+    const double lnShifted = std::log(shifted);
+    const double u = (lnShifted - Mu) / Sigma;
+    return -0.5 * u * u - LnSqrt2Pi - std::log(Sigma) - lnShifted;
 }
 
 // The reflected argument keeps the upper tail's digits, which 1 - Cdf loses.

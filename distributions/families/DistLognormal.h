@@ -30,6 +30,9 @@ public:
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
 
+protected:
+    double LogDensity(double x) const override;
+
 private:
     // The standardised logarithm of x measured from the location.
     double LogZ(double xFromLocation) const;

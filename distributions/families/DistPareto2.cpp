@@ -8,6 +8,7 @@
 
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/PowerLaw.h"
 #include "numerics/families/MomentStats.h"
@@ -52,10 +53,17 @@ double TDistPareto2::Pdf(double x) const
     const double lnTail = -(Alpha + 1.0) * std::log1p(x / Beta);
     const double scale = Alpha / Beta;
     if (std::isnormal(scale))
-        return scale * std::exp(lnTail);
+        return DensityExpScaled(lnTail, scale, 1.0);
     // alpha/beta under- or overflows (a subnormal scale, a huge shape); the product is formed
     // from the logarithms, so that an overflowing factor never meets a vanishing one.
-    return std::exp(LnProductQuotient(Alpha, 1.0, Beta) + lnTail);
+    return std::exp(LogDensity(x));
+}
+
+double TDistPareto2::LogDensity(double x) const
+{
+    if (x < 0.0)
+        return TDistBase::LogDensity(x);
+    return LnProductQuotient(Alpha, 1.0, Beta) - (Alpha + 1.0) * std::log1p(x / Beta);
 }
 
 // Below the support the hazard and the cumulative hazard are 0, as the density is.

@@ -79,9 +79,16 @@ double TDistPearson5::Surv(double x) const
 
 double TDistPearson5::Pdf(double x) const
 {
+    if (x - Lower <= 0.0)
+        return 0.0;
+    return FiniteOrFail(std::exp(LogDensity(x)));
+}
+
+double TDistPearson5::LogDensity(double x) const
+{
     const double xp = x - Lower;
     if (xp <= 0.0)
-        return 0.0;
+        return TDistBase::LogDensity(x);
     // The gamma kernel at w = beta/x', as in NegLogLik, keeps the digits that the plain
     // logarithmic form loses for large shapes; where w leaves the normal range its logarithm comes
     // from the parts.
@@ -89,7 +96,7 @@ double TDistPearson5::Pdf(double x) const
     const double lnW = w >= DBL_MIN && w <= DBL_MAX ? std::log(w) : std::log(Beta) - std::log(xp);
     double lnKernel = 0.0;
     LnGammaKernel(GammaKernelTerms(Alpha), &w, &lnW, &lnKernel, 1);
-    return FiniteOrFail(std::exp(lnKernel - std::log(xp)));
+    return lnKernel - std::log(xp);
 }
 
 double TDistPearson5::Rand()

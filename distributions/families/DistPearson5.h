@@ -26,4 +26,7 @@ public:
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
+
+protected:
+    double LogDensity(double x) const override;
 };

@@ -104,9 +104,17 @@ double TDistPearson6::Pdf(double x) const
             return 0.0;
         throw neError;
     }
-    // The scale inside the exponential: the density at scale 1 may leave the normal range where
+    return FiniteOrFail(std::exp(LogDensity(x)));
+}
+
+double TDistPearson6::LogDensity(double x) const
+{
+    const double z = (x - Lower) / Beta;
+    if (z <= 0.0 || std::isinf(z))
+        return TDistBase::LogDensity(x);
+    // The scale inside the logarithm: the density at scale 1 may leave the normal range where
     // the density itself does not.
-    return FiniteOrFail(std::exp(LnPdfBetaOdds(z, Alpha1, Alpha2) - std::log(Beta)));
+    return LnPdfBetaOdds(z, Alpha1, Alpha2) - std::log(Beta);
 }
 
 double TDistPearson6::CalcHaz(double x, double pdf, double surv) const

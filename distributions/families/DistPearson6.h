@@ -29,4 +29,7 @@ public:
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
     double NegLogLik(const TData& sample) const override;
+
+protected:
+    double LogDensity(double x) const override;
 };

@@ -115,7 +115,18 @@ double TDistPowerFunc::Pdf(double x) const
     if (lnPower > ExpUnderflowLimit || !(ratio > 0.0 && ratio < 1.0))
         return FiniteOrFail(Alpha * SafePow(ratio, Alpha - 1.0) / width);
     // Where the power leaves the normal range the density is formed from its logarithm, rounded once.
-    return DensityExp(std::log(Alpha) + lnPower - std::log(width));
+    return DensityExp(LogDensity(x));
+}
+
+double TDistPowerFunc::LogDensity(double x) const
+{
+    const double width = Upper - Lower;
+    const double ratio = (x - Lower) / width;
+    const double lnPower = (Alpha - 1.0) * std::log(ratio);
+    // The logarithmic form only where the power leaves the normal range, as in Pdf.
+    if (lnPower > ExpUnderflowLimit || !(ratio > 0.0 && ratio < 1.0))
+        return TDistBase::LogDensity(x);
+    return std::log(Alpha) + lnPower - std::log(width);
 }
 
 double TDistPowerFunc::NegLogLik(const TData& sample) const

@@ -28,6 +28,9 @@ public:
     // Throws neError for a sample mean of exactly 0.
     void Estimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
+
+protected:
+    double LogDensity(double x) const override;
 };
 
 // ln of the largest double: a log-density above it belongs to a density that overflows, which the

@@ -65,7 +65,15 @@ double TDistRayleigh::Pdf(double x) const
     const double exponent = -0.5 * z * z;
     if (exponent > ExpUnderflowLimit)
         return z / Sigma * std::exp(exponent);
-    return DensityExp(std::log(z) - std::log(Sigma) + exponent);
+    return DensityExp(LogDensity(x));
+}
+
+double TDistRayleigh::LogDensity(double x) const
+{
+    if (x <= Lower)
+        return TDistBase::LogDensity(x);
+    const double z = (x - Lower) / Sigma;
+    return std::log(z) - std::log(Sigma) - 0.5 * z * z;
 }
 
 double TDistRayleigh::CalcHaz(double x, double, double) const

@@ -19,6 +19,17 @@ constexpr int ScaleDef = 30;
 constexpr int CurveColor = 0x000000;  // RGB(0, 0, 0)
 constexpr double LaguerreOrder = 0.5;
 
+// ln f = ln(x·e^-t·I0(t)) - 2 ln sigma - (x - nu)^2/(2 sigma^2) at x > 0 with t = x nu/sigma^2
+// finite: the scaled Bessel function carries the growth of I0 that the Gaussian factor cancels.
+double LnRiceDensity(double x, double t, double nu, double sigma, double twoLnSigma)
+{
+    const double scaledBessel = BesselI0Scaled(t);
+    const double product = x * scaledBessel;
+    const double lnProduct = product >= DBL_MIN ? std::log(product) : std::log(x) + std::log(scaledBessel);
+    const double d = (x - nu) / sigma;
+    return lnProduct - twoLnSigma - 0.5 * d * d;
+}
+
 }  // namespace
 
 TDistRice::TDistRice() : TDistFamily(dsFamily)
@@ -113,8 +124,7 @@ void TDistRice::Estimate(TData& sample)
     FitMLE(sample, steps);
 }
 
-// ln f = ln(x·e^-t·I0(t)) - 2 ln sigma - (x - nu)^2/(2 sigma^2) with t = x nu/sigma^2: the scaled
-// Bessel function carries the growth of I0 that the Gaussian factor cancels.
+// The log-density of LnRiceDensity, with what depends on the parameters alone computed once.
 double TDistRice::NegLogLik(const TData& sample) const
 {
     const double nuOverSigma2 = Nu / Sigma / Sigma;
@@ -125,13 +135,16 @@ double TDistRice::NegLogLik(const TData& sample) const
         const double t = x * nuOverSigma2;
         if (!(x > 0.0) || !std::isfinite(t))
             return LogPdf(x);
-        const double scaledBessel = BesselI0Scaled(t);
-        const double product = x * scaledBessel;
-        const double lnProduct =
-            product >= DBL_MIN ? std::log(product) : std::log(x) + std::log(scaledBessel);
-        const double d = (x - Nu) / Sigma;
-        return lnProduct - twoLnSigma - 0.5 * d * d;
+        return LnRiceDensity(x, t, Nu, Sigma, twoLnSigma);
     });
+}
+
+double TDistRice::LogDensity(double x) const
+{
+    const double t = x * (Nu / Sigma / Sigma);
+    if (!(x > 0.0) || !std::isfinite(t))
+        return TDistBase::LogDensity(x);
+    return LnRiceDensity(x, t, Nu, Sigma, 2.0 * std::log(Sigma));
 }
 
 double TDistRice::Penalty(const TData&) const

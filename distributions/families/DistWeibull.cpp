@@ -71,6 +71,14 @@ double TDistWeibull::Pdf(double x) const
     return PdfWeibull(shifted, Alpha, Beta);
 }
 
+double TDistWeibull::LogDensity(double x) const
+{
+    const double shifted = FromLocation(x);
+    if (shifted == 0.0)
+        return TDistBase::LogDensity(x);
+    return LnPdfWeibull(shifted, Alpha, Beta);
+}
+
 double TDistWeibull::Surv(double x) const
 {
     return SurvWeibull(FromLocation(x), Alpha, Beta);

@@ -34,6 +34,9 @@ public:
     // positive values below the largest; throws neError when the plot is degenerate.
     void InitialEstimate(TData& sample) override;
 
+protected:
+    double LogDensity(double x) const override;
+
 private:
     double FromLocation(double x) const;
 };

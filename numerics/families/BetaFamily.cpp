@@ -125,6 +125,17 @@ double StdBetaDensityAtPoint(double t, double u, double alpha1, double alpha2)
     return std::exp((alpha1 - 1.0) * lnT + (alpha2 - 1.0) * lnU - LnBeta(alpha1, alpha2));
 }
 
+// ln of the standard density at 0 < t = 1 - u, by the likelihood's form.
+double LnStdBetaDensityAtPoint(double t, double u, double alpha1, double alpha2)
+{
+    const double lnT = t <= u ? std::log(t) : std::log1p(-u);
+    const double lnU = t <= u ? std::log1p(-t) : std::log(u);
+    const double d = t * alpha2 - u * alpha1;
+    double lnf = 0.0;
+    TLnStdBetaDensity(alpha1, alpha2)(&lnT, &lnU, &d, &lnf, 1);
+    return lnf;
+}
+
 // Solves I_v(alpha1, alpha2) = p (its complement q = 1 - p) for v in (0, 1/2], the caller having
 // made sure that the root lies there. Newton's method runs on ln v against the logarithm of the
 // smaller tail: both tails behave like powers or exponentials of v, which that scale makes nearly
@@ -242,7 +253,24 @@ double PdfBeta(double x, double alpha1, double alpha2, double a, double b)
     StandardPoint(x, a, b, t, u);
     if (!(t > 0.0 && u > 0.0))
         throw neError;
-    return FiniteOrFail(StdBetaDensityAtPoint(t, u, alpha1, alpha2)) / width;
+    const double density = FiniteOrFail(StdBetaDensityAtPoint(t, u, alpha1, alpha2));
+    if (density >= DBL_MIN)
+        return density / width;
+    // Below the normal range the standard density has lost digits that a narrow interval would
+    // divide into a normal result.
+    return DensityExp(LnStdBetaDensityAtPoint(t, u, alpha1, alpha2) - std::log(width));
+}
+
+double LnPdfBeta(double x, double alpha1, double alpha2, double a, double b)
+{
+    if (x == a || x == b)
+        return std::log(PdfBeta(x, alpha1, alpha2, a, b));
+    double t = 0.0;
+    double u = 0.0;
+    StandardPoint(x, a, b, t, u);
+    if (!(t > 0.0 && u > 0.0))
+        throw neError;
+    return LnStdBetaDensityAtPoint(t, u, alpha1, alpha2) - std::log(b - a);
 }
 
 double InvBetaOdds(double p, double alpha1, double alpha2)

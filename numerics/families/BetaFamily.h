@@ -7,6 +7,8 @@
 double CdfBeta(double x, double alpha1, double alpha2, double a, double b);
 double SurvBeta(double x, double alpha1, double alpha2, double a, double b);
 double PdfBeta(double x, double alpha1, double alpha2, double a, double b);
+// ln PdfBeta, also where the density falls below the doubles; fails as PdfBeta does.
+double LnPdfBeta(double x, double alpha1, double alpha2, double a, double b);
 double InvBeta(double p, double alpha1, double alpha2, double a, double b);
 // The beta-prime variable z = t/u >= 0 of the ratio families (F, Pearson 6, Student's t squared),
 // t beta with shapes alpha1, alpha2: t = z/(1 + z) and u = 1/(1 + z) are each formed from z, so

@@ -133,16 +133,20 @@ double PdfWeibull(double x, double alpha, double beta)
 {
     const double cumulativeHazard = PowOfRatio(x, beta, alpha);
     const double survival = std::exp(-cumulativeHazard);
-    if (survival >= DBL_MIN || std::isnan(survival)) {
+    const double power = PowOfRatio(x, beta, alpha - 1.0);
+    // Each factor of the product must be a normal number: a subnormal power next to the location
+    // (alpha > 1) has lost digits that a small scale would multiply into a normal density.
+    if ((survival >= DBL_MIN && !(power < DBL_MIN)) || std::isnan(survival)) {
         // At x = 0 the power of 0 is infinite for a shape below 1, and the check below fails it.
-        const double density = FiniteOrFail(PowOfRatio(x, beta, alpha - 1.0) * survival * (alpha / beta));
+        const double density = FiniteOrFail(power * survival * (alpha / beta));
         if (density >= DBL_MIN)
             return density;
     }
-    // Far in the upper tail the power may overflow where the density is simply 0.
-    if (std::isinf(cumulativeHazard))
+    // Far in the upper tail the power may overflow where the density is simply 0; at 0 itself the
+    // power of a shape above 1 is 0 (a smaller one has failed above).
+    if (std::isinf(cumulativeHazard) || x == 0.0)
         return 0.0;
-    const double lnPower = alpha == 1.0 ? 0.0 : (alpha - 1.0) * (std::log(x) - std::log(beta));
+    const double lnPower = alpha == 1.0 ? 0.0 : (alpha - 1.0) * LnRatio(x, beta);
     return DensityExp(std::log(alpha / beta) + lnPower - cumulativeHazard);
 }
 

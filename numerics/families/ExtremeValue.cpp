@@ -202,8 +202,9 @@ double SurvLogistic(double x, double sigma, double mu)
 double PdfLogistic(double x, double sigma, double mu)
 {
     // Symmetric about mu: the exponential of minus the distance cannot overflow.
-    const double e = std::exp(-std::fabs((x - mu) / sigma));
-    return FiniteOrFail(e / (sigma * (1.0 + e) * (1.0 + e)));
+    const double lnE = -std::fabs((x - mu) / sigma);
+    const double e = std::exp(lnE);
+    return FiniteOrFail(DensityExpScaled(lnE, 1.0, sigma * (1.0 + e) * (1.0 + e)));
 }
 
 double LnPdfLogistic(double x, double sigma, double mu)
@@ -264,7 +265,7 @@ bool CheckParamsGenLogistic(double k, double sigma)
 double PdfGumbelMax(double x, double sigma, double mu)
 {
     const double z = (x - mu) / sigma;
-    return FiniteOrFail(std::exp(-z - std::exp(-z)) / sigma);
+    return FiniteOrFail(DensityExpScaled(-z - std::exp(-z), 1.0, sigma));
 }
 
 double LnPdfGumbelMax(double x, double sigma, double mu)

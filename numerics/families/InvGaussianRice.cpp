@@ -341,6 +341,16 @@ double PdfInvGaussian(double x, double lambda, double mu, double gamma)
     return DensityValue(InvGaussianDensity(y, lambda, mu));
 }
 
+double LnPdfInvGaussian(double x, double lambda, double mu, double gamma)
+{
+    RequireInvGaussianParams(lambda, mu);
+    const double y = InvGaussianVariable(x, gamma);
+    if (y == 0.0)
+        return std::log(PdfInvGaussian(x, lambda, mu, gamma));
+    return static_cast<double>(0.5L * std::log(lambda / (TwoPi * y)) - std::log(static_cast<long double>(y)) -
+                               InvGaussianExponent(y, lambda, mu));
+}
+
 double CdfInvGaussian(double x, double lambda, double mu, double gamma)
 {
     RequireInvGaussianParams(lambda, mu);

@@ -5,6 +5,8 @@
 // y = x - gamma; y = 0 gives 0 and y < 0 throws neError. Densities (of both families) throw
 // neError where they fall below the smallest normal double, like the guarded exponential.
 double PdfInvGaussian(double x, double lambda, double mu, double gamma);
+// ln PdfInvGaussian, also where the density falls below the doubles; fails as PdfInvGaussian does.
+double LnPdfInvGaussian(double x, double lambda, double mu, double gamma);
 double CdfInvGaussian(double x, double lambda, double mu, double gamma);
 double SurvInvGaussian(double x, double lambda, double mu, double gamma);
 // Newton iteration on the logarithm of x, kept inside a bracket of the root; throws neError

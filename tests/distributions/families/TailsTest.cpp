@@ -184,28 +184,35 @@ TEST(Tails, StudentFarTails)
 }
 
 // Far out in the tails, where a square, an exponential, a power or a product of the plain formula
-// leaves the normal doubles, or a probability's logarithm is a difference of terms near 1e7: each
-// value to 1e-12, and a subnormal one to within two units of its spacing.
+// leaves the normal doubles, or a probability's logarithm is a difference of terms near 1e7; and at
+// scales from 1e-30 to 1e-150, where the standardised kernel lies below the normal doubles before
+// its division by the scale, and the log-density where the density is 0 in doubles: each value to
+// 1e-12, and a subnormal one to within two units of its spacing.
 TEST(Tails, FunctionsFarOutKeepTheirDigits)
 {
     constexpr double Relative = 1e-12;
     constexpr double SubnormalUnits = 2.0;
-    const FixtureTable table = LoadFixture("far_tail_functions.csv");
-    for (const auto& row : table.rows) {
-        auto dist = FamilyOfRow(table, row);
-        const int what = static_cast<int>(row[table.Column("what")]);
-        const double x = row[table.Column("x")];
-        const double reference = row[table.Column("ref")];
-        SCOPED_TRACE(dist->Name.Data() + std::string(" what=") + std::to_string(what) + " x=" + Text(x));
-        double value = 0.0;
-        try {
-            value = what == 1 ? dist->Pdf(x) : what == 2 ? dist->Cdf(x) : dist->Surv(x);
+    for (const char* name : {"far_tail_functions.csv", "small_scale_functions.csv"}) {
+        const FixtureTable table = LoadFixture(name);
+        for (const auto& row : table.rows) {
+            auto dist = FamilyOfRow(table, row);
+            const int what = static_cast<int>(row[table.Column("what")]);
+            const double x = row[table.Column("x")];
+            const double reference = row[table.Column("ref")];
+            SCOPED_TRACE(dist->Name.Data() + std::string(" what=") + std::to_string(what) + " x=" + Text(x));
+            double value = 0.0;
+            try {
+                value = what == 1   ? dist->Pdf(x)
+                        : what == 2 ? dist->Cdf(x)
+                        : what == 3 ? dist->Surv(x)
+                                    : dist->LogPdf(x);
+            }
+            catch (TNumError error) {
+                ADD_FAILURE() << "failed with " << error;
+                continue;
+            }
+            EXPECT_LE(std::fabs(value - reference), Relative * std::fabs(reference) + SubnormalUnits * DBL_TRUE_MIN);
         }
-        catch (TNumError error) {
-            ADD_FAILURE() << "failed with " << error;
-            continue;
-        }
-        EXPECT_LE(std::fabs(value - reference), Relative * reference + SubnormalUnits * DBL_TRUE_MIN);
     }
 }
 
