@@ -9,6 +9,7 @@
 #include "fitting/FitDriver.h"
 #include "numerics/NumError.h"
 #include "services/NumberTexts.h"
+#include "services/TextUtils.h"
 
 namespace {
 
@@ -207,7 +208,8 @@ bool PrepareDistFit(std::string_view code, const double* data, int count, bool o
                 index = -1;
             }
             if (index < 0 || index >= MaxDistSpecValues || !dist.CanFixParam(index)) {
-                message = texts.InvOption + " " + std::string(option);
+                // The option comes from the caller as bytes; the message promises UTF-8.
+                message = texts.InvOption + " " + ValidUtf8(option);
                 return false;
             }
             fixedValues[index] = value;
