@@ -14,8 +14,8 @@ struct TOverflowCall {
     std::vector<double> Args;  // x or p first where the kind takes one, then the parameters
 };
 
-// One of each kind that the add-ins export, and the statistics that only the automation and
-// engine libraries offer; most are +inf before the rule, the quantile -inf.
+// One of each kind that the add-ins export, and statistics that only the automation and engine
+// libraries offer; the engine computes +inf for them, -inf for the quantile.
 inline const std::vector<TOverflowCall> OverflowCalls = {
     {"Uniform", scVar, {-1e308, 1}},
     {"Normal", scVar, {1e308, 0.5}},

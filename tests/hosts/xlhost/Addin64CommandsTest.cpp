@@ -279,7 +279,8 @@ TEST_F(TServerFunctionsTest, ANumberThatIsNotFiniteGivesValueError)
     };
     TXlHost& host = Open();
     EXPECT_TRUE(IsValueError(host.Call("DistVar", {THostValue::String("Uniform(-1e308; 1)")})));
-    EXPECT_TRUE(IsValueError(host.Call("DistInv", {THostValue::String("Normal(1e308; 0)"), THostValue::Number(1e-308)})));
+    EXPECT_TRUE(
+        IsValueError(host.Call("DistInv", {THostValue::String("Normal(1e308; 0)"), THostValue::Number(1e-308)})));
 }
 
 TEST_F(TServerFunctionsTest, DistFunctionsWithoutTheServerAnswerValueError)
