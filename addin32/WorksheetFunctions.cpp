@@ -76,7 +76,11 @@ XLOPER* ResultRecord()
 
 XLOPER* AnswerNumber(double value)
 {
-    ThreadResult.val.num = value;
+    try {
+        ThreadResult.val.num = HostNumber(value);
+    } catch (TNumError) {
+        return AnswerValueError();
+    }
     ThreadResult.xltype = xltypeNum;
     return &ThreadResult;
 }
@@ -96,7 +100,7 @@ XLOPER* EvaluateWorksheetFunction(int id, TWsKind kind, double point, const doub
         // variates come from the same distribution that the density describes.
         if (!dist.Distribution().SetParams(params))
             throw neError;
-        return AnswerNumber(FiniteOrFail(Compute(dist, kind, point)));
+        return AnswerNumber(Compute(dist, kind, point));
     } catch (...) {
         return AnswerValueError();
     }

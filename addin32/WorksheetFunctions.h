@@ -19,6 +19,7 @@ bool WsFamilyExports(const TWsFamily& family, TWsKind kind);
 
 // The calling thread's result record; the next call on the thread overwrites it.
 XLOPER* ResultRecord();
+// The number in the record, or #VALUE! for one that is not finite (HostNumber).
 XLOPER* AnswerNumber(double value);
 XLOPER* AnswerValueError();
 

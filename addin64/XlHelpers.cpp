@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "numerics/NumError.h"
 #include "platform/com/Com.h"
 #include "platform/xll/XlFramework.h"
 
@@ -21,8 +22,12 @@ XLOPER* xlResult()
 
 XLOPER* ResultNumber(double value)
 {
+    try {
+        resultRecord.val.num = HostNumber(value);
+    } catch (TNumError) {
+        return ResultValueError();
+    }
     resultRecord.xltype = xltypeNum;
-    resultRecord.val.num = value;
     return &resultRecord;
 }
 

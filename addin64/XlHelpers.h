@@ -17,6 +17,7 @@ namespace QuorvaneXL64 {
 // The calling thread's answer record: left as a number or as #VALUE!, never with an ownership
 // flag, so the host copies it and frees nothing.
 XLOPER* xlResult();
+// The number in the record, or #VALUE! for one that is not finite (HostNumber).
 XLOPER* ResultNumber(double value);
 XLOPER* ResultValueError();
 

@@ -58,10 +58,7 @@ HRESULT Evaluate(int index, const double* inputs, double* result)
         std::copy(inputs + point, inputs + point + family.ParamCount, params);
         if (!dist->SetParams(static_cast<const double*>(params)))
             return E_INVALIDARG;
-        const double value = Compute(*dist, method.Kind, point ? inputs[0] : 0.0);
-        if (std::isnan(value))
-            return E_INVALIDARG;
-        *result = value;
+        *result = HostNumber(Compute(*dist, method.Kind, point ? inputs[0] : 0.0));
         return S_OK;
     } catch (...) {
         return E_INVALIDARG;

@@ -8,7 +8,8 @@ namespace QuorvaneXL {
 
 // Evaluates distribution method `index` (1 ... MethodCount - 1) on its inputs (x or p first where
 // the kind takes one, then the family's parameters). S_OK with the value in *result, or
-// E_INVALIDARG with *result untouched; E_OUTOFMEMORY when no distribution object can be made.
+// E_INVALIDARG with *result untouched, also for a value that is not finite (HostNumber);
+// E_OUTOFMEMORY when no distribution object can be made.
 HRESULT Evaluate(int index, const double* inputs, double* result);
 // Seeds the shared generator; 0 takes a seed from the clock.
 HRESULT Randomize(int seed);

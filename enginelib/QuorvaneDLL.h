@@ -140,7 +140,8 @@ QV_API int qvDistFit(const char* shortCode, int count, double* data, const char*
 /* 32. One function of the distribution text ("Exp(1.5)") into *result: 3 mean, 6 variance,
  *     7 standard deviation, 8 skewness, 9 excess kurtosis, 13 mode, 14 density, 15 distribution
  *     function, 16 survival, 17 hazard, 18 cumulative hazard (x the point), 19 quantile (x the
- *     probability), 20 a random number. -1 with *result 0 on any failure. */
+ *     probability), 20 a random number. -1 with *result 0 on any failure, a value beyond the range
+ *     of a double among them. */
 QV_API int qvDistFunc(int functionCode, const char* distText, double x, double* result);
 /* 33. The texts to register one worksheet function: distIndex 0 to 56 the family of catalogue
  *     id distIndex + 1, any other index the generic function ("DistCdf", "DistFit" for code 21).

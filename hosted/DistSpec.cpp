@@ -9,6 +9,7 @@
 #include "fitting/FitDriver.h"
 #include "numerics/NumError.h"
 #include "services/NumberTexts.h"
+#include "services/TextUtils.h"
 
 namespace {
 
@@ -129,12 +130,13 @@ std::unique_ptr<TDistProxy> ParseDistSpec(std::string_view text)
     return dist;
 }
 
-double DistFuncValue(int code, std::string_view text, double x)
+namespace {
+
+double FunctionValue(TDistProxy& dist, int code, double x)
 {
-    const std::unique_ptr<TDistProxy> dist = ParseDistSpec(text);
-    const bool continuous = dist->GetDistType() == dtContinuous;
+    const bool continuous = dist.GetDistType() == dtContinuous;
     auto inSupport = [&] {
-        if (!std::isfinite(x) || !dist->InDomain(x))
+        if (!std::isfinite(x) || !dist.InDomain(x))
             throw neError;
     };
     switch (code) {
@@ -144,25 +146,33 @@ double DistFuncValue(int code, std::string_view text, double x)
     case scSkew:
     case scKurt:
     case scMode:
-        return FiniteOrFail(dist->GetStat(code));
-    case fkPdf: inSupport(); return FiniteOrFail(dist->Pdf(x));
-    case fkCdf: inSupport(); return FiniteOrFail(dist->Cdf(x));
-    case fkSurv: inSupport(); return FiniteOrFail(dist->Surv(x));
+        return dist.GetStat(code);
+    case fkPdf: inSupport(); return dist.Pdf(x);
+    case fkCdf: inSupport(); return dist.Cdf(x);
+    case fkSurv: inSupport(); return dist.Surv(x);
     case fkHaz:
     case fkCumHaz:
         if (!continuous)
             throw neError;
         inSupport();
-        return FiniteOrFail(code == fkHaz ? dist->Haz(x) : dist->CumHaz(x));
+        return code == fkHaz ? dist.Haz(x) : dist.CumHaz(x);
     case fkInv:
         if (!continuous || !std::isfinite(x))
             throw neError;
-        return FiniteOrFail(dist->Inv(x));
+        return dist.Inv(x);
     case fkRand:
-        return FiniteOrFail(dist->Rand());
+        return dist.Rand();
     default:
         throw neError;
     }
+}
+
+}  // namespace
+
+double DistFuncValue(int code, std::string_view text, double x)
+{
+    const std::unique_ptr<TDistProxy> dist = ParseDistSpec(text);
+    return HostNumber(FunctionValue(*dist, code, x));
 }
 
 bool PrepareDistFit(std::string_view code, const double* data, int count, bool optionsGiven,
@@ -198,7 +208,8 @@ bool PrepareDistFit(std::string_view code, const double* data, int count, bool o
                 index = -1;
             }
             if (index < 0 || index >= MaxDistSpecValues || !dist.CanFixParam(index)) {
-                message = texts.InvOption + " " + std::string(option);
+                // The option comes from the caller as bytes; the message promises UTF-8.
+                message = texts.InvOption + " " + ValidUtf8(option);
                 return false;
             }
             fixedValues[index] = value;

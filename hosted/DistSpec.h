@@ -31,7 +31,8 @@ std::unique_ptr<TDistProxy> ParseDistSpec(std::string_view text);
 
 // One function or statistic (TStatCode: 3, 6-9, 13-20) of the distribution a text names.
 // Throws for any failure: a refused text, x outside the support, a hazard or quantile of a
-// discrete family, an unsupported code, or a failure of the engine.
+// discrete family, an unsupported code, a failure of the engine, or a value that is not finite
+// (HostNumber).
 double DistFuncValue(int code, std::string_view text, double x);
 
 // The messages of a one-family fit, in the caller's language.

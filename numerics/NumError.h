@@ -25,6 +25,14 @@ inline double FiniteOrFail(double value)
     return value;
 }
 
+// A computed value as the libraries hand it to their hosts: a number that overflowed or is not
+// finite is the failure that each host answers with its own error (#VALUE! in a cell, an error
+// HRESULT, -1), never a number that the caller would take for a result.
+inline double HostNumber(double value)
+{
+    return FiniteOrFail(value);
+}
+
 // A NaN argument can only come from an earlier invalid operation, which is a failure in itself.
 inline void RequireNumber(double x)
 {

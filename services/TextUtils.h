@@ -20,6 +20,10 @@ std::string_view TrimBlanks(std::string_view text);
 // U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
+// The bytes with each one that starts no well-formed character (as IsValidUtf8 judges them)
+// replaced by U+FFFD, so that a message may echo text from outside and stay UTF-8.
+std::string ValidUtf8(std::string_view bytes);
+
 // Each byte as its Windows-1252 character, in UTF-8.
 std::string TextFromCp1252(std::string_view bytes);
 

@@ -145,7 +145,9 @@ double TDistStudent::CalcStat(int code) const
     case scKurt:
         if (Nu <= 4.0)
             throw neUndefined;
-        return 3.0 * (Nu - 2.0) / (Nu - 4.0);
+        // 3 (nu - 2) / (nu - 4) as 3 + 6 / (nu - 4): the product would overflow for huge nu, where
+        // the kurtosis is that of the normal.
+        return 3.0 + 6.0 / (Nu - 4.0);
     case scMode:
         return 0.0;
     default:

@@ -12,6 +12,7 @@
 #include "distributions/DistFactory.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
+#include "tests/hosts/OverflowCalls.h"
 #include "tests/hosts/com/ComHost.h"
 
 namespace {
@@ -296,6 +297,26 @@ TEST_F(TComHostTest, MethodsMeetTheirDocumentedValues)
     EXPECT_EQ(CallMethod(Object, MethodIndex("NormalPdf"), {0, 1}, &result), E_INVALIDARG);
     EXPECT_EQ(CallMethod(Object, MethodCount, {0, 1, 0}, &result), E_INVALIDARG);
     EXPECT_EQ(result, Untouched);
+}
+
+TEST_F(TComHostTest, ResultsBeyondTheLargestNumberFail)
+{
+    for (const TOverflowCall& call : OverflowCalls) {
+        const std::string name = OverflowName(call, false);
+        double result = Untouched;
+        EXPECT_EQ(CallMethod(Object, MethodIndex(name), call.Args, &result), E_INVALIDARG) << name;
+        EXPECT_EQ(result, Untouched) << name;
+    }
+}
+
+// The kurtosis tends to the normal's as nu grows: a huge nu gives it, not an overflow.
+TEST_F(TComHostTest, StudentKurtosisOfAHugeNuIsTheNormals)
+{
+    for (const double nu : {1e10, 1e154, 1e308}) {
+        double result = Untouched;
+        ASSERT_EQ(CallMethod(Object, MethodIndex("StudentKurt"), {nu}, &result), S_OK) << nu;
+        EXPECT_NEAR(result, 6.0 / nu, 1e-15) << nu;
+    }
 }
 
 TEST_F(TComHostTest, IntegerParametersAreFlooredAndBeta2IsDerived)

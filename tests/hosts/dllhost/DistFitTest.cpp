@@ -123,6 +123,26 @@ TEST_F(DistFit, TextIsCutToTheBuffer)
     EXPECT_EQ(Fit("Weibull", data, item, 24), "Invalid option: gamma\xc3\xa9");
 }
 
+// The message is UTF-8 whatever the option's bytes: each byte that starts no character becomes
+// U+FFFD, and whole characters stay as written.
+TEST_F(DistFit, EchoedOptionIsValidUtf8)
+{
+    const struct {
+        const char* Option;
+        const char* Echo;
+    } cases[] = {
+        {"gamma\xe9=0", "gamma\uFFFD=0"},                 // a one-byte code page's letter
+        {"\x80=0", "\uFFFD=0"},                           // a lone continuation byte
+        {"\xe2\x82=0", "\uFFFD\uFFFD=0"},                // a character cut short
+        {"\xc0\xaf=0", "\uFFFD\uFFFD=0"},                // an overlong form
+        {"\xed\xa0\x80=0", "\uFFFD\uFFFD\uFFFD=0"},      // a surrogate
+        {"\xf4\x90\x80\x80=0", "\uFFFD\uFFFD\uFFFD\uFFFD=0"},  // past U+10FFFF
+        {"\xe2\x82\xac\xff", "\u20AC\uFFFD"},              // whole characters are kept
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Fit("Weibull", Sample(), c.Option), std::string("Invalid option: ") + c.Echo) << c.Option;
+}
+
 TEST_F(DistFit, HostFollowsTheFitInOrder)
 {
     TRecorder recorder;

@@ -8,6 +8,7 @@
 
 #include "DllHost.h"
 #include "tests/common/Fixture.h"
+#include "tests/hosts/OverflowCalls.h"
 
 namespace {
 
@@ -110,6 +111,23 @@ TEST(DistFunc, FailuresGiveMinusOneAndZero)
         EXPECT_EQ(rc, -1) << c.Code << " " << (c.Text ? c.Text : "null");
     }
     EXPECT_EQ(Dll().qvDistFunc(15, "Exp(1.5)", 0.7, nullptr), -1);
+}
+
+TEST(DistFunc, ResultsBeyondTheLargestNumberGiveMinusOneAndZero)
+{
+    for (const TOverflowCall& call : OverflowCalls) {
+        const std::string text = OverflowDistText(call);
+        int rc = 0;
+        EXPECT_EQ(Eval(call.Code, text.c_str(), OverflowPoint(call), &rc), 0.0) << call.Code << " " << text;
+        EXPECT_EQ(rc, -1) << call.Code << " " << text;
+    }
+}
+
+// The kurtosis tends to the normal's as nu grows: a huge nu gives it, not an overflow.
+TEST(DistFunc, StudentKurtosisOfAHugeNuIsTheNormals)
+{
+    EXPECT_NEAR(Eval(9, "Student(1e10)", 0), 6e-10, 1e-15);
+    EXPECT_EQ(Eval(9, "Student(1e308)", 0), 0.0);
 }
 
 TEST(DistFuncInfo, PerFamilyTexts)

@@ -1,6 +1,7 @@
 // The 64-bit add-in's commands, its input-data request and its server-backed worksheet
 // functions, with the recording outside server.
 #include <deque>
+#include <limits>
 #include <memory>
 
 #include "tests/hosts/xlhost/Addin64Test.h"
@@ -267,6 +268,19 @@ TEST_F(TServerFunctionsTest, DistFunctionsPassCodeTextAndPoint)
         EXPECT_EQ(CallsFrom(before), std::vector<std::string>{call.str()});
     }
     EXPECT_TRUE(IsValueError(host.Call("DistSkew", {normal})));
+}
+
+// A number that is not finite is no result, even where the server answers it as one.
+TEST_F(TServerFunctionsTest, ANumberThatIsNotFiniteGivesValueError)
+{
+    FakeServer().DistFunc = [](int code, const std::string&, double, double* result) {
+        *result = code == 6 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+        return S_OK;
+    };
+    TXlHost& host = Open();
+    EXPECT_TRUE(IsValueError(host.Call("DistVar", {THostValue::String("Uniform(-1e308; 1)")})));
+    EXPECT_TRUE(
+        IsValueError(host.Call("DistInv", {THostValue::String("Normal(1e308; 0)"), THostValue::Number(1e-308)})));
 }
 
 TEST_F(TServerFunctionsTest, DistFunctionsWithoutTheServerAnswerValueError)

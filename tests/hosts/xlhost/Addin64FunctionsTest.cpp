@@ -8,6 +8,7 @@
 #include "addin64/PerDistTable.h"
 #include "hosted/QuorvaneXL.h"
 #include "platform/com/Activation.h"
+#include "tests/hosts/OverflowCalls.h"
 #include "tests/hosts/xlhost/Addin64Test.h"
 
 namespace {
@@ -161,6 +162,17 @@ TEST_F(TFunctionsTest, LeftOutArgumentsArriveAsZeroAndRandDrawsAnew)
     // A failure leaves #VALUE!, the next success on the thread a number again.
     EXPECT_TRUE(IsValueError(host.Call("NormalCdf", {THostValue::Number(0), THostValue::Number(-1)})));
     EXPECT_EQ(host.Call("NormalCdf", {THostValue::Number(0), THostValue::Number(1)}).Num, 0.5);
+}
+
+TEST_F(TFunctionsTest, ResultsBeyondTheLargestNumberGiveValueErrors)
+{
+    TXlHost& host = Open();
+    for (const TOverflowCall& call : OverflowCalls) {
+        if (!SheetExportsKind(call.Code))
+            continue;
+        const std::string name = OverflowName(call, true);
+        EXPECT_TRUE(IsValueError(CallExport(host, name, call.Args))) << name;
+    }
 }
 
 TEST_F(TFunctionsTest, WithoutTheLibraryObjectEveryExportAnswersValueError)

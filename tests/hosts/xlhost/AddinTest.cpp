@@ -23,6 +23,7 @@
 #include "services/Shell.h"
 #include "tests/common/Fixture.h"
 #include "tests/hosts/ExportedNames.h"
+#include "tests/hosts/OverflowCalls.h"
 #include "tests/hosts/xlhost/XlHost.h"
 
 namespace {
@@ -614,6 +615,17 @@ TEST_F(AddinHost, BadArgumentsAndPointsOutsideTheSupportGiveValueErrors)
     for (const char* name : {"PoissonHaz", "PoissonCHaz"})
         EXPECT_EQ(CallExported(name, {2, 2.5}).Type, xltypeNum) << name;
     EXPECT_EQ(CallExported("PoissonInv", {0.5, 2.5}).Num, 2);
+}
+
+TEST_F(AddinHost, ResultsBeyondTheLargestNumberGiveValueErrors)
+{
+    OpenHost(12);
+    for (const TOverflowCall& call : OverflowCalls) {
+        if (!SheetExportsKind(call.Code))
+            continue;
+        const std::string name = OverflowName(call, true);
+        EXPECT_TRUE(IsValueError(CallExported(name, call.Args))) << name;
+    }
 }
 
 std::vector<double> Draws(const std::string& name, const std::vector<double>& args, int count)

@@ -272,6 +272,8 @@ TEST_F(DistTextHost, DistFitRefusesOptionsAndDataWithTheirMessages)
     EXPECT_EQ(fit("Weibull", data, Text("Gamma=0")), "Invalid option: Gamma=0");
     EXPECT_EQ(fit("Weibull", data, Text("gamma=0; alpha = x ")), "Invalid option:  alpha = x ");
     EXPECT_EQ(fit("Weibull", data, Text("gamma")), "Invalid option: gamma");
+    // The echo stays UTF-8: a byte that starts no character is replaced.
+    EXPECT_EQ(fit("Weibull", data, Text("gamm\xe1=0")), "Invalid option: gamm\uFFFD=0");
     EXPECT_EQ(fit("Weibull", data, THostValue::Number(1)), "Invalid options.");
     EXPECT_EQ(fit("Weibull", data, THostValue::Reference(0, XLREF12{0, 0, 0, 0})), "Invalid options.");
     EXPECT_EQ(fit("weibull", data, THostValue::Missing()), "Incorrect distribution name.");
