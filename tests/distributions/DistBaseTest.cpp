@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "distributions/MleSearch.h"
+#include "tests/common/CancelFrom.h"
 #include "tests/common/Fixture.h"
 #include "numerics/NumError.h"
 #include "tests/distributions/TestFamilies.h"
@@ -479,19 +480,6 @@ public:
         FitMLE(sample, steps);
         PastSearch = true;
     }
-};
-
-// Answers a cancel from its at-th question on, and asks at every poll of the fit's watch.
-class TCancelFrom : public TProgress {
-public:
-    explicit TCancelFrom(int at) : at(at) { PulseInterval = std::chrono::steady_clock::duration::zero(); }
-
-    int asked = 0;
-
-    bool Canceled() override { return ++asked >= at; }
-
-private:
-    int at;
 };
 
 // A cancel seen inside the search ends the whole fit as a cancel: the estimate does not go on

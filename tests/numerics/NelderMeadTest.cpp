@@ -1,6 +1,7 @@
 #include "numerics/NelderMead.h"
 
 #include "numerics/NumError.h"
+#include "tests/common/CancelFrom.h"
 #include "tests/common/Concurrent.h"
 
 #include <gtest/gtest.h>
@@ -193,20 +194,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFailureCase{"initial_simplex", 2, true, {{0, 0}, {1, 0}}},
                       TFailureCase{"first_reflection", 4, false, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {1, 0}}}),
     [](const auto& info) { return info.param.name; });
-
-// Answers a cancel from its at-th question on. It asks for a pulse at every poll, so that each
-// evaluation of the search asks once.
-class TCancelFrom : public TProgress {
-public:
-    explicit TCancelFrom(int at) : at(at) { PulseInterval = std::chrono::steady_clock::duration::zero(); }
-
-    int asked = 0;
-
-    bool Canceled() override { return ++asked >= at; }
-
-private:
-    int at;
-};
 
 // A cancel is no failure of the search (NelderMeadFailure): seen by the progress watch at the
 // first evaluation after the first simplex, it reaches the caller as the cancel it is, and the
