@@ -124,7 +124,9 @@ double TDistProxy::GetParam(int i) const
 double TDistProxy::Rand()
 {
     Checked();
-    return Answer(dist->Rand());
+    // A draw past the largest double is no value of the distribution: the samples and tables
+    // that take draws count it as failed instead of holding +inf.
+    return HostNumber(Answer(dist->Rand()));
 }
 
 const TDistBase& TDistProxy::Checked() const

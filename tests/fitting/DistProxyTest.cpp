@@ -313,6 +313,24 @@ TEST_F(DistProxyTest, KindTextsComeFromTheLanguageWithEnglishFallbacks)
     EXPECT_EQ(proxy->GetParamKindText(2), "");
 }
 
+// A draw beyond the largest double is no random number: the windows' sample generators and the
+// hosts' tables take it as a failed draw, never as +inf.
+TEST_F(DistProxyTest, DrawsBeyondTheLargestNumberFail)
+{
+    TDistProxy proxy(CreateDistByCode("ChiSqr"));
+    std::vector<double> values = {1e308, 1e308};
+    ASSERT_TRUE(proxy.Distribution().SetParams(values.data()));
+    int failed = 0;
+    for (int draw = 0; draw < 20; ++draw) {
+        try {
+            EXPECT_TRUE(std::isfinite(proxy.Rand()));
+        } catch (TNumError) {
+            ++failed;
+        }
+    }
+    EXPECT_GT(failed, 0);
+}
+
 TEST(PtrVect, OwningVectorDeletesWhatItErasesOrClears)
 {
     int deletions = 0;
