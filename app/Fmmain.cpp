@@ -52,6 +52,7 @@
 #include "forms/Metafile.h"
 #include "forms/QtText.h"
 #include "forms/SpreadSheet.h"
+#include "forms/StatusLineHints.h"
 #include "forms/WindowPlacement.h"
 #include "hosted/MenuAction.h"
 #include "results/FitDetailsLink.h"
@@ -123,39 +124,6 @@ QIcon TreeIcon(int imageIndex)
     }
 }
 
-// Hints of the main window's controls and of its items' windows go to the status line only: a
-// pop-up tip is never shown, and a control whose hint is a tip alone (a hint without a bar
-// serves as both) shows that tip in the status line instead.
-class TStatusLineHints final : public QObject {
-public:
-    TStatusLineHints(QWidget& window, std::function<void(const QString&)> show)
-        : QObject(&window), Window(window), Show(std::move(show))
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
-            return false;
-        const auto* widget = static_cast<const QWidget*>(watched);
-        if (widget->window() != &Window)
-            return false;
-        for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
-            const QString hint = widget->statusTip().isEmpty() ? widget->toolTip() : widget->statusTip();
-            if (!hint.isEmpty()) {
-                Show(hint);
-                break;
-            }
-        }
-        return true;
-    }
-
-private:
-    QWidget& Window;
-    std::function<void(const QString&)> Show;
-};
-
 }  // namespace
 
 int RootImageIndex(bool expanded, int childCount)
@@ -178,7 +146,13 @@ TfMain::TfMain(QWidget* owner) : QMainWindow(owner)
     CreateControls();
     CreateMenus();
     SetItemHost(this);
-    new TStatusLineHints(*this, [this](const QString& hint) { ShowHint(hint); });
+    // Every window's hints go to the status line only: no pop-up tip is ever shown, and a control
+    // whose hint is a tip alone shows that tip in the status line instead.
+    new TStatusLineHints(*this, [this](const QString& hint) {
+        if (!hint.isEmpty())
+            ShowHint(hint);
+        return true;
+    });
 
     AskSaveQuestion = [this](const std::string& question) {
         QMessageBox box(QMessageBox::Question, Q(LangText("Common", "CONFIRM")), Q(question),

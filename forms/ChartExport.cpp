@@ -5,7 +5,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
@@ -15,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <qcustomplot.h>
 
@@ -199,6 +202,34 @@ bool PrintChart(const TChart& chart, const TChartView& view, const std::string& 
     return painter.end();
 }
 
+namespace {
+
+// Report pages print at the size they show on a screen of this many pixels to the inch, inside a
+// blank border of this many inches.
+constexpr int ReportDotsPerInch = 96;
+constexpr double ReportMarginInches = 2 / 2.54;
+
+void PrintReportPages(const QTextDocument& report, QPrinter& printer)
+{
+    // The pages are laid out in the pixels of a common screen and the painter scales them to the
+    // printer as a whole. Laid out on the printer itself, the pages' font sizes in pixels would be
+    // taken as printer dots and their text would print at a small fraction of its size.
+    QImage screen(1, 1, QImage::Format_RGB32);
+    screen.setDotsPerMeterX(qRound(ReportDotsPerInch / 0.0254));
+    screen.setDotsPerMeterY(qRound(ReportDotsPerInch / 0.0254));
+    const std::unique_ptr<QTextDocument> document(report.clone());
+    document->documentLayout()->setPaintDevice(&screen);
+    QTextFrameFormat frame = document->rootFrame()->frameFormat();
+    frame.setMargin(ReportMarginInches * ReportDotsPerInch);
+    document->rootFrame()->setFrameFormat(frame);
+    document->setPageSize(printer.pageRect(QPrinter::Inch).size() * ReportDotsPerInch);
+    // No page range: the whole document.
+    printer.setFromTo(0, 0);
+    document->print(&printer);
+}
+
+}  // namespace
+
 QPrinter& ChartPrinter()
 {
     // Never freed: a printer outliving the application object must not be destroyed after it.
@@ -222,12 +253,9 @@ bool ShowPrinterSetup()
     return dialog.exec() == QDialog::Accepted;
 }
 
-void PrintReportDocument(QTextBrowser& view)
+void PrintReportDocument(const QTextBrowser& view)
 {
-    QPrinter& printer = ChartPrinter();
-    // No page range: the whole document.
-    printer.setFromTo(0, 0);
-    view.print(&printer);
+    PrintReportPages(*view.document(), ChartPrinter());
 }
 
 void PrintReportHtml(const std::string& html, const QTextBrowser& look)
@@ -236,9 +264,7 @@ void PrintReportHtml(const std::string& html, const QTextBrowser& look)
     document.setDefaultFont(look.document()->defaultFont());
     document.setDefaultStyleSheet(look.document()->defaultStyleSheet());
     document.setHtml(QString::fromStdString(html));
-    QPrinter& printer = ChartPrinter();
-    printer.setFromTo(0, 0);
-    document.print(&printer);
+    PrintReportPages(document, ChartPrinter());
 }
 
 void DrawRectOutline(QPainter& painter, const QRect& rect)

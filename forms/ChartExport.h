@@ -61,8 +61,8 @@ bool IsPrinterInstalled();
 // The printer set-up dialog for ChartPrinter; true when confirmed.
 bool ShowPrinterSetup();
 // Prints every page of a result page's document on the program's printer, as the printer set-up
-// left it.
-void PrintReportDocument(QTextBrowser& view);
+// left it, at the size the page shows on a common screen and without header or footer.
+void PrintReportDocument(const QTextBrowser& view);
 // Prints every page of a report given as HTML, in the fonts and styles of the page that shows
 // such reports, on the program's printer.
 void PrintReportHtml(const std::string& html, const QTextBrowser& look);

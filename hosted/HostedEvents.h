@@ -5,6 +5,7 @@
 
 #include <string>
 
+class QString;
 class QTextBrowser;
 class TfDistView;
 class TfFitMain;
@@ -39,8 +40,13 @@ public:
     void PrintChart(const TfrmFit& fit);
     void ExportReport(const std::string& html);
     void PrintReport(QTextBrowser* viewer);
+    // The application's hint, shown in the viewer's status line while the viewer shows, else in
+    // the fitting results window's while that window exists (an empty one shows nothing); false
+    // when neither takes it, and a pop-up tip shows it instead.
+    bool ShowHint(const QString& hint);
     // Sends the help requests of the forms that both hosts create (forms/Forms.h and the About
-    // window) and the viewer's chart export and printing here; the forms must exist.
+    // window) and the viewer's chart export and printing here, and the hints of every window to
+    // ShowHint; the forms must exist.
     void WireForms();
     // Sends the fitting results window's help, export and print requests here.
     void WireFitWindow(TfFitMain& window);

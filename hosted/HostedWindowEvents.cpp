@@ -1,5 +1,6 @@
 // The hosted event handler's answers that need the windows: the export and printing of the
-// viewer's chart, the fit window's graph and its result pages, and the wiring of the forms.
+// viewer's chart, the fit window's graph and its result pages, the hints, and the wiring of the
+// forms.
 #include <QTextBrowser>
 #include <qcustomplot.h>
 
@@ -8,6 +9,7 @@
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/Forms.h"
+#include "forms/StatusLineHints.h"
 #include "hosted/Fmfitmain.h"
 #include "hosted/HostedEvents.h"
 #include "results/Fmfitopt.h"
@@ -62,6 +64,20 @@ void THostedEvents::PrintReport(QTextBrowser* viewer)
     }
 }
 
+bool THostedEvents::ShowHint(const QString& hint)
+{
+    const bool viewerShows = fDistView && fDistView->isVisible();
+    if (!viewerShows && !fFitMain)
+        return false;
+    if (hint.isEmpty())
+        return true;
+    if (viewerShows)
+        fDistView->DisplayHint("|" + hint);
+    else
+        fFitMain->DisplayHint("|" + hint);
+    return true;
+}
+
 void THostedEvents::WireFitWindow(TfFitMain& window)
 {
     window.OnHelpPage = [this](const std::string& page) { ShowHelpPage(page); };
@@ -89,4 +105,5 @@ void THostedEvents::WireForms()
     fDistView->OnExportChart = [this, viewer = fDistView](QWidget*) { ExportChart(*viewer); };
     fDistView->OnPrintChart = [this, viewer = fDistView](QWidget*) { PrintChart(*viewer); };
     fRand->OnHelpPage = help;
+    new TStatusLineHints(*fDistView, [this](const QString& hint) { return ShowHint(hint); });
 }

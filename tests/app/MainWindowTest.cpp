@@ -1,4 +1,7 @@
 // The main window's tree, items, questions, language switch and project files, offscreen.
+#include <filesystem>
+#include <functional>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QApplication>
@@ -11,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QMessageBox>
+#include <QPageSize>
 #include <QPrinter>
 #include <QTimer>
 #include <QTest>
@@ -27,6 +31,7 @@
 #include "results/Frfit.h"
 #include "services/Tags.h"
 #include "tests/app/ShellTestSupport.h"
+#include "tests/common/PrintedText.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistview.h"
 #include "viewer/Fmprogr.h"
@@ -851,6 +856,81 @@ TEST_F(TShellTest, PrintedFitPagesAreTheExportForm)
     printer.setOutputFileName(QString());
     EXPECT_GT(PdfPageCount(ReadWholeFile(printed)), PdfPageCount(ReadWholeFile(screen)));
     EXPECT_EQ(PdfPageCount(ReadWholeFile(popup)), PdfPageCount(ReadWholeFile(printed)));
+}
+
+// Both Print commands print the fit's result pages, and the menu's Print a statistics report, with
+// text of a reading size on A4 and on Letter: a word's box about 10 points high, where a page
+// drawn in the printer's own dots shrinks it below a point.
+TEST_F(TShellTest, PrintedResultPagesHaveTextOfReadingSize)
+{
+    TfrmFit* fit = MakeNormalFitItem("Fit1");
+    fit->SetGoodnessOptions();
+    fit->ComputeGoodnessOfFit();
+    TfrmResText* report = Main->CreateResTextItem();
+    report->Item->SetName("Stat1");
+    std::vector<double> values;
+    for (int i = 1; i <= 30; ++i)
+        values.push_back(0.5 * i + 0.02 * i * i);
+    TData sample;
+    ASSERT_EQ(sample.SetData(dtContinuous, wtPlain, 30, values.data(), nullptr), sdAccepted);
+    sample.SortAndGroup();
+    report->BuildReport(sample);
+    report->ShowInWindow();
+    Settle();
+
+    QPrinter& printer = ChartPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::string pdf = TempPath("printed.pdf");
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    const auto acceptSetup = [] {
+        QTimer::singleShot(0, [] {
+            if (auto* setup = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                setup->accept();
+        });
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Print;
+    };
+    const TCase cases[] = {
+        {"summary from the menu",
+         [&] {
+             Main->ActivateItem(fit->Item);
+             fit->PageControl->setCurrentWidget(fit->pageSummary);
+             Main->FilePrintResultsExecute();
+         }},
+        {"goodness of fit from the menu",
+         [&] {
+             Main->ActivateItem(fit->Item);
+             fit->PageControl->setCurrentWidget(fit->pageGoodness);
+             Main->FilePrintResultsExecute();
+         }},
+        {"goodness of fit from the page's pop-up menu",
+         [&] {
+             fit->PageControl->setCurrentWidget(fit->pageGoodness);
+             fit->miPrintResults->trigger();
+         }},
+        {"statistics report from the menu",
+         [&] {
+             Main->ActivateItem(report->Item);
+             Main->FilePrintResultsExecute();
+         }},
+    };
+    for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+        printer.setPageSize(QPageSize(paper));
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (paper == QPageSize::A4 ? " on A4" : " on Letter"));
+            std::filesystem::remove(pdf);
+            acceptSetup();
+            c.Print();
+            const std::vector<TPrintedWord> words = PrintedWords(pdf);
+            ASSERT_GE(words.size(), 5u) << "pdftotext (poppler-utils) reads the print";
+            EXPECT_GT(MedianWordHeight(words), 8.0);
+            EXPECT_LT(MedianWordHeight(words), 14.0);
+        }
+    }
+    printer.setOutputFileName(QString());
+    printer.setPageSize(QPageSize(QPageSize::A4));
 }
 
 // The export dialog offers the name of the item exported, not the name chosen for the export

@@ -1,7 +1,9 @@
-// The main window's child windows as projects bring them back, its Window commands, its hints,
-// its language switch of the dialogs and the pop-up menu of a statistics report, offscreen.
+// The main window's child windows as projects bring them back, its Window commands, the hints of
+// every window, its language switch of the dialogs and the pop-up menu of a statistics report,
+// offscreen.
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <qcustomplot.h>
@@ -23,12 +26,15 @@
 #include "app/Frtable.h"
 #include "distributions/Data.h"
 #include "forms/Forms.h"
+#include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
 #include "results/Frfit.h"
 #include "tests/app/ShellTestSupport.h"
+#include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistprop.h"
 #include "viewer/Fmdistview.h"
 #include "viewer/Fmgeneralopt.h"
+#include "viewer/Frdistparams.h"
 #include "viewer/Frrestext.h"
 
 // Child windows come back from a project as they were saved: maximised, or at their place and
@@ -128,6 +134,78 @@ TEST_F(TShellTest, HintsShowInTheStatusLineNotAsTips)
         EXPECT_EQ(Main->paneHint->text(), c.Hint);
         QToolTip::hideText();
     }
+}
+
+namespace {
+
+// Asks the control for its pop-up tip as a pause of the pointer over it does; true when a tip
+// popped up.
+bool PopsUpATip(QWidget* control)
+{
+    const QPoint at = control->rect().center();
+    QHelpEvent tip(QEvent::ToolTip, at, control->mapToGlobal(at));
+    QApplication::sendEvent(control, &tip);
+    const bool shown = QToolTip::isVisible();
+    QToolTip::hideText();
+    return shown;
+}
+
+QToolButton* ButtonOf(const QWidget& window, const QAction* action)
+{
+    for (QToolButton* button : window.findChildren<QToolButton*>())
+        if (button->defaultAction() == action)
+            return button;
+    return nullptr;
+}
+
+}  // namespace
+
+// No window of the program pops up a tip: the viewer's, a dialog's and the details window's
+// controls show their hints in the status line, the viewer's while it shows, else the main
+// window's; a tool button made from an action shows the action's status text, a control whose
+// hint is a tip alone that tip.
+TEST_F(TShellTest, NoWindowPopsUpATip)
+{
+    TfDistView view;
+    fDistView = &view;
+    TfFitOpt fitOpt(Main.get());
+    TfDistDetails details;
+    for (QWidget* window : std::initializer_list<QWidget*>{&view, &fitOpt, &details})
+        window->show();
+    Settle();
+    int hinted = 0;
+    for (const QWidget* window : std::initializer_list<QWidget*>{&view, &fitOpt, &details})
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (!control->isVisible())
+                continue;
+            hinted += !control->toolTip().isEmpty();
+            EXPECT_FALSE(PopsUpATip(control)) << control->metaObject()->className() << " "
+                                              << control->toolTip().toStdString();
+        }
+    EXPECT_GT(hinted, 20);
+
+    struct TCase {
+        QWidget* Control;
+        std::string Hint;
+    };
+    const TCase onViewer[] = {
+        {ButtonOf(view, view.ViewZoomIn), "Increases the scale of the graph."},
+        {view.editMin, "Lower Bound"},
+        {view.Params->Edits[0], view.Params->Edits[0]->toolTip().toStdString()},
+        {ButtonOf(details, details.Fit), "Estimate parameters"},
+    };
+    for (const TCase& c : onViewer) {
+        ASSERT_NE(c.Control, nullptr) << c.Hint;
+        ASSERT_FALSE(c.Hint.empty());
+        view.sbarStandard->clearMessage();
+        PopsUpATip(c.Control);
+        EXPECT_EQ(view.sbarStandard->currentMessage().toStdString(), c.Hint);
+    }
+    view.hide();
+    Main->paneHint->clear();
+    PopsUpATip(fitOpt.btnSave);
+    EXPECT_EQ(Main->paneHint->text().toStdString(), "Save options as default");
+    fDistView = nullptr;
 }
 
 // While the viewer shows, the main window's hints go to the viewer's status line.

@@ -18,7 +18,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPageSize>
 #include <QPrinter>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -27,6 +29,7 @@
 #include "distributions/Data.h"
 #include "fitting/Dist.h"
 #include "forms/ChartExport.h"
+#include "tests/common/PrintedText.h"
 #include "tests/forms/DataModuleTestSupport.h"
 
 namespace {
@@ -532,6 +535,42 @@ TEST_F(ChartExportTest, PrintsOnePageToPdf)
 
     printer.setOutputFileName(QString::fromStdString(In("no/such/folder/print.pdf")));
     EXPECT_FALSE(PrintChart(Chart, DefaultChartView(Chart), "", printer));
+}
+
+// A report prints whole, without header or footer, at the size that it shows on a common screen,
+// on any paper: text given in pixels as on screen (12 pixels make 9 points), text given in points
+// at that size.
+TEST_F(ChartExportTest, ReportsPrintTheirTextAtReadingSize)
+{
+    QTextBrowser look;
+    QPrinter& printer = ChartPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    std::string lines;
+    for (int i = 0; i < 150; ++i)
+        lines += "<p>line" + std::to_string(i) + "</p>";
+    for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+        SCOPED_TRACE(paper);
+        printer.setPageSize(QPageSize(paper));
+        double heights[2] = {};
+        for (int unit = 0; unit < 2; ++unit) {
+            printer.setOutputFileName(QString::fromStdString(In("report.pdf")));
+            PrintReportHtml(std::string("<body style=\"font-size: ") + (unit == 0 ? "12px" : "10pt") + "\">" + lines,
+                            look);
+            const std::vector<TPrintedWord> words = PrintedWords(In("report.pdf"));
+            ASSERT_FALSE(words.empty()) << "pdftotext (poppler-utils) reads the print";
+            // No page header or footer.
+            EXPECT_EQ(words.size(), 150u);
+            EXPECT_EQ(words.back().Text, "line149");
+            EXPECT_GT(words.back().Page, 1);
+            heights[unit] = MedianWordHeight(words);
+        }
+        // A word's box is a little higher than its font size.
+        EXPECT_GT(heights[1], 10.0);
+        EXPECT_LT(heights[1], 13.0);
+        EXPECT_NEAR(heights[0] / heights[1], 0.9, 0.03);
+    }
+    printer.setOutputFileName(QString());
+    printer.setPageSize(QPageSize(QPageSize::A4));
 }
 
 TEST_F(ChartExportTest, PrintCopyKeepsWhatTheScreenDraws)

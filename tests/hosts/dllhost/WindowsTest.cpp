@@ -1,19 +1,24 @@
 // The engine's windows inside a host: the information box, the commands that show windows
-// modally, the general options, help without a help file, and the fitting command.
+// modally, the general options, help without a help file, the fitting command and the hints.
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QAbstractButton>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +48,24 @@ void Click(QWidget* window, const char* caption)
             return;
         }
     ADD_FAILURE() << "no button " << caption;
+}
+
+// Asks every shown control of the window that has a hint for its pop-up tip, as a pause of the
+// pointer over it does; the number of tips that popped up, and of controls asked.
+std::pair<int, int> TipsPoppedUp(const QWidget* window)
+{
+    int tips = 0, asked = 0;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->toolTip().isEmpty())
+            continue;
+        ++asked;
+        const QPoint at = control->rect().center();
+        QHelpEvent tip(QEvent::ToolTip, at, control->mapToGlobal(at));
+        QApplication::sendEvent(control, &tip);
+        tips += QToolTip::isVisible();
+        QToolTip::hideText();
+    }
+    return {tips, asked};
 }
 
 }  // namespace
@@ -263,4 +286,41 @@ TEST(EngineWindows, InformationBoxHelpOpensTheDistributionHelp)
     EXPECT_EQ(api.qvMessageInfo("No such family", 999), 0);
     EXPECT_EQ(warning, "No such family");
     api.qvSetHelpFName(nullptr);
+}
+
+// The hosted windows pop up no tip while a status line takes the hints: the viewer's while it
+// shows, the results window's while it exists. Without either, a dialog's hints pop up as tips.
+TEST(EngineWindows, HintsGoToAStatusLineWhileOneIsThere)
+{
+    TQvApi& api = InitialisedDll();
+    std::pair<int, int> random, viewer, results;
+    std::string viewerLine, resultsLine;
+    OnModal("TfRand", [&](QWidget* window) {
+        random = TipsPoppedUp(window);
+        window->close();
+    });
+    EXPECT_EQ(api.qvCmdRand(), 0);
+    EXPECT_GT(random.first, 0);
+
+    OnModal("TfDistView", [&](QWidget* window) {
+        viewer = TipsPoppedUp(window);
+        viewerLine = window->findChild<QStatusBar*>()->currentMessage().toStdString();
+        window->close();
+    });
+    EXPECT_EQ(api.qvCmdAssist(), 0);
+    EXPECT_GT(viewer.second, 10);
+    EXPECT_EQ(viewer.first, 0);
+    EXPECT_FALSE(viewerLine.empty());
+
+    std::vector<double> values = Sample();
+    OnModal("TfFitMain", [&](QWidget* window) {
+        results = TipsPoppedUp(window);
+        for (const QLabel* pane : window->findChild<QStatusBar*>()->findChildren<QLabel*>())
+            resultsLine += pane->text().toStdString();
+        window->close();
+    });
+    EXPECT_EQ(api.qvCmdFit(1, 1, 20, values.data(), nullptr), 0);
+    EXPECT_GT(results.second, 3);
+    EXPECT_EQ(results.first, 0);
+    EXPECT_FALSE(resultsLine.empty());
 }
