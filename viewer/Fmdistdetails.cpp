@@ -73,7 +73,7 @@ QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int s
 }
 
 TfDistDetails::TfDistDetails(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     Windows().insert(this);
     setMinimumWidth(140);
@@ -135,6 +135,18 @@ void TfDistDetails::ApplyLanguage()
         SetDist(Dist, FitFrame);
     Params->LoadTexts();
     AssignAccessKeys(*this);
+}
+
+void TfDistDetails::SetMainWindow(QWidget* window)
+{
+    MainWindow = window;
+    if (parentWidget() == window)
+        return;
+    // A new owner reaches the window manager only with a new showing.
+    const bool shown = isVisible();
+    setParent(window, windowFlags());
+    if (shown)
+        show();
 }
 
 void TfDistDetails::SetDist(TDist* dist, TDetailsFit* fit)

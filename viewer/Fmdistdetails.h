@@ -49,8 +49,10 @@ public:
     std::function<void(const std::string&)> OnHelpPage;
     std::function<void(int)> OnDistHelp;
     std::function<void()> OnModified;
-    // The window places itself beside the main window when no position is stored.
-    QWidget* MainWindow = nullptr;
+    // Makes window (or none) the owner that the window stays above, like the other tool windows,
+    // and beside which it places itself when no position is stored. An owner that goes away
+    // hands the window on first, so that the window outlives it.
+    void SetMainWindow(QWidget* window);
     // The details switch that every fit window shares ("visible" in the settings). Only the user
     // turns it: closing the window, or a fit's "Show Parameters"; showing the window leaves it.
     bool VisibleSetting = true;
@@ -72,6 +74,8 @@ private:
     // The shown distribution while its fit still holds it, else null (and both forgotten).
     TDist* LiveDist();
     void FitAndReplace(TDist& dist, TDist* oldDist);
+
+    QWidget* MainWindow = nullptr;
 
     std::string FixedParText, CondXText, CondPIntText;
 };

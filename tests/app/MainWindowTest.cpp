@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusTipEvent>
@@ -479,6 +480,33 @@ TEST_F(TShellTest, PlacesSavedOnALargerScreenComeBackFittedToThisOne)
         EXPECT_EQ(window.Window->frameGeometry(), area) << window.Name;
     viewer.hide();
     results.hide();
+}
+
+// The details window stays above the window that shows its distribution, not above every
+// window; a results window that goes hands it on instead of taking it along.
+TEST_F(TShellTest, DetailsWindowIsOwnedByTheWindowOfItsFit)
+{
+    TfDistDetails details;
+    fDistDetails = &details;
+    Main->WireCallbacks();
+    EXPECT_FALSE(details.windowFlags() & Qt::WindowStaysOnTopHint);
+    details.show();
+    Settle();
+    ASSERT_TRUE(details.windowHandle());
+    EXPECT_EQ(details.windowHandle()->transientParent(), Main->windowHandle());
+    details.hide();
+    {
+        TFitMainForms forms;
+        forms.Details = &details;
+        TfFitMain results(forms);
+        results.show();
+        details.show();
+        Settle();
+        EXPECT_EQ(details.windowHandle()->transientParent(), results.windowHandle());
+    }
+    EXPECT_EQ(details.parentWidget(), nullptr);
+    EXPECT_FALSE(details.isVisible());
+    fDistDetails = nullptr;
 }
 
 TEST_F(TShellTest, FitAndResultTextItemsKeepTheirBytes)
