@@ -195,6 +195,7 @@ void TfFitMain::BuildMenus()
 
 void TfFitMain::ApplyLanguage()
 {
+    frmFit->Retranslate();
     Texts = LoadFitMainTexts();
     setWindowTitle(Q(Texts.Caption));
     const QList<QAction*> menus = menuBar()->actions();

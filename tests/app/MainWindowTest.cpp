@@ -25,6 +25,7 @@
 #include "forms/ChartExport.h"
 #include "forms/ChartView.h"
 #include "forms/Forms.h"
+#include "forms/QtText.h"
 #include "forms/SpreadSheet.h"
 #include "forms/WindowPlacement.h"
 #include "hosted/FitMain.h"
@@ -507,6 +508,24 @@ TEST_F(TShellTest, DetailsWindowIsOwnedByTheWindowOfItsFit)
     EXPECT_EQ(details.parentWidget(), nullptr);
     EXPECT_FALSE(details.isVisible());
     fDistDetails = nullptr;
+}
+
+// A language switch reaches the results window's fit frame, its pop-up menus included.
+TEST_F(TShellTest, ResultsWindowSwitchesItsFitFrameLanguage)
+{
+    TfFitMain results(TFitMainForms{});
+    const TfrmFit& frame = *results.frmFit;
+    for (const int language : {1, 0}) {
+        LangDef.SetLanguage(language);
+        results.ApplyLanguage();
+        const std::pair<QString, QString> shown[] = {
+            {frame.AddDist->text(), QLangText("frmFit", "ADD_DIST")},
+            {frame.DistProp->text(), QLangText("frmFit", "PROPERTIES")},
+            {frame.miRankBy->title(), QLangText("frmFit", "RANK_BY")},
+        };
+        for (auto [text, wanted] : shown)
+            EXPECT_EQ(text.remove('&').toStdString(), wanted.remove('&').toStdString()) << language;
+    }
 }
 
 TEST_F(TShellTest, FitAndResultTextItemsKeepTheirBytes)
