@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -64,11 +65,11 @@ int TitleWidth(const QWidget& window)
     return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + IconAndButtons;
 }
 
-QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int screenWidth)
+QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int insideTop, int screenWidth)
 {
-    int left = mainWindow.left() + mainWindow.width();
+    const int left = mainWindow.left() + mainWindow.width();
     if (left + window.width() >= screenWidth)
-        left -= window.width();
+        return {left - window.width(), insideTop};
     return {left, mainWindow.top()};
 }
 
@@ -266,8 +267,12 @@ void TfDistDetails::showEvent(QShowEvent* event)
         setGeometry(OntoVisibleScreen(QRect(QPoint(left, top), size()), frame));
     else if (MainWindow) {
         const QScreen* screen = MainWindow->screen();
+        int insideTop = MainWindow->geometry().top();
+        const auto* main = qobject_cast<const QMainWindow*>(MainWindow);
+        if (const QWidget* menus = main ? main->menuWidget() : nullptr; menus && menus->isVisible())
+            insideTop = menus->mapToGlobal(QPoint(0, menus->height())).y();
         const QPoint outer = PlaceBesideMainWindow(QRect(QPoint(), size()).marginsAdded(frame),
-                                                   MainWindow->frameGeometry(),
+                                                   MainWindow->frameGeometry(), insideTop,
                                                    screen ? screen->geometry().width() : 1280);
         setGeometry(OntoVisibleScreen(QRect(outer + QPoint(frame.left(), frame.top()), size()), frame));
     }

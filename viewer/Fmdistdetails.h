@@ -84,5 +84,7 @@ private:
 void SetFormVisible(QWidget* form, bool visible);
 // The width a window needs for its whole title beside the window manager's icon and buttons.
 int TitleWidth(const QWidget& window);
-// Left of the main window's right edge, or just inside it near the screen's edge; at its top.
-QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int screenWidth);
+// Right of the main window's right edge, at its top; or, near the screen's edge, just inside it at
+// insideTop, where the window, which stays above the main window, leaves the buttons of its title
+// and menu bars free.
+QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int insideTop, int screenWidth);

@@ -273,8 +273,9 @@ TEST(WindowPlacement, DialogsComeBackWhereTheyWereHidden)
 
 TEST(DistDetails, PlacedBesideMainWindow)
 {
-    EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(100, 50, 800, 600), 1280), QPoint(900, 50));
-    EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(300, 50, 900, 600), 1280), QPoint(1050, 50));
+    EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(100, 50, 800, 600), 90, 1280), QPoint(900, 50));
+    // Inside the main window: below its title and menu bars.
+    EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(300, 50, 900, 600), 90, 1280), QPoint(1050, 90));
 }
 
 // A window comes back onto a work area, as little moved as it takes, with its frame.
