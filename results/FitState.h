@@ -118,9 +118,9 @@ public:
     void SetGoodnessOptions(const TTestOptions& options);
     // The results of every fitted distribution: goodness of fit, then graph series; a distribution
     // for which either throws is not fitted, one whose goodness of fit is cancelled keeps its fit
-    // and lacks the statistics not computed. Then ranking and order. With a progress object each distribution is a task of it, and it is finished at
-    // the end; with a memo the statistics computed for an equal distribution and sample are taken
-    // over.
+    // and lacks the statistics not computed. Then ranking and order. With a progress object each
+    // distribution is a task of it, and it is finished at the end; with a memo the statistics
+    // computed for an equal distribution and sample are taken over.
     void ComputeGoodnessOfFit(TProgress* progress = nullptr, TGoodnessMemo* memo = nullptr);
     void RankDistributions();
     void RebuildSortedLists();
