@@ -222,6 +222,9 @@ TfMain::~TfMain()
     // The items' windows close without reporting back to a window that is going away.
     if (GetItemHost() == this)
         SetItemHost(nullptr);
+    // The shared details window outlives the window that owns it.
+    if (fDistDetails && fDistDetails->parentWidget() == this)
+        fDistDetails->SetMainWindow(nullptr);
     for (TAppFrame* item : Items())
         delete item;
     DeleteProgress();
@@ -581,7 +584,7 @@ void TfMain::WireCallbacks()
         fDistDetails->OnHelpPage = help;
         fDistDetails->OnDistHelp = distHelp;
         fDistDetails->OnModified = [this] { ProjectModified(); };
-        fDistDetails->MainWindow = this;
+        fDistDetails->SetMainWindow(this);
     }
     if (fGeneralOpt)
         fGeneralOpt->OnHelpPage = help;

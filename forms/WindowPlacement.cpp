@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QWidget>
 
 #include <algorithm>
@@ -93,9 +94,12 @@ QRect OntoWorkArea(const QRect& client, const QMargins& frame, const QList<QRect
             best = &area;
         }
     }
-    const int left = std::max(std::min(outer.left(), best->right() + 1 - outer.width()), best->left());
-    const int top = std::max(std::min(outer.top(), best->bottom() + 1 - outer.height()), best->top());
-    return client.translated(left - outer.left(), top - outer.top());
+    // A size saved on a larger screen would leave the title bar's buttons beyond the edge.
+    const QSize size = client.size().boundedTo(best->size().shrunkBy(frame)).expandedTo(QSize(1, 1));
+    const QSize outerSize = size.grownBy(frame);
+    const int left = std::max(std::min(outer.left(), best->right() + 1 - outerSize.width()), best->left());
+    const int top = std::max(std::min(outer.top(), best->bottom() + 1 - outerSize.height()), best->top());
+    return {QPoint(left + frame.left(), top + frame.top()), size};
 }
 
 QRect OntoVisibleScreen(const QRect& client, const QMargins& frame)

@@ -31,8 +31,8 @@ private:
 };
 
 // A window's client rectangle moved as little as it takes for the window, frame included, to
-// lie on a work area: the one it overlaps most, else the first. A window larger than the work
-// area keeps its top left corner on it. No work areas: the rectangle as it is.
+// lie on a work area: the one it overlaps most, else the first. A window larger than that work
+// area is made as large as it, frame included. No work areas: the rectangle as it is.
 QRect OntoWorkArea(const QRect& client, const QMargins& frame, const QList<QRect>& workAreas);
 
 // The same on the work areas of the screens that the program sees.

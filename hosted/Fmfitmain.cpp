@@ -65,7 +65,7 @@ TfFitMain::TfFitMain(const TFitMainForms& forms, QWidget* owner)
             Details->VisibleSetting = on;
     };
     if (Details)
-        Details->MainWindow = this;
+        Details->SetMainWindow(this);
     BuildActions();
     BuildMenus();
     statusBar()->setSizeGripEnabled(false);
@@ -97,7 +97,9 @@ TfFitMain::~TfFitMain()
         fFitMain = nullptr;
     if (Details) {
         SetFormVisible(Details, false);
-        Details->MainWindow = nullptr;
+        // The shared details window outlives the window that owns it.
+        if (Details->parentWidget() == this)
+            Details->SetMainWindow(nullptr);
     }
     if (OnBringHostForward)
         OnBringHostForward();
@@ -193,6 +195,7 @@ void TfFitMain::BuildMenus()
 
 void TfFitMain::ApplyLanguage()
 {
+    frmFit->Retranslate();
     Texts = LoadFitMainTexts();
     setWindowTitle(Q(Texts.Caption));
     const QList<QAction*> menus = menuBar()->actions();

@@ -48,6 +48,7 @@ public:
     void DisplayHint(const QString& hint);
     void LoadPlacement();
     void SavePlacement();
+    // The texts of the current language, the fit frame's pages and menus with the window's own.
     void ApplyLanguage();
 
     std::function<void(const std::string&)> OnHelpPage;

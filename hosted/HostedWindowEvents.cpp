@@ -94,8 +94,6 @@ void THostedEvents::WireForms()
     fAbout->OnHelpPage = help;
     fDistDetails->OnHelpPage = help;
     fDistDetails->OnDistHelp = distHelp;
-    // A window among the host's windows, not one that stays above them.
-    fDistDetails->setWindowFlag(Qt::WindowStaysOnTopHint, false);
     fGeneralOpt->OnHelpPage = help;
     fGraphOpt->OnHelpPage = help;
     fFitOpt->OnHelpPage = help;

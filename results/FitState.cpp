@@ -155,12 +155,11 @@ void TFitState::ComputeDistResults(TDist& dist, TProgress* progress, std::option
         TGoodnessMemo* const kept = memo ? memo->Memo : nullptr;
         if (!kept || !kept->RecallGoodness(memo->Sample, Tests.Enabled, Tests.CsEqualProb, dist)) {
             ComputeDistGoodness(dist);
-            // A cancel leaves the distribution as a cancel of its fit does: not fitted.
-            if (progress && progress->IsCanceled()) {
-                dist.Fitted() = false;
-                return;
-            }
-            if (kept)
+            // A cancel stops the tests only: the fitted parameters and curves are the user's
+            // work and stay, the statistics not computed show as missing. Unfinished results are
+            // not shared with other fits of the sample.
+            const bool canceled = progress && progress->IsCanceled();
+            if (kept && !canceled)
                 kept->RememberGoodness(memo->Sample, Tests.Enabled, Tests.CsEqualProb, dist);
         }
         if (!kept) {

@@ -117,10 +117,10 @@ public:
     // The tests to compute: chi-squared only for plain continuous samples.
     void SetGoodnessOptions(const TTestOptions& options);
     // The results of every fitted distribution: goodness of fit, then graph series; a distribution
-    // for which either throws, or whose goodness of fit is cancelled, is not fitted. Then ranking
-    // and order. With a progress object each distribution is a task of it, and it is finished at
-    // the end; with a memo the statistics computed for an equal distribution and sample are taken
-    // over.
+    // for which either throws is not fitted, one whose goodness of fit is cancelled keeps its fit
+    // and lacks the statistics not computed. Then ranking and order. With a progress object each
+    // distribution is a task of it, and it is finished at the end; with a memo the statistics
+    // computed for an equal distribution and sample are taken over.
     void ComputeGoodnessOfFit(TProgress* progress = nullptr, TGoodnessMemo* memo = nullptr);
     void RankDistributions();
     void RebuildSortedLists();
@@ -187,7 +187,7 @@ private:
         std::size_t Sample;
     };
     // Goodness of fit (or the memo's results), then graph series; a distribution for which either
-    // throws, or whose goodness of fit is cancelled through progress (may be null), is not fitted.
+    // throws is not fitted. A cancel through progress (may be null) ends the tests only.
     void ComputeDistResults(TDist& dist, TProgress* progress = nullptr, std::optional<TMemoUse> memo = {});
     // Statistics of the enabled tests.
     void ComputeDistGoodness(TDist& dist);

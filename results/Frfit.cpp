@@ -439,12 +439,19 @@ void TfrmFit::SyncListWidget()
         action->setChecked(State.Ranking.OrderBy == order);
     FillingList = true;
     listDist->clear();
+    int firstSelected = -1;
     for (std::size_t i = 0; i < State.List.Items.size(); ++i) {
         const TDist* dist = State.List.Items[i];
         auto* item = new QListWidgetItem(Q(dist->GetDisplayName(false)), listDist);
         item->setData(TDistItemDelegate::FailedRole, !dist->Distribution().FitOk);
         item->setSelected(State.List.Selected[i]);
+        if (firstSelected < 0 && State.List.Selected[i])
+            firstSelected = static_cast<int>(i);
     }
+    // The list's commands act on its current row, which the clearing lost: it goes to the
+    // selection, an added or replacing distribution, as a click there would put it.
+    if (firstSelected >= 0)
+        listDist->setCurrentRow(firstSelected, QItemSelectionModel::NoUpdate);
     FillingList = false;
 }
 

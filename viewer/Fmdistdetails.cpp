@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -64,16 +65,16 @@ int TitleWidth(const QWidget& window)
     return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + IconAndButtons;
 }
 
-QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int screenWidth)
+QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int insideTop, int screenWidth)
 {
-    int left = mainWindow.left() + mainWindow.width();
+    const int left = mainWindow.left() + mainWindow.width();
     if (left + window.width() >= screenWidth)
-        left -= window.width();
+        return {left - window.width(), insideTop};
     return {left, mainWindow.top()};
 }
 
 TfDistDetails::TfDistDetails(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     Windows().insert(this);
     setMinimumWidth(140);
@@ -135,6 +136,18 @@ void TfDistDetails::ApplyLanguage()
         SetDist(Dist, FitFrame);
     Params->LoadTexts();
     AssignAccessKeys(*this);
+}
+
+void TfDistDetails::SetMainWindow(QWidget* window)
+{
+    MainWindow = window;
+    if (parentWidget() == window)
+        return;
+    // A new owner reaches the window manager only with a new showing.
+    const bool shown = isVisible();
+    setParent(window, windowFlags());
+    if (shown)
+        show();
 }
 
 void TfDistDetails::SetDist(TDist* dist, TDetailsFit* fit)
@@ -254,8 +267,12 @@ void TfDistDetails::showEvent(QShowEvent* event)
         setGeometry(OntoVisibleScreen(QRect(QPoint(left, top), size()), frame));
     else if (MainWindow) {
         const QScreen* screen = MainWindow->screen();
+        int insideTop = MainWindow->geometry().top();
+        const auto* main = qobject_cast<const QMainWindow*>(MainWindow);
+        if (const QWidget* menus = main ? main->menuWidget() : nullptr; menus && menus->isVisible())
+            insideTop = menus->mapToGlobal(QPoint(0, menus->height())).y();
         const QPoint outer = PlaceBesideMainWindow(QRect(QPoint(), size()).marginsAdded(frame),
-                                                   MainWindow->frameGeometry(),
+                                                   MainWindow->frameGeometry(), insideTop,
                                                    screen ? screen->geometry().width() : 1280);
         setGeometry(OntoVisibleScreen(QRect(outer + QPoint(frame.left(), frame.top()), size()), frame));
     }

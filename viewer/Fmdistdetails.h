@@ -49,8 +49,10 @@ public:
     std::function<void(const std::string&)> OnHelpPage;
     std::function<void(int)> OnDistHelp;
     std::function<void()> OnModified;
-    // The window places itself beside the main window when no position is stored.
-    QWidget* MainWindow = nullptr;
+    // Makes window (or none) the owner that the window stays above, like the other tool windows,
+    // and beside which it places itself when no position is stored. An owner that goes away
+    // hands the window on first, so that the window outlives it.
+    void SetMainWindow(QWidget* window);
     // The details switch that every fit window shares ("visible" in the settings). Only the user
     // turns it: closing the window, or a fit's "Show Parameters"; showing the window leaves it.
     bool VisibleSetting = true;
@@ -73,6 +75,8 @@ private:
     TDist* LiveDist();
     void FitAndReplace(TDist& dist, TDist* oldDist);
 
+    QWidget* MainWindow = nullptr;
+
     std::string FixedParText, CondXText, CondPIntText;
 };
 
@@ -80,5 +84,7 @@ private:
 void SetFormVisible(QWidget* form, bool visible);
 // The width a window needs for its whole title beside the window manager's icon and buttons.
 int TitleWidth(const QWidget& window);
-// Left of the main window's right edge, or just inside it near the screen's edge; at its top.
-QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int screenWidth);
+// Right of the main window's right edge, at its top; or, near the screen's edge, just inside it at
+// insideTop, where the window, which stays above the main window, leaves the buttons of its title
+// and menu bars free.
+QPoint PlaceBesideMainWindow(const QRect& window, const QRect& mainWindow, int insideTop, int screenWidth);

@@ -108,10 +108,9 @@ public:
     {
         const TRect& r = placement.NormalPosition;
         const QRect rect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-        const QScreen* screen = QGuiApplication::screenAt(rect.center());
-        if (rect.width() < Window.minimumWidth() || rect.height() < Window.minimumHeight() || !screen)
+        if (rect.width() < Window.minimumWidth() || rect.height() < Window.minimumHeight())
             return;
-        Window.setGeometry(rect);
+        PlaceOnWorkArea(Window, rect);
         if (placement.ShowCmd == ShowCmdMaximized)
             Window.setWindowState(Qt::WindowMaximized);
     }

@@ -33,7 +33,7 @@ TEST_F(DistDetailsOnScreen, LanguageSwitchKeepsThePlace)
         GTEST_SKIP() << "needs an X display with a window manager";
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     TfDistDetails details;
-    details.MainWindow = Main.get();
+    details.SetMainWindow(Main.get());
     fDistDetails = &details;
     Main->showMaximized();
     TDist dist("Gen. Extreme Value");

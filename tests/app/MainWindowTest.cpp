@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusTipEvent>
@@ -26,9 +29,16 @@
 #include "forms/ChartExport.h"
 #include "forms/ChartView.h"
 #include "forms/Forms.h"
+#include "forms/QtText.h"
 #include "forms/SpreadSheet.h"
+#include "forms/WindowPlacement.h"
+#include "hosted/FitMain.h"
+#include "hosted/Fmfitmain.h"
 #include "results/Frfit.h"
 #include "results/Frfit.h"
+#include "services/Settings.h"
+#include "services/SettingsKeys.h"
+#include "services/SettingsStore.h"
 #include "services/Tags.h"
 #include "tests/app/ShellTestSupport.h"
 #include "tests/common/PrintedText.h"
@@ -43,6 +53,30 @@ TSheet& SheetOf(TfrmTable* table)
 {
     return table->ssheet->Sheet();
 }
+
+// Settings of the test's own, so that the places it stores reach no other test.
+class TOwnSettings {
+public:
+    TOwnSettings() : Previous(SettingsStore()) { SetSettingsStore(&Own); }
+    ~TOwnSettings() { SetSettingsStore(&Previous); }
+    TOwnSettings(const TOwnSettings&) = delete;
+    TOwnSettings& operator=(const TOwnSettings&) = delete;
+
+private:
+    TSettingsStore& Previous;
+    TMemorySettingsStore Own;
+};
+
+// A placement record to store, as the settings keep one.
+class TStoredPlacement final : public TPlacementWindow {
+public:
+    explicit TStoredPlacement(const TWindowPlacement& placement) : Placement(placement) {}
+    TWindowPlacement GetPlacement() const override { return Placement; }
+    void SetPlacement(const TWindowPlacement& placement) override { Placement = placement; }
+
+private:
+    TWindowPlacement Placement;
+};
 
 }  // namespace
 
@@ -418,6 +452,85 @@ TEST_F(TShellTest, WindowPlacementTravelsWithTheItem)
     EXPECT_EQ(item->Frame->GetWindow()->windowTitle().toStdString(), "Placed");
     ASSERT_TRUE(Main->WriteProjectFile(name));
     EXPECT_EQ(ReadWholeFile(name), image);
+}
+
+// A place saved on a larger screen comes back whole on this screen's work area, title bar and
+// close button included, for every window whose place the settings keep.
+TEST_F(TShellTest, PlacesSavedOnALargerScreenComeBackFittedToThisOne)
+{
+    const TOwnSettings settings;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TWindowPlacement saved;
+    saved.ShowCmd = ShowCmdNormal;
+    saved.NormalPosition = {area.left() + 40, area.top() + 30, area.left() + 3040, area.top() + 2030};
+    TfFitMain results(TFitMainForms{});
+    TfDistView viewer;
+    const struct {
+        const char* Name;
+        QWidget* Window;
+        std::string Key;
+        std::string Value;
+    } windows[] = {
+        {"main window", Main.get(), KeyMainWindow, "placement"},
+        {"results window", &results, FitMainPlacementKey, FitMainPlacementValue},
+        {"viewer", &viewer, KeyDistView, "placement"},
+    };
+    for (const auto& window : windows)
+        ASSERT_TRUE(SaveWindowPlacement(window.Key, window.Value, TStoredPlacement(saved))) << window.Name;
+    Main->LoadLayout();
+    results.show();
+    viewer.show();
+    Settle();
+    // As large as the work area, frame included, and no larger.
+    for (const auto& window : windows)
+        EXPECT_EQ(window.Window->frameGeometry(), area) << window.Name;
+    viewer.hide();
+    results.hide();
+}
+
+// The details window stays above the window that shows its distribution, not above every
+// window; a results window that goes hands it on instead of taking it along.
+TEST_F(TShellTest, DetailsWindowIsOwnedByTheWindowOfItsFit)
+{
+    TfDistDetails details;
+    fDistDetails = &details;
+    Main->WireCallbacks();
+    EXPECT_FALSE(details.windowFlags() & Qt::WindowStaysOnTopHint);
+    details.show();
+    Settle();
+    ASSERT_TRUE(details.windowHandle());
+    EXPECT_EQ(details.windowHandle()->transientParent(), Main->windowHandle());
+    details.hide();
+    {
+        TFitMainForms forms;
+        forms.Details = &details;
+        TfFitMain results(forms);
+        results.show();
+        details.show();
+        Settle();
+        EXPECT_EQ(details.windowHandle()->transientParent(), results.windowHandle());
+    }
+    EXPECT_EQ(details.parentWidget(), nullptr);
+    EXPECT_FALSE(details.isVisible());
+    fDistDetails = nullptr;
+}
+
+// A language switch reaches the results window's fit frame, its pop-up menus included.
+TEST_F(TShellTest, ResultsWindowSwitchesItsFitFrameLanguage)
+{
+    TfFitMain results(TFitMainForms{});
+    const TfrmFit& frame = *results.frmFit;
+    for (const int language : {1, 0}) {
+        LangDef.SetLanguage(language);
+        results.ApplyLanguage();
+        const std::pair<QString, QString> shown[] = {
+            {frame.AddDist->text(), QLangText("frmFit", "ADD_DIST")},
+            {frame.DistProp->text(), QLangText("frmFit", "PROPERTIES")},
+            {frame.miRankBy->title(), QLangText("frmFit", "RANK_BY")},
+        };
+        for (auto [text, wanted] : shown)
+            EXPECT_EQ(text.remove('&').toStdString(), wanted.remove('&').toStdString()) << language;
+    }
 }
 
 TEST_F(TShellTest, FitAndResultTextItemsKeepTheirBytes)

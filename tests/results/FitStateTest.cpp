@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,7 @@
 #include "results/FitPages.h"
 #include "results/FitState.h"
 #include "services/ReportHtml.h"
+#include "tests/common/CancelFrom.h"
 #include "tests/results/ResultsTestSupport.h"
 
 namespace {
@@ -385,7 +387,17 @@ void FitFamilies(TFitState& state, std::unique_ptr<TData> sample)
 
 }  // namespace
 
-TEST(FitStateProgress, GoodnessOfFitReportsEachDistributionAndACancelLeavesItUnfitted)
+// The fitted distributions with their parameters, as the pages name them, in the order of names.
+std::vector<std::string> FittedTexts(const TFitState& state)
+{
+    std::vector<std::string> texts;
+    for (const TDist* dist : state.Dists)
+        texts.push_back(dist->Distribution().FitOk ? dist->GetDisplayName(true) : dist->GetName() + ": no fit");
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+TEST(FitStateProgress, GoodnessOfFitReportsEachDistributionAndACancelStopsOnlyItsTests)
 {
     LoadFitPageTexts();
     TFitState state;
@@ -395,6 +407,7 @@ TEST(FitStateProgress, GoodnessOfFitReportsEachDistributionAndACancelLeavesItUnf
         ASSERT_TRUE(dist->Fitted());
         names.push_back(FitPageTexts.Gof + "|" + dist->GetName());
     }
+    const std::vector<std::string> fitted = FittedTexts(state);
     TGoodnessRecorder progress(2);
     state.ComputeGoodnessOfFit(&progress);
     EXPECT_EQ(progress.Tasks, names);
@@ -404,12 +417,42 @@ TEST(FitStateProgress, GoodnessOfFitReportsEachDistributionAndACancelLeavesItUnf
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(progress.Updates[i], i == 1 ? 2 : 4) << names[i];
     EXPECT_EQ(progress.DoneCalls, 1);
+    // The cancelled distribution keeps its fit and its curves; only its statistics are missing,
+    // which ranks it last.
+    EXPECT_EQ(FittedTexts(state), fitted);
     for (TDist* dist : state.Dists) {
         const bool canceled = FitPageTexts.Gof + "|" + dist->GetName() == names[1];
-        EXPECT_EQ(dist->Fitted(), !canceled) << dist->GetName();
         EXPECT_EQ(dist->StatValid[gofKS], !canceled) << dist->GetName();
+        EXPECT_TRUE(dist->HasData[gtPDF]) << dist->GetName();
     }
     EXPECT_EQ(state.List.Items.back()->GetName(), names[1].substr(FitPageTexts.Gof.size() + 1));
+}
+
+// A cancel that holds, as a host's cancel key does, from the middle of the second distribution's
+// pass on: every distribution keeps its parameters, and the unfinished statistics are not handed
+// to a later fit of the same sample, which computes them in full.
+TEST(FitStateProgress, GoodnessOfFitCancelledKeepsTheParametersAndSharesNothingUnfinished)
+{
+    TFitState state;
+    FitFamilies(state, LargeSample());
+    const std::vector<std::string> fitted = FittedTexts(state);
+    TGoodnessMemo memo;
+    // Each distribution's pass over 70,000 values asks at two steps, after the distance tests and
+    // at its end: the sixth question is the second step of the second distribution.
+    TCancelFrom progress(6);
+    state.ComputeGoodnessOfFit(&progress, &memo);
+    EXPECT_EQ(FittedTexts(state), fitted);
+    ASSERT_EQ(state.List.Items.size(), 4u);
+    EXPECT_TRUE(state.List.Items.front()->StatValid[gofKS]);
+    for (std::size_t i = 1; i < state.List.Items.size(); ++i)
+        EXPECT_FALSE(state.List.Items[i]->StatValid[gofKS]) << state.List.Items[i]->GetName();
+    EXPECT_EQ(state.List.FittedCount, 4);
+
+    TFitState later;
+    FitFamilies(later, LargeSample());
+    later.ComputeGoodnessOfFit(nullptr, &memo);
+    for (const TDist* dist : later.Dists)
+        EXPECT_TRUE(dist->StatValid[gofKS] && dist->StatValid[gofAD]) << dist->GetName();
 }
 
 TEST(FitStateMemo, FitsOfOneSampleTakeOverEqualResults)

@@ -334,6 +334,12 @@ TEST(FitWindow, ListCommandsOpenTheViewerWindows)
     ASSERT_NE(frame.State.List.SingleSelected(), nullptr);
     EXPECT_EQ(frame.State.List.SingleSelected()->GetName(), "Gamma");
     EXPECT_TRUE(frame.State.List.SingleSelected()->Fitted());
+    // The list's commands take the added distribution at once, without a click in the list.
+    answer([](QDialog& dialog) { dialog.reject(); });
+    frame.Rand->trigger();
+    EXPECT_EQ(opened, &random);
+    ASSERT_TRUE(random.Dist);
+    EXPECT_EQ(random.Dist->GetName(), "Gamma");
     answer([](QDialog& dialog) { dialog.reject(); });
     frame.AddDist->trigger();
     EXPECT_EQ(opened, &gallery);

@@ -273,8 +273,9 @@ TEST(WindowPlacement, DialogsComeBackWhereTheyWereHidden)
 
 TEST(DistDetails, PlacedBesideMainWindow)
 {
-    EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(100, 50, 800, 600), 1280), QPoint(900, 50));
-    EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(300, 50, 900, 600), 1280), QPoint(1050, 50));
+    EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(100, 50, 800, 600), 90, 1280), QPoint(900, 50));
+    // Inside the main window: below its title and menu bars.
+    EXPECT_EQ(PlaceBesideMainWindow(QRect(0, 0, 150, 200), QRect(300, 50, 900, 600), 90, 1280), QPoint(1050, 90));
 }
 
 // A window comes back onto a work area, as little moved as it takes, with its frame.
@@ -291,7 +292,8 @@ TEST(WindowPlacement, OntoWorkArea)
         {QRect(1200, 500, 150, 300), QRect(1129, 500, 150, 300)},  // astride two screens: onto the one it overlaps most
         {QRect(1500, 700, 150, 300), QRect(1500, 467, 150, 300)},  // below the smaller screen
         {QRect(5000, 5000, 150, 300), QRect(1129, 723, 150, 300)}, // on no screen: onto the first
-        {QRect(10, 10, 1400, 1100), QRect(1, 20, 1400, 1100)},     // larger than the screen: its corner on it
+        {QRect(10, 10, 1400, 1100), QRect(1, 20, 1278, 1003)},     // larger than the screen: as large as it
+        {QRect(1500, 100, 1400, 300), QRect(1281, 100, 1022, 300)}, // wider than the screen it is on
     };
     for (const TCase& c : cases)
         EXPECT_EQ(OntoWorkArea(c.Client, frame, screens), c.Expected) << c.Client.x() << "," << c.Client.y();
