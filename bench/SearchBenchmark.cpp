@@ -47,6 +47,13 @@ constexpr const char* RealSamples[] = {"rivers", "islands", "faithful_eruptions"
 // a location, a Pearson 6 with a location, ties at the minimum, ties at 0 and twelve Burr values.
 constexpr const char* FileSamples[] = {"dagum_loc_5000", "burr_loc_2000", "pearson6_loc_1000",
                                        "ties_min_300",   "ties_zero_400", "burr_12"};
+// Shapes whose Burr maxima lie inside, with k near 1, or along the ridge on which alpha and the
+// scale grow together and the location follows minus the scale: thirty lognormal values and a
+// mixture of two normals (make_samples.py); earthquake depths (multimodal), the waiting times
+// between eruptions of a geyser (bimodal), fuel consumptions of 32 cars and monthly accidental
+// deaths from R's datasets.
+constexpr const char* ShapeSamples[] = {"lognormal_30",     "mixture_1000", "quakes_depth",
+                                        "faithful_waiting", "mtcars_mpg",   "usaccdeaths"};
 // A gamma sample with location large enough for the thinned searches, drawn here.
 constexpr int LargeSampleSize = 100000;
 
@@ -232,6 +239,7 @@ int main(int argc, char** argv)
     samples.push_back({"ties_zeros_500", Draw(TiedDraw, 500, ++seed)});
     std::vector<const char*> filed(std::begin(RealSamples), std::end(RealSamples));
     filed.insert(filed.end(), std::begin(FileSamples), std::end(FileSamples));
+    filed.insert(filed.end(), std::begin(ShapeSamples), std::end(ShapeSamples));
     for (const char* name : filed) {
         const std::string path = std::string(QV_SEARCH_SAMPLE_DIR) + "/" + name + ".csv";
         std::vector<double> values = ReadSample(path);

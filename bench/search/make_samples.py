@@ -41,6 +41,15 @@ def main():
     # Twelve Burr values (k 2, alpha 3, scale 2), location 0.
     u = np.random.default_rng(4206).random(12)
     write("burr_12", 2 * ((1 - u) ** (-1 / 2.0) - 1) ** (1 / 3.0))
+    # Thirty lognormal values (median e, sigma 0.5), location 0: a small sample.
+    write("lognormal_30", np.exp(np.random.default_rng(4207).normal(1.0, 0.5, 30)))
+    # A mixture of two normals, 60% N(10, 1.5^2) and 40% N(18, 2^2): two modes. Of thirty such
+    # samples (seeds 6000 to 6029, 100 to 1,000 values), one whose Burr maximum with a free
+    # location lies on the ridge along which alpha and the scale grow and the location follows
+    # minus the scale, which the search by logarithms alone misses.
+    rng = np.random.default_rng(6003)
+    upper = rng.random(1000) < 0.4
+    write("mixture_1000", np.where(upper, rng.normal(18.0, 2.0, 1000), rng.normal(10.0, 1.5, 1000)))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,10 @@
 # miles), islands (areas of 48 land masses, small and extremely skewed), faithful_eruptions
 # (272 eruption times, bimodal), quakes_mag (1,000 magnitudes on a grid of 0.1, many ties) and
 # precip (70 yearly rainfalls, skewed to the left: the generalized extreme value's L-moment
-# estimate puts its upper end below the maximum).
+# estimate puts its upper end below the maximum), quakes_depth (1,000 earthquake depths, multimodal,
+# many ties), faithful_waiting (272 waiting times between eruptions, bimodal, whole minutes),
+# mtcars_mpg (32 fuel consumptions, a small sample) and usaccdeaths (72 monthly accidental deaths,
+# seasonal): on the last two the Burr's maximum with the location at 0 is interior, k near 1.
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
 samples <- list(
@@ -12,7 +15,11 @@ samples <- list(
     islands = unname(datasets::islands),
     faithful_eruptions = datasets::faithful$eruptions,
     quakes_mag = datasets::quakes$mag,
-    precip = unname(datasets::precip)
+    precip = unname(datasets::precip),
+    quakes_depth = datasets::quakes$depth,
+    faithful_waiting = datasets::faithful$waiting,
+    mtcars_mpg = datasets::mtcars$mpg,
+    usaccdeaths = datasets::USAccDeaths
 )
 for (name in names(samples))
     write.table(data.frame(x = as.numeric(samples[[name]])), file.path(here, paste0(name, ".csv")),

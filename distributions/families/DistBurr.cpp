@@ -278,12 +278,6 @@ bool TDistBurr::SearchesLogOf(int i) const
     return i <= 3;
 }
 
-// Both sides of the ridge towards the limit family are tried after the search (TryBothBasins).
-bool TDistBurr::ChecksOwnRunOff() const
-{
-    return true;
-}
-
 double TDistBurr::Penalty(const TData& sample) const
 {
     double sum = TooSmallTerm(K) + TooSmallTerm(Alpha) + TooSmallTerm(Beta);

@@ -31,7 +31,6 @@ public:
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
     bool SearchesLogOf(int i) const override;
-    bool ChecksOwnRunOff() const override;
     double Penalty(const TData& sample) const override;
     double NegLogLik(const TData& sample) const override;
 
