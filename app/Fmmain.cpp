@@ -79,8 +79,8 @@ TfMain* fMain = nullptr;
 
 namespace {
 
-// While it lives, the progress window offers no Cancel: reading or closing a project cannot stop
-// half-way without leaving a project that is neither the old one nor the one on disk.
+// While it lives, the progress window offers no Cancel: closing a project cannot stop half-way
+// without leaving a project that is neither the old one nor a new one.
 class TWithoutCancel {
 public:
     TWithoutCancel()
@@ -1288,8 +1288,6 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     TProgress silent;
     TOpenProgress progress(GlobalProgress ? static_cast<TProgress&>(*GlobalProgress) : silent,
                            LangText("fMain_Menu", "FILE_OPEN_H1"), ItemProgressInterval);
-    // A cancel would leave a distribution of the project read unfitted where the file holds its fit.
-    const TWithoutCancel withoutCancel;
     // Fits of one sample, as several fits of a table's column are, share their equal results.
     TGoodnessMemo memo;
     std::vector<TfrmFit*> fits;
@@ -1375,6 +1373,11 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
         return false;
     case TProjectReadResult::UnknownFormat:
         ReportError("UNKNOWN_FORMAT");
+        return false;
+    case TProjectReadResult::Canceled:
+        // Part of a project is no project: a fit read up to the cancel may even lack the results
+        // that its file holds. What was read goes, and the file was only read.
+        NewProject();
         return false;
     case TProjectReadResult::Ok:
         break;

@@ -32,22 +32,36 @@ int HeaderColour()
 
 }  // namespace
 
-TfrmTable::TfrmTable(QWidget* owner) : TItemFrame(owner), ssheet(new TSpreadSheet(this)), popupSheet(new QMenu(this))
+TfrmTable::TfrmTable(QWidget* owner) : TItemFrame(owner), ssheet(new TSpreadSheet(this))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ssheet);
     connect(ssheet, &TSpreadSheet::CellChange, this, [this] { CellChanged(); });
     connect(ssheet, &TSpreadSheet::MouseUp, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
                 if (button == Qt::RightButton && ssheet->HitTest(QPoint(x, y)) == hkCells)
-                    popupSheet->popup(ssheet->mapToGlobal(QPoint(x, y)));
+                    PopupMenu().popup(ssheet->mapToGlobal(QPoint(x, y)));
             });
-    connect(popupSheet, &QMenu::aboutToShow, this, [this] {
+    ApplyLanguage();
+}
+
+void TfrmTable::MakeWindowParts()
+{
+    if (layout())
+        return;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ssheet);
+    AssignAccessKeys(*this);
+}
+
+QMenu& TfrmTable::PopupMenu()
+{
+    if (!popupSheet) {
+        popupSheet = new QMenu(this);
         if (FillPopup)
             std::exchange(FillPopup, nullptr)(*popupSheet);
-    });
-    ApplyLanguage();
+        AssignAccessKeys(*this);
+    }
+    return *popupSheet;
 }
 
 TSheet& TfrmTable::Sheet() const
@@ -57,6 +71,7 @@ TSheet& TfrmTable::Sheet() const
 
 QMdiSubWindow* TfrmTable::CreateWindow()
 {
+    MakeWindowParts();
     return new TfTable(this);
 }
 
@@ -71,7 +86,8 @@ void TfrmTable::ApplyLanguage()
     TSheetStyle style = ssheet->Book().DefaultStyle();
     style.Charset = LangDef.GetCharset();
     ssheet->Book().SetDefaultStyle(style);
-    AssignAccessKeys(*this);
+    if (layout())
+        AssignAccessKeys(*this);
 }
 
 // ---- saved form

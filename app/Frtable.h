@@ -45,15 +45,18 @@ public:
     void DeleteRows();
 
     TSpreadSheet* ssheet;
-    QMenu* popupSheet;
-    // Puts the commands into the popup menu when it first opens. A menu takes part in every
-    // change of its actions, and a project may hold thousands of tables.
+    // Puts the commands into the popup menu when it is made, on its first call.
     std::function<void(QMenu&)> FillPopup;
 
 protected:
     QMdiSubWindow* CreateWindow() override;
 
 private:
+    // A project may hold hundreds of thousands of tables that are never shown: the frame's
+    // layout, its access keys and its menu are made only for a window that shows it.
+    void MakeWindowParts();
+    // The popup menu of the cells, made when first asked for.
+    QMenu& PopupMenu();
     TSheet& Sheet() const;
     // The look that a loaded table takes.
     void SetLoadedDefaults();
@@ -64,6 +67,7 @@ private:
     void EndCommand();
     void CellChanged();
 
+    QMenu* popupSheet = nullptr;
     bool Busy = false;
     bool ChangePending = false;
 };

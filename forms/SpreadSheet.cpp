@@ -211,8 +211,6 @@ void TSheetModel::Reset()
 
 TSpreadSheet::TSpreadSheet(QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     AttachSheet();
 }
 
@@ -234,7 +232,9 @@ void TSpreadSheet::MakeView()
             });
     TableView->setWordWrap(false);
     TableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    layout()->addWidget(TableView);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(TableView);
 
     TableView->installEventFilter(this);
     TableView->viewport()->installEventFilter(this);
