@@ -51,7 +51,6 @@
 #include "forms/Fmdatamodule.h"
 #include "forms/Metafile.h"
 #include "forms/QtText.h"
-#include "forms/SpreadSheet.h"
 #include "forms/WindowPlacement.h"
 #include "hosted/MenuAction.h"
 #include "results/FitDetailsLink.h"
@@ -812,7 +811,7 @@ TfrmTable* TfMain::CreateTableItem()
         popup.addActions({EditInsertRow, EditDeleteRow});
     };
     // Undo and Redo follow the table's history; a paste of many cells updates them once.
-    connect(frame->ssheet, &TSpreadSheet::CellChange, ActionsTimer, qOverload<>(&QTimer::start));
+    connect(frame, &TfrmTable::CellChange, ActionsTimer, qOverload<>(&QTimer::start));
     return frame;
 }
 
@@ -1449,7 +1448,7 @@ bool TfMain::FillTableFromSheet(const TSheet& source, const std::string& name)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
     setUpdatesEnabled(false);
-    TSheet& sheet = table->ssheet->Book().ActiveSheet();
+    TSheet& sheet = table->Sheet();
     bool filled = true;
     sheet.BeginUpdate();
     sheet.BeginHistoryUpdate();

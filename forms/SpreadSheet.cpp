@@ -209,9 +209,16 @@ void TSheetModel::Reset()
 
 // --- TSpreadSheet ---
 
-TSpreadSheet::TSpreadSheet(QWidget* parent) : QWidget(parent)
+TSpreadSheet::TSpreadSheet(QWidget* parent)
+    : QWidget(parent), OwnBook(std::make_unique<TSheetBook>()), SheetBook(*OwnBook)
 {
-    AttachSheet();
+    Sheet().SetListener(this);
+    Sheet().SetOnCellChange([this](int column, int row) { emit CellChange(column, row); });
+}
+
+TSpreadSheet::TSpreadSheet(TSheetBook& book, QWidget* parent) : QWidget(parent), SheetBook(book)
+{
+    Sheet().SetListener(this);
 }
 
 void TSpreadSheet::MakeView()
@@ -283,16 +290,11 @@ void TSpreadSheet::showEvent(QShowEvent* event)
 TSpreadSheet::~TSpreadSheet()
 {
     Sheet().SetListener(nullptr);
-    Sheet().SetOnCellChange({});
+    if (OwnBook)
+        Sheet().SetOnCellChange({});
     // The view and model read the book, which goes before the widget's children would.
     delete TableView;
     delete SheetModel;
-}
-
-void TSpreadSheet::AttachSheet()
-{
-    Sheet().SetListener(this);
-    Sheet().SetOnCellChange([this](int column, int row) { emit CellChange(column, row); });
 }
 
 void TSpreadSheet::Copy(const TSheetRect& area, bool cut)

@@ -36,7 +36,7 @@ namespace {
 
 TSheet& SheetOf(TfrmTable* table)
 {
-    return table->ssheet->Sheet();
+    return table->Sheet();
 }
 
 }  // namespace
@@ -584,9 +584,9 @@ TEST_F(TShellTest, CancelWhileReadingLeavesANewProjectAndTheFileUntouched)
     EXPECT_EQ(Main->Items().size(), 7u);
 }
 
-// A table read from a file is shown by none of the child windows: it makes its spreadsheet control
-// and nothing else (no layout, menu or view) until a window shows it, so that a project of very
-// many tables opens in time and memory that grow with their number alone.
+// A table read from a file is shown by none of the child windows: it is its frame alone, without
+// its spreadsheet control, layout or menu, until a window shows it, so that a project of very many
+// tables opens in time and memory that grow with their number alone.
 TEST_F(TShellTest, TablesReadAreMadeWithoutTheirWindowParts)
 {
     constexpr int Tables = 200;
@@ -601,24 +601,24 @@ TEST_F(TShellTest, TablesReadAreMadeWithoutTheirWindowParts)
     const qsizetype widgetsBefore = QApplication::allWidgets().size();
     ASSERT_TRUE(Main->ReadProjectFile(name));
     ASSERT_EQ(TableCount(), Tables);
-    // Each table is its frame and its spreadsheet control.
-    EXPECT_LE(QApplication::allWidgets().size() - widgetsBefore, 2 * Tables);
+    EXPECT_LE(QApplication::allWidgets().size() - widgetsBefore, Tables);
     for (TAppFrame* item : Main->Items()) {
         EXPECT_EQ(item->Frame->GetWindow(), nullptr);
-        EXPECT_EQ(item->Frame->findChildren<QObject*>().size(), 1) << item->Name;
+        EXPECT_TRUE(item->Frame->children().isEmpty()) << item->Name;
     }
 
-    // Shown, a table gets its window, its view and its menu.
+    // Shown, a table gets its window and its control, and on a right click in its cells its menu.
     TAppFrame* shown = Main->Items().front();
     Main->ActivateItem(shown);
     Settle();
     auto* table = static_cast<TfrmTable*>(shown->Frame);
     ASSERT_NE(table->GetWindow(), nullptr);
-    EXPECT_TRUE(table->ssheet->View()->isVisible());
+    EXPECT_TRUE(table->SpreadSheet().View()->isVisible());
     EXPECT_NE(table->layout(), nullptr);
     EXPECT_EQ(table->findChild<QMenu*>(), nullptr);
-    const QPoint inCells = table->ssheet->View()->viewport()->mapTo(table->ssheet, QPoint(5, 5));
-    emit table->ssheet->MouseUp(Qt::RightButton, Qt::NoModifier, inCells.x(), inCells.y());
+    TSpreadSheet& control = table->SpreadSheet();
+    const QPoint inCells = control.View()->viewport()->mapTo(&control, QPoint(5, 5));
+    emit control.MouseUp(Qt::RightButton, Qt::NoModifier, inCells.x(), inCells.y());
     Settle();
     auto* popup = table->findChild<QMenu*>();
     ASSERT_NE(popup, nullptr);
