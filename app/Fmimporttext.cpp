@@ -239,6 +239,10 @@ bool TDataImporter::ReadLineFields(std::vector<std::string_view>& fields, std::s
     std::size_t heldBack = 0;
     // Splits what remains of the line through its end and gives the fields kept before it first.
     const auto finishLine = [&](std::string_view rest) {
+        if (LineFieldSpans.empty()) {
+            SplitPiece(rest, lineStart, true, fields, keep, dropped);
+            return;
+        }
         SplitPiece(rest, lineStart, true, PieceFields, keep - std::min(keep, LineFieldSpans.size()), dropped);
         for (const auto& [at, length] : LineFieldSpans)
             fields.push_back(std::string_view(LineFieldBytes).substr(at, length));
