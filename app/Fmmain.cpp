@@ -1335,6 +1335,7 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
                 // Events that the new frames posted are delivered now: piled up over many items,
                 // each post and each frame's deletion would search all of them.
                 QCoreApplication::sendPostedEvents();
+                progress.StopOnCancel();
             },
             version,
             [&progress](const TProjectItemStart& item) {

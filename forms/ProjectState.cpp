@@ -120,6 +120,11 @@ void TOpenProgress::ItemStarting(const std::string& name, int number, int count,
     ItemText = OpenItemText(name, number, count);
     if (!Line.Shown() || alwaysShow || Line.Due())
         Line.Show(ItemText, count > 0 ? (number - 1) * 100 / count : -1);
+    StopOnCancel();
+}
+
+void TOpenProgress::StopOnCancel()
+{
     if (Canceled())
         throw TCancelRequest();
 }

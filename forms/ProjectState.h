@@ -87,6 +87,9 @@ public:
     // The item with this name, number (from 1) and count (0: unknown) is read next. Throws
     // TCancelRequest once the user has cancelled.
     void ItemStarting(const std::string& name, int number, int count, bool alwaysShow);
+    // Throws TCancelRequest once the user has cancelled; asked after each item too, so that a
+    // cancel that the last item's tasks saw stops the reading.
+    void StopOnCancel();
     // Reading has ended: hides the display when anything was shown.
     void Close();
 

@@ -547,7 +547,9 @@ TEST_F(TShellTest, CancelWhileReadingLeavesANewProjectAndTheFileUntouched)
     const std::string saved = ReadWholeFile(name);
     Main->SetSaved(true);
 
-    for (const char* item : {"Fit1", "Table3"}) {
+    // The fit, saved after the tables, is the last item: it is clicked while it computes a
+    // distribution's goodness of fit, which the line shows after the item's text.
+    for (const char* item : {"Fit1 (7/7) - ", "Table3"}) {
         // Clicks once the progress window names the item being read, not closed: the current
         // project closes first.
         bool clicked = false;

@@ -159,6 +159,7 @@ TEST(ProjectState, OpenProgressStopsTheReadingOnceCancelled)
     display.Cancel = false;
     // The fit's later distributions see the cancel too and give up their work.
     EXPECT_TRUE(progress.IsCanceled());
+    EXPECT_THROW(progress.StopOnCancel(), TCancelRequest);
     EXPECT_THROW(progress.ItemStarting("T2", 2, 3, false), TCancelRequest);
 
     TRecordingProgress tables;
