@@ -213,18 +213,41 @@ bool TDataImporter::IsDelimiter(char c) const
     return std::find(Delimiters.begin(), Delimiters.end(), c) != Delimiters.end();
 }
 
-bool TDataImporter::ReadLine(std::string_view& line)
+bool TDataImporter::ReadLineFields(std::vector<std::string_view>& fields, std::size_t keep, std::int64_t& dropped,
+                                   const std::function<bool()>& proceed)
 {
+    fields.clear();
+    dropped = 0;
     if (File == nullptr)
         return false;
+    const auto nextBlock = [&] {
+        ReadBlock();
+        return !proceed || proceed();
+    };
     if (!MarkChecked) {
         constexpr std::string_view Mark = "\xEF\xBB\xBF";
-        while (Buffer.size() < Mark.size() && ReadBlock()) {
-        }
+        while (Buffer.size() < Mark.size() && !Exhausted)
+            if (!nextBlock())
+                return false;
         if (std::string_view(Buffer).starts_with(Mark))
             Start = Mark.size();
         MarkChecked = true;
     }
+    LineFieldBytes.clear();
+    LineFieldSpans.clear();
+    bool lineStart = true;
+    std::size_t heldBack = 0;
+    // Splits what remains of the line through its end and gives the fields kept before it first.
+    const auto finishLine = [&](std::string_view rest) {
+        if (LineFieldSpans.empty()) {
+            SplitPiece(rest, lineStart, true, fields, keep, dropped);
+            return;
+        }
+        SplitPiece(rest, lineStart, true, PieceFields, keep - std::min(keep, LineFieldSpans.size()), dropped);
+        for (const auto& [at, length] : LineFieldSpans)
+            fields.push_back(std::string_view(LineFieldBytes).substr(at, length));
+        fields.insert(fields.end(), PieceFields.begin(), PieceFields.end());
+    };
     std::size_t scan = Start;
     for (;;) {
         const std::size_t end = FindLineEnd(Buffer, scan);
@@ -232,36 +255,65 @@ bool TDataImporter::ReadLine(std::string_view& line)
             // A CR that ends the buffer may be the first half of a CR LF.
             if (Buffer[end] == '\r' && end + 1 == Buffer.size() && !Exhausted) {
                 const std::size_t offset = end - Start;
-                ReadBlock();
+                if (!nextBlock())
+                    return false;
                 scan = Start + offset;
                 continue;
             }
-            line = std::string_view(Buffer).substr(Start, end - Start);
+            finishLine(std::string_view(Buffer).substr(Start, end - Start));
             const bool crlf = Buffer[end] == '\r' && end + 1 < Buffer.size() && Buffer[end + 1] == '\n';
             Start = end + (crlf ? 2 : 1);
             return true;
         }
         if (Exhausted) {
             // The line that the byte limit cuts is not given.
-            if (Start >= Buffer.size() || AtLimit)
+            if (AtLimit || (lineStart && Start >= Buffer.size()))
                 return false;
-            line = std::string_view(Buffer).substr(Start);
+            finishLine(std::string_view(Buffer).substr(Start));
             Start = Buffer.size();
             return true;
         }
+        // The bytes held back are split again with the next piece: letting go only once they are
+        // less than half of the line in hand keeps a long kept field from being split over and
+        // over.
+        if (Buffer.size() - Start >= 2 * heldBack + BlockSize) {
+            LetGoOfFinishedFields(keep, dropped, lineStart);
+            heldBack = Buffer.size() - Start;
+        }
         const std::size_t offset = Buffer.size() - Start;
-        ReadBlock();
+        if (!nextBlock())
+            return false;
         scan = Start + offset;
     }
 }
 
+void TDataImporter::LetGoOfFinishedFields(std::size_t keep, std::int64_t& dropped, bool& lineStart)
+{
+    const std::string_view line = std::string_view(Buffer).substr(Start);
+    // Blanks at the end may turn out to end the line, where they are no delimiters.
+    const std::size_t last = line.find_last_not_of(std::string_view(" \t\0", 3));
+    if (last == std::string_view::npos)
+        return;
+    std::size_t unfinished = SplitPiece(line.substr(0, last + 1), lineStart, false, PieceFields,
+                                        keep - std::min(keep, LineFieldSpans.size()), dropped);
+    for (const std::string_view field : PieceFields) {
+        LineFieldSpans.emplace_back(LineFieldBytes.size(), field.size());
+        LineFieldBytes.append(field);
+    }
+    // An unfinished field past the kept ones is only counted: its last byte stands for it.
+    if (LineFieldSpans.size() >= keep && unfinished <= last)
+        unfinished = last;
+    // Until its first field is finished, the line is split from its start again.
+    lineStart = lineStart && unfinished == 0;
+    Start += unfinished;
+}
+
 bool TDataImporter::ReadRow(TDataRow& row)
 {
-    std::string_view line;
-    if (!ReadLine(line))
-        return false;
     std::vector<std::string_view> fields;
-    SplitLine(line, fields);
+    std::int64_t dropped = 0;
+    if (!ReadLineFields(fields, SIZE_MAX, dropped))
+        return false;
     row.Fields.clear();
     for (const std::string_view field : fields)
         row.Fields.push_back(DecodeField(field));
@@ -282,29 +334,45 @@ TDataRow TDataImporter::SplitLine(std::string_view line) const
 
 void TDataImporter::SplitLine(std::string_view line, std::vector<std::string_view>& fields) const
 {
+    std::int64_t dropped = 0;
+    SplitPiece(line, true, true, fields, SIZE_MAX, dropped);
+}
+
+std::size_t TDataImporter::SplitPiece(std::string_view piece, bool lineStart, bool lineEnd,
+                                      std::vector<std::string_view>& fields, std::size_t keep,
+                                      std::int64_t& dropped) const
+{
     fields.clear();
-    // Trailing blanks go, but never the first character; last is the index of the last one left.
-    std::size_t last = line.size();
-    while (last > 0 && (last == line.size() || IsBlank(line[last])))
-        --last;
-    if (line.empty())
-        return;
+    // Blanks after the last other character go; last is its index.
+    const std::size_t last = piece.find_last_not_of(std::string_view(" \t\0", 3));
+    if (last == std::string_view::npos)
+        return piece.size();
+    const auto give = [&](std::string_view field) {
+        if (fields.size() < keep)
+            fields.push_back(field);
+        else
+            ++dropped;
+    };
     std::size_t i = 0;
-    while (i <= last && IsBlank(line[i]))
-        ++i;
+    if (lineStart)
+        while (IsBlank(piece[i]))
+            ++i;
     // The first field starts at 0 with its leading blanks; trimming takes them off later.
     std::size_t start = 0;
     for (; i <= last; ++i) {
-        const char c = line[i];
+        const char c = piece[i];
         const bool delimiter = IsDelimiter(c);
-        if (delimiter && i < last && c == ' ' && line[i + 1] == ' ')
+        if (delimiter && c == ' ' && piece[i + 1] == ' ')
             continue;  // a run of spaces is one delimiter, ending at its last space
-        if (delimiter || i == last) {
-            const std::size_t length = i - start + (i == last && !delimiter ? 1 : 0);
-            fields.push_back(line.substr(start, length));
+        if (delimiter) {
+            give(piece.substr(start, i - start));
+            start = i + 1;
+        } else if (i == last && lineEnd) {
+            give(piece.substr(start, i + 1 - start));
             start = i + 1;
         }
     }
+    return start;
 }
 
 TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOptions& options, TSheet& sheet,
@@ -323,7 +391,14 @@ TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOp
         progress->Start(100, LangDef.GetText("fImportText", "CAPTION", "Import Text File").c_str(),
                         std::filesystem::path(importer.FileName()).filename().string().c_str());
     const std::uint64_t size = std::max<std::uint64_t>(importer.FileSize(), 1);
-    std::uint64_t polled = 0;
+    // Asked after every block, inside a long line too.
+    std::function<bool()> proceed;
+    if (progress != nullptr)
+        proceed = [&] {
+            progress->Step(static_cast<int>(importer.BytesRead() * 100 / size));
+            result.Canceled = progress->IsCanceled();
+            return !result.Canceled;
+        };
     // Cells get the field bytes as they are; they become text once the encoding is known.
     bool anyHighByte = false;
 
@@ -332,36 +407,28 @@ TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOp
     {
         const TSheetUpdate update(sheet);
         sheet.ClearAll();
-        std::string_view line;
         std::vector<std::string_view> fields;
+        std::int64_t dropped = 0;
         int taken = 0;
         bool more = true;
         for (std::int64_t number = 1;; ++number) {
-            if (progress != nullptr && importer.BytesRead() != polled) {
-                polled = importer.BytesRead();
-                progress->Step(static_cast<int>(polled * 100 / size));
-                if (progress->IsCanceled()) {
-                    result.Canceled = true;
-                    break;
-                }
-            }
             if (taken == bounds.Rows && bounds.Rows > 0) {
-                more = importer.ReadLine(line);
+                more = importer.ReadLineFields(fields, 0, dropped, proceed);
                 break;
             }
-            if (!importer.ReadLine(line)) {
+            // The fields of a line that becomes no row are only counted.
+            const bool chosen = TakesRow(options, ranges, number);
+            const bool takes = chosen && taken < ImportRowLimit;
+            if (!importer.ReadLineFields(fields, takes ? SheetMaxColumns : 0, dropped, proceed)) {
                 more = false;
                 break;
             }
-            if (!TakesRow(options, ranges, number))
-                continue;
-            if (taken == ImportRowLimit) {
-                ++result.RowsLeftOut;
+            if (!takes) {
+                result.RowsLeftOut += chosen ? 1 : 0;
                 continue;
             }
-            importer.SplitLine(line, fields);
-            const int count = static_cast<int>(std::min<std::size_t>(fields.size(), SheetMaxColumns));
-            result.FieldsLeftOut += static_cast<std::int64_t>(fields.size()) - count;
+            const int count = static_cast<int>(fields.size());
+            result.FieldsLeftOut += dropped;
             widest = std::max(widest, count);
             const int sheetRow = firstDataRow + taken;
             for (int j = 0; j < count; ++j) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -76,13 +77,30 @@ public:
     // The next line split into a row, its fields decoded; false at the end of the file or with
     // no file open. An empty line gives a row without fields, except after the last line end.
     bool ReadRow(TDataRow& row);
-    // The next line's bytes without its end, valid until the next read; false at the end.
-    bool ReadLine(std::string_view& line);
+    // The next line split as ReadRow does, its fields left as bytes and valid until the next
+    // read; false at the end, or once proceed has answered false (the line is then lost). Only
+    // the first keep fields are given; beyond them, dropped counts the line's other fields. A line
+    // longer than a block is split as it is read and its bytes let go, so that it takes no more
+    // memory than its kept fields and a block or two; only a kept field still being read and a
+    // run of blanks are held until the line goes on past them. proceed, when given, is asked
+    // after every block read.
+    bool ReadLineFields(std::vector<std::string_view>& fields, std::size_t keep, std::int64_t& dropped,
+                        const std::function<bool()>& proceed = {});
     // Splits one line (without its line end) as ReadRow does, its fields left as bytes.
     TDataRow SplitLine(std::string_view line) const;
     void SplitLine(std::string_view line, std::vector<std::string_view>& fields) const;
 
 private:
+    // Splits a piece of a line, from the line's start when lineStart (blanks before the first
+    // field are no delimiters there) and through its end when lineEnd; otherwise the piece ends
+    // with a character that is no blank and the line goes on after it, and its last field, left
+    // unfinished, is not given. Fields go to fields while it holds fewer than keep; the others
+    // are counted in dropped. Answers where the unfinished field starts in the piece.
+    std::size_t SplitPiece(std::string_view piece, bool lineStart, bool lineEnd, std::vector<std::string_view>& fields,
+                           std::size_t keep, std::int64_t& dropped) const;
+    // Splits the finished fields of the line being read, keeps the bytes of those that are given
+    // and lets go of the rest, up to the unfinished field.
+    void LetGoOfFinishedFields(std::size_t keep, std::int64_t& dropped, bool& lineStart);
     // Field bytes as text, in the encoding that the bytes read so far give.
     std::string DecodeField(std::string_view bytes) const;
     // Appends the next block to the buffer; false at the end of the file or the byte limit.
@@ -103,6 +121,11 @@ private:
     bool Failed = false;
     bool MarkChecked = false;
     TUtf8Check Utf8;
+    // The fields kept from the pieces of a long line that are let go: their bytes one after the
+    // other, with each field's start and length.
+    std::string LineFieldBytes;
+    std::vector<std::pair<std::size_t, std::size_t>> LineFieldSpans;
+    std::vector<std::string_view> PieceFields;
 };
 
 // Which rows of the file become rows of the preview.

@@ -20,7 +20,6 @@
 #include "forms/Fmdatamodule.h"
 #include "forms/ProjectState.h"
 #include "forms/QtText.h"
-#include "forms/SpreadSheet.h"
 #include "services/LangDef.h"
 #include "services/SheetCells.h"
 #include "services/Shell.h"
@@ -182,7 +181,7 @@ void TfInputData::SetTables(std::vector<TfrmTable*> tables)
         auto* tableNode = new QTreeWidgetItem(treeTables, {Q(TableName(table))});
         tableNode->setData(0, TableRole, QVariant::fromValue(reinterpret_cast<quintptr>(table)));
         tableNode->setIcon(0, TableIcon());
-        const TSheet& sheet = table->ssheet->Sheet();
+        const TSheet& sheet = table->Sheet();
         const std::vector<std::string> names = GetSheetColumnNames(sheet);
         for (int column = 0; column < static_cast<int>(names.size()); ++column) {
             bool filled = false;
@@ -203,7 +202,7 @@ void TfInputData::SetTables(std::vector<TfrmTable*> tables)
 
 void TfInputData::PresetTable(TfrmTable* table)
 {
-    const TSheetRect selection = table->ssheet->Sheet().Selection();
+    const TSheetRect selection = table->Sheet().Selection();
     cbSelRows->setChecked(selection.Bottom - selection.Top + 1 >= 5);
     treeTables->collapseAll();
     for (int i = 0; i < treeTables->topLevelItemCount(); ++i) {

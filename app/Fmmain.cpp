@@ -51,7 +51,6 @@
 #include "forms/Fmdatamodule.h"
 #include "forms/Metafile.h"
 #include "forms/QtText.h"
-#include "forms/SpreadSheet.h"
 #include "forms/StatusLineHints.h"
 #include "forms/WindowPlacement.h"
 #include "hosted/MenuAction.h"
@@ -80,8 +79,8 @@ TfMain* fMain = nullptr;
 
 namespace {
 
-// While it lives, the progress window offers no Cancel: reading or closing a project cannot stop
-// half-way without leaving a project that is neither the old one nor the one on disk.
+// While it lives, the progress window offers no Cancel: closing a project cannot stop half-way
+// without leaving a project that is neither the old one nor a new one.
 class TWithoutCancel {
 public:
     TWithoutCancel()
@@ -789,7 +788,7 @@ TfrmTable* TfMain::CreateTableItem()
         popup.addActions({EditInsertRow, EditDeleteRow});
     };
     // Undo and Redo follow the table's history; a paste of many cells updates them once.
-    connect(frame->ssheet, &TSpreadSheet::CellChange, ActionsTimer, qOverload<>(&QTimer::start));
+    connect(frame, &TfrmTable::CellChange, ActionsTimer, qOverload<>(&QTimer::start));
     return frame;
 }
 
@@ -1265,8 +1264,6 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
     TProgress silent;
     TOpenProgress progress(GlobalProgress ? static_cast<TProgress&>(*GlobalProgress) : silent,
                            LangText("fMain_Menu", "FILE_OPEN_H1"), ItemProgressInterval);
-    // A cancel would leave a distribution of the project read unfitted where the file holds its fit.
-    const TWithoutCancel withoutCancel;
     // Fits of one sample, as several fits of a table's column are, share their equal results.
     TGoodnessMemo memo;
     std::vector<TfrmFit*> fits;
@@ -1315,6 +1312,7 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
                 // Events that the new frames posted are delivered now: piled up over many items,
                 // each post and each frame's deletion would search all of them.
                 QCoreApplication::sendPostedEvents();
+                progress.StopOnCancel();
             },
             version,
             [&progress](const TProjectItemStart& item) {
@@ -1352,6 +1350,11 @@ bool TfMain::ReadProjectFile(const std::string& fileName)
         return false;
     case TProjectReadResult::UnknownFormat:
         ReportError("UNKNOWN_FORMAT");
+        return false;
+    case TProjectReadResult::Canceled:
+        // Part of a project is no project: a fit read up to the cancel may even lack the results
+        // that its file holds. What was read goes, and the file was only read.
+        NewProject();
         return false;
     case TProjectReadResult::Ok:
         break;
@@ -1423,7 +1426,7 @@ bool TfMain::FillTableFromSheet(const TSheet& source, const std::string& name)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
     setUpdatesEnabled(false);
-    TSheet& sheet = table->ssheet->Book().ActiveSheet();
+    TSheet& sheet = table->Sheet();
     bool filled = true;
     sheet.BeginUpdate();
     sheet.BeginHistoryUpdate();

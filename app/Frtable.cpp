@@ -13,6 +13,7 @@
 #include "services/LangDef.h"
 #include "services/NumberTexts.h"
 #include "services/SheetCells.h"
+#include "services/SheetWorkbook.h"
 #include "services/Tags.h"
 
 namespace {
@@ -32,46 +33,84 @@ int HeaderColour()
 
 }  // namespace
 
-TfrmTable::TfrmTable(QWidget* owner) : TItemFrame(owner), ssheet(new TSpreadSheet(this)), popupSheet(new QMenu(this))
+TfrmTable::TfrmTable(QWidget* owner) : TItemFrame(owner)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ssheet);
-    connect(ssheet, &TSpreadSheet::CellChange, this, [this] { CellChanged(); });
-    connect(ssheet, &TSpreadSheet::MouseUp, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-                if (button == Qt::RightButton && ssheet->HitTest(QPoint(x, y)) == hkCells)
-                    popupSheet->popup(ssheet->mapToGlobal(QPoint(x, y)));
-            });
-    connect(popupSheet, &QMenu::aboutToShow, this, [this] {
-        if (FillPopup)
-            std::exchange(FillPopup, nullptr)(*popupSheet);
+    Sheet().SetOnCellChange([this](int, int) {
+        CellChanged();
+        emit CellChange();
     });
     ApplyLanguage();
 }
 
-TSheet& TfrmTable::Sheet() const
+TfrmTable::~TfrmTable()
 {
-    return ssheet->Book().ActiveSheet();
+    // The control shows the book, which goes before the widget's children would.
+    delete ssheet;
+}
+
+TSpreadSheet& TfrmTable::SpreadSheet()
+{
+    if (!ssheet) {
+        ssheet = new TSpreadSheet(SheetBook, this);
+        connect(ssheet, &TSpreadSheet::MouseUp, this,
+                [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                    if (button == Qt::RightButton && ssheet->HitTest(QPoint(x, y)) == hkCells)
+                        PopupMenu().popup(ssheet->mapToGlobal(QPoint(x, y)));
+                });
+    }
+    return *ssheet;
+}
+
+void TfrmTable::MakeWindowParts()
+{
+    if (layout())
+        return;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&SpreadSheet());
+    AssignAccessKeys(*this);
+}
+
+QMenu& TfrmTable::PopupMenu()
+{
+    if (!popupSheet) {
+        popupSheet = new QMenu(this);
+        if (FillPopup)
+            std::exchange(FillPopup, nullptr)(*popupSheet);
+        AssignAccessKeys(*this);
+    }
+    return *popupSheet;
+}
+
+TSheet& TfrmTable::Sheet()
+{
+    return SheetBook.ActiveSheet();
+}
+
+const TSheet& TfrmTable::Sheet() const
+{
+    return SheetBook.ActiveSheet();
 }
 
 QMdiSubWindow* TfrmTable::CreateWindow()
 {
+    MakeWindowParts();
     return new TfTable(this);
 }
 
 void TfrmTable::ShowInWindow()
 {
-    ssheet->Book().SetHeaderColor(HeaderColour());
+    SheetBook.SetHeaderColor(HeaderColour());
     TItemFrame::ShowInWindow();
 }
 
 void TfrmTable::ApplyLanguage()
 {
-    TSheetStyle style = ssheet->Book().DefaultStyle();
+    TSheetStyle style = SheetBook.DefaultStyle();
     style.Charset = LangDef.GetCharset();
-    ssheet->Book().SetDefaultStyle(style);
-    AssignAccessKeys(*this);
+    SheetBook.SetDefaultStyle(style);
+    if (layout())
+        AssignAccessKeys(*this);
 }
 
 // ---- saved form
@@ -113,7 +152,7 @@ void TfrmTable::ReadTag(std::int32_t id, std::string_view buffer, int& position)
         ReadInt(buffer, at, length, false);
         if (length < 0 || length > static_cast<long long>(buffer.size()) - at)
             throw std::out_of_range("workbook entry outside its block");
-        ssheet->LoadBook(buffer.substr(at, length));
+        LoadBookFromWorkbook(SheetBook, buffer.substr(at, length));
         position = at + length;
     } else {
         Item->ReadTag(id, buffer, position);
@@ -125,13 +164,13 @@ void TfrmTable::ReadTag(std::int32_t id, std::string_view buffer, int& position)
 void TfrmTable::SetLoadedDefaults()
 {
     Sheet().SetDefaultColumnWidth(85);
-    TSheetStyle style = ssheet->Book().DefaultStyle();
+    TSheetStyle style = SheetBook.DefaultStyle();
     style.FormatStyle = 35;
     style.FontSize = 9;
     style.FontName = "MS Sans Serif";
     style.VertAlign = vaCENTER;
     style.Charset = LangDef.GetCharset();
-    ssheet->Book().SetDefaultStyle(style);
+    SheetBook.SetDefaultStyle(style);
 }
 
 // ---- queries
@@ -240,17 +279,17 @@ void TfrmTable::Redo()
 
 void TfrmTable::Cut()
 {
-    Bracketed([this] { ssheet->Copy(Sheet().Selection(), true); });
+    Bracketed([this] { SpreadSheet().Copy(Sheet().Selection(), true); });
 }
 
 void TfrmTable::Copy()
 {
-    Bracketed([this] { ssheet->Copy(Sheet().Selection(), false); });
+    Bracketed([this] { SpreadSheet().Copy(Sheet().Selection(), false); });
 }
 
 void TfrmTable::Paste()
 {
-    Bracketed([this] { ssheet->Paste(Sheet().ActiveCell()); });
+    Bracketed([this] { SpreadSheet().Paste(Sheet().ActiveCell()); });
 }
 
 void TfrmTable::SelectAll()
@@ -288,8 +327,8 @@ TTableKey TableKeyCommand(int key, Qt::KeyboardModifiers modifiers)
 
 TfTable::TfTable(TfrmTable* frame) : TItemWindow(frame)
 {
-    frame->ssheet->installEventFilter(this);
-    for (QWidget* child : frame->ssheet->findChildren<QWidget*>())
+    frame->SpreadSheet().installEventFilter(this);
+    for (QWidget* child : frame->SpreadSheet().findChildren<QWidget*>())
         child->installEventFilter(this);
 }
 

@@ -1,4 +1,4 @@
-// The data table: one spreadsheet control holding the user's numbers, and its child window.
+// The data table: the user's numbers, the spreadsheet control that shows them, and its child window.
 #pragma once
 
 #include <functional>
@@ -6,15 +6,16 @@
 
 #include "app/InputData.h"
 #include "forms/AppFrame.h"
+#include "services/SheetCore.h"
 
 class QMenu;
-class TSheet;
 class TSpreadSheet;
 
 class TfrmTable final : public TItemFrame {
     Q_OBJECT
 public:
     explicit TfrmTable(QWidget* owner);
+    ~TfrmTable() override;
 
     void ShowInWindow() override;
     void WriteTags(TTags& tags) const override;
@@ -44,17 +45,28 @@ public:
     void InsertRows();
     void DeleteRows();
 
-    TSpreadSheet* ssheet;
-    QMenu* popupSheet;
-    // Puts the commands into the popup menu when it first opens. A menu takes part in every
-    // change of its actions, and a project may hold thousands of tables.
+    // The table's cells.
+    TSheet& Sheet();
+    const TSheet& Sheet() const;
+    // The spreadsheet control that shows the cells, made when first asked for.
+    TSpreadSheet& SpreadSheet();
+    // Puts the commands into the popup menu when it is made, on its first call.
     std::function<void(QMenu&)> FillPopup;
+
+signals:
+    // After every cell change, those of paste, cut and undo included (never in update mode).
+    void CellChange();
 
 protected:
     QMdiSubWindow* CreateWindow() override;
 
 private:
-    TSheet& Sheet() const;
+    // A project may hold hundreds of thousands of tables that are never shown: the frame keeps
+    // the cells itself, and its spreadsheet control, layout, access keys and menu are made only
+    // for a window that shows it.
+    void MakeWindowParts();
+    // The popup menu of the cells, made when first asked for.
+    QMenu& PopupMenu();
     // The look that a loaded table takes.
     void SetLoadedDefaults();
     template <class TWork>
@@ -64,6 +76,9 @@ private:
     void EndCommand();
     void CellChanged();
 
+    TSheetBook SheetBook;
+    TSpreadSheet* ssheet = nullptr;
+    QMenu* popupSheet = nullptr;
     bool Busy = false;
     bool ChangePending = false;
 };

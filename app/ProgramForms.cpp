@@ -7,7 +7,6 @@
 #include "app/Frtable.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
-#include "forms/SpreadSheet.h"
 #include "forms/WindowPlacement.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
@@ -31,7 +30,7 @@ public:
         Previous = fMain->GetCurrentItem();
         TfrmTable* table = newTable ? fMain->NewTable() : fMain->GetCurrentTable();
         Written = table ? table->Item : nullptr;
-        return table ? &table->ssheet->Sheet() : nullptr;
+        return table ? &table->Sheet() : nullptr;
     }
     void TableDone(bool newTable, bool ok) override
     {

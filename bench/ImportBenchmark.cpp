@@ -5,9 +5,12 @@
 // whose 65,536 cells name one string of 8,000 characters, with the peak memory of the book, of
 // the table made from it and of two more books as a project of three such tables holds them
 // (made by bench/make_shared_text_workbook.py, the second argument). With the argument "large",
-// only the import of a generated 1 GiB text file, so that the peak memory is its own. Run by
-// hand in a Release build.
+// only the import of a generated 1 GiB text file, so that the peak memory is its own; with
+// "longline [MiB]", only the import of a file of one line of that many MiB (default 64) of
+// one-digit fields. Run by hand in a Release build.
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -16,11 +19,11 @@
 #include <random>
 #include <string>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/Fmimporttext.h"
+#include "bench/Memory.h"
 #include "numerics/Progress.h"
 #include "services/SheetWorkbook.h"
 
@@ -45,13 +48,6 @@ std::string WriteTextFile(int lines)
         file.write(line, n);
     }
     return path;
-}
-
-double PeakMiB()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
 }
 
 // The table filled from a sheet cell by cell, as the main window does.
@@ -98,7 +94,7 @@ void TimeSharedTextWorkbook(const char* path)
             ::_exit(1);
         }
     };
-    const double before = PeakMiB();
+    const double before = PeakResidentMiB();
     auto start = std::chrono::steady_clock::now();
     TSheetBook book;
     load(book);
@@ -107,17 +103,17 @@ void TimeSharedTextWorkbook(const char* path)
     std::printf("shared-text workbook: %.0f KB, %lld cells naming one text of %zu characters (%.0f MiB shown)\n",
                 bytes.size() / 1e3, cells, sheet.CellText(0, 0).size(),
                 static_cast<double>(cells) * static_cast<double>(sheet.CellText(0, 0).size()) / 1048576.0);
-    std::printf("  read:                       %.3f s, peak %.0f MiB more\n", Seconds(start), PeakMiB() - before);
+    std::printf("  read:                       %.3f s, peak %.0f MiB more\n", Seconds(start), PeakResidentMiB() - before);
     start = std::chrono::steady_clock::now();
     TSheet table;
     FillTable(sheet, table);
-    std::printf("  table from the sheet:       %.3f s, peak %.0f MiB more\n", Seconds(start), PeakMiB() - before);
+    std::printf("  table from the sheet:       %.3f s, peak %.0f MiB more\n", Seconds(start), PeakResidentMiB() - before);
     // A project whose three tables hold the workbook is read as three such books.
     start = std::chrono::steady_clock::now();
     TSheetBook second, third;
     load(second);
     load(third);
-    std::printf("  two more books (three kept): %.3f s, peak %.0f MiB more\n", Seconds(start), PeakMiB() - before);
+    std::printf("  two more books (three kept): %.3f s, peak %.0f MiB more\n", Seconds(start), PeakResidentMiB() - before);
     std::fflush(stdout);
     ::_exit(0);
 }
@@ -139,7 +135,7 @@ void TimeWideTextImport()
             file << line;
     }
     const double fileMiB = std::filesystem::file_size(path) / 1048576.0;
-    const double before = PeakMiB();
+    const double before = PeakResidentMiB();
     std::printf("wide text file: %d lines of %d fields, %.1f MiB\n", Lines, Fields, fileMiB);
 
     auto start = std::chrono::steady_clock::now();
@@ -154,13 +150,13 @@ void TimeWideTextImport()
     TSheet preview;
     const TTextPreviewResult result = BuildTextPreview(importer, options, preview);
     std::printf("  preview sheet:              %.3f s (%d rows, %d columns), peak %.0f MiB more\n", Seconds(start),
-                result.Rows, result.Columns, PeakMiB() - before);
+                result.Rows, result.Columns, PeakResidentMiB() - before);
 
     start = std::chrono::steady_clock::now();
     TSheet table;
     FillTable(preview, table);
     std::printf("  table from the preview:     %.3f s, peak %.0f MiB more (%.1f times the file)\n", Seconds(start),
-                PeakMiB() - before, (PeakMiB() - before) / fileMiB);
+                PeakResidentMiB() - before, (PeakResidentMiB() - before) / fileMiB);
     std::filesystem::remove(path);
 }
 
@@ -245,7 +241,7 @@ void TimeLargeTextImport()
 {
     const std::string path = LargeTextFile();
     const double fileMiB = std::filesystem::file_size(path) / 1048576.0;
-    const double before = PeakMiB();
+    const double before = PeakResidentMiB();
     std::printf("large text file: %.0f MiB\n", fileMiB);
     auto start = std::chrono::steady_clock::now();
     TDataImporter importer;
@@ -267,8 +263,67 @@ void TimeLargeTextImport()
     result = BuildTextPreview(importer, options, table, {}, &progress);
     std::printf("  import on OK:               %.3f s (%d rows, %lld rows left out)\n", Seconds(start), result.Rows,
                 static_cast<long long>(result.RowsLeftOut));
-    std::printf("  peak memory:                %.0f MiB more (%.2f times the file)\n", PeakMiB() - before,
-                (PeakMiB() - before) / fileMiB);
+    std::printf("  peak memory:                %.0f MiB more (%.2f times the file)\n", PeakResidentMiB() - before,
+                (PeakResidentMiB() - before) / fileMiB);
+}
+
+// Counts the questions whether to cancel, which the import asks after every block, and the
+// longest time between two of them: the longest the progress window would stand still.
+class TQuestionClock final : public TProgress {
+public:
+    bool Canceled() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        Longest = std::max(Longest, std::chrono::duration<double>(now - Last).count());
+        Last = now;
+        ++Questions;
+        return false;
+    }
+
+    std::chrono::steady_clock::time_point Last = std::chrono::steady_clock::now();
+    double Longest = 0.0;
+    int Questions = 0;
+};
+
+// One line of one-digit fields without a line end until the file's end, as a file of values
+// written with the wrong delimiter makes it: the preview, the import on OK, and the peak memory.
+void TimeLongLineImport(int mebibytes)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "qv_bench_long_line.csv").string();
+    {
+        std::ofstream file(path, std::ios::binary);
+        std::string block;
+        for (int i = 0; i < (1 << 19); ++i)
+            block += "7;";
+        for (int i = 0; i < mebibytes; ++i)
+            file << block;
+        file << "\n";
+    }
+    const double before = PeakResidentMiB();
+    std::printf("one line of %d MiB (%d fields):\n", mebibytes, mebibytes << 19);
+    auto start = std::chrono::steady_clock::now();
+    TDataImporter importer;
+    if (!importer.Open(path)) {
+        std::printf("cannot open %s\n", path.c_str());
+        return;
+    }
+    TImportTextOptions options;
+    options.Semicolon = true;
+    options.FirstRowTitles = true;
+    TSheet preview;
+    TTextPreviewResult result = BuildTextPreview(importer, options, preview, PreviewBounds);
+    std::printf("  to the dialog:              %.3f s (%d rows, %.1f MiB read)\n", Seconds(start), result.Rows,
+                importer.BytesRead() / 1048576.0);
+    start = std::chrono::steady_clock::now();
+    TSheet table;
+    TQuestionClock progress;
+    result = BuildTextPreview(importer, options, table, {}, &progress);
+    std::printf("  import on OK:               %.3f s (%d rows, %d columns, %lld fields left out; %d progress "
+                "reports, at most %.3f s apart)\n",
+                Seconds(start), result.Rows, result.Columns, static_cast<long long>(result.FieldsLeftOut),
+                progress.Questions, progress.Longest);
+    std::printf("  peak memory:                %.0f MiB more\n", PeakResidentMiB() - before);
+    std::filesystem::remove(path);
 }
 
 }  // namespace
@@ -277,6 +332,10 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "large") {
         TimeLargeTextImport();
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "longline") {
+        TimeLongLineImport(argc > 2 ? std::atoi(argv[2]) : 64);
         return 0;
     }
     if (argc > 2)

@@ -9,7 +9,7 @@
 // Each case runs in a process of its own (none given: all four with their defaults), reports
 // its time (an open until the first pass of the message loop after it, which lays out and paints
 // the window with the project), the longest stretch without a pass of the message loop (the
-// program's chance to show progress and repaint) and its memory. Run by hand in a Release build,
+// program's chance to show progress and repaint), its memory and the rise of its peak memory. Run by hand in a Release build,
 // never by CTest.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -181,6 +181,7 @@ void TimeOpenAndClose(TfMain& main, TStallWatch& watch, const std::string& path,
 {
     main.SetSaved(true);
     const double before = ResidentMiB();
+    const double peakBefore = PeakResidentMiB();
     watch.Arm();
     const TClock::time_point start = TClock::now();
     const double startCpu = CpuSeconds();
@@ -192,11 +193,12 @@ void TimeOpenAndClose(TfMain& main, TStallWatch& watch, const std::string& path,
     const double openCpu = CpuSeconds() - startCpu;
     const double openStall = watch.Longest();
     const double more = ResidentMiB() - before;
+    const double peakMore = PeakResidentMiB() - peakBefore;
     const std::size_t items = main.Items().size();
     std::printf("%s, %.0f KB, %zu items: %s in %.2f s (processor %.2f s; longest stretch without progress "
-                "%.2f s), %.0f MiB more\n",
+                "%.2f s), %.0f MiB more, peak %.0f MiB more\n",
                 what, static_cast<double>(std::filesystem::file_size(path)) / 1000.0, items,
-                read ? "opened" : "REFUSED", openSeconds, openCpu, openStall, more);
+                read ? "opened" : "REFUSED", openSeconds, openCpu, openStall, more, peakMore);
 
     if (reopen) {
         watch.Arm();

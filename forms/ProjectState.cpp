@@ -118,9 +118,15 @@ TOpenProgress::TOpenProgress(TProgress& target, std::string stage, std::chrono::
 void TOpenProgress::ItemStarting(const std::string& name, int number, int count, bool alwaysShow)
 {
     ItemText = OpenItemText(name, number, count);
-    if (Line.Shown() && !alwaysShow && !Line.Due())
-        return;
-    Line.Show(ItemText, count > 0 ? (number - 1) * 100 / count : -1);
+    if (!Line.Shown() || alwaysShow || Line.Due())
+        Line.Show(ItemText, count > 0 ? (number - 1) * 100 / count : -1);
+    StopOnCancel();
+}
+
+void TOpenProgress::StopOnCancel()
+{
+    if (Canceled())
+        throw TCancelRequest();
 }
 
 void TOpenProgress::Close()
@@ -145,7 +151,8 @@ void TOpenProgress::Update(int percent)
 
 bool TOpenProgress::Canceled()
 {
-    return Line.Target.Canceled();
+    CancelSeen = CancelSeen || Line.Target.Canceled();
+    return CancelSeen;
 }
 
 TCloseProgress::TCloseProgress(TProgress& target, std::string stage, std::chrono::steady_clock::duration interval)

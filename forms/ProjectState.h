@@ -77,13 +77,19 @@ private:
 // The progress of reading a project: under the open command's caption the line names the item
 // being read with its number and the item count, and the tasks of an item (the goodness of fit of
 // a fit's distributions) follow the item's text on that line. The first item and every fit show
-// at once, other items once an interval.
+// at once, other items once an interval. A cancel stops the whole reading: once the target has
+// reported one, every question whether to cancel is answered yes, so that a fit being read gives
+// up its remaining work, and the next item does not start.
 class TOpenProgress final : public TProgress {
 public:
     TOpenProgress(TProgress& target, std::string stage, std::chrono::steady_clock::duration interval);
 
-    // The item with this name, number (from 1) and count (0: unknown) is read next.
+    // The item with this name, number (from 1) and count (0: unknown) is read next. Throws
+    // TCancelRequest once the user has cancelled.
     void ItemStarting(const std::string& name, int number, int count, bool alwaysShow);
+    // Throws TCancelRequest once the user has cancelled; asked after each item too, so that a
+    // cancel that the last item's tasks saw stops the reading.
+    void StopOnCancel();
     // Reading has ended: hides the display when anything was shown.
     void Close();
 
@@ -96,6 +102,7 @@ public:
 private:
     TItemProgressLine Line;
     std::string ItemText;
+    bool CancelSeen = false;
 };
 
 // The progress of closing a project's items under the caption of closing: the line names the item

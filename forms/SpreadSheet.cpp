@@ -209,11 +209,16 @@ void TSheetModel::Reset()
 
 // --- TSpreadSheet ---
 
-TSpreadSheet::TSpreadSheet(QWidget* parent) : QWidget(parent)
+TSpreadSheet::TSpreadSheet(QWidget* parent)
+    : QWidget(parent), OwnBook(std::make_unique<TSheetBook>()), SheetBook(*OwnBook)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    AttachSheet();
+    Sheet().SetListener(this);
+    Sheet().SetOnCellChange([this](int column, int row) { emit CellChange(column, row); });
+}
+
+TSpreadSheet::TSpreadSheet(TSheetBook& book, QWidget* parent) : QWidget(parent), SheetBook(book)
+{
+    Sheet().SetListener(this);
 }
 
 void TSpreadSheet::MakeView()
@@ -234,7 +239,9 @@ void TSpreadSheet::MakeView()
             });
     TableView->setWordWrap(false);
     TableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    layout()->addWidget(TableView);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(TableView);
 
     TableView->installEventFilter(this);
     TableView->viewport()->installEventFilter(this);
@@ -283,16 +290,11 @@ void TSpreadSheet::showEvent(QShowEvent* event)
 TSpreadSheet::~TSpreadSheet()
 {
     Sheet().SetListener(nullptr);
-    Sheet().SetOnCellChange({});
+    if (OwnBook)
+        Sheet().SetOnCellChange({});
     // The view and model read the book, which goes before the widget's children would.
     delete TableView;
     delete SheetModel;
-}
-
-void TSpreadSheet::AttachSheet()
-{
-    Sheet().SetListener(this);
-    Sheet().SetOnCellChange([this](int column, int row) { emit CellChange(column, row); });
 }
 
 void TSpreadSheet::Copy(const TSheetRect& area, bool cut)

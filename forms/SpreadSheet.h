@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QWidget>
 
+#include <memory>
 #include <string_view>
 
 #include "services/SheetCore.h"
@@ -63,7 +64,11 @@ enum TSheetHitKind { hkCells = 0, hkColumnHeader = 1, hkRowHeader = 2, hkOther =
 class TSpreadSheet : public QWidget, private TSheetListener {
     Q_OBJECT
 public:
+    // A control with a book of its own, whose cell changes it reports as CellChange.
     explicit TSpreadSheet(QWidget* parent = nullptr);
+    // A control that shows the book of its owner, which outlives it; the owner hears the book's
+    // cell changes itself, and CellChange stays silent.
+    TSpreadSheet(TSheetBook& book, QWidget* parent);
     ~TSpreadSheet() override;
 
     // The book and its shown sheet: every operation on them shows at once in the control.
@@ -85,7 +90,8 @@ public:
     TSheetHitKind HitTest(QPoint point) const;
 
 signals:
-    // After every cell change, those of paste, cut and undo included (never in update mode).
+    // After every cell change of its own book, those of paste, cut and undo included (never in
+    // update mode).
     void CellChange(int column, int row);
     // A mouse button released over the cells or headers, in the control's coordinates.
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -100,7 +106,6 @@ private:
     void SelectionChanged() override;
     void LookChanged() override;
 
-    void AttachSheet();
     void MakeView();
     void ShowSelection();
     void TakeViewSelection();
@@ -110,7 +115,8 @@ private:
     bool HandleMoveKey(QKeyEvent* event);
     void MoveTo(TSheetCellRef cell);
 
-    TSheetBook SheetBook;
+    std::unique_ptr<TSheetBook> OwnBook;
+    TSheetBook& SheetBook;
     QTableView* TableView = nullptr;
     TSheetModel* SheetModel = nullptr;
     // Set while the control itself moves selection or widths between view and core.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "distributions/TagCursor.h"
+#include "numerics/Progress.h"
 #include "services/Crc32.h"
 #include "services/FileUtils.h"
 
@@ -245,6 +246,8 @@ TProjectReadResult ReadProjectImage(std::string_view image, const TProjectItemRe
                 items.Skip(items.ReadLength());
             }
         }
+    } catch (const TCancelRequest&) {
+        return TProjectReadResult::Canceled;
     } catch (...) {
         return TProjectReadResult::UnknownFormat;
     }

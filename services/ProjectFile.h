@@ -44,7 +44,8 @@ std::string ProjectSaveName(std::string_view fileName);
 // extension rule) on success and is left alone on failure.
 bool WriteProjectFile(const std::string& fileName, const TProjectWriter& writer, std::string& savedName);
 
-enum class TProjectReadResult { Ok, CannotOpen, UnknownFormat };
+// Canceled: the user stopped the reading (see ReadProjectImage).
+enum class TProjectReadResult { Ok, CannotOpen, UnknownFormat, Canceled };
 
 struct TProjectVersion {
     std::int32_t Major = 0;
@@ -66,14 +67,16 @@ struct TProjectItemStart {
 using TProjectItemObserver = std::function<void(const TProjectItemStart& item)>;
 
 // Builds the item of a known kind (table, fit or result text) and reads its tag block from the
-// buffer at position, advancing position past it. Anything it throws is a format failure; the
-// items it built before stay.
+// buffer at position, advancing position past it. Anything it throws is a format failure, but for
+// TCancelRequest (numerics/Progress.h), which stops the reading as Canceled; the items it built
+// before stay.
 using TProjectItemReader = std::function<void(std::int32_t kind, std::string_view buffer, int& position)>;
 
 // Checks the image (size, magic, checksum, version not newer than 5.6) and hands each known item
 // to readItem, after telling itemStarts (when given) which item begins; items of other kinds are
-// skipped by their length word. version receives the stored version as soon as the header is
-// long enough to hold it.
+// skipped by their length word. A TCancelRequest thrown by itemStarts or readItem ends the reading
+// with Canceled. version receives the stored version as soon as the header is long enough to hold
+// it.
 TProjectReadResult ReadProjectImage(std::string_view image, const TProjectItemReader& readItem,
                                     TProjectVersion& version, const TProjectItemObserver& itemStarts = {});
 // Reads the file whole and then as ReadProjectImage; CannotOpen when it cannot be opened.

@@ -46,7 +46,7 @@ void AcceptNextDialog()
 
 TSheet& SheetOf(TfrmTable* table)
 {
-    return table->ssheet->Sheet();
+    return table->Sheet();
 }
 
 }  // namespace

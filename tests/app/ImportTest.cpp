@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -109,12 +110,48 @@ TEST_F(ImportTest, SplitRules)
         {"", "a,b c", {"a,b c"}},
         {" ", "a b ", {"a", "b"}},
         {",", "a,,", {"a", ""}},
+        {" \t", "a\t b", {"a", "", "b"}},  // a space after a tab is a delimiter of its own
+        {" ", "  a" + std::string(40, ' ') + "b ,c" + std::string(40, ' '), {"  a" + std::string(39, ' '), "b", ",c"}},
+        {",", std::string(30, ',') + " ", TFields(30, "")},
     };
     for (const TCase& c : cases) {
         TDataImporter importer;
         for (const char* d = c.Delimiters; *d; ++d)
             importer.AddDelimiter(*d);
         EXPECT_EQ(importer.SplitLine(c.Line).Fields, c.Fields) << '"' << c.Line << '"';
+        // A line longer than a block is split piece by piece as it is read, to the same fields.
+        const std::string path = WriteFile("line.txt", c.Line + "\n");
+        for (const std::size_t block : {1, 2, 3, 7}) {
+            TDataImporter reader(block);
+            for (const char* d = c.Delimiters; *d; ++d)
+                reader.AddDelimiter(*d);
+            ASSERT_TRUE(reader.Open(path));
+            TDataRow row;
+            ASSERT_TRUE(reader.ReadRow(row));
+            EXPECT_EQ(row.Fields, c.Fields) << '"' << c.Line << "\", blocks of " << block;
+        }
+    }
+}
+
+TEST_F(ImportTest, OnlyTheFieldsAskedForAreKeptAndTheOthersCounted)
+{
+    const std::string path = WriteFile("fields.txt", "a;b;c;d;e\n;\nx  \n");
+    for (const std::size_t block : {1, 2, 3, 1024}) {
+        TDataImporter importer(block);
+        importer.AddDelimiter(';');
+        ASSERT_TRUE(importer.Open(path));
+        std::vector<std::string_view> fields;
+        std::int64_t dropped = 0;
+        ASSERT_TRUE(importer.ReadLineFields(fields, 2, dropped));
+        EXPECT_EQ(fields, (std::vector<std::string_view>{"a", "b"})) << "blocks of " << block;
+        EXPECT_EQ(dropped, 3) << "blocks of " << block;
+        ASSERT_TRUE(importer.ReadLineFields(fields, 0, dropped));
+        EXPECT_TRUE(fields.empty());
+        EXPECT_EQ(dropped, 1) << "blocks of " << block;
+        ASSERT_TRUE(importer.ReadLineFields(fields, 1, dropped));
+        EXPECT_EQ(fields, (std::vector<std::string_view>{"x"})) << "blocks of " << block;
+        EXPECT_EQ(dropped, 0);
+        EXPECT_FALSE(importer.ReadLineFields(fields, 1, dropped));
     }
 }
 
@@ -458,6 +495,76 @@ TEST_F(ImportTest, CancelledImportMakesNoTableAndKeepsTheDialog)
     EXPECT_EQ(progress.Percents.back(), 100);
     EXPECT_EQ(progress.Inits, 2);
     EXPECT_EQ(progress.Dones, 2);
+}
+
+// Bytes that the heap holds now, mapped blocks included.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Records the percentages and the heap's growth at every question whether to cancel, and asks to
+// cancel at the chosen question.
+class TLineProgress final : public TProgress {
+public:
+    void Update(int percent) override { Percents.push_back(percent); }
+    bool Canceled() override
+    {
+        Growth = std::max(Growth, HeapInUse() - std::min(HeapInUse(), Baseline));
+        return ++Questions == CancelAt;
+    }
+
+    std::size_t Baseline = HeapInUse();
+    std::size_t Growth = 0;
+    int Questions = 0;
+    int CancelAt = 0;
+    std::vector<int> Percents;
+};
+
+// One line of 16 MiB without a line end before it: the sheet takes its first 16,384 fields and
+// the others are only counted, the line never held whole; the progress moves inside the line and
+// a cancel there stops the reading at once.
+TEST_F(ImportTest, ALongLineIsReadInBoundedMemoryWithProgressAndCancel)
+{
+    constexpr std::int64_t Fields = std::int64_t{8} << 20;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(2 * Fields + 8));
+    for (std::int64_t i = 0; i < Fields; ++i)
+        bytes += "7;";
+    bytes += "\n1;2\n";
+    const std::string path = WriteFile("long.csv", bytes);
+    const std::size_t fileSize = bytes.size();
+    bytes = std::string();
+    TImportTextOptions options;
+    options.Semicolon = true;
+    options.FirstRowTitles = true;
+
+    TDataImporter importer;
+    ASSERT_TRUE(importer.Open(path));
+    TSheet sheet;
+    TLineProgress progress;
+    const TTextPreviewResult result = BuildTextPreview(importer, options, sheet, {}, &progress);
+    EXPECT_TRUE(result.Complete);
+    EXPECT_EQ(result.Columns, SheetMaxColumns);
+    EXPECT_EQ(result.Rows, 2);
+    EXPECT_EQ(result.FieldsLeftOut, Fields - SheetMaxColumns);
+    EXPECT_EQ(sheet.CellText(SheetMaxColumns - 1, 0), "7");
+    EXPECT_EQ(sheet.CellText(1, 1), "2");
+    // The sheet, a block or two and the kept fields' bytes; the line alone is 16 MiB.
+    EXPECT_LT(progress.Growth, std::size_t{6} << 20);
+    EXPECT_GE(std::count_if(progress.Percents.begin(), progress.Percents.end(), [](int p) { return p > 0 && p < 100; }),
+              8);
+
+    TLineProgress cancelling;
+    cancelling.CancelAt = 3;
+    TSheet stopped;
+    const TTextPreviewResult canceled = BuildTextPreview(importer, options, stopped, {}, &cancelling);
+    EXPECT_TRUE(canceled.Canceled);
+    EXPECT_FALSE(canceled.Complete);
+    EXPECT_EQ(cancelling.Questions, 3);
+    EXPECT_LT(importer.BytesRead(), fileSize / 2);
+    EXPECT_EQ(canceled.Rows, 0);
 }
 
 // Makes every further read of the open file at path fail, as a disk error would: the descriptor

@@ -51,7 +51,7 @@ namespace {
 
 TSheet& SheetOf(TfrmTable* table)
 {
-    return table->ssheet->Sheet();
+    return table->Sheet();
 }
 
 // Settings of the test's own, so that the places it stores reach no other test.
@@ -648,47 +648,108 @@ TEST_F(TShellTest, ClosingReportsBetweenItemsAndLeavesNothingBehind)
     EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Untitled");
 }
 
-// Reading a project offers no Cancel: a cancel of a distribution's goodness-of-fit step would
-// leave it unfitted where the file holds its fit. Cancel clicked and Escape pressed while the
-// progress window shows change nothing: every distribution read is fitted, as it was saved.
-TEST_F(TShellTest, ReadingAProjectOffersNoCancelAndKeepsEveryFit)
+// Cancel in the progress window stops reading a project, whether it is clicked while a fit's
+// goodness of fit is computed or between tables: nothing of the project stays (a fit read half
+// way lacks results that its file holds), the program holds a new project as after New, no error
+// is shown and the file is as it was.
+TEST_F(TShellTest, CancelWhileReadingLeavesANewProjectAndTheFileUntouched)
 {
     TfProgr progressWindow;
     fProgr = &progressWindow;
     Main->WireCallbacks();
     MakeNormalFitItem("Fit1");
-    const std::string name = TempPath("fit.qvp");
+    for (int i = 0; i < 5; ++i)
+        Main->NewTable();
+    const std::string name = TempPath("cancel.qvp");
     ASSERT_TRUE(Main->WriteProjectFile(name));
+    const std::string saved = ReadWholeFile(name);
     Main->SetSaved(true);
 
-    // Asks once the progress window names the fit being read, not closed: the current project
-    // closes first.
-    bool asked = false;
-    bool cancelOffered = true;
-    QTimer asker;
-    QObject::connect(&asker, &QTimer::timeout, [&] {
-        if (asked || progressWindow.windowTitle() != "Open" || !progressWindow.DetailText().contains("Fit1"))
-            return;
-        asked = true;
-        // The button's own state: the window the progress window disables may hide it here.
-        cancelOffered = !progressWindow.btnCancel->testAttribute(Qt::WA_ForceDisabled);
-        if (cancelOffered)
-            progressWindow.btnCancelClick();
-        QTest::keyClick(&progressWindow, Qt::Key_Escape);
-    });
-    asker.start(0);
-    Main->ItemProgressInterval = std::chrono::steady_clock::duration::zero();
-    ASSERT_TRUE(Main->ReadProjectFile(name));
-    Settle();
-    fProgr = nullptr;
+    // The fit, saved after the tables, is the last item: it is clicked while it computes a
+    // distribution's goodness of fit, which the line shows after the item's text.
+    for (const char* item : {"Fit1 (7/7) - ", "Table3"}) {
+        // Clicks once the progress window names the item being read, not closed: the current
+        // project closes first.
+        bool clicked = false;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (clicked || progressWindow.windowTitle() != "Open" || !progressWindow.DetailText().contains(item))
+                return;
+            clicked = true;
+            if (!progressWindow.btnCancel->testAttribute(Qt::WA_ForceDisabled))
+                progressWindow.btnCancelClick();
+        });
+        clicker.start(0);
+        Main->ItemProgressInterval = std::chrono::steady_clock::duration::zero();
+        Shell.Messages.clear();
+        EXPECT_FALSE(Main->ReadProjectFile(name)) << item;
+        Settle();
 
-    EXPECT_TRUE(asked);
-    EXPECT_FALSE(cancelOffered);
-    EXPECT_TRUE(progressWindow.btnCancel->isEnabled());
-    const auto* read = static_cast<TfrmFit*>(Main->Items().back()->Frame);
-    ASSERT_GT(read->State.Dists.Size(), 0u);
-    for (TDist* dist : read->State.Dists)
-        EXPECT_TRUE(dist->Fitted()) << dist->GetName();
+        EXPECT_TRUE(clicked) << item;
+        EXPECT_TRUE(Shell.Messages.empty()) << item;
+        EXPECT_EQ(ReadWholeFile(name), saved) << item;
+        ASSERT_EQ(TableCount(), 1) << item;
+        EXPECT_EQ(TableName(0), "Table1") << item;
+        EXPECT_EQ(Main->ResultsRoot->childCount(), 0) << item;
+        EXPECT_EQ(Main->Items().size(), 1u) << item;
+        EXPECT_EQ(Main->State.FileName, "") << item;
+        EXPECT_TRUE(Main->State.Saved) << item;
+        EXPECT_EQ(Main->windowTitle().toStdString(), "Quorvane - Untitled - [Table1]") << item;
+        EXPECT_FALSE(progressWindow.isVisible()) << item;
+        EXPECT_TRUE(Main->isEnabled()) << item;
+    }
+    fProgr = nullptr;
+    // Without a cancel the same file opens whole.
+    ASSERT_TRUE(Main->ReadProjectFile(name));
+    EXPECT_EQ(Main->Items().size(), 7u);
+}
+
+// A table read from a file is shown by none of the child windows: it is its frame alone, without
+// its spreadsheet control, layout or menu, until a window shows it, so that a project of very many
+// tables opens in time and memory that grow with their number alone.
+TEST_F(TShellTest, TablesReadAreMadeWithoutTheirWindowParts)
+{
+    constexpr int Tables = 200;
+    std::string items;
+    for (int i = 1; i <= Tables; ++i)
+        items += ItemBlock(1, 1, NameEntry("T" + std::to_string(i)));
+    const std::string name = TempPath("many.qvp");
+    WriteWholeFile(name, ProjectImage(items));
+    Main->CloseAllItems();
+    Main->SetSaved(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qsizetype widgetsBefore = QApplication::allWidgets().size();
+    ASSERT_TRUE(Main->ReadProjectFile(name));
+    ASSERT_EQ(TableCount(), Tables);
+    EXPECT_LE(QApplication::allWidgets().size() - widgetsBefore, Tables);
+    for (TAppFrame* item : Main->Items()) {
+        EXPECT_EQ(item->Frame->GetWindow(), nullptr);
+        EXPECT_TRUE(item->Frame->children().isEmpty()) << item->Name;
+    }
+
+    // Shown, a table gets its window and its control, and on a right click in its cells its menu.
+    TAppFrame* shown = Main->Items().front();
+    Main->ActivateItem(shown);
+    Settle();
+    auto* table = static_cast<TfrmTable*>(shown->Frame);
+    ASSERT_NE(table->GetWindow(), nullptr);
+    EXPECT_TRUE(table->SpreadSheet().View()->isVisible());
+    EXPECT_NE(table->layout(), nullptr);
+    EXPECT_EQ(table->findChild<QMenu*>(), nullptr);
+    TSpreadSheet& control = table->SpreadSheet();
+    const QPoint inCells = control.View()->viewport()->mapTo(&control, QPoint(5, 5));
+    emit control.MouseUp(Qt::RightButton, Qt::NoModifier, inCells.x(), inCells.y());
+    Settle();
+    auto* popup = table->findChild<QMenu*>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    std::vector<QAction*> commands;
+    for (QAction* action : popup->actions())
+        if (!action->isSeparator())
+            commands.push_back(action);
+    EXPECT_EQ(commands, (std::vector<QAction*>{Main->EditCut, Main->EditCopy, Main->EditPaste, Main->EditInsertRow,
+                                               Main->EditDeleteRow}));
+    popup->hide();
 }
 
 TEST_F(TShellTest, UnreadableFilesKeepWhatWasReadAndSaySo)

@@ -147,6 +147,28 @@ TEST(ProjectState, OpenProgressNamesTheItemWithItsCountAndCarriesItsTasks)
     EXPECT_EQ(every.Calls, (std::vector<std::string>{"init Open | T1 (1)", "init Open | T2 (2)"}));
 }
 
+// The progress window answers a cancel once and withdraws it at the next task's start; the
+// reading must stop all the same, whether the cancel reached a fit's task or the item's line.
+TEST(ProjectState, OpenProgressStopsTheReadingOnceCancelled)
+{
+    TRecordingProgress display;
+    TOpenProgress progress(display, "Open", std::chrono::hours(1));
+    progress.ItemStarting("Fit1", 1, 3, true);
+    display.Cancel = true;
+    EXPECT_TRUE(progress.IsCanceled());
+    display.Cancel = false;
+    // The fit's later distributions see the cancel too and give up their work.
+    EXPECT_TRUE(progress.IsCanceled());
+    EXPECT_THROW(progress.StopOnCancel(), TCancelRequest);
+    EXPECT_THROW(progress.ItemStarting("T2", 2, 3, false), TCancelRequest);
+
+    TRecordingProgress tables;
+    TOpenProgress quiet(tables, "Open", std::chrono::hours(1));
+    quiet.ItemStarting("T1", 1, 3, false);
+    tables.Cancel = true;
+    EXPECT_THROW(quiet.ItemStarting("T2", 2, 3, false), TCancelRequest);
+}
+
 TEST(ProjectState, CloseProgressShowsOnlyOnceItsIntervalHasPassed)
 {
     // A close shorter than the interval shows nothing at all.

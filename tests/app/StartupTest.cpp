@@ -232,7 +232,7 @@ void FitFirstTable(TfMain& main, TFitRun& run, const std::function<void(TFitRun&
 
 void FillFirstTable(TfMain& main, int rows)
 {
-    TSheet& sheet = main.GetCurrentTable()->ssheet->Sheet();
+    TSheet& sheet = main.GetCurrentTable()->Sheet();
     for (int row = 0; row < rows; ++row)
         sheet.SetCellText(0, row, std::to_string(std::exp(1.3 * std::sin(row * 0.7) + 0.4 * std::cos(row * 1.9))));
 }

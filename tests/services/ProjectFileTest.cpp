@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "services/Crc32.h"
+#include "numerics/Progress.h"
 #include "services/FileUtils.h"
 #include "tests/services/ServicesTestSupport.h"
 
@@ -353,4 +354,25 @@ TEST(ProjectFile, ReaderAnnouncesEachItemWithItsNumberAndTheCount)
                                }),
               TProjectReadResult::UnknownFormat);
     EXPECT_EQ(announced, (std::vector<std::string>{"Data 1/0", " 2/0"}));
+}
+
+TEST(ProjectFile, ACancelStopsTheReadingAfterTheItemsReadSoFar)
+{
+    const std::string image = Image(NamedItem(ikTable, "T1") + NamedItem(ikTable, "T2") + NamedItem(ikTable, "T3"));
+    TItemCollector collector;
+    TProjectVersion version;
+    const TProjectItemReader reader = [&](std::int32_t kind, std::string_view buffer, int& position) {
+        if (collector.Items.size() == 2)
+            throw TCancelRequest();
+        collector.Reader()(kind, buffer, position);
+    };
+    EXPECT_EQ(ReadProjectImage(image, reader, version), TProjectReadResult::Canceled);
+    EXPECT_EQ(collector.Items.size(), 2u);
+    const auto stopAtSecond = [](const TProjectItemStart& item) {
+        if (item.Number == 2)
+            throw TCancelRequest();
+    };
+    TItemCollector announced;
+    EXPECT_EQ(ReadProjectImage(image, announced.Reader(), version, stopAtSecond), TProjectReadResult::Canceled);
+    EXPECT_EQ(announced.Items.size(), 1u);
 }
