@@ -5,6 +5,7 @@
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <cmath>
 #include <stdexcept>
@@ -285,7 +286,7 @@ std::vector<std::string> TDistProxy::SupportHoldingTexts(int precision) const
 // one parameter takes more digits, the fewest that hold it, the others keeping theirs (mostly the
 // location alone is at fault); where no single one can, all parameters take one more digit at a
 // time. At the digits that read back as the values themselves the texts give it exactly.
-std::vector<std::string> TDistProxy::ParamValueTexts(int precision) const
+std::vector<std::string> TDistProxy::LikelihoodHoldingTexts(int precision) const
 {
     std::vector<std::string> texts = SupportHoldingTexts(precision);
     if (!FittedSample || !dist->ParamsValid())
@@ -316,6 +317,27 @@ std::vector<std::string> TDistProxy::ParamValueTexts(int precision) const
     for (const std::vector<std::string>& tried : grown)
         if (holds(tried))
             return tried;
+    return texts;
+}
+
+std::vector<std::string> TDistProxy::ParamValueTexts(int precision) const
+{
+    TTextsSource source;
+    source.Precision = precision;
+    for (int i = 0; i < GetParamCount(); ++i) {
+        source.Values.push_back(GetParam(i));
+        source.Fixed.push_back(dist->CanFixParam(i) && dist->IsParamFixed(i));
+    }
+    source.Shown = GetShownParamCount();
+    source.Sample = FittedSample;
+    {
+        const std::lock_guard lock(MemoGuard);
+        if (Memo && Memo->Source == source)
+            return Memo->Texts;
+    }
+    std::vector<std::string> texts = LikelihoodHoldingTexts(precision);
+    const std::lock_guard lock(MemoGuard);
+    Memo = TTextsMemo{std::move(source), texts};
     return texts;
 }
 

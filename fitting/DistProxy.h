@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -144,15 +145,36 @@ private:
     std::unique_ptr<TDistBase> dist;
     std::shared_ptr<const TFittedSample> FittedSample;
 
+    // The texts written last and what they were written from: pages ask for one parameter at a
+    // time, and with a kept sample every answer costs log-likelihoods over it.
+    struct TTextsSource {
+        int Precision = 0;
+        std::vector<double> Values;
+        std::vector<bool> Fixed;
+        int Shown = 0;
+        std::shared_ptr<const TFittedSample> Sample;
+        bool operator==(const TTextsSource& other) const = default;
+    };
+    struct TTextsMemo {
+        TTextsSource Source;
+        std::vector<std::string> Texts;
+    };
+    // Texts are asked for from worksheet functions on several threads.
+    mutable std::mutex MemoGuard;
+    mutable std::optional<TTextsMemo> Memo;
+
     const TDistBase& Checked() const;
     // How far below the lower end its text reads back at precision; 0 without a lower end among
     // the parameters.
     double LowerEndLoss(int precision) const;
     // Parameter i at precision, an end among the parameters rounded outwards.
     std::string EndRoundedText(int i, int precision) const;
+    // LikelihoodHoldingTexts, answered again from the memo while nothing that they are written
+    // from has changed.
+    std::vector<std::string> ParamValueTexts(int precision) const;
     // The shown parameters' texts at precision, holding the whole support and the kept sample's
     // log-likelihood, with more digits where precision cannot hold them.
-    std::vector<std::string> ParamValueTexts(int precision) const;
+    std::vector<std::string> LikelihoodHoldingTexts(int precision) const;
     // The shown parameters' texts at precision, holding the whole support, with more digits where
     // precision cannot hold it.
     std::vector<std::string> SupportHoldingTexts(int precision) const;

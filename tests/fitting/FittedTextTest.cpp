@@ -322,6 +322,10 @@ TEST_F(FittedTextTest, TextsKeepTheFittedLogLikelihood)
     // Without its sample, as in the viewer, a distribution keeps the output precision.
     normal.KeepFittedSample(nullptr);
     EXPECT_EQ(normal.GetDistText(), "Normal(0.01199; 12346.0)");
+    // Texts follow parameters set afterwards.
+    double set[] = {0.5, 3.0};
+    ASSERT_TRUE(normal.SetParams(set));
+    EXPECT_EQ(normal.GetDistText(), "Normal(0.5; 3)");
 }
 
 // A population of 726,688 is written as that number, not as 7.2669E+0005 (726,690), in the
