@@ -353,3 +353,41 @@ TEST_F(FittedTextTest, WholeParametersAreWrittenAsWholeNumbers)
     EXPECT_EQ(hyper.GetParamValueText(2, 3), whole);
     EXPECT_EQ(ReadBack(hyper)->Params[2].Value[0], population);
 }
+
+// A sample beyond the kept size is checked on values at equally spaced ranks, its extremes among
+// them, weighted so that their mean is the sample's by the trapezoid rule; the texts still give
+// the whole sample nearly its fitted log-likelihood.
+TEST_F(FittedTextTest, ALargeSampleIsCheckedOnRanksThatSpanIt)
+{
+    std::vector<double> values;
+    for (int k = 0; k < 20000; ++k)
+        values.push_back(12345.6037 + 0.04 * std::pow((k * 7919 % 20000) / 19999.0, 2.0));
+    TData sample = Prepared(dtContinuous, values);
+    const std::shared_ptr<const TFittedSample> kept = KeptFittedSample(sample);
+    ASSERT_EQ(kept->Values.size(), LikelihoodCheckNodes + 1);
+    EXPECT_EQ(kept->Values.front(), sample.Min());
+    EXPECT_EQ(kept->Values.back(), sample.Max());
+    EXPECT_TRUE(std::is_sorted(kept->Values.begin(), kept->Values.end()));
+    double weight = 0.0;
+    double mean = 0.0;
+    for (std::size_t k = 0; k < kept->Values.size(); ++k) {
+        weight += kept->Weights[k];
+        mean += kept->Weights[k] * (kept->Values[k] - 12345.6037);
+    }
+    EXPECT_NEAR(weight, 20000.0, 1e-9);
+    EXPECT_NEAR(mean / weight, sample.GetStat(scMean) - 12345.6037, 1e-5);
+
+    for (const int id : {NormalId, GammaId, WeibullId}) {
+        OutputPrecision = 5;
+        TDist dist(id);
+        dist.Distribution().LowerState = bsFree;
+        TData fitted = Prepared(dtContinuous, values);
+        TPtrVect<TDistProxy> list(false);
+        list.Add(&dist);
+        FitDistributions(list, fitted);
+        ASSERT_TRUE(dist.Fitted()) << dist.GetName();
+        SCOPED_TRACE(dist.GetDistText());
+        EXPECT_GE(MeanLogLikelihood(*ReadBack(dist), dist.Distribution(), values),
+                  MeanLogLikelihood(dist.Distribution(), dist.Distribution(), values) - LikelihoodLossPerValue);
+    }
+}
