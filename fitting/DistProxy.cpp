@@ -89,6 +89,13 @@ TSupportEnds SupportEndsOf(const TDistBase& dist)
     return ends;
 }
 
+// Whether a distribution's support reaches ends on both sides.
+bool ReachesEnds(const TDistBase& dist, const TSupportEnds& ends)
+{
+    const TSupportEnds held = SupportEndsOf(dist);
+    return !(held.Lower > ends.Lower) && !(held.Upper < ends.Upper);
+}
+
 // The log-densities of a kept sample's values under the distribution that the texts describe,
 // against which the distributions read back from texts are measured.
 class TLikelihoodCheck {
@@ -282,10 +289,11 @@ std::vector<std::string> TDistProxy::SupportHoldingTexts(int precision) const
 
 // Rounding moves a location by up to half a unit of its last digit, which is many scales where
 // the sample's spread is a small part of its size (Normal(0.01175; 12346.0) for forty values near
-// 12345.6 puts every value some 34 scales from the location). Where the texts lose the kept sample's log-likelihood,
-// one parameter takes more digits, the fewest that hold it, the others keeping theirs (mostly the
-// location alone is at fault); where no single one can, all parameters take one more digit at a
-// time. At the digits that read back as the values themselves the texts give it exactly.
+// 12345.6 puts every value some 34 scales from the location). Where the texts lose the kept
+// sample's log-likelihood, one parameter takes more digits, the fewest that hold it, the others
+// keeping theirs (mostly the location alone is at fault); where no single one can, all parameters
+// take one more digit at a time. At the digits that read back as the values themselves the texts
+// give it exactly.
 std::vector<std::string> TDistProxy::LikelihoodHoldingTexts(int precision) const
 {
     std::vector<std::string> texts = SupportHoldingTexts(precision);
@@ -295,10 +303,7 @@ std::vector<std::string> TDistProxy::LikelihoodHoldingTexts(int precision) const
     const TSupportEnds ends = SupportEndsOf(*dist);
     auto holds = [&](const std::vector<std::string>& tried) {
         const std::unique_ptr<TDistBase> written = ReadBack(tried);
-        if (!written)
-            return false;
-        const TSupportEnds held = SupportEndsOf(*written);
-        return !(held.Lower > ends.Lower) && !(held.Upper < ends.Upper) && check.Holds(*written);
+        return written && ReachesEnds(*written, ends) && check.Holds(*written);
     };
     if (holds(texts))
         return texts;
@@ -388,10 +393,7 @@ std::optional<std::vector<std::string>> TDistProxy::TextsHoldingSupport(const TS
 bool TDistProxy::HoldsSupport(const std::vector<std::string>& texts, const TSupportEnds& ends) const
 {
     const std::unique_ptr<TDistBase> written = ReadBack(texts);
-    if (!written)
-        return false;
-    const TSupportEnds held = SupportEndsOf(*written);
-    return !(held.Lower > ends.Lower) && !(held.Upper < ends.Upper);
+    return written && ReachesEnds(*written, ends);
 }
 
 std::unique_ptr<TDistBase> TDistProxy::ReadBack(const std::vector<std::string>& texts) const
