@@ -134,7 +134,11 @@ QV_API int qvCmdHelpAbout(void);
  *     hold the whole support of the fitted one: the fewest of the other parameters are rounded
  *     the other way; where no such choice holds it, the parameters that place an end take one
  *     more digit at a time, then all parameters do, up to 17 significant digits (the texts at
- *     the output precision are written if even those cannot hold it). */
+ *     the output precision are written if even those cannot hold it). Where the distribution
+ *     read back from the text gives the sample a mean log-likelihood more than 0.001 per value
+ *     below the fitted one, the one parameter that holds it with the fewest extra digits takes
+ *     them, or else all parameters take one more digit at a time, up to 17. Whole
+ *     parameters (counts, populations) are written as whole numbers at any size. */
 QV_API int qvDistFit(const char* shortCode, int count, double* data, const char* options, char* out,
                      int outLength);
 /* 32. One function of the distribution text ("Exp(1.5)") into *result: 3 mean, 6 variance,

@@ -5,9 +5,9 @@
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -38,10 +38,7 @@ const TDistParam& ParamAt(const TDistBase& dist, int i)
 // A bound of a discrete distribution as the whole number it stands for.
 std::string TruncatedText(double x)
 {
-    char text[400];
-    // Adding 0 turns the -0 that truncation gives for small negative values into 0.
-    std::snprintf(text, sizeof text, "%.0f", std::trunc(x) + 0.0);
-    return text;
+    return FormatWholeNumber(std::trunc(x));
 }
 
 // The side of a value that its text may lie on, at or below it (-1) or at or above it (+1).
@@ -92,7 +89,82 @@ TSupportEnds SupportEndsOf(const TDistBase& dist)
     return ends;
 }
 
+// Whether a distribution's support reaches ends on both sides.
+bool ReachesEnds(const TDistBase& dist, const TSupportEnds& ends)
+{
+    const TSupportEnds held = SupportEndsOf(dist);
+    return !(held.Lower > ends.Lower) && !(held.Upper < ends.Upper);
+}
+
+// The log-densities of a kept sample's values under the distribution that the texts describe,
+// against which the distributions read back from texts are measured.
+class TLikelihoodCheck {
+public:
+    TLikelihoodCheck(const TDistBase& fitted, const TFittedSample& sample) : Sample(sample)
+    {
+        for (const double x : sample.Values)
+            FittedLogs.push_back(fitted.LogPdf(x));
+    }
+
+    // Whether written gives the sample a mean log-likelihood at most LikelihoodLossPerValue below
+    // the fitted one. Values where the fitted density is zero or infinite (an end on a sample
+    // value) are left out: no text can do better there, and the support rule places such ends.
+    bool Holds(const TDistBase& written) const
+    {
+        double loss = 0.0;
+        double weight = 0.0;
+        for (std::size_t k = 0; k < FittedLogs.size(); ++k) {
+            if (std::isnan(FittedLogs[k]))
+                continue;
+            const double logDensity = written.LogPdf(Sample.Values[k]);
+            if (std::isnan(logDensity))
+                return false;
+            loss += Sample.Weights[k] * (FittedLogs[k] - logDensity);
+            weight += Sample.Weights[k];
+        }
+        return !(loss > LikelihoodLossPerValue * weight);
+    }
+
+private:
+    const TFittedSample& Sample;
+    std::vector<double> FittedLogs;
+};
+
 }  // namespace
+
+std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample)
+{
+    auto kept = std::make_shared<TFittedSample>();
+    const std::size_t n = sample.Values.size();
+    const bool weighted = sample.Weighting == wtWeighted;
+    if (n == 0 || (weighted && sample.Weights.size() != n))
+        return kept;
+    auto weightAt = [&](std::size_t i) { return weighted ? sample.Weights[i] : 1.0; };
+    if (n <= LikelihoodCheckNodes + 1) {
+        kept->Values = sample.Values;
+        for (std::size_t i = 0; i < n; ++i)
+            kept->Weights.push_back(weightAt(i));
+        return kept;
+    }
+    double total = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        total += weightAt(i);
+    const double share = total / static_cast<double>(LikelihoodCheckNodes);
+    // Node k stands at the value that reaches k shares of the sample's weight, the last node at
+    // the largest value whatever the rounding of the sums.
+    std::size_t i = 0;
+    double reached = weightAt(0);
+    for (std::size_t k = 0; k <= LikelihoodCheckNodes; ++k) {
+        const double target = share * static_cast<double>(k);
+        while (i + 1 < n && (reached < target || k == LikelihoodCheckNodes)) {
+            ++i;
+            reached += weightAt(i);
+        }
+        kept->Values.push_back(sample.Values[i]);
+        kept->Weights.push_back(k == 0 || k == LikelihoodCheckNodes ? share / 2.0 : share);
+    }
+    return kept;
+}
 
 TDistProxy::TDistProxy(int id) : dist(Required(CreateDistById(id))) {}
 
@@ -153,6 +225,9 @@ std::string TDistProxy::GetShortName() const
 std::string TDistProxy::EndRoundedText(int i, int precision) const
 {
     const double value = GetParam(i);
+    // A whole parameter is stored floored; its whole number reads back as itself.
+    if (ParamAt(*dist, i).Def->ValueType == pvInteger)
+        return FormatWholeNumber(std::floor(value));
     switch (dist->SupportEndOf(i)) {
     case seLower:
         return FormatNumberTowards(value, precision, RoundDown);
@@ -179,7 +254,7 @@ std::string TDistProxy::GetParamValueText(int i, int precision) const
 // no neighbour can (a lower end rounded down by more than the support is wide drags the upper
 // end below the sample), the ends among the parameters take more digits, then all parameters do,
 // up to the digits that read back as the values themselves.
-std::vector<std::string> TDistProxy::ParamValueTexts(int precision) const
+std::vector<std::string> TDistProxy::SupportHoldingTexts(int precision) const
 {
     const int shown = GetShownParamCount();
     std::vector<std::string> texts;
@@ -209,6 +284,65 @@ std::vector<std::string> TDistProxy::ParamValueTexts(int precision) const
     for (int digits = precision + 1; digits <= mostDigits; ++digits)
         if (std::optional<std::vector<std::string>> held = TextsHoldingSupport(ends, digits, digits))
             return *held;
+    return texts;
+}
+
+// Rounding moves a location by up to half a unit of its last digit, which is many scales where
+// the sample's spread is a small part of its size (Normal(0.01175; 12346.0) for forty values near
+// 12345.6 puts every value some 34 scales from the location). Where the texts lose the kept
+// sample's log-likelihood, one parameter takes more digits, the fewest that hold it, the others
+// keeping theirs (mostly the location alone is at fault); where no single one can, all parameters
+// take one more digit at a time. At the digits that read back as the values themselves the texts
+// give it exactly.
+std::vector<std::string> TDistProxy::LikelihoodHoldingTexts(int precision) const
+{
+    std::vector<std::string> texts = SupportHoldingTexts(precision);
+    if (!FittedSample || !dist->ParamsValid())
+        return texts;
+    const TLikelihoodCheck check(*dist, *FittedSample);
+    const TSupportEnds ends = SupportEndsOf(*dist);
+    auto holds = [&](const std::vector<std::string>& tried) {
+        const std::unique_ptr<TDistBase> written = ReadBack(tried);
+        return written && ReachesEnds(*written, ends) && check.Holds(*written);
+    };
+    if (holds(texts))
+        return texts;
+    std::vector<std::vector<std::string>> grown;
+    for (int digits = precision + 1; digits <= RoundTripDigits; ++digits) {
+        grown.push_back(SupportHoldingTexts(digits));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (grown.back()[i] == texts[i])
+                continue;
+            std::vector<std::string> tried = texts;
+            tried[i] = grown.back()[i];
+            if (holds(tried))
+                return tried;
+        }
+    }
+    for (const std::vector<std::string>& tried : grown)
+        if (holds(tried))
+            return tried;
+    return texts;
+}
+
+std::vector<std::string> TDistProxy::ParamValueTexts(int precision) const
+{
+    TTextsSource source;
+    source.Precision = precision;
+    for (int i = 0; i < GetParamCount(); ++i) {
+        source.Values.push_back(GetParam(i));
+        source.Fixed.push_back(dist->CanFixParam(i) && dist->IsParamFixed(i));
+    }
+    source.Shown = GetShownParamCount();
+    source.Sample = FittedSample;
+    {
+        const std::lock_guard lock(MemoGuard);
+        if (Memo && Memo->Source == source)
+            return Memo->Texts;
+    }
+    std::vector<std::string> texts = LikelihoodHoldingTexts(precision);
+    const std::lock_guard lock(MemoGuard);
+    Memo = TTextsMemo{std::move(source), texts};
     return texts;
 }
 
@@ -258,20 +392,24 @@ std::optional<std::vector<std::string>> TDistProxy::TextsHoldingSupport(const TS
 
 bool TDistProxy::HoldsSupport(const std::vector<std::string>& texts, const TSupportEnds& ends) const
 {
+    const std::unique_ptr<TDistBase> written = ReadBack(texts);
+    return written && ReachesEnds(*written, ends);
+}
+
+std::unique_ptr<TDistBase> TDistProxy::ReadBack(const std::vector<std::string>& texts) const
+{
     std::vector<double> values(static_cast<std::size_t>(GetParamCount()));
     for (int j = 0; j < GetParamCount(); ++j)
         values[static_cast<std::size_t>(j)] = GetParam(j);
     for (std::size_t i = 0; i < texts.size(); ++i)
         values[i] = TextValue(texts[i]);
-    const std::unique_ptr<TDistBase> written = dist->Clone();
+    std::unique_ptr<TDistBase> written = dist->Clone();
     try {
-        if (!written->SetParams(values.data()))
-            return false;
+        if (written->SetParams(values.data()))
+            return written;
     } catch (TNumError) {
-        return false;
     }
-    const TSupportEnds held = SupportEndsOf(*written);
-    return !(held.Lower > ends.Lower) && !(held.Upper < ends.Upper);
+    return nullptr;
 }
 
 double TDistProxy::LowerEndLoss(int precision) const

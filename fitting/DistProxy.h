@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "distributions/Data.h"
@@ -19,6 +21,26 @@ struct TSupportEnds {
     double Lower = 0.0;
     double Upper = 0.0;
 };
+
+// The sample that a fitted distribution's texts must describe: the values it was fitted to, or
+// for a larger sample LikelihoodCheckNodes + 1 of them at equally spaced ranks, the extremes among
+// them, each weighted by the share of the sample that it stands for (half a share at the ends), so
+// that a mean over them is the mean over the sample by the trapezoid rule.
+struct TFittedSample {
+    std::vector<double> Values;
+    std::vector<double> Weights;
+};
+
+// How much lower, in nats, the mean log-likelihood per value that a fitted distribution's texts
+// give its sample may be than the distribution's own.
+constexpr double LikelihoodLossPerValue = 1e-3;
+
+// Beyond this many values plus one, a sample is kept thinned: the texts of each fitted
+// distribution are checked against it, so its size sets their cost.
+constexpr std::size_t LikelihoodCheckNodes = 4096;
+
+// The kept form of a sorted sample with matching weights; empty for any other.
+std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample);
 
 // Owns one distribution object, forwards its functions and builds the texts that describe it.
 // Failures of the forwarded functions (TNumError codes) pass through unchanged.
@@ -71,6 +93,9 @@ public:
     double GetStat(int code) const { return Answer(Checked().GetStat(code)); }
     double Rand();
     virtual void Fit(TData& sample);
+    // The sample that the parameter texts must give a log-likelihood close to the distribution's;
+    // null where there is none (a distribution not fitted, or set by hand in the viewer).
+    void KeepFittedSample(std::shared_ptr<const TFittedSample> sample) { FittedSample = std::move(sample); }
 
     // Texts. Parameter operations other than GetParamNameHtml throw std::out_of_range for an
     // index outside the parameters.
@@ -82,6 +107,9 @@ public:
     // a width up from the lower end as written): a distribution read back from its texts holds
     // every value that this one holds, also where the end is made by several parameters. Where
     // precision cannot give such texts, the shown parameters take as many more digits as needed.
+    // With a kept fitted sample, the shown parameters also take more digits until the texts read
+    // back give it a mean log-likelihood within LikelihoodLossPerValue of this distribution's.
+    // A whole parameter is written as its whole number, at any size.
     std::string GetParamValueText(int i, int precision) const;
     // The shown parameter values at OutputPrecision, as GetParamValueText writes them, joined by
     // separator.
@@ -115,6 +143,25 @@ private:
     static double Answer(double value);
 
     std::unique_ptr<TDistBase> dist;
+    std::shared_ptr<const TFittedSample> FittedSample;
+
+    // The texts written last and what they were written from: pages ask for one parameter at a
+    // time, and with a kept sample every answer costs log-likelihoods over it.
+    struct TTextsSource {
+        int Precision = 0;
+        std::vector<double> Values;
+        std::vector<bool> Fixed;
+        int Shown = 0;
+        std::shared_ptr<const TFittedSample> Sample;
+        bool operator==(const TTextsSource& other) const = default;
+    };
+    struct TTextsMemo {
+        TTextsSource Source;
+        std::vector<std::string> Texts;
+    };
+    // Texts are asked for from worksheet functions on several threads.
+    mutable std::mutex MemoGuard;
+    mutable std::optional<TTextsMemo> Memo;
 
     const TDistBase& Checked() const;
     // How far below the lower end its text reads back at precision; 0 without a lower end among
@@ -122,9 +169,15 @@ private:
     double LowerEndLoss(int precision) const;
     // Parameter i at precision, an end among the parameters rounded outwards.
     std::string EndRoundedText(int i, int precision) const;
+    // LikelihoodHoldingTexts, answered again from the memo while nothing that they are written
+    // from has changed.
+    std::vector<std::string> ParamValueTexts(int precision) const;
+    // The shown parameters' texts at precision, holding the whole support and the kept sample's
+    // log-likelihood, with more digits where precision cannot hold them.
+    std::vector<std::string> LikelihoodHoldingTexts(int precision) const;
     // The shown parameters' texts at precision, holding the whole support, with more digits where
     // precision cannot hold it.
-    std::vector<std::string> ParamValueTexts(int precision) const;
+    std::vector<std::string> SupportHoldingTexts(int precision) const;
     // The shown parameters' texts, those that place an end at endDigits and the others at
     // otherDigits, the fewest of the others moved to their other neighbour so that the texts hold
     // ends; none when no such choice holds them.
@@ -132,6 +185,9 @@ private:
                                                                 int otherDigits) const;
     // Whether the distribution with the shown parameters read from texts holds ends.
     bool HoldsSupport(const std::vector<std::string>& texts, const TSupportEnds& ends) const;
+    // The distribution with the shown parameters read from texts, the others as they are; null
+    // when the family refuses them.
+    std::unique_ptr<TDistBase> ReadBack(const std::vector<std::string>& texts) const;
     // More parameters than this that make an end are left at their nearest texts: the subsets
     // tried grow as two to their number.
     static constexpr std::size_t MaxMovableParams = 6;

@@ -11,5 +11,6 @@
 // afterwards. A cancel reported by a distribution's progress object
 // while it is being fitted leaves that distribution unfitted, even when the object forgets the
 // request before the fit ends. Unfitted distributions have their free parameters set to 0.
+// Fitted ones keep the sample (KeptFittedSample) that their texts must describe.
 // Never throws for a failed fit.
 void FitDistributions(TPtrVect<TDistProxy>& list, TData& sample);

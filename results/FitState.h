@@ -164,8 +164,9 @@ public:
     // state partly read.
     void ReadTagList(std::string_view buffer, int& position, int fileMajorVersion,
                      const std::function<void(std::int32_t, std::string_view, int&)>& commonTag);
-    // After ReadTagList: statistics of the sample and of the goodness tests, no fitting; progress
-    // and memo as for ComputeGoodnessOfFit.
+    // After ReadTagList: statistics of the sample and of the goodness tests, no fitting, the
+    // sample kept for the fitted distributions' texts; progress and memo as for
+    // ComputeGoodnessOfFit.
     void FinishLoading(const TTestOptions& tests, TProgress* progress = nullptr, TGoodnessMemo* memo = nullptr);
 
     // --- data ---

@@ -27,11 +27,6 @@ constexpr int AxisFixedDigits = 15;
 constexpr int AxisFixedDecimals = 5;
 constexpr int AxisExponentDigits = 3;
 
-std::string WholeNumber(double x)
-{
-    return std::to_string(static_cast<long long>(x));
-}
-
 // A finite double as exact decimal digits: |x| = 0.Digits x 10^PointPos, with no leading or
 // trailing zeros in Digits (empty for zero). Rounding on these digits rounds the exact binary
 // value, ties away from zero.
@@ -164,12 +159,22 @@ std::string FormatNumber(double x, int p)
     const double logAbs = std::log10(std::fabs(x));
     if (logAbs >= FixedFormatMinLog && logAbs < p) {
         if (x == std::trunc(x))
-            return WholeNumber(x);
+            return FormatWholeNumber(x);
         std::string text = FixedText(x, p, p);
         TrimFixedZeros(text);
         return text;
     }
     return ExponentForm(x, p, 4);
+}
+
+std::string FormatWholeNumber(double x)
+{
+    if (!std::isfinite(x))
+        return NonFiniteText(x);
+    // The largest double has 309 digits; to_chars never consults the locale.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x + 0.0, std::chars_format::fixed, 0);
+    return std::string(buffer, result.ptr);
 }
 
 std::string FormatAxisLabel(double x)
@@ -185,7 +190,7 @@ std::string FormatAxisLabel(double x)
             return text;
         }
     } else if (a <= AxisWholeMax) {
-        return WholeNumber(x);
+        return FormatWholeNumber(x);
     }
     text = ExponentForm(x, AxisExponentDigits, 1);
     const auto e = text.find('E');

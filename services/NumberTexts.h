@@ -18,6 +18,9 @@ extern std::atomic<char> ExportDelimiter;
 // fixed with trailing zeros trimmed for 1e-3 <= |x| < 10^p, else "d.dddE+dddd"; "INF", "-INF"
 // and "NAN" for the values that have no digits. Always the '.' separator.
 std::string FormatNumber(double x, int p);
+// A whole x in all its digits at any size ("726688", "1000000000000000000000"), -0 as "0"; the
+// texts of FormatNumber for the values that have no digits. Always the '.' separator.
+std::string FormatWholeNumber(double x);
 // Tick labels of chart axes, at most 15 significant digits.
 std::string FormatAxisLabel(double x);
 // Reads a number written with '.' or ',' as its separator (the first ',' counts as '.');

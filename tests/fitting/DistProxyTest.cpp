@@ -113,16 +113,16 @@ TEST_F(DistProxyTest, EndsOfTheSupportRoundOutwards)
         {"GenPareto", {-1.8963092606525547, 0.0019498152811448267, 999999.99997178419}, 5,
          "-1.8963; 0.00195; 999999.9999717"},
         {"Wakeby", {0.01, 10.0, 0.001, -1.0, 999999.99991234}, 5, "0.01; 10; 0.001; -1; 999999.99991234"},
-        // The lower end n + m - N moves up with n rounded up: n takes the digit that it needs; at a
-        // lower end of 0 it keeps the output precision.
-        {"Hypergeom", {123451.0, 200000.0, 300000.0}, 5, "123451; 2.0000E+0005; 3.0000E+0005"},
-        {"Hypergeom", {123451.0, 200000.0, 400000.0}, 5, "1.2346E+0005; 2.0000E+0005; 4.0000E+0005"},
+        // Whole parameters are written in all their digits, so the ends that they make (the lower
+        // end n + m - N) stay where they are.
+        {"Hypergeom", {123451.0, 200000.0, 300000.0}, 5, "123451; 200000; 300000"},
+        {"Hypergeom", {123451.0, 200000.0, 400000.0}, 5, "123451; 200000; 400000"},
         {"LogPearson3", {2.0, 0.5, 1.23456}, 5, "2; 0.5; 1.2345"},
         {"LogPearson3", {2.0, -0.5, 1.23451}, 5, "2; -0.5; 1.2346"},
         // The upper end xi + lambda: lambda reaches it from xi as written, 0.04 lower.
         {"JohnsonSB", {0.5, 1.2, 0.92083, 1000.04}, 5, "0.5; 1.2; 0.96083; 1000.0"},
-        {"Binomial", {123451.0, 0.3}, 5, "1.2346E+0005; 0.3"},
-        {"DUniform", {123459.0, 246902.0}, 5, "1.2345E+0005; 2.4691E+0005"},
+        {"Binomial", {123451.0, 0.3}, 5, "123451; 0.3"},
+        {"DUniform", {123459.0, 246902.0}, 5, "123459; 246902"},
     };
     for (const TCase& c : cases) {
         TDistProxy proxy(CreateDistByCode(c.Code));

@@ -1,11 +1,13 @@
 // A fitted distribution's text holds the sample it was fitted to: read back from its written
-// values, the distribution leaves no sample value outside its support, and puts an end of its
-// support on a sample value only where the fitted one had it there.
+// values, the distribution leaves no sample value outside its support, puts an end of its support
+// on a sample value only where the fitted one had it there, and gives the sample nearly the
+// fitted log-likelihood. Whole parameters are written as whole numbers at any size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +24,13 @@ namespace {
 
 constexpr int ExpId = 1;
 constexpr int GammaId = 2;
+constexpr int NormalId = 4;
 constexpr int WeibullId = 5;
 constexpr int UniformId = 9;
 constexpr int WakebyId = 16;
 constexpr int GenParetoId = 22;
 constexpr int DUniformId = 37;
+constexpr int HypergeomId = 38;
 
 class FittedTextTest : public ::testing::Test {
 protected:
@@ -62,6 +66,25 @@ std::unique_ptr<TDistBase> ReadBack(const TDist& fitted)
     return dist;
 }
 
+// The mean log-density of values under dist, over the values where fitted has a finite one (an
+// end of the fitted support on a sample value may give it an infinite density); -infinity where
+// dist gives one of them none.
+double MeanLogLikelihood(const TDistBase& dist, const TDistBase& fitted, const std::vector<double>& values)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (const double x : values) {
+        if (!std::isfinite(fitted.LogPdf(x)))
+            continue;
+        const double logDensity = dist.LogPdf(x);
+        if (!std::isfinite(logDensity))
+            return -std::numeric_limits<double>::infinity();
+        sum += logDensity;
+        ++count;
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
 // The fittable families of the sample's type (those of only, when given) at each precision: by
 // default the usual one, and a coarse one that moves a rounded end by a larger part of the
 // sample's spread.
@@ -86,6 +109,9 @@ void ExpectTextsHoldTheSample(int type, const std::vector<double>& values, const
             const auto outside = std::count_if(values.begin(), values.end(),
                                                [&](double x) { return !written->InDomain(x); });
             EXPECT_EQ(outside, 0);
+            const TDistBase& fittedDist = dist->Distribution();
+            EXPECT_GE(MeanLogLikelihood(*written, fittedDist, values),
+                      MeanLogLikelihood(fittedDist, fittedDist, values) - LikelihoodLossPerValue);
             for (int i = 0; i < dist->GetShownParamCount(); ++i) {
                 const int end = written->SupportEndOf(i);
                 const double fittedEnd = dist->GetParam(i);
@@ -126,7 +152,9 @@ int SignificantDigits(const std::string& text)
 
 // A free location fitted just below the minimum is written above it when rounded to nearest
 // (Exp(0.92104; 0.12346) for the first sample), or onto a minimum of few digits, where the
-// density of a Gamma with a shape below 1 is infinite.
+// density of a Gamma with a shape below 1 is infinite. Rounded down, the location of such a Gamma
+// or Weibull still gives the minimum a density far below the fitted one, which is most of the
+// sample's log-likelihood: with its sample, the text writes that location in full.
 TEST_F(FittedTextTest, AFreeLocationIsWrittenBelowTheMinimum)
 {
     OutputPrecision = 5;
@@ -135,11 +163,12 @@ TEST_F(FittedTextTest, AFreeLocationIsWrittenBelowTheMinimum)
     struct TCase {
         int Id;
         const std::vector<double>& Values;
-        const char* Location;
+        const char* Location;  // without the sample
+        bool InFull;           // with it
     };
     const TCase cases[] = {
-        {ExpId, first, "0.12345"},     {GammaId, first, "0.12345"},  {WeibullId, first, "0.12345"},
-        {ExpId, second, "0.12349"},    {GammaId, second, "0.12349"}, {WeibullId, second, "0.12349"},
+        {ExpId, first, "0.12345", false},  {GammaId, first, "0.12345", true},  {WeibullId, first, "0.12345", true},
+        {ExpId, second, "0.12349", false}, {GammaId, second, "0.12349", true}, {WeibullId, second, "0.12349", true},
     };
     for (const TCase& c : cases) {
         TDist dist(c.Id);
@@ -148,9 +177,17 @@ TEST_F(FittedTextTest, AFreeLocationIsWrittenBelowTheMinimum)
         list.Add(&dist);
         FitDistributions(list, sample);
         ASSERT_TRUE(dist.Fitted());
-        const std::string text = dist.GetDistText();
-        SCOPED_TRACE(text);
-        EXPECT_EQ(text.substr(text.rfind(' ') + 1), std::string(c.Location) + ")");
+        const int location = dist.GetShownParamCount() - 1;
+        SCOPED_TRACE(dist.GetDistText());
+        const std::unique_ptr<TDistBase> written = ReadBack(dist);
+        EXPECT_TRUE(std::isfinite(written->LogPdf(c.Values[0])));
+        if (c.InFull) {
+            EXPECT_EQ(*written->Params[location].Value, dist.GetParam(location));
+        } else {
+            EXPECT_EQ(dist.GetParamValueText(location, 5), c.Location);
+        }
+        dist.KeepFittedSample(nullptr);
+        EXPECT_EQ(dist.GetParamValueText(location, 5), c.Location);
         EXPECT_TRUE(std::isfinite(ReadBack(dist)->LogPdf(c.Values[0])));
     }
     TDist exp(ExpId);
@@ -194,7 +231,9 @@ TEST_F(FittedTextTest, DiscreteEndsBeyondTheOutputPrecisionHoldTheSample)
 // down drags an upper end made of several parameters (a generalized Pareto with a negative shape,
 // a bounded Wakeby) below the sample by more than its width, which no neighbour of the other
 // parameters gives back: the location takes the digits it needs, the others keep the output
-// precision. Families whose ends are parameters of their own keep their usual texts.
+// precision. Families whose ends are parameters of their own keep their usual texts. That is the
+// support rule alone, as without the sample; with it, the texts take the digits that keep the
+// sample's log-likelihood as well.
 TEST_F(FittedTextTest, ASupportNarrowerThanTheWrittenDigitsHoldsItsSample)
 {
     const std::vector<double> million = NarrowSample(1e6, 1e-3);
@@ -223,6 +262,7 @@ TEST_F(FittedTextTest, ASupportNarrowerThanTheWrittenDigitsHoldsItsSample)
         list.Add(&dist);
         FitDistributions(list, sample);
         ASSERT_TRUE(dist.Fitted()) << dist.GetName();
+        dist.KeepFittedSample(nullptr);
         const std::string text = dist.GetDistText();
         SCOPED_TRACE(text + " at precision " + std::to_string(c.Precision));
         const std::unique_ptr<TDistBase> written = ReadBack(dist);
@@ -245,5 +285,109 @@ TEST_F(FittedTextTest, ASupportNarrowerThanTheWrittenDigitsHoldsItsSample)
     for (const int precision : {5, 3}) {
         ExpectTextsHoldTheSample(dtContinuous, million, "a thousandth wide at a million", {}, {precision});
         ExpectTextsHoldTheSample(dtContinuous, negative, "two millionths wide below zero", {}, {precision});
+    }
+}
+
+// Samples whose spread is a small part of their size: rounded to the output precision, a location
+// moves by many scales (Normal(0.01199; 12346.0) for the first, 33 standard deviations from every
+// value), so every fittable family takes the digits that give the sample its fitted
+// log-likelihood.
+TEST_F(FittedTextTest, TextsKeepTheFittedLogLikelihood)
+{
+    std::vector<double> nearTwelveThousand;
+    for (int k = 0; k < 40; ++k)
+        nearTwelveThousand.push_back(12345.6037 + 0.04 * ((k * 7 % 40) / 39.0 - 0.5));
+    std::vector<double> farOffset;
+    for (int k = 1; k <= 30; ++k)
+        farOffset.push_back(2.5e9 + 3.0 * std::pow(k / 30.0, 1.7));
+    std::vector<double> counts;
+    for (int k = 0; k < 30; ++k)
+        counts.push_back(123400.0 + (k * 11 % 30) * (k % 3));
+    ExpectTextsHoldTheSample(dtContinuous, nearTwelveThousand, "forty values near 12345.6");
+    ExpectTextsHoldTheSample(dtContinuous, farOffset, "a spread of 3 at 2.5e9");
+    ExpectTextsHoldTheSample(dtDiscrete, counts, "counts near 123400");
+
+    OutputPrecision = 5;
+    TDist normal(NormalId);
+    TData sample = Prepared(dtContinuous, nearTwelveThousand);
+    TPtrVect<TDistProxy> list(false);
+    list.Add(&normal);
+    FitDistributions(list, sample);
+    ASSERT_TRUE(normal.Fitted());
+    // The location alone takes the digits, and no more than it needs.
+    SCOPED_TRACE(normal.GetDistText());
+    EXPECT_EQ(normal.GetParamValueText(0, 5), "0.01199");
+    EXPECT_GT(SignificantDigits(normal.GetParamValueText(1, 5)), 7);
+    EXPECT_LT(SignificantDigits(normal.GetParamValueText(1, 5)), 12);
+    // Without its sample, as in the viewer, a distribution keeps the output precision.
+    normal.KeepFittedSample(nullptr);
+    EXPECT_EQ(normal.GetDistText(), "Normal(0.01199; 12346.0)");
+    // Texts follow parameters set afterwards.
+    double set[] = {0.5, 3.0};
+    ASSERT_TRUE(normal.SetParams(set));
+    EXPECT_EQ(normal.GetDistText(), "Normal(0.5; 3)");
+}
+
+// A population of 726,688 is written as that number, not as 7.2669E+0005 (726,690), in the
+// fitted text, the pages' parameter texts and the viewer's fields alike.
+TEST_F(FittedTextTest, WholeParametersAreWrittenAsWholeNumbers)
+{
+    OutputPrecision = 5;
+    TDist hyper(HypergeomId);
+    hyper.SetDefaults();
+    TDistBase& base = hyper.Distribution();
+    base.SetParamFixed(0, true);
+    base.SetParamFixed(1, true);
+    double fixed[] = {100.0, 50000.0, 0.0};
+    ASSERT_EQ(base.SetFixedParams(fixed), 0);
+    const std::vector<double> values = {3, 5, 6, 7, 7, 8, 9, 4, 6, 5, 6, 7, 2, 8, 6};
+    TData sample = Prepared(dtDiscrete, values);
+    TPtrVect<TDistProxy> list(false);
+    list.Add(&hyper);
+    FitDistributions(list, sample);
+    ASSERT_TRUE(hyper.Fitted());
+    const double population = hyper.GetParam(2);
+    ASSERT_GT(population, 99999.0);
+    const std::string whole = std::to_string(static_cast<long long>(population));
+    EXPECT_EQ(hyper.GetDistText(), "Hypergeom(100; 50000; " + whole + ")");
+    EXPECT_EQ(hyper.GetParamValueText(2, 3), whole);
+    EXPECT_EQ(ReadBack(hyper)->Params[2].Value[0], population);
+}
+
+// A sample beyond the kept size is checked on values at equally spaced ranks, its extremes among
+// them, weighted so that their mean is the sample's by the trapezoid rule; the texts still give
+// the whole sample nearly its fitted log-likelihood.
+TEST_F(FittedTextTest, ALargeSampleIsCheckedOnRanksThatSpanIt)
+{
+    std::vector<double> values;
+    for (int k = 0; k < 20000; ++k)
+        values.push_back(12345.6037 + 0.04 * std::pow((k * 7919 % 20000) / 19999.0, 2.0));
+    TData sample = Prepared(dtContinuous, values);
+    const std::shared_ptr<const TFittedSample> kept = KeptFittedSample(sample);
+    ASSERT_EQ(kept->Values.size(), LikelihoodCheckNodes + 1);
+    EXPECT_EQ(kept->Values.front(), sample.Min());
+    EXPECT_EQ(kept->Values.back(), sample.Max());
+    EXPECT_TRUE(std::is_sorted(kept->Values.begin(), kept->Values.end()));
+    double weight = 0.0;
+    double mean = 0.0;
+    for (std::size_t k = 0; k < kept->Values.size(); ++k) {
+        weight += kept->Weights[k];
+        mean += kept->Weights[k] * (kept->Values[k] - 12345.6037);
+    }
+    EXPECT_NEAR(weight, 20000.0, 1e-9);
+    EXPECT_NEAR(mean / weight, sample.GetStat(scMean) - 12345.6037, 1e-5);
+
+    for (const int id : {NormalId, GammaId, WeibullId}) {
+        OutputPrecision = 5;
+        TDist dist(id);
+        dist.Distribution().LowerState = bsFree;
+        TData fitted = Prepared(dtContinuous, values);
+        TPtrVect<TDistProxy> list(false);
+        list.Add(&dist);
+        FitDistributions(list, fitted);
+        ASSERT_TRUE(dist.Fitted()) << dist.GetName();
+        SCOPED_TRACE(dist.GetDistText());
+        EXPECT_GE(MeanLogLikelihood(*ReadBack(dist), dist.Distribution(), values),
+                  MeanLogLikelihood(dist.Distribution(), dist.Distribution(), values) - LikelihoodLossPerValue);
     }
 }

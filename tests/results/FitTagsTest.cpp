@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "results/FitPages.h"
 #include "results/FitState.h"
@@ -64,6 +67,36 @@ std::string Pages(const TFitState& state)
 }
 
 }  // namespace
+
+// A fit read from a file writes the texts of the fit itself: the locations of forty values near
+// 12345.6 keep the digits that hold their log-likelihood (Normal(0.01199; 12346.0) without them).
+TEST(FitTags, SavedFitKeepsTheDigitsOfItsTexts)
+{
+    std::vector<double> values;
+    for (int k = 0; k < 40; ++k)
+        values.push_back(12345.6037 + 0.04 * ((k * 7 % 40) / 39.0 - 0.5));
+    TFitState saved;
+    saved.SetData(MakeSample(dtContinuous, values));
+    saved.CreateFitDistributions({"Normal", "Gamma"}, {});
+    saved.FitAllDistributions(nullptr, nullptr);
+    saved.SetGoodnessOptions({});
+    saved.ComputeGoodnessOfFit();
+    const auto normal = std::find_if(saved.Dists.begin(), saved.Dists.end(),
+                                     [](TDist* d) { return d->GetName() == "Normal"; });
+    ASSERT_NE(normal, saved.Dists.end());
+    ASSERT_TRUE((*normal)->Fitted());
+    ASSERT_EQ((*normal)->GetDistText().rfind("Normal(0.01199; 12345.60", 0), 0u) << (*normal)->GetDistText();
+
+    TTags tags;
+    WriteFitTags(saved, tags);
+    TFitState loaded;
+    Read(loaded, Le32(tags.GetCount()) + tags.GetData());
+    loaded.FinishLoading({});
+    ASSERT_EQ(loaded.Dists.Size(), saved.Dists.Size());
+    for (std::size_t i = 0; i < saved.Dists.Size(); ++i)
+        EXPECT_EQ(loaded.Dists[i]->GetDistText(), saved.Dists[i]->GetDistText());
+    EXPECT_EQ(Pages(loaded), Pages(saved));
+}
 
 TEST(FitTags, SavedFitReadsBackWithoutRefittingAndShowsTheSamePages)
 {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "services/NumberTexts.h"
 
@@ -85,6 +86,17 @@ TEST(FormatNumber, CasesOfTheReportFormat)
 {
     for (const TFormatCase& c : FormatNumberCases)
         EXPECT_EQ(FormatNumber(c.X, c.P), c.Expected) << "x = " << c.X << ", p = " << c.P;
+}
+
+// Whole parameters: every digit at any size, where the report format would write an exponent.
+TEST(FormatWholeNumber, WritesEveryDigit)
+{
+    const std::pair<double, const char*> cases[] = {
+        {726688.0, "726688"},   {-3.0, "-3"},  {-0.0, "0"},          {1e21, "1000000000000000000000"},
+        {9007199254740993.0, "9007199254740992"}, {Inf, "INF"}, {-Inf, "-INF"}, {NaN, "NAN"},
+    };
+    for (const auto& [x, expected] : cases)
+        EXPECT_EQ(FormatWholeNumber(x), expected) << "x = " << x;
 }
 
 TEST(FormatAxisLabel, CasesOfTheTickFormat)

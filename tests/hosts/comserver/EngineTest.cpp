@@ -1,5 +1,6 @@
 // The stand-in server over the engine library: numbers, function texts and fits computed by the
 // engine, and the engine's fit progress arriving at an advised sink.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,37 @@ TEST_F(TEngineServerTest, FitsAnswerTheFittedTextOrTheEnginesMessage)
     EXPECT_EQ(Fit("Weibull", {1, 2, 3, 4}, ""), tooFew);
     EXPECT_EQ(Fit("NoSuchFamily", sample, ""), LangStr("Common", "INV_DIST_NAME"));
     EXPECT_EQ(LangStr("Common", "NO_SUCH_KEY"), "");
+}
+
+// Forty values near 12345.6 with a standard deviation of 0.012: at the output precision the
+// location would move by 33 of them (Normal(0.01199; 12346.0)). The text read back by
+// DistFunc (14: the density) gives the sample nearly the log-likelihood of the family's estimate,
+// the sample's mean and standard deviation.
+TEST_F(TEngineServerTest, FittedTextKeepsTheFittedLogLikelihood)
+{
+    std::vector<double> values;
+    for (int k = 0; k < 40; ++k)
+        values.push_back(12345.6037 + 0.04 * ((k * 7 % 40) / 39.0 - 0.5));
+    const std::string fitted = Fit("Normal", values, "");
+    const double n = static_cast<double>(values.size());
+    double mean = 0.0;
+    for (const double x : values)
+        mean += x / n;
+    double squares = 0.0;
+    for (const double x : values)
+        squares += (x - mean) * (x - mean);
+    const double sd = std::sqrt(squares / (n - 1));
+    BSTR text = BstrFromText(fitted.c_str());
+    double estimate = 0.0;
+    double written = 0.0;
+    for (const double x : values) {
+        estimate += (-0.5 * std::log(2 * M_PI) - std::log(sd) - 0.5 * std::pow((x - mean) / sd, 2)) / n;
+        double density = 0.0;
+        EXPECT_EQ(Server->DistFunc(14, text, x, &density), S_OK) << fitted;
+        written += std::log(density) / n;
+    }
+    SysFreeString(text);
+    EXPECT_GE(written, estimate - 0.001) << fitted;
 }
 
 TEST_F(TEngineServerTest, FitProgressReachesTheSinkAndACancelStopsTheFit)

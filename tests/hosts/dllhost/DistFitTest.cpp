@@ -1,8 +1,10 @@
 // One-family fits through qvDistFit: the fitted text, the option texts, the messages, the cut
 // to the host's buffer and the progress that the host follows.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,36 @@ TEST_F(DistFit, FittedTextHoldsItsSmallestValue)
     EXPECT_EQ(Dll().qvDistFunc(15, fitted.c_str(), data[0], &cdf), 0);
     EXPECT_GE(cdf, 0.0);
     EXPECT_LT(cdf, 1e-4);
+}
+
+// Forty values near 12345.6 with a standard deviation of 0.012: at the output precision the
+// location would move by 33 of them (Normal(0.01199; 12346.0)). The text read back by
+// qvDistFunc (14: the density) gives the sample nearly the log-likelihood of the family's estimate,
+// the sample's mean and standard deviation, and a fitted population is written in all its digits.
+TEST_F(DistFit, FittedTextKeepsTheFittedLogLikelihood)
+{
+    std::vector<double> data;
+    for (int k = 0; k < 40; ++k)
+        data.push_back(12345.6037 + 0.04 * ((k * 7 % 40) / 39.0 - 0.5));
+    const std::string fitted = Fit("Normal", data, "");
+    const double n = static_cast<double>(data.size());
+    const double mean = std::accumulate(data.begin(), data.end(), 0.0) / n;
+    double squares = 0.0;
+    for (const double x : data)
+        squares += (x - mean) * (x - mean);
+    const double sd = std::sqrt(squares / (n - 1));
+    double estimate = 0.0;
+    double written = 0.0;
+    for (const double x : data) {
+        estimate += (-0.5 * std::log(2 * M_PI) - std::log(sd) - 0.5 * std::pow((x - mean) / sd, 2)) / n;
+        double density = 0.0;
+        ASSERT_EQ(Dll().qvDistFunc(14, fitted.c_str(), x, &density), 0) << fitted;
+        written += std::log(density) / n;
+    }
+    EXPECT_GE(written, estimate - 0.001) << fitted;
+
+    const std::string hyper = Fit("Hypergeom", {3, 5, 6, 7, 7, 8, 9, 4, 6, 5, 6, 7, 2, 8, 6}, "n=100; m=50000");
+    EXPECT_TRUE(std::regex_match(hyper, std::regex(R"(Hypergeom\(100; 50000; [0-9]{6}\))"))) << hyper;
 }
 
 TEST_F(DistFit, TextIsCutToTheBuffer)

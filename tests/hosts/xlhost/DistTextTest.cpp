@@ -307,6 +307,40 @@ TEST_F(DistTextHost, DistFitTextHoldsItsSmallestValue)
     EXPECT_LT(cdf.Num, 1e-4);
 }
 
+// Forty values near 12345.6 with a standard deviation of 0.012: at the output precision the
+// location would move by 33 of them (Normal(0.01199; 12346.0)). The text read back by the
+// generic density gives the sample nearly the log-likelihood of the family's estimate, the
+// sample's mean and standard deviation, and a fitted population is written in all its digits.
+TEST_F(DistTextHost, DistFitTextKeepsTheFittedLogLikelihood)
+{
+    TXlHost& host = OpenHost(12);
+    std::vector<double> values;
+    for (int k = 0; k < 40; ++k)
+        values.push_back(12345.6037 + 0.04 * ((k * 7 % 40) / 39.0 - 0.5));
+    const THostValue answer = host.Call("DistFit", {Text("Normal"), NumberColumn(values), THostValue::Missing()});
+    ASSERT_EQ(answer.Type, xltypeStr);
+    double mean = 0.0;
+    for (const double x : values)
+        mean += x / values.size();
+    double squares = 0.0;
+    for (const double x : values)
+        squares += (x - mean) * (x - mean);
+    const double sd = std::sqrt(squares / (values.size() - 1));
+    double fitted = 0.0;
+    double written = 0.0;
+    for (const double x : values) {
+        fitted += (-0.5 * std::log(2 * M_PI) - std::log(sd) - 0.5 * std::pow((x - mean) / sd, 2)) / values.size();
+        const THostValue density = host.Call("DistPdf", {answer, THostValue::Number(x)});
+        ASSERT_EQ(density.Type, xltypeNum) << answer.Text;
+        written += std::log(density.Num) / values.size();
+    }
+    EXPECT_GE(written, fitted - 0.001) << answer.Text;
+
+    const std::vector<double> counts = {3, 5, 6, 7, 7, 8, 9, 4, 6, 5, 6, 7, 2, 8, 6};
+    const THostValue hyper = host.Call("DistFit", {Text("Hypergeom"), NumberColumn(counts), Text("n=100; m=50000")});
+    EXPECT_TRUE(std::regex_match(hyper.Text, std::regex(R"(Hypergeom\(100; 50000; [0-9]{6}\))"))) << hyper.Text;
+}
+
 // The host's decimal separator reaches the fitted texts; messages keep their full stops.
 TEST_F(DistTextHost, DistFitWritesTheHostsDecimalSeparator)
 {
