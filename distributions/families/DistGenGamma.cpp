@@ -1,6 +1,7 @@
 #include "distributions/families/DistGenGamma.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -11,6 +12,7 @@
 #include "distributions/MleSearch.h"
 #include "distributions/ScopedValue.h"
 #include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/GammaFamily.h"
 #include "distributions/families/GammaRelatedTerms.h"
@@ -119,11 +121,37 @@ void LogMoments(const TData& sample, double location, double& mean, double& sd)
     sd = std::sqrt(squares / total);
 }
 
-// The gamma variable z^k behind x, with z the standardized distance from the location.
+// ln z for z = distance/beta with distance > 0: from the logarithms of the two where z itself
+// leaves the normal range.
+double LnStandardized(double distance, double beta)
+{
+    const double z = distance / beta;
+    return z >= DBL_MIN && z <= DBL_MAX ? std::log(z) : std::log(distance) - std::log(beta);
+}
+
+// The gamma variable z^k behind x, with z the standardized distance from the location; a z below
+// the normal range (a tiny distance at a large scale) is taken through its logarithm.
 double GammaVariable(double x, double k, double beta, double gamma)
 {
-    const double z = (x - gamma) / beta;
-    return z <= 0.0 ? 0.0 : std::pow(z, k);
+    const double distance = x - gamma;
+    if (distance <= 0.0)
+        return 0.0;
+    const double z = distance / beta;
+    return z >= DBL_MIN ? std::pow(z, k) : std::exp(k * LnStandardized(distance, beta));
+}
+
+// ln P(alpha, w) for the gamma variable w = z^k behind x where w lies below the normal range (a
+// large power of a z below 1): there P is w^alpha/Gamma(alpha + 1) to the last digit, its next
+// term a share w of it, and is formed from ln w, which w itself has lost. NaN elsewhere.
+double LnLowerTailBelowNormal(double x, double k, double alpha, double beta, double gamma)
+{
+    const double distance = x - gamma;
+    if (!(distance > 0.0))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double lnW = k * LnStandardized(distance, beta);
+    if (!(lnW < ExpUnderflowLimit))
+        return std::numeric_limits<double>::quiet_NaN();
+    return alpha * lnW - LnGamma(alpha + 1.0);
 }
 
 }  // namespace
@@ -139,11 +167,17 @@ TDistGenGamma::TDistGenGamma()
 
 double TDistGenGamma::Cdf(double x) const
 {
+    const double lnP = LnLowerTailBelowNormal(x, K, Alpha, Beta, Lower);
+    if (!std::isnan(lnP))
+        return std::exp(lnP);
     return CdfGamma(GammaVariable(x, K, Beta, Lower), Alpha, 1.0, 0.0);
 }
 
 double TDistGenGamma::Surv(double x) const
 {
+    const double lnP = LnLowerTailBelowNormal(x, K, Alpha, Beta, Lower);
+    if (!std::isnan(lnP))
+        return -std::expm1(lnP);
     return SurvGamma(GammaVariable(x, K, Beta, Lower), Alpha, 1.0, 0.0);
 }
 
@@ -159,11 +193,12 @@ double TDistGenGamma::AtLocation() const
 
 double TDistGenGamma::Pdf(double x) const
 {
-    const double z = (x - Lower) / Beta;
-    if (z < 0.0)
+    const double distance = x - Lower;
+    if (distance < 0.0)
         return 0.0;
-    if (z == 0.0)
+    if (distance == 0.0)
         return AtLocation();
+    const double z = distance / Beta;
     // Where z overflows only the plain form's infinities are left: for k alpha < 1 they give 0,
     // otherwise inf - inf.
     if (std::isinf(z)) {
@@ -176,12 +211,12 @@ double TDistGenGamma::Pdf(double x) const
 
 double TDistGenGamma::LogDensity(double x) const
 {
-    const double z = (x - Lower) / Beta;
-    if (z <= 0.0 || std::isinf(z))
+    const double distance = x - Lower;
+    if (distance <= 0.0 || std::isinf(distance / Beta))
         return TDistBase::LogDensity(x);
     // The gamma kernel at w = z^k, as in NegLogLik, keeps the digits that the plain logarithmic
     // form loses for large shapes.
-    const double lnZ = std::log(z);
+    const double lnZ = LnStandardized(distance, Beta);
     const double lnW = K * lnZ;
     const double w = std::exp(lnW);
     double lnKernel = 0.0;

@@ -15,6 +15,10 @@ constexpr int GeneralCase = 0;
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
+// Below this base (in size) the end point is near and the base is formed with its rounding errors
+// accounted for; above it the plain form keeps its digits, and its logarithm is that of 1 + k z.
+constexpr double NearEndBase = 0.5;
+
 }  // namespace
 
 TDistGenShapeFamily::TDistGenShapeFamily(int color, int limitCase) : TDistBase(dsFamily), LimitCase(limitCase)
@@ -27,18 +31,33 @@ TDistGenShapeFamily::TDistGenShapeFamily(int color, int limitCase) : TDistBase(d
 
 double TDistGenShapeFamily::Base(double x) const
 {
-    return 1.0 + K * (x - Mu) / Sigma;
+    const double difference = x - Mu;
+    const double plain = 1.0 + K * difference / Sigma;
+    if (!(std::fabs(plain) < NearEndBase))
+        return plain;
+    // Next to the end point the base is a difference near 0, which keeps the rounding errors of
+    // x - μ and of the product: the difference's error, found exactly, joins one fused
+    // multiply-add of the rest.
+    const double muPart = difference - x;
+    const double xPart = difference - muPart;
+    const double error = (x - xPart) - (Mu + muPart);
+    return (std::fma(K, difference, Sigma) + K * error) / Sigma;
+}
+
+double TDistGenShapeFamily::LnBase(double x) const
+{
+    const double kz = K * ((x - Mu) / Sigma);
+    return kz > NearEndBase - 1.0 ? std::log1p(kz) : std::log(Base(x));
 }
 
 double TDistGenShapeFamily::LnReducedPower(double x) const
 {
-    const double z = (x - Mu) / Sigma;
-    return K == 0.0 ? -z : -std::log1p(K * z) / K;
+    return K == 0.0 ? -(x - Mu) / Sigma : -LnBase(x) / K;
 }
 
 bool TDistGenShapeFamily::AtEndPoint(double x) const
 {
-    return std::fabs(Base(x)) < NumEps;
+    return Base(x) == 0.0;
 }
 
 double TDistGenShapeFamily::EndPointHazard() const

@@ -22,8 +22,11 @@ public:
 protected:
     TDistGenShapeFamily(int color, int limitCase);
 
-    // 1 + k (x - μ)/σ, which vanishes at the end point.
+    // 1 + k (x - μ)/σ, which vanishes at the end point; to its last digits next to it too, so that
+    // only the end point itself gives 0.
     double Base(double x) const;
+    // ln Base(x), to its last digits both where the base is near 1 and where it is near 0.
+    double LnBase(double x) const;
     bool AtEndPoint(double x) const;
     // ln t of the reduced power t = (1 + k (x - μ)/σ)^(-1/k), or -(x - μ)/σ at shape 0, for x
     // inside the support: t itself underflows deep in the upper tail.
