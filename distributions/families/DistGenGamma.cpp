@@ -427,7 +427,11 @@ void TDistGenGamma::EstimateFreeLoc(TData& sample)
                                       [&](const TGenGammaLogForm& end) { return min - end.Location <= reach; });
     if (against != ends.end() && !(Progress && Progress->IsCanceled())) {
         TGenGammaLogForm held = *against;
-        held.Location = std::nextafter(min, -HUGE_VAL);
+        // Next to the minimum, but (as in the free searches) no nearer than the smallest normal
+        // double: a minimum at 0 would otherwise leave its own z = (x - location)/beta at 0, where
+        // its density lies beyond the doubles.
+        const double below = std::nextafter(min, -HUGE_VAL);
+        held.Location = min - below >= DBL_MIN ? below : min - DBL_MIN;
         if (SearchGenGammaLogForm(searched, held, edge) < HUGE_VAL)
             ends.push_back(held);
     }
