@@ -121,12 +121,27 @@ void LogMoments(const TData& sample, double location, double& mean, double& sd)
     sd = std::sqrt(squares / total);
 }
 
-// ln z for z = distance/beta with distance > 0: from the logarithms of the two where z itself
-// leaves the normal range.
-double LnStandardized(double distance, double beta)
+// The relative error of z = (x - gamma)/beta as rounded, from the exact errors of the difference
+// and of the quotient: the true quotient is z (1 + delta). A large power k multiplies it in z^k.
+double StandardizedError(double x, double beta, double gamma, double z)
 {
+    const double distance = x - gamma;
+    const double gammaPart = distance - x;
+    const double xPart = distance - gammaPart;
+    const double differenceError = (x - xPart) - (gamma + gammaPart);
+    const double delta = (std::fma(-z, beta, distance) + differenceError) / distance;
+    return std::isfinite(delta) ? delta : 0.0;
+}
+
+// ln z for z = (x - gamma)/beta with x > gamma, to its last digits; from the logarithms of the
+// distance and the scale where z itself leaves the normal range.
+double LnStandardized(double x, double beta, double gamma)
+{
+    const double distance = x - gamma;
     const double z = distance / beta;
-    return z >= DBL_MIN && z <= DBL_MAX ? std::log(z) : std::log(distance) - std::log(beta);
+    if (!(z >= DBL_MIN && z <= DBL_MAX))
+        return std::log(distance) - std::log(beta);
+    return std::log(z) + StandardizedError(x, beta, gamma, z);
 }
 
 // The gamma variable z^k behind x, with z the standardized distance from the location; a z below
@@ -137,7 +152,9 @@ double GammaVariable(double x, double k, double beta, double gamma)
     if (distance <= 0.0)
         return 0.0;
     const double z = distance / beta;
-    return z >= DBL_MIN ? std::pow(z, k) : std::exp(k * LnStandardized(distance, beta));
+    if (!(z >= DBL_MIN))
+        return std::exp(k * LnStandardized(x, beta, gamma));
+    return std::isinf(z) ? z : std::pow(z, k) * std::exp(k * StandardizedError(x, beta, gamma, z));
 }
 
 // ln P(alpha, w) for the gamma variable w = z^k behind x where w lies below the normal range (a
@@ -148,7 +165,7 @@ double LnLowerTailBelowNormal(double x, double k, double alpha, double beta, dou
     const double distance = x - gamma;
     if (!(distance > 0.0))
         return std::numeric_limits<double>::quiet_NaN();
-    const double lnW = k * LnStandardized(distance, beta);
+    const double lnW = k * LnStandardized(x, beta, gamma);
     if (!(lnW < ExpUnderflowLimit))
         return std::numeric_limits<double>::quiet_NaN();
     return alpha * lnW - LnGamma(alpha + 1.0);
@@ -216,7 +233,7 @@ double TDistGenGamma::LogDensity(double x) const
         return TDistBase::LogDensity(x);
     // The gamma kernel at w = z^k, as in NegLogLik, keeps the digits that the plain logarithmic
     // form loses for large shapes.
-    const double lnZ = LnStandardized(distance, Beta);
+    const double lnZ = LnStandardized(x, Beta, Lower);
     const double lnW = K * lnZ;
     const double w = std::exp(lnW);
     double lnKernel = 0.0;
