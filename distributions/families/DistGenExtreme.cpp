@@ -166,7 +166,7 @@ double TDistGenExtreme::Pdf(double x) const
     if (CaseCode == gevGumbel)
         return PdfGumbelMax(x, Sigma, Mu);
     const double h = Base(x);
-    if (h == 0.0) {
+    if (AtEndPoint(x)) {
         if (K > -1.0)
             return 0.0;
         if (K == -1.0)

@@ -40,7 +40,7 @@ double TDistGenLogistic::Pdf(double x) const
     if (CaseCode == gloLogistic)
         return PdfLogistic(x, Sigma, Mu);
     const double h = Base(x);
-    if (h == 0.0) {
+    if (AtEndPoint(x)) {
         const double size = std::fabs(K);
         if (size > 1.0)
             throw nePlusInf;
@@ -89,7 +89,7 @@ double TDistGenLogistic::CalcHaz(double x, double, double) const
     if (CaseCode == gloLogistic)
         return HazLogistic(x, Sigma, Mu);
     const double h = Base(x);
-    if (h == 0.0) {
+    if (AtEndPoint(x)) {
         if (K < 0.0 || K > 1.0)
             throw nePlusInf;
         return K < 1.0 ? 0.0 : 1.0 / Sigma;
@@ -107,7 +107,7 @@ double TDistGenLogistic::CalcCumHaz(double x, double) const
     if (CaseCode == gloLogistic)
         return CumHazLogistic(x, Sigma, Mu);
     const double h = Base(x);
-    if (h == 0.0) {
+    if (AtEndPoint(x)) {
         if (K >= 0.0)
             return 0.0;
         throw nePlusInf;

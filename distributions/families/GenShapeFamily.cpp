@@ -57,7 +57,8 @@ double TDistGenShapeFamily::LnReducedPower(double x) const
 
 bool TDistGenShapeFamily::AtEndPoint(double x) const
 {
-    return Base(x) == 0.0;
+    const double base = Base(x);
+    return base == 0.0 || (x == EndPoint && base < 0.0);
 }
 
 double TDistGenShapeFamily::EndPointHazard() const
@@ -81,7 +82,7 @@ double TDistGenShapeFamily::SupportEnd(int code) const
 
 bool TDistGenShapeFamily::InDomain(double x) const
 {
-    return !((K > 0.0 && x < EndPoint) || (K < 0.0 && x > EndPoint));
+    return K == 0.0 || !(Base(x) < 0.0) || x == EndPoint;
 }
 
 void TDistGenShapeFamily::SplitRange(double a, double b, int& count, double points[3]) const
