@@ -19,6 +19,14 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 // accounted for; above it the plain form keeps its digits, and its logarithm is that of 1 + k z.
 constexpr double NearEndBase = 0.5;
 
+// a + b - sum exactly, for sum = a + b as rounded.
+double SumError(double a, double b, double sum)
+{
+    const double bPart = sum - a;
+    const double aPart = sum - bPart;
+    return (a - aPart) + (b - bPart);
+}
+
 }  // namespace
 
 TDistGenShapeFamily::TDistGenShapeFamily(int color, int limitCase) : TDistBase(dsFamily), LimitCase(limitCase)
@@ -35,13 +43,23 @@ double TDistGenShapeFamily::Base(double x) const
     const double plain = 1.0 + K * difference / Sigma;
     if (!(std::fabs(plain) < NearEndBase))
         return plain;
-    // Next to the end point the base is a difference near 0, which keeps the rounding errors of
-    // x - μ and of the product: the difference's error, found exactly, joins one fused
-    // multiply-add of the rest.
-    const double muPart = difference - x;
-    const double xPart = difference - muPart;
-    const double error = (x - xPart) - (Mu + muPart);
-    return (std::fma(K, difference, Sigma) + K * error) / Sigma;
+    // Next to the end point σ + k (x - μ) is a difference near 0, which keeps the rounding errors
+    // of x - μ and of the products: it is summed from terms that are exact together, σ, the two
+    // parts of k times the rounded difference and the two of k times its error, each addition's
+    // own error carried along.
+    const double differenceError = SumError(x, -Mu, difference);
+    const double product = K * difference;
+    const double errorProduct = K * differenceError;
+    const double terms[] = {product, std::fma(K, difference, -product), errorProduct,
+                            std::fma(K, differenceError, -errorProduct)};
+    double sum = Sigma;
+    double carried = 0.0;
+    for (const double term : terms) {
+        const double next = sum + term;
+        carried += SumError(sum, term, next);
+        sum = next;
+    }
+    return (sum + carried) / Sigma;
 }
 
 double TDistGenShapeFamily::LnBase(double x) const
