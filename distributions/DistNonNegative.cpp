@@ -55,7 +55,7 @@ void TDistNonNegative::Estimate(TData& sample)
                 InitialEstimate(sample);
                 if (!ParamsValid())
                     FitOk = false;
-            } catch (...) {
+            } catch (TNumError) {
                 FitOk = false;
             }
             if (!FitOk)
@@ -78,7 +78,9 @@ void TDistNonNegative::Estimate(TData& sample)
             std::iota(all.begin(), all.end(), 0);
             SearchHoldingEnds(sample, all.data(), static_cast<int>(all.size()));
         }
-    } catch (...) {
+    } catch (TNumError) {
+        // A failure of the estimate is no fit; a cancel, and whatever else TDistBase::Fit takes as
+        // no fit, pass on to it, the sample restored on the way.
         FitOk = false;
     }
 }

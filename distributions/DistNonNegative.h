@@ -11,7 +11,7 @@ public:
     // With the location fixed, EstimateFixedLoc. With it free, the sample is shifted so that its
     // minimum m becomes 0.1·|m|, InitialEstimate and EstimateFreeLoc run on the shifted sample,
     // and the location is shifted back. The sample is given back exactly as
-    // it came; failures on this path only clear FitOk.
+    // it came; numeric failures on this path only clear FitOk, a cancel passes on to Fit.
     void Estimate(TData& sample) override;
 
     // Estimates the parameters other than the location, taking the location as 0.

@@ -1,5 +1,6 @@
 #include "distributions/families/DistGenExtreme.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 
@@ -146,8 +147,8 @@ double TDistGenExtreme::Cdf(double x) const
 {
     if (CaseCode == gevGumbel)
         return CdfGumbelMax(x, Sigma, Mu);
-    if (Base(x) > NumEps)
-        return std::exp(-ShapeReducedPower(K, (x - Mu) / Sigma));
+    if (Base(x) > 0.0)
+        return std::exp(-std::exp(LnReducedPower(x)));
     return K > 0.0 ? 0.0 : 1.0;
 }
 
@@ -155,8 +156,8 @@ double TDistGenExtreme::Surv(double x) const
 {
     if (CaseCode == gevGumbel)
         return SurvGumbelMax(x, Sigma, Mu);
-    if (Base(x) > NumEps)
-        return -std::expm1(-ShapeReducedPower(K, (x - Mu) / Sigma));
+    if (Base(x) > 0.0)
+        return -std::expm1(-std::exp(LnReducedPower(x)));
     return K > 0.0 ? 1.0 : 0.0;
 }
 
@@ -165,38 +166,41 @@ double TDistGenExtreme::Pdf(double x) const
     if (CaseCode == gevGumbel)
         return PdfGumbelMax(x, Sigma, Mu);
     const double h = Base(x);
-    if (std::fabs(h) < NumEps) {
+    if (AtEndPoint(x)) {
         if (K > -1.0)
             return 0.0;
         if (K == -1.0)
             return 1.0 / Sigma;
         throw nePlusInf;
     }
-    if (h <= 0.0)
+    if (!(h > 0.0))
         throw neError;
     // r e^-r: far on the side where r overflows the density is far below the smallest double,
     // on the other e^-r is 1 and r may be subnormal.
-    const double lnr = ShapeReducedLogPower(K, (x - Mu) / Sigma);
+    const double lnH = LnBase(x);
+    const double lnr = -lnH / K;
     if (lnr >= ExpOverflowLimit)
         return 0.0;
     const double r = std::exp(lnr);
-    if (lnr > ExpUnderflowLimit && -r > ExpUnderflowLimit)
-        return std::exp(-r) * r / (Sigma * h);
-    // A subnormal e^-r has lost digits that the product would carry into the density; one
-    // exponential of the whole logarithm keeps them.
-    return DensityExp(lnr - r - std::log(Sigma * h));
+    const double scaledBase = Sigma * h;
+    if (lnr > ExpUnderflowLimit && -r > ExpUnderflowLimit && scaledBase >= DBL_MIN)
+        return FiniteOrFail(std::exp(-r) * r / scaledBase);
+    // A subnormal e^-r has lost digits that the product would carry into the density, and a base
+    // next to the end point may leave the normal range with the scale; one exponential of the
+    // whole logarithm keeps them.
+    return DensityExp(lnr - r - std::log(Sigma) - lnH);
 }
 
 double TDistGenExtreme::LogDensity(double x) const
 {
     if (CaseCode == gevGumbel)
         return LnPdfGumbelMax(x, Sigma, Mu);
-    const double h = Base(x);
     // The end point and beyond keep the density's own answers.
-    if (!(h >= NumEps))
+    if (!(Base(x) > 0.0))
         return TDistBase::LogDensity(x);
-    const double lnr = ShapeReducedLogPower(K, (x - Mu) / Sigma);
-    return lnr - std::exp(lnr) - std::log(Sigma * h);
+    const double lnH = LnBase(x);
+    const double lnr = -lnH / K;
+    return lnr - std::exp(lnr) - std::log(Sigma) - lnH;
 }
 
 double TDistGenExtreme::CalcHaz(double x, double pdf, double surv) const

@@ -1,6 +1,7 @@
 #include "distributions/families/DistGenGamma.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -11,6 +12,7 @@
 #include "distributions/MleSearch.h"
 #include "distributions/ScopedValue.h"
 #include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/GammaFamily.h"
 #include "distributions/families/GammaRelatedTerms.h"
@@ -119,11 +121,54 @@ void LogMoments(const TData& sample, double location, double& mean, double& sd)
     sd = std::sqrt(squares / total);
 }
 
-// The gamma variable z^k behind x, with z the standardized distance from the location.
+// The relative error of z = (x - gamma)/beta as rounded, from the exact errors of the difference
+// and of the quotient: the true quotient is z (1 + delta). A large power k multiplies it in z^k.
+double StandardizedError(double x, double beta, double gamma, double z)
+{
+    const double distance = x - gamma;
+    const double gammaPart = distance - x;
+    const double xPart = distance - gammaPart;
+    const double differenceError = (x - xPart) - (gamma + gammaPart);
+    const double delta = (std::fma(-z, beta, distance) + differenceError) / distance;
+    return std::isfinite(delta) ? delta : 0.0;
+}
+
+// ln z for z = (x - gamma)/beta with x > gamma, to its last digits; from the logarithms of the
+// distance and the scale where z itself leaves the normal range.
+double LnStandardized(double x, double beta, double gamma)
+{
+    const double distance = x - gamma;
+    const double z = distance / beta;
+    if (!(z >= DBL_MIN && z <= DBL_MAX))
+        return std::log(distance) - std::log(beta);
+    return std::log(z) + StandardizedError(x, beta, gamma, z);
+}
+
+// The gamma variable z^k behind x, with z the standardized distance from the location; a z below
+// the normal range (a tiny distance at a large scale) is taken through its logarithm.
 double GammaVariable(double x, double k, double beta, double gamma)
 {
-    const double z = (x - gamma) / beta;
-    return z <= 0.0 ? 0.0 : std::pow(z, k);
+    const double distance = x - gamma;
+    if (distance <= 0.0)
+        return 0.0;
+    const double z = distance / beta;
+    if (!(z >= DBL_MIN))
+        return std::exp(k * LnStandardized(x, beta, gamma));
+    return std::isinf(z) ? z : std::pow(z, k) * std::exp(k * StandardizedError(x, beta, gamma, z));
+}
+
+// ln P(alpha, w) for the gamma variable w = z^k behind x where w lies below the normal range (a
+// large power of a z below 1): there P is w^alpha/Gamma(alpha + 1) to the last digit, its next
+// term a share w of it, and is formed from ln w, which w itself has lost. NaN elsewhere.
+double LnLowerTailBelowNormal(double x, double k, double alpha, double beta, double gamma)
+{
+    const double distance = x - gamma;
+    if (!(distance > 0.0))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double lnW = k * LnStandardized(x, beta, gamma);
+    if (!(lnW < ExpUnderflowLimit))
+        return std::numeric_limits<double>::quiet_NaN();
+    return alpha * lnW - LnGamma(alpha + 1.0);
 }
 
 }  // namespace
@@ -139,11 +184,17 @@ TDistGenGamma::TDistGenGamma()
 
 double TDistGenGamma::Cdf(double x) const
 {
+    const double lnP = LnLowerTailBelowNormal(x, K, Alpha, Beta, Lower);
+    if (!std::isnan(lnP))
+        return std::exp(lnP);
     return CdfGamma(GammaVariable(x, K, Beta, Lower), Alpha, 1.0, 0.0);
 }
 
 double TDistGenGamma::Surv(double x) const
 {
+    const double lnP = LnLowerTailBelowNormal(x, K, Alpha, Beta, Lower);
+    if (!std::isnan(lnP))
+        return -std::expm1(lnP);
     return SurvGamma(GammaVariable(x, K, Beta, Lower), Alpha, 1.0, 0.0);
 }
 
@@ -159,11 +210,12 @@ double TDistGenGamma::AtLocation() const
 
 double TDistGenGamma::Pdf(double x) const
 {
-    const double z = (x - Lower) / Beta;
-    if (z < 0.0)
+    const double distance = x - Lower;
+    if (distance < 0.0)
         return 0.0;
-    if (z == 0.0)
+    if (distance == 0.0)
         return AtLocation();
+    const double z = distance / Beta;
     // Where z overflows only the plain form's infinities are left: for k alpha < 1 they give 0,
     // otherwise inf - inf.
     if (std::isinf(z)) {
@@ -176,12 +228,12 @@ double TDistGenGamma::Pdf(double x) const
 
 double TDistGenGamma::LogDensity(double x) const
 {
-    const double z = (x - Lower) / Beta;
-    if (z <= 0.0 || std::isinf(z))
+    const double distance = x - Lower;
+    if (distance <= 0.0 || std::isinf(distance / Beta))
         return TDistBase::LogDensity(x);
     // The gamma kernel at w = z^k, as in NegLogLik, keeps the digits that the plain logarithmic
     // form loses for large shapes.
-    const double lnZ = std::log(z);
+    const double lnZ = LnStandardized(x, Beta, Lower);
     const double lnW = K * lnZ;
     const double w = std::exp(lnW);
     double lnKernel = 0.0;
@@ -392,7 +444,11 @@ void TDistGenGamma::EstimateFreeLoc(TData& sample)
                                       [&](const TGenGammaLogForm& end) { return min - end.Location <= reach; });
     if (against != ends.end() && !(Progress && Progress->IsCanceled())) {
         TGenGammaLogForm held = *against;
-        held.Location = std::nextafter(min, -HUGE_VAL);
+        // Next to the minimum, but (as in the free searches) no nearer than the smallest normal
+        // double: a minimum at 0 would otherwise leave its own z = (x - location)/beta at 0, where
+        // its density lies beyond the doubles.
+        const double below = std::nextafter(min, -HUGE_VAL);
+        held.Location = min - below >= DBL_MIN ? below : min - DBL_MIN;
         if (SearchGenGammaLogForm(searched, held, edge) < HUGE_VAL)
             ends.push_back(held);
     }

@@ -1,5 +1,6 @@
 #include "distributions/families/DistGenLogistic.h"
 
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 
@@ -28,14 +29,9 @@ double TDistGenLogistic::Cdf(double x) const
 {
     if (CaseCode == gloLogistic)
         return CdfLogistic(x, Sigma, Mu);
-    if (Base(x) > NumEps) {
-        // Far below the centre for k > 0, t = e^lnT overflows while F = 1/(1 + t) is a subnormal
-        // number, 1/t = (1 + k z)^(1/k) once 1 + 1/t has rounded to 1. There 1 + k z is a
-        // difference near 0, which a fused multiply-add rounds once.
-        if (LnReducedPower(x) >= ExpOverflowLimit)
-            return std::exp(std::log(std::fma(K, (x - Mu) / Sigma, 1.0)) / K);
-        return 1.0 / (1.0 + ShapeReducedPower(K, (x - Mu) / Sigma));
-    }
+    // 1/(1 + t) from ln t, so that it stays a number where t leaves the doubles.
+    if (Base(x) > 0.0)
+        return CdfLogistic(-LnReducedPower(x), 1.0, 0.0);
     return K > 0.0 ? 0.0 : 1.0;
 }
 
@@ -44,45 +40,47 @@ double TDistGenLogistic::Pdf(double x) const
     if (CaseCode == gloLogistic)
         return PdfLogistic(x, Sigma, Mu);
     const double h = Base(x);
-    if (std::fabs(h) < NumEps) {
+    if (AtEndPoint(x)) {
         const double size = std::fabs(K);
         if (size > 1.0)
             throw nePlusInf;
         return size < 1.0 ? 0.0 : 1.0 / Sigma;
     }
-    if (h <= 0.0)
+    if (!(h > 0.0))
         throw neError;
-    const double lnt = ShapeReducedLogPower(K, (x - Mu) / Sigma);
-    // Where t leaves the doubles, t/(1 + t)^2 is e^-|ln t| to the last digit.
-    if (!(std::fabs(lnt) < -ExpUnderflowLimit))
-        return DensityExp(-std::fabs(lnt) - std::log(Sigma * h));
+    const double lnH = LnBase(x);
+    const double lnt = -lnH / K;
+    const double scaledBase = Sigma * h;
+    // Where t leaves the doubles, t/(1 + t)^2 is e^-|ln t| to the last digit; where the base leaves
+    // them with the scale, its logarithm joins the exponent.
+    if (!(std::fabs(lnt) < -ExpUnderflowLimit) || !(scaledBase >= DBL_MIN))
+        return DensityExp(-std::fabs(lnt) - 2.0 * std::log1p(std::exp(-std::fabs(lnt))) - std::log(Sigma) - lnH);
     const double t = std::exp(lnt);
     // t/(1 + t)^2 written so that a huge t does not overflow its square.
     const double share = 1.0 / (1.0 + t);
-    return t * share * share / (Sigma * h);
+    return FiniteOrFail(t * share * share / scaledBase);
 }
 
 double TDistGenLogistic::LogDensity(double x) const
 {
     if (CaseCode == gloLogistic)
         return LnPdfLogistic(x, Sigma, Mu);
-    const double h = Base(x);
     // The end point and beyond keep the density's own answers.
-    if (!(h >= NumEps))
+    if (!(Base(x) > 0.0))
         return TDistBase::LogDensity(x);
     // t/(1 + t)^2 = e^-|ln t|/(1 + e^-|ln t|)^2.
-    const double lnE = -std::fabs(ShapeReducedLogPower(K, (x - Mu) / Sigma));
-    return lnE - 2.0 * std::log1p(std::exp(lnE)) - std::log(Sigma * h);
+    const double lnH = LnBase(x);
+    const double lnE = -std::fabs(lnH / K);
+    return lnE - 2.0 * std::log1p(std::exp(lnE)) - std::log(Sigma) - lnH;
 }
 
 double TDistGenLogistic::Surv(double x) const
 {
     if (CaseCode == gloLogistic)
         return SurvLogistic(x, Sigma, Mu);
-    if (Base(x) > NumEps) {
-        const double t = ShapeReducedPower(K, (x - Mu) / Sigma);
-        return t / (1.0 + t);
-    }
+    // t/(1 + t) from ln t, as the distribution function.
+    if (Base(x) > 0.0)
+        return CdfLogistic(LnReducedPower(x), 1.0, 0.0);
     return K > 0.0 ? 1.0 : 0.0;
 }
 
@@ -91,14 +89,17 @@ double TDistGenLogistic::CalcHaz(double x, double, double) const
     if (CaseCode == gloLogistic)
         return HazLogistic(x, Sigma, Mu);
     const double h = Base(x);
-    if (std::fabs(h) < NumEps) {
+    if (AtEndPoint(x)) {
         if (K < 0.0 || K > 1.0)
             throw nePlusInf;
         return K < 1.0 ? 0.0 : 1.0 / Sigma;
     }
-    if (h <= 0.0)
+    if (!(h > 0.0))
         throw neError;
-    return 1.0 / ((1.0 + ShapeReducedPower(K, (x - Mu) / Sigma)) * Sigma * h);
+    // 1/((1 + t) σ h) with ln(1 + t) from ln t, which stays finite where t overflows.
+    const double lnT = LnReducedPower(x);
+    const double lnOnePlusT = lnT > 0.0 ? lnT + std::log1p(std::exp(-lnT)) : std::log1p(std::exp(lnT));
+    return DensityExp(-lnOnePlusT - std::log(Sigma) - LnBase(x));
 }
 
 double TDistGenLogistic::CalcCumHaz(double x, double) const
@@ -106,7 +107,7 @@ double TDistGenLogistic::CalcCumHaz(double x, double) const
     if (CaseCode == gloLogistic)
         return CumHazLogistic(x, Sigma, Mu);
     const double h = Base(x);
-    if (std::fabs(h) < NumEps) {
+    if (AtEndPoint(x)) {
         if (K >= 0.0)
             return 0.0;
         throw nePlusInf;

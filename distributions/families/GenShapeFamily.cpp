@@ -15,6 +15,18 @@ constexpr int GeneralCase = 0;
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
+// Below this base (in size) the end point is near and the base is formed with its rounding errors
+// accounted for; above it the plain form keeps its digits, and its logarithm is that of 1 + k z.
+constexpr double NearEndBase = 0.5;
+
+// a + b - sum exactly, for sum = a + b as rounded.
+double SumError(double a, double b, double sum)
+{
+    const double bPart = sum - a;
+    const double aPart = sum - bPart;
+    return (a - aPart) + (b - bPart);
+}
+
 }  // namespace
 
 TDistGenShapeFamily::TDistGenShapeFamily(int color, int limitCase) : TDistBase(dsFamily), LimitCase(limitCase)
@@ -27,18 +39,44 @@ TDistGenShapeFamily::TDistGenShapeFamily(int color, int limitCase) : TDistBase(d
 
 double TDistGenShapeFamily::Base(double x) const
 {
-    return 1.0 + K * (x - Mu) / Sigma;
+    const double difference = x - Mu;
+    const double plain = 1.0 + K * difference / Sigma;
+    if (!(std::fabs(plain) < NearEndBase))
+        return plain;
+    // Next to the end point σ + k (x - μ) is a difference near 0, which keeps the rounding errors
+    // of x - μ and of the products: it is summed from terms that are exact together, σ, the two
+    // parts of k times the rounded difference and the two of k times its error, each addition's
+    // own error carried along.
+    const double differenceError = SumError(x, -Mu, difference);
+    const double product = K * difference;
+    const double errorProduct = K * differenceError;
+    const double terms[] = {product, std::fma(K, difference, -product), errorProduct,
+                            std::fma(K, differenceError, -errorProduct)};
+    double sum = Sigma;
+    double carried = 0.0;
+    for (const double term : terms) {
+        const double next = sum + term;
+        carried += SumError(sum, term, next);
+        sum = next;
+    }
+    return (sum + carried) / Sigma;
+}
+
+double TDistGenShapeFamily::LnBase(double x) const
+{
+    const double kz = K * ((x - Mu) / Sigma);
+    return kz > NearEndBase - 1.0 ? std::log1p(kz) : std::log(Base(x));
 }
 
 double TDistGenShapeFamily::LnReducedPower(double x) const
 {
-    const double z = (x - Mu) / Sigma;
-    return K == 0.0 ? -z : -std::log1p(K * z) / K;
+    return K == 0.0 ? -(x - Mu) / Sigma : -LnBase(x) / K;
 }
 
 bool TDistGenShapeFamily::AtEndPoint(double x) const
 {
-    return std::fabs(Base(x)) < NumEps;
+    const double base = Base(x);
+    return base == 0.0 || (x == EndPoint && base < 0.0);
 }
 
 double TDistGenShapeFamily::EndPointHazard() const
@@ -62,7 +100,7 @@ double TDistGenShapeFamily::SupportEnd(int code) const
 
 bool TDistGenShapeFamily::InDomain(double x) const
 {
-    return !((K > 0.0 && x < EndPoint) || (K < 0.0 && x > EndPoint));
+    return K == 0.0 || !(Base(x) < 0.0) || x == EndPoint;
 }
 
 void TDistGenShapeFamily::SplitRange(double a, double b, int& count, double points[3]) const

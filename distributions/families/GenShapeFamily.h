@@ -13,6 +13,7 @@ public:
     // μ - σ/k; 0 for shape 0.
     double EndPoint = 0.0;
 
+    // Where the base is not negative, and the end point as rounded.
     bool InDomain(double x) const override;
     void SplitRange(double a, double b, int& count, double points[3]) const override;
     // CaseCode is the limit case for shape 0 and 0 otherwise.
@@ -22,8 +23,13 @@ public:
 protected:
     TDistGenShapeFamily(int color, int limitCase);
 
-    // 1 + k (x - μ)/σ, which vanishes at the end point.
+    // 1 + k (x - μ)/σ, which vanishes at the end point; to its last digits next to it too, so that
+    // only the end point itself gives 0.
     double Base(double x) const;
+    // ln Base(x), to its last digits both where the base is near 1 and where it is near 0.
+    double LnBase(double x) const;
+    // Where the base vanishes, or the end point μ - σ/k as rounded where its base is a rounding
+    // below 0: the end's own limits answer there.
     bool AtEndPoint(double x) const;
     // ln t of the reduced power t = (1 + k (x - μ)/σ)^(-1/k), or -(x - μ)/σ at shape 0, for x
     // inside the support: t itself underflows deep in the upper tail.

@@ -3,7 +3,18 @@
 // outside finds its way in.
 #pragma once
 
+#include <cfloat>
+
 #include "numerics/NumError.h"
+
+// The charge of a point at distance d outside a limit: d², but never below the smallest normal
+// double, since a distance below 1e-154 squares to a subnormal number or 0 and a point outside by
+// that little would pass as admitted.
+inline double OutsideCharge(double d)
+{
+    const double square = d * d;
+    return square < DBL_MIN ? DBL_MIN : square;
+}
 
 // A shape or scale that must stay positive: value² + 1 below NumEps.
 inline double TooSmallTerm(double value)
@@ -15,12 +26,12 @@ inline double TooSmallTerm(double value)
 // above the minimum): its squared distance from that limit.
 inline double BelowTerm(double value, double least)
 {
-    return value < least ? (value - least) * (value - least) : 0.0;
+    return value < least ? OutsideCharge(value - least) : 0.0;
 }
 
 inline double AboveTerm(double value, double most)
 {
-    return value > most ? (value - most) * (value - most) : 0.0;
+    return value > most ? OutsideCharge(value - most) : 0.0;
 }
 
 // The same plus 1, for limits that the search must not come near from outside either.

@@ -6,8 +6,10 @@
 #include <map>
 #include <vector>
 
+#include "tests/common/CancelFrom.h"
 #include "tests/common/Fixture.h"
 #include "numerics/NumError.h"
+#include "numerics/Progress.h"
 #include "tests/distributions/TestFamilies.h"
 
 namespace {
@@ -125,6 +127,30 @@ TEST(DistNonNegative, FailuresOnTheFreePathFailTheFitAndRestoreTheSample)
     TProbeRayleigh noStats;
     EXPECT_NO_THROW(noStats.Fit(bare));
     EXPECT_FALSE(noStats.FitOk);
+}
+
+// A cancel seen in the free-location search is no failure of the estimate: it passes on to
+// TDistBase::Fit, which ends the fit there, the sample given back as it came.
+TEST(DistNonNegative, ACancelInTheFreeLocationSearchReachesTheFit)
+{
+    TData sample = RayleighSample(10.0);
+    const std::vector<double> values = sample.Values;
+    constexpr int CancelAt = 5;
+    {
+        TProbeRayleigh dist;
+        TCancelFrom progress(CancelAt);
+        const TProgressWatch watch(&progress);
+        EXPECT_THROW(dist.Estimate(sample), TCancelRequest);
+        EXPECT_TRUE(dist.FreeLocCalled);
+        EXPECT_EQ(sample.Values, values);
+    }
+    TProbeRayleigh dist;
+    TCancelFrom progress(CancelAt);
+    dist.Progress = &progress;
+    EXPECT_NO_THROW(dist.Fit(sample));
+    EXPECT_FALSE(dist.FitOk);
+    EXPECT_EQ(dist.Lower, 0.0);
+    EXPECT_EQ(sample.Values, values);
 }
 
 }  // namespace

@@ -39,9 +39,6 @@ namespace {
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Tiny = std::numeric_limits<double>::denorm_min();
-// A squared distance below this underflows to 0, so a plain distance term (BelowTerm, AboveTerm)
-// charges nothing for a value closer than this beyond its limit.
-constexpr double UnderflowingDistance = 1e-162;
 
 // Probabilities of the sample drawn from a point: its quantiles, inside its support.
 const double SampleProbabilities[] = {0.1, 0.25, 0.5, 0.75, 0.9};
@@ -107,10 +104,6 @@ const TKnownDifference KnownDifferences[] = {
     {8, 1, dfStricter, 1e9, Infinity, "the search stops a shape next to a free end at 1e9, its limit family's"},
     // Error
     {45, 0, dfStricter, 100.0, Infinity, "the penalty walls the shape in the estimate's range; no search reads it"},
-    // Triangular, Pert and Rice: faults, the squared distance below the limit underflows to 0
-    {21, 0, dfLooser, -UnderflowingDistance, 0.0, "fault: a mode next below a lower end at 0 is not charged"},
-    {24, 0, dfLooser, -UnderflowingDistance, 0.0, "fault: a mode next below a lower end at 0 is not charged"},
-    {57, 0, dfLooser, -UnderflowingDistance, 0.0, "fault: a nu next below 0 is not charged"},
 };
 
 // Whether a point the check accepts lies where the search keeps a parameter that must be positive

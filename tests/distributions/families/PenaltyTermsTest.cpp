@@ -28,11 +28,16 @@ TEST(PenaltyTerms, ZeroInsideAndGrowingWithTheDistanceOutside)
         EXPECT_EQ(c.of(c.atLimit), 0.0) << c.term;
         EXPECT_EQ(c.of(c.outside), c.expected) << c.term;
     }
-    // Right next to 0 or to a wall the charge is 1 already; a plain distance term vanishes there.
+    // Right next to 0 or to a wall the charge is 1 already; a plain distance term whose square
+    // underflows still charges a point outside, however close.
     const double tiny = std::numeric_limits<double>::denorm_min();
     EXPECT_EQ(TooSmallTerm(0.0), 1.0);
     EXPECT_EQ(BelowWallTerm(1.0 - 1e-16, 1.0), 1.0);
-    EXPECT_EQ(AboveTerm(tiny, 0.0), 0.0);
+    for (const double distance : {tiny, 1e-170, 1e-160}) {
+        EXPECT_GT(AboveTerm(distance, 0.0), 0.0) << distance;
+        EXPECT_GT(BelowTerm(-distance, 0.0), 0.0) << distance;
+    }
+    EXPECT_EQ(AboveTerm(0.0, 0.0), 0.0);
 }
 
 TEST(PenaltyTerms, CrossedEndsChargeEqualEndsToo)

@@ -63,3 +63,38 @@ TEST(SearchMaxima, FitsReachTheBestLogLikelihood)
         EXPECT_GE(-dist->NegLogLik(sample), best - 1e-7 * std::fabs(best));
     }
 }
+
+// Fits whose end or location the search brings to within a few units in the last place of the
+// sample minimum or maximum, where the log-densities of those values turn with the last digit of
+// the gap: the log-likelihood the fit reports is the sum of the log-densities at the parameters it
+// stores, not a figure of a point the search saw.
+TEST(SearchMaxima, ReportedLogLikelihoodIsThatOfTheStoredParameters)
+{
+    constexpr int BetaId = 8;
+    constexpr int KumaraswamyId = 48;
+    constexpr int DagumId = 44;
+    constexpr double NearUnits = 4.0;
+    constexpr double Relative = 1e-12;
+    int nearFits = 0;
+    for (const int key : {1, 3}) {
+        TData sample = FixtureSample(key);
+        for (const int id : {BetaId, KumaraswamyId, DagumId}) {
+            SCOPED_TRACE("sample " + std::to_string(key) + " id " + std::to_string(id));
+            auto dist = CreateDistById(id);
+            ASSERT_TRUE(dist);
+            dist->Fit(sample);
+            ASSERT_TRUE(dist->FitOk);
+            const double min = sample.Min();
+            const double max = sample.Max();
+            const bool bounded = dist->Support == dsBounded;
+            if ((min - dist->Lower) / (min - std::nextafter(min, -HUGE_VAL)) <= NearUnits ||
+                (bounded && (dist->Upper - max) / (std::nextafter(max, HUGE_VAL) - max) <= NearUnits))
+                ++nearFits;
+            double logLik = 0.0;
+            for (const double x : sample.Values)
+                logLik += std::log(dist->Pdf(x));
+            EXPECT_NEAR(-dist->NegLogLik(sample), logLik, Relative * std::fabs(logLik));
+        }
+    }
+    EXPECT_GT(nearFits, 0);
+}
