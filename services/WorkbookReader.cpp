@@ -132,6 +132,14 @@ bool SendWorkbook(const char* path, TSheetAnswerWriter& writer)
 
 }  // namespace
 
+// The reader library does not free everything it allocates for some workbooks; as the process ends
+// right after reading, the leak checker of a sanitizer build leaves that library's memory out,
+// and the reader's exit status stays its answer. Without a sanitizer nothing calls this.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfreexl.so\n";
+}
+
 int main(int argc, char** argv)
 {
     int cpuSeconds = 0;
