@@ -123,7 +123,7 @@ pid_t StartReader(const std::string& program, int image, int answer, int cpuSeco
 std::string RunReader(const std::string& program, TDescriptor image, const TWorkbookReadLimits& limits)
 {
     if (::access(program.c_str(), X_OK) != 0)
-        throw std::runtime_error("the workbook reader " + program + " is missing");
+        throw TWorkbookReaderMissing("the workbook reader " + program + " is missing");
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot start the workbook reader");
@@ -197,7 +197,7 @@ int LoadBookFromWorkbookWith(const std::string& reader, TSheetBook& book, std::s
     if (image.empty())
         throw std::runtime_error("unreadable workbook: no bytes");
     if (reader.empty() || reader.front() != '/')
-        throw std::runtime_error("the workbook reader cannot be found");
+        throw TWorkbookReaderMissing("the workbook reader cannot be found");
     const std::string answer = RunReader(reader, ImageFile(image), limits);
     std::vector<std::unique_ptr<TSheet>> pages = ReadSheetAnswer(answer);
     const int sheets = static_cast<int>(pages.size());

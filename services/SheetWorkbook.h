@@ -2,6 +2,7 @@
 // tables saved by older versions hold them.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -15,12 +16,19 @@ struct TWorkbookReadLimits {
     int WallSeconds = 300;
 };
 
+// Thrown when the workbook reader program is missing: the installation is incomplete, and no
+// workbook can be read until it is mended.
+class TWorkbookReaderMissing : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Replaces the book's pages by the workbook's sheets in order, with their captions and cell texts
 // (numbers as their shortest round-trip text, dates and times as the reader gives them); the
 // undo history is cleared. The reader library runs in the workbook reader program, started for
 // each workbook with a time and a memory limit, and what it answers is checked (UTF-8 texts,
 // cells inside the sheet); a long text that many cells show travels and is held once. Throws
-// std::runtime_error when the reader program is missing, the bytes are not a readable workbook,
+// std::runtime_error (TWorkbookReaderMissing when the reader program is missing) when the bytes are not a readable workbook,
 // or the reader crashed, reached a limit or answered something malformed; the book is then
 // unchanged. Answers the number of sheets read: with none the book holds one empty page, which
 // is no sheet of the workbook.

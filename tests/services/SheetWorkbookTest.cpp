@@ -261,14 +261,14 @@ TEST(SheetWorkbook, AReaderThatIsMissingOrAnswersNonsenseIsRefused)
     struct TCase {
         const char* Name;
         std::string Reader;
-        const char* Message;
+        bool Missing;
     };
     const TCase cases[] = {
-        {"missing", (temp.Path() / "no-reader").string(), "is missing"},
-        {"relative path", "quorvane-workbook-reader", "cannot be found"},
-        {"no path", "", "cannot be found"},
+        {"missing", (temp.Path() / "no-reader").string(), true},
+        {"relative path", "quorvane-workbook-reader", true},
+        {"no path", "", true},
         // Exits 0 after writing its arguments: no sheet answer.
-        {"answers nonsense", "/bin/echo", ""},
+        {"answers nonsense", "/bin/echo", false},
     };
     for (const TCase& c : cases) {
         TSheetBook book;
@@ -278,7 +278,7 @@ TEST(SheetWorkbook, AReaderThatIsMissingOrAnswersNonsenseIsRefused)
             LoadBookFromWorkbookWith(c.Reader, book, image);
             ADD_FAILURE() << c.Name << ": read";
         } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << c.Name << ": " << error.what();
+            EXPECT_EQ(dynamic_cast<const TWorkbookReaderMissing*>(&error) != nullptr, c.Missing) << c.Name;
         }
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << c.Name;
         EXPECT_EQ(book.ActiveSheet().CellText(0, 0), "kept") << c.Name;
