@@ -40,9 +40,16 @@ void LimitThisProcess(int cpuSeconds)
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     // The processor time the reader itself uses, which a busy machine does not make run out: the
-    // soft limit ends the reader, the hard one a second later in case the signal was caught.
+    // soft limit ends the reader, the hard one a second later in case the signal was caught. It
+    // counts from here, as the time that the program took to start (a sanitizer runtime's set-up
+    // takes a good part of a second) is not the workbook's doing.
     ::signal(SIGXCPU, SIG_DFL);
-    const rlimit cpu{static_cast<rlim_t>(cpuSeconds), static_cast<rlim_t>(cpuSeconds) + 1};
+    rusage started{};
+    ::getrusage(RUSAGE_SELF, &started);
+    const long long startMicroseconds = (started.ru_utime.tv_sec + started.ru_stime.tv_sec) * 1000000LL +
+                                        started.ru_utime.tv_usec + started.ru_stime.tv_usec;
+    const rlim_t soft = static_cast<rlim_t>((startMicroseconds + 999999) / 1000000 + cpuSeconds);
+    const rlimit cpu{soft, soft + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers reserve far more address space than they use; their builds go without.
