@@ -172,6 +172,12 @@ bool ImportWorkbookFile(const std::string& fileName, QWidget* owner, const TImpo
     int sheets = 0;
     try {
         sheets = LoadBookFromWorkbook(book, bytes);
+    } catch (const TWorkbookReaderMissing&) {
+        ShowErrorMessage(LangDef.GetText("Common", "WORKBOOK_READER_MISSING",
+                                         "The workbook reader of this installation is missing. Please check the "
+                                         "installation or contact technical support (Help > Technical Support)."),
+                         0);
+        return false;
     } catch (const std::exception&) {
         ShowErrorMessage(LangDef.GetText("Common", "UNKNOWN_FORMAT", "Unknown file format."), 0);
         return false;

@@ -2,42 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "numerics/NumError.h"
 #include "numerics/Percentile.h"
 
 namespace {
 
-// Quicksort with the middle element as pivot and exchanges from both ends; each weight moves
-// with its value. Only the smaller part is sorted recursively, so the depth stays logarithmic.
-void QuickSort(double* values, double* weights, int lo, int hi)
+// Sorts the values with each weight moving with its value. Equal values (0 and -0 among them)
+// keep their order, so that sorting a sorted sample changes nothing: a sample saved, read back
+// and saved again keeps its bytes.
+void SortWithWeights(std::vector<double>& values, std::vector<double>& weights)
 {
-    while (lo < hi) {
-        const double pivot = values[lo + (hi - lo) / 2];
-        int i = lo;
-        int j = hi;
-        while (i <= j) {
-            while (values[i] < pivot)
-                ++i;
-            while (values[j] > pivot)
-                --j;
-            if (i <= j) {
-                std::swap(values[i], values[j]);
-                if (weights != nullptr)
-                    std::swap(weights[i], weights[j]);
-                ++i;
-                --j;
-            }
-        }
-        if (j - lo < hi - i) {
-            QuickSort(values, weights, lo, j);
-            lo = i;
-        } else {
-            QuickSort(values, weights, i, hi);
-            hi = j;
-        }
+    if (weights.empty()) {
+        std::stable_sort(values.begin(), values.end());
+        return;
     }
+    std::vector<std::pair<double, double>> pairs(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        pairs[i] = {values[i], weights[i]};
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < values.size(); ++i)
+        std::tie(values[i], weights[i]) = pairs[i];
 }
 
 }  // namespace
@@ -149,7 +137,7 @@ void TData::RequireConsistent() const
 void TData::Sort()
 {
     RequireConsistent();
-    QuickSort(Values.data(), Weights.empty() ? nullptr : Weights.data(), 0, Count - 1);
+    SortWithWeights(Values, Weights);
 }
 
 void TData::SortAndGroup()

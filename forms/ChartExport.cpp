@@ -1,11 +1,13 @@
 #include "forms/ChartExport.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -82,17 +84,17 @@ bool WriteEncodedImage(const QImage& image, const char* format, const std::strin
     return WriteFileReplacing(fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-// The library writes a metafile only to a named file: a temporary one, whose bytes then
-// replace the target whole.
-bool WriteThroughTempFile(const std::string& fileName, const std::function<bool(const std::string&)>& write)
+// The library writes a metafile only to a path: that of a temporary file without a name, so
+// that a process killed meanwhile leaves nothing behind; its bytes then replace the target whole.
+bool WriteThroughNamelessFile(const std::string& fileName, const std::function<bool(const std::string&)>& write)
 {
-    const std::string temp = MakeTempFileName();
-    if (temp.empty())
+    const int fd = OpenNamelessTempFile();
+    if (fd < 0)
         return false;
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
     std::string bytes;
-    const bool written = write(temp) && ReadWholeFile(temp, bytes);
-    std::error_code error;
-    std::filesystem::remove(temp, error);
+    const bool written = write(path) && ReadWholeFile(path, bytes);
+    ::close(fd);
     return written && WriteFileReplacing(fileName, bytes);
 }
 
@@ -120,7 +122,7 @@ bool ExportChartImage(const TChart& chart, const TChartView& view, QSize size, i
         if (name.empty() || size.isEmpty())
             return false;
         if (format == cfWmf || format == cfEmf)
-            return WriteThroughTempFile(name, [&](const std::string& path) {
+            return WriteThroughNamelessFile(name, [&](const std::string& path) {
                 return WriteChartMetafile(chart, view, size, format == cfEmf, path);
             });
         const QImage image = RenderChart(chart, view, size);

@@ -318,6 +318,8 @@ std::string GetTempDir()
 
 int OpenNamelessTempFile()
 {
+    // What goes into a temporary file may exceed a file-size limit as well.
+    IgnoreFileSizeSignal();
     const std::string folder = GetTempDir();
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0)
@@ -327,16 +329,4 @@ int OpenNamelessTempFile()
     if (fd >= 0)
         ::unlink(name.c_str());
     return fd;
-}
-
-std::string MakeTempFileName()
-{
-    // What goes into a temporary file may exceed a file-size limit as well.
-    IgnoreFileSizeSignal();
-    std::string name = GetTempDir() + "hcXXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    return name;
 }

@@ -63,9 +63,6 @@ bool IsNotEmpty(std::string_view text);
 
 // The temporary folder ($TMPDIR, else /tmp) with a trailing '/'.
 std::string GetTempDir();
-// Creates a new empty file with a unique name beginning "hc" in GetTempDir and returns its
-// path; empty when it cannot be created.
-std::string MakeTempFileName();
 // A new read-write file in GetTempDir without a name, so that it is gone once closed, also when
 // the process is killed; -1 when it cannot be made.
 int OpenNamelessTempFile();

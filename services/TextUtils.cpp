@@ -40,27 +40,44 @@ std::size_t Utf8Length(unsigned char lead)
     return lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
 }
 
-// The byte count of the well-formed character that starts at text[i]: shortest forms only, no
-// surrogates, nothing past U+10FFFF; 0 where none starts there.
-std::size_t WellFormedLength(std::string_view text, std::size_t i)
+// How many bytes from text[i] on agree with a well-formed character starting there (shortest
+// forms only, no surrogates, nothing past U+10FFFF), up to the character's length; 0 where no
+// character can start there.
+std::size_t AgreeingLength(std::string_view text, std::size_t i)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80)
         return 1;
     const std::size_t length = Utf8Length(lead);
-    if (length == 1 || text.size() - i < length)
+    if (length == 1)
         return 0;
-    std::uint32_t code = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-    for (std::size_t k = 1; k < length; ++k) {
+    // The second byte's range keeps out the longer forms of shorter characters, the surrogates
+    // and what lies past U+10FFFF; every later byte is any continuation byte.
+    unsigned char least = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char most = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    std::size_t k = 1;
+    for (; k < length && i + k < text.size(); ++k) {
         const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (next & 0x3F);
+        if (next < least || next > most)
+            return k;
+        least = 0x80;
+        most = 0xBF;
     }
-    const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
+    return k;
+}
+
+// The byte count of the well-formed character that starts at text[i]; 0 where none starts there.
+std::size_t WellFormedLength(std::string_view text, std::size_t i)
+{
+    const std::size_t length = Utf8Length(static_cast<unsigned char>(text[i]));
+    return AgreeingLength(text, i) == length ? length : 0;
+}
+
+// Whether the bytes, fewer than the character that their first byte starts, can still grow into
+// a well-formed character.
+bool BeginsWellFormed(std::string_view head)
+{
+    return !head.empty() && AgreeingLength(head, 0) == head.size();
 }
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
@@ -152,14 +169,17 @@ void TUtf8Check::Add(std::string_view block)
         const std::size_t take = std::min(need, block.size());
         Pending.append(block.substr(0, take));
         block.remove_prefix(take);
-        if (take < need)
+        if (take < need) {
+            Ok = BeginsWellFormed(Pending);
             return;
+        }
         Ok = IsValidUtf8(Pending);
         Pending.clear();
         if (!Ok)
             return;
     }
-    // A character that starts in the last three bytes and runs past the block waits for the next.
+    // A character that starts in the last three bytes and runs past the block waits for the next;
+    // its bytes so far must already agree with one.
     std::size_t cut = block.size();
     for (std::size_t back = 1; back <= 3 && back <= block.size(); ++back) {
         const auto b = static_cast<unsigned char>(block[block.size() - back]);
@@ -171,9 +191,10 @@ void TUtf8Check::Add(std::string_view block)
         if ((b & 0xC0) != 0x80)
             break;
     }
-    Ok = IsValidUtf8(block.substr(0, cut));
+    const std::string_view tail = block.substr(cut);
+    Ok = IsValidUtf8(block.substr(0, cut)) && (tail.empty() || BeginsWellFormed(tail));
     if (Ok)
-        Pending.assign(block.substr(cut));
+        Pending.assign(tail);
 }
 
 void TUtf8Check::Finish()

@@ -34,8 +34,8 @@ public:
     void Add(std::string_view block);
     // No more blocks: a character still cut makes the whole malformed.
     void Finish();
-    // False once malformed bytes have arrived; until Finish a cut character at the end counts as
-    // whole.
+    // False once malformed bytes have arrived; until Finish a character cut at the end counts as
+    // whole while its bytes so far can begin one, at whichever block boundary the cut falls.
     bool Valid() const { return Ok; }
 
 private:

@@ -28,6 +28,7 @@
 #include "forms/SpreadSheet.h"
 #include "numerics/Progress.h"
 #include "services/Shell.h"
+#include "services/TextUtils.h"
 #include "tests/forms/DataModuleTestSupport.h"
 
 namespace {
@@ -366,6 +367,61 @@ TEST_F(ImportTest, BlockByBlockReadsWhatAWholeReadReads)
             EXPECT_EQ(wholeSheet.CellText(0, 0), c.Rows.front().front()) << c.Name;
         }
     }
+}
+
+// Whether the bytes are well-formed UTF-8 or can become so with up to three more bytes.
+bool BeginsValidUtf8(const std::string& bytes)
+{
+    const char continuations[] = {'\x80', '\x8F', '\x90', '\x9F', '\xA0', '\xBF'};
+    std::vector<std::string> endings{""};
+    for (int length = 0; length < 3; ++length)
+        for (std::size_t i = endings.size(); i-- > 0;)
+            for (const char c : continuations)
+                endings.push_back(endings[i] + c);
+    return std::any_of(endings.begin(), endings.end(), [&](const std::string& e) { return IsValidUtf8(bytes + e); });
+}
+
+TEST(Utf8Check, ACharacterCutAtAnyBlockBoundaryIsJudgedByItsBytesSoFar)
+{
+    const std::string texts[] = {
+        "H\xC3\xB6he \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",
+        "a\xE0\x80\xAF",      // overlong
+        "a\xED\xA0\x80",      // surrogate
+        "a\xF4\x90\x80\x80",  // past U+10FFFF
+        "a\xF0\x80\x80\x80",  // overlong
+        "a\xC3\n\xA4",        // a line end inside a character
+        "a\xE2\x82",          // cut by the end
+    };
+    for (const std::string& text : texts)
+        for (std::size_t first = 0; first <= text.size(); ++first)
+            for (std::size_t second = first; second <= text.size(); ++second) {
+                SCOPED_TRACE(::testing::PrintToString(text) + " cut at " + std::to_string(first) + " and " +
+                             std::to_string(second));
+                TUtf8Check check;
+                check.Add(std::string_view(text).substr(0, first));
+                EXPECT_EQ(check.Valid(), BeginsValidUtf8(text.substr(0, first)));
+                check.Add(std::string_view(text).substr(first, second - first));
+                EXPECT_EQ(check.Valid(), BeginsValidUtf8(text.substr(0, second)));
+                check.Add(std::string_view(text).substr(second));
+                check.Finish();
+                EXPECT_EQ(check.Valid(), IsValidUtf8(text));
+            }
+}
+
+TEST_F(ImportTest, ReadingThatStopsAfterALineSeesACharacterCutByTheBlock)
+{
+    // The byte limit ends the read inside a surrogate, which no later byte can make UTF-8: the
+    // line given is read as Windows-1252.
+    const std::string path = WriteFile("cut.txt", "\xC3\xA4\n\xED\xA0\x80\n");
+    TDataImporter importer(64);
+    ASSERT_TRUE(importer.Open(path));
+    importer.SetByteLimit(5);
+    TDataRow row;
+    ASSERT_TRUE(importer.ReadRow(row));
+    EXPECT_EQ(row.Fields, std::vector<std::string>{"\xC3\x83\xC2\xA4"});
+    EXPECT_FALSE(importer.ReadRow(row));
+    EXPECT_TRUE(importer.StoppedAtLimit());
+    EXPECT_FALSE(importer.ReadsUtf8());
 }
 
 // Runs the action on the modal dialog that the import shows, once it is up.

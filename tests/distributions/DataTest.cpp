@@ -119,8 +119,8 @@ TEST(TDataSortAndGroup, CollapsesDiscreteValuesIntoCounts)
 
 TEST(TDataSort, MovesEachWeightWithItsValue)
 {
-    // Distinct values with a weight that encodes the value, in an order that makes the
-    // quicksort partition many times, plus long runs of equal values.
+    // Distinct values with a weight that encodes the value, in a scrambled order, plus long runs
+    // of equal values.
     std::vector<double> values;
     for (int i = 0; i < 2000; ++i)
         values.push_back(static_cast<double>((i * 7919) % 2003));
@@ -137,6 +137,20 @@ TEST(TDataSort, MovesEachWeightWithItsValue)
         ASSERT_EQ(data.Weights[i], data.Values[i] + 0.25) << "at " << i;
     std::sort(values.begin(), values.end());
     EXPECT_EQ(data.Values, values);
+}
+
+TEST(TDataSort, EqualValuesKeepTheirOrderSoThatASortedSampleStaysAsItIs)
+{
+    // Repeated values with weights of their own, and a zero of either sign.
+    const std::vector<double> values = {-0.0, 0.0, 1, 2, 2, 2, 3};
+    const std::vector<double> weights = {1, 2, 3, 4, 5, 6, 7};
+    TData data;
+    data.SetValues(static_cast<int>(values.size()), values.data());
+    data.SetWeights(static_cast<int>(weights.size()), weights.data());
+    data.Sort();
+    EXPECT_EQ(data.Weights, weights);
+    EXPECT_TRUE(std::signbit(data.Values[0]));
+    EXPECT_FALSE(std::signbit(data.Values[1]));
 }
 
 // The samples of sample_data.csv, by case number.

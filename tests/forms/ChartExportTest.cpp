@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -31,6 +32,7 @@
 #include "forms/ChartExport.h"
 #include "tests/common/PrintedText.h"
 #include "tests/forms/DataModuleTestSupport.h"
+#include "tests/services/ServicesTestSupport.h"
 
 namespace {
 
@@ -508,6 +510,23 @@ TEST_F(ChartExportTest, FailedWritesAnswerFalseAndLeaveNothing)
         EXPECT_FALSE(written);
         EXPECT_EQ(ReadBytes(In("old.emf")), "old");
     }
+}
+
+TEST_F(ChartExportTest, MetafilesGoThroughNoNamedTemporaryFile)
+{
+    // A file named in the temporary folder would stay there if the program were killed while
+    // the metafile library writes.
+    TScopedTempDir temp;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, temp.Path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    EXPECT_TRUE(ExportChartImage(Chart, DefaultChartView(Chart), {300, 180}, cfEmf, In("graph.emf")));
+    EXPECT_TRUE(ExportChartImage(Chart, DefaultChartView(Chart), {300, 180}, cfWmf, In("graph.wmf")));
+    char events[4096];
+    EXPECT_LE(::read(watch, events, sizeof events), 0) << "a file was named in the temporary folder";
+    ::close(watch);
+    EXPECT_TRUE(temp.IsEmpty());
+    EXPECT_EQ(ReadBytes(In("graph.emf")).substr(0, 4), std::string("\x01\0\0\0", 4));
 }
 
 TEST_F(ChartExportTest, PrintsOnePageToPdf)

@@ -113,28 +113,31 @@ TEST(FileNames, UniqueChildNameTakesTheFirstFreeNumber)
     EXPECT_EQ(UniqueChildName(full, "Fit"), "Fit100");
 }
 
-TEST(TempFiles, EachNameIsANewEmptyFileInTheTemporaryFolder)
+TEST(TempFiles, TemporaryFilesInTheTemporaryFolderHaveNoName)
 {
     TTempFolder folder;
     const char* saved = std::getenv("TMPDIR");
     const std::string savedTmp = saved ? saved : "";
     ::setenv("TMPDIR", folder.Path.c_str(), 1);
     const std::string dir = GetTempDir();
-    const std::string first = MakeTempFileName();
-    const std::string second = MakeTempFileName();
+    const int first = OpenNamelessTempFile();
+    const int second = OpenNamelessTempFile();
     if (saved)
         ::setenv("TMPDIR", savedTmp.c_str(), 1);
     else
         ::unsetenv("TMPDIR");
 
     EXPECT_EQ(dir, folder.Path.string() + "/");
-    EXPECT_NE(first, second);
-    for (const auto& name : {first, second}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(name.rfind(dir + "hc", 0), 0u);
-        EXPECT_TRUE(std::filesystem::is_regular_file(name));
-        EXPECT_EQ(std::filesystem::file_size(name), 0u);
-    }
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(::write(first, "one", 3), 3);
+    EXPECT_EQ(::write(second, "two", 3), 3);
+    char back[3] = {};
+    EXPECT_EQ(::pread(first, back, 3, 0), 3);
+    EXPECT_EQ(std::string(back, 3), "one");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path));
+    ::close(first);
+    ::close(second);
 }
 
 TEST(WriteFiles, TextFileEndsLinesWithCrLfAndReplacesTheOldFile)

@@ -231,6 +231,60 @@ TEST(SheetWorkbook, AProgramKilledWhileReadingLeavesNoCopyOfTheWorkbook)
     EXPECT_TRUE(temp.IsEmpty());
 }
 
+TEST(SheetWorkbook, TheReaderIsAProgramOfItsOwnBesideTheOneThatLoads)
+{
+    // A copy of this process would inherit the locks that its other threads hold and could wait
+    // on one for ever: the reader is a program started afresh.
+    const std::string reader = WorkbookReaderPath();
+    ASSERT_EQ(std::filesystem::path(reader).parent_path(), std::filesystem::canonical("/proc/self/exe").parent_path());
+    const std::string image = ReadFileBytes(std::string(QV_SOURCE_DIR) + "/tests/fuzz/workbook/oom_half_gigabyte.xls");
+    std::atomic<bool> loaded = false;
+    std::thread loader([&] {
+        TSheetBook book;
+        EXPECT_NO_THROW(LoadBookFromWorkbook(book, image));
+        loaded = true;
+    });
+    bool seen = false;
+    while (!loaded && !seen) {
+        const pid_t child = ChildProcessOf(::getpid());
+        std::error_code error;
+        seen = child != 0 && std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == reader;
+    }
+    loader.join();
+    EXPECT_TRUE(seen) << "no process running " << reader;
+}
+
+TEST(SheetWorkbook, AReaderThatIsMissingOrAnswersNonsenseIsRefused)
+{
+    TScopedTempDir temp;
+    const std::string image = ReadFileBytes(std::string(QV_FIXTURE_DIR) + "/workbook_two_sheets.xls");
+    struct TCase {
+        const char* Name;
+        std::string Reader;
+        bool Missing;
+    };
+    const TCase cases[] = {
+        {"missing", (temp.Path() / "no-reader").string(), true},
+        {"relative path", "quorvane-workbook-reader", true},
+        {"no path", "", true},
+        // Exits 0 after writing its arguments: no sheet answer.
+        {"answers nonsense", "/bin/echo", false},
+    };
+    for (const TCase& c : cases) {
+        TSheetBook book;
+        book.ActiveSheet().SetCellText(0, 0, "kept");
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            LoadBookFromWorkbookWith(c.Reader, book, image);
+            ADD_FAILURE() << c.Name << ": read";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(dynamic_cast<const TWorkbookReaderMissing*>(&error) != nullptr, c.Missing) << c.Name;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << c.Name;
+        EXPECT_EQ(book.ActiveSheet().CellText(0, 0), "kept") << c.Name;
+    }
+}
+
 // The reading process's texts are taken only as well-formed UTF-8.
 TEST(SheetWorkbook, TextsComingBackMustBeWellFormedUtf8)
 {

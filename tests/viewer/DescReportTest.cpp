@@ -155,19 +155,33 @@ TEST(DescReport, SavedReportLoadsNothingFromOutsideTheText)
         {"style background", "<div style=\"background-image: url(" + image + ")\">xxxxxxxxxxxx</div>"},
         {"style sheet link", "<head><link rel=\"stylesheet\" type=\"text/css\" href=\"" + css + "\"></head><p>xxxxxxxx</p>"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
+    // The report shown as a saved one would show it.
+    const auto savedShowsRed = [](const std::string& html) {
         TFrameResText item;
         auto* frame = new TfrmResText(nullptr);
         item.Frame = frame;
         frame->Item = &item;
         int position = 0;
-        const std::string block = ResTextBlock(c.Html);
+        const std::string block = ResTextBlock(html);
         frame->ReadTags(block, position);
         frame->ShowReport();
         frame->resize(300, 200);
-        EXPECT_FALSE(ShowsRed(*frame));
+        return ShowsRed(*frame);
+    };
+    // A plain browser loads the files, so that each case would paint red if they were loaded.
+    const auto loadingBrowserShowsRed = [](const std::string& html) {
+        QTextBrowser browser;
+        browser.setHtml(QString::fromStdString(html));
+        browser.resize(300, 200);
+        return ShowsRed(browser);
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_TRUE(loadingBrowserShowsRed(c.Html));
+        EXPECT_FALSE(savedShowsRed(c.Html));
     }
+    // The saved report paints what its own text holds.
+    EXPECT_TRUE(savedShowsRed("<p style=\"background-color: #ff0000\">xxxxxxxx</p>"));
 }
 
 TEST(DescReport, DeeplyNestedSavedReportIsRefused)

@@ -1,0 +1,166 @@
+// The workbook reader program: reads the workbook file open as its standard input with the reader
+// library and writes the sheets and cells to its standard output as a sheet answer
+// (services/SheetAnswer.h). Its only argument is the processor seconds it may use. Exits 0 when
+// the whole answer went out, 2 when the workbook is unreadable or the argument is wrong.
+//
+// The reader library can crash, run away or read memory it does not own on a crafted file, so
+// it runs in this process of its own, started afresh for each workbook by LoadBookFromWorkbook
+// (services/SheetWorkbook.h), which checks everything that comes back.
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <freexl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "services/SheetAnswer.h"
+
+namespace {
+
+// Address space the reader may map beyond what it holds as it starts.
+constexpr rlim_t ReaderMemoryBytes = rlim_t{1} << 30;
+constexpr int ExitUnreadable = 2;
+// The most processor seconds that the caller may grant.
+constexpr int MaxCpuSeconds = 24 * 60 * 60;
+
+struct TWorkbookCloser {
+    void operator()(const void* handle) const { freexl_close(handle); }
+};
+using TWorkbookHandle = std::unique_ptr<const void, TWorkbookCloser>;
+
+// No core file, bounded processor time and memory.
+void LimitThisProcess(int cpuSeconds)
+{
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    // The processor time the reader itself uses, which a busy machine does not make run out: the
+    // soft limit ends the reader, the hard one a second later in case the signal was caught. It
+    // counts from here, as the time that the program took to start (a sanitizer runtime's set-up
+    // takes a good part of a second) is not the workbook's doing.
+    ::signal(SIGXCPU, SIG_DFL);
+    rusage started{};
+    ::getrusage(RUSAGE_SELF, &started);
+    const long long startMicroseconds = (started.ru_utime.tv_sec + started.ru_stime.tv_sec) * 1000000LL +
+                                        started.ru_utime.tv_usec + started.ru_stime.tv_usec;
+    const rlim_t soft = static_cast<rlim_t>((startMicroseconds + 999999) / 1000000 + cpuSeconds);
+    const rlimit cpu{soft, soft + 1};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The sanitizers reserve far more address space than they use; their builds go without.
+    unsigned long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    if (pages > 0) {
+        const rlim_t size = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + ReaderMemoryBytes;
+        const rlimit memory{size, size};
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+#endif
+}
+
+std::string NumberText(double value)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof(text), value);
+    return error == std::errc() ? std::string(text, end) : std::string();
+}
+
+std::string CellText(const FreeXL_CellValue& cell)
+{
+    switch (cell.type) {
+    case FREEXL_CELL_INT:
+        return std::to_string(cell.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return NumberText(cell.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME:
+        return cell.value.text_value ? std::string(cell.value.text_value) : std::string();
+    default:
+        return {};
+    }
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SendWorkbook(const char* path, TSheetAnswerWriter& writer)
+{
+    const void* raw = nullptr;
+    const int opened = freexl_open(path, &raw);
+    const TWorkbookHandle handle(raw);
+    unsigned int count = 0;
+    if (opened != FREEXL_OK || freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+        return false;
+    for (unsigned int index = 0; index < count && index <= 0xFFFF; ++index) {
+        const auto sheet = static_cast<unsigned short>(index);
+        const char* name = nullptr;
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (freexl_get_worksheet_name(raw, sheet, &name) != FREEXL_OK ||
+            freexl_select_active_worksheet(raw, sheet) != FREEXL_OK ||
+            freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK || !writer.Sheet(name ? name : ""))
+            return false;
+        const unsigned int lastRow = std::min(rows, static_cast<unsigned int>(SheetMaxRows));
+        const unsigned short lastColumn = std::min<unsigned short>(columns, SheetMaxColumns);
+        for (unsigned int row = 0; row < lastRow; ++row)
+            for (unsigned short column = 0; column < lastColumn; ++column) {
+                FreeXL_CellValue cell{};
+                if (freexl_get_cell_value(raw, row, column, &cell) != FREEXL_OK)
+                    continue;
+                const std::string text = CellText(cell);
+                if (!text.empty() && !writer.Cell(row, column, text))
+                    return false;
+            }
+    }
+    return writer.End();
+}
+
+}  // namespace
+
+// The reader library does not free everything it allocates for some workbooks; as the process ends
+// right after reading, the leak checker of a sanitizer build leaves that library's memory out,
+// and the reader's exit status stays its answer. Without a sanitizer nothing calls this.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfreexl.so\n";
+}
+
+int main(int argc, char** argv)
+{
+    int cpuSeconds = 0;
+    const std::string_view argument = argc == 2 ? argv[1] : "";
+    const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), cpuSeconds);
+    if (argument.empty() || error != std::errc() || end != argument.data() + argument.size() || cpuSeconds < 1 ||
+        cpuSeconds > MaxCpuSeconds)
+        return ExitUnreadable;
+    LimitThisProcess(cpuSeconds);
+    try {
+        TSheetAnswerWriter writer([](std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); });
+        // The library takes only a path: the file is reopened through the standard input.
+        return SendWorkbook("/proc/self/fd/0", writer) ? 0 : ExitUnreadable;
+    } catch (...) {
+        return ExitUnreadable;
+    }
+}
