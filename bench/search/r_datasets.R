@@ -2,9 +2,12 @@
 # Writes the real samples of qv_bench_search from R's base datasets package, one column x per
 # file, beside this script: rivers (lengths of 141 rivers, heavy right tail, rounded to 5 or 10
 # miles), islands (areas of 48 land masses, small and extremely skewed), faithful_eruptions
-# (272 eruption times, bimodal), quakes_mag (1,000 magnitudes on a grid of 0.1, many ties) and
+# (272 eruption times, bimodal), quakes_mag (1,000 magnitudes on a grid of 0.1, many ties),
 # precip (70 yearly rainfalls, skewed to the left: the generalized extreme value's L-moment
-# estimate puts its upper end below the maximum).
+# estimate puts its upper end below the maximum), eurodist (210 road distances between European
+# cities: the triangular's inner maximum beside the local one on the minimum), quakes_depth (1,000
+# earthquake depths, bimodal), state_area (areas of the 50 states, a heavy right tail) and
+# airmiles (24 yearly passenger miles, growing: the Dagum's power-function limit).
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
 samples <- list(
@@ -12,7 +15,11 @@ samples <- list(
     islands = unname(datasets::islands),
     faithful_eruptions = datasets::faithful$eruptions,
     quakes_mag = datasets::quakes$mag,
-    precip = unname(datasets::precip)
+    precip = unname(datasets::precip),
+    eurodist = as.numeric(datasets::eurodist),
+    quakes_depth = datasets::quakes$depth,
+    state_area = as.numeric(datasets::state.area),
+    airmiles = as.numeric(datasets::airmiles)
 )
 for (name in names(samples))
     write.table(data.frame(x = as.numeric(samples[[name]])), file.path(here, paste0(name, ".csv")),
