@@ -284,7 +284,9 @@ void TDistDagum::TryBothBasins(TData& sample)
 // function (1 + (x'/beta)^-alpha)^-k tends to the power function (x'/beta)^c on (0, beta]: a
 // search along that ridge crawls towards a supremum that the power function's own maximum for the
 // location, with its upper end on the largest value and c = n / sum ln(x'max / x'), gives in
-// closed form. Placed far out on the ridge, it is kept where it scores better.
+// closed form. Placed far out on the ridge, it is kept where it scores better; its own negative
+// log-likelihood, W c ln top - W ln c - (c - 1) sum w ln x', bounds the Dagum's there from below
+// and rules it out without an evaluation of the Dagum where the fit already scores better.
 void TDistDagum::TryPowerLimit(const TData& sample)
 {
     if (IsParamFixed(ShapeKIndex) || IsParamFixed(ShapeIndex) || IsParamFixed(ScaleIndex))
@@ -294,10 +296,18 @@ void TDistDagum::TryPowerLimit(const TData& sample)
         return;
     try {
         const TDistanceSums sums = DistanceSums(sample, Lower, true);
-        const double alpha = sums.Weight / (sums.Weight * std::log(top) - sums.Logarithms) / PowerLimitK;
+        const double power = sums.Weight / (sums.Weight * std::log(top) - sums.Logarithms);
+        const double alpha = power / PowerLimitK;
+        if (!std::isfinite(alpha) || !(alpha > 0.0))
+            return;
+        // A weighted sample's likelihood takes each value's share of the total weight.
+        const double share = sample.Weighting == wtWeighted ? 1.0 / sums.Weight : 1.0;
+        const double limitNll = share * (sums.Weight * (power * std::log(top) - std::log(power)) -
+                                         (power - 1.0) * sums.Logarithms);
+        if (!(limitNll < ScoreCurrent(sample)))
+            return;
         const double values[] = {PowerLimitK, alpha, top * (1.0 + PowerLimitGap / alpha), Lower};
-        if (std::isfinite(alpha) && alpha > 0.0)
-            TakeIfBetter(*this, sample, values);
+        TakeIfBetter(*this, sample, values);
     } catch (TNumError) {
     }
 }
