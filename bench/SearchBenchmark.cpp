@@ -44,16 +44,20 @@ constexpr int SearchFamilies[] = {2,  3,  5,  8,  10, 11, 19, 21, 22, 23, 24, 27
 // on a grid of 0.1 and a small one skewed to the left.
 constexpr const char* RealSamples[] = {"rivers", "islands", "faithful_eruptions", "quakes_mag", "precip"};
 // Generated samples kept as files (bench/search/make_samples.py): heavy-tailed Dagum and Burr with
-// a location, a Pearson 6 with a location, ties at the minimum, ties at 0 and twelve Burr values.
+// a location, a Pearson 6 with a location, ties at the minimum, ties at 0 and twelve Burr values;
+// then more from R's datasets: road distances (the triangular's inner maximum beside the edge),
+// earthquake depths (bimodal), state areas (a heavy right tail) and passenger miles (growing).
 constexpr const char* FileSamples[] = {"dagum_loc_5000", "burr_loc_2000", "pearson6_loc_1000",
-                                       "ties_min_300",   "ties_zero_400", "burr_12"};
+                                       "ties_min_300",   "ties_zero_400", "burr_12",
+                                       "eurodist",       "quakes_depth",  "state_area",
+                                       "airmiles"};
 // Shapes whose Burr maxima lie inside, with k near 1, or along the ridge on which alpha and the
 // scale grow together and the location follows minus the scale: thirty lognormal values and a
-// mixture of two normals (make_samples.py); earthquake depths (multimodal), the waiting times
-// between eruptions of a geyser (bimodal), fuel consumptions of 32 cars and monthly accidental
-// deaths from R's datasets.
-constexpr const char* ShapeSamples[] = {"lognormal_30",     "mixture_1000", "quakes_depth",
-                                        "faithful_waiting", "mtcars_mpg",   "usaccdeaths"};
+// mixture of two normals (make_samples.py); the waiting times between eruptions of a geyser
+// (bimodal), fuel consumptions of 32 cars and monthly accidental deaths from R's datasets (the
+// earthquake depths above are multimodal too).
+constexpr const char* ShapeSamples[] = {"lognormal_30", "mixture_1000", "faithful_waiting", "mtcars_mpg",
+                                        "usaccdeaths"};
 // A gamma sample with location large enough for the thinned searches, drawn here.
 constexpr int LargeSampleSize = 100000;
 

@@ -43,6 +43,7 @@ constexpr double ShiftAgreement = 1e-6;
 // too, as a ridge that flattens towards a limit of the family asks for longer steps than its
 // curvature suggests.
 constexpr double NewtonDifference = 5e-4;
+constexpr double EndDifferenceShare = 0.25;
 constexpr double FinishBudgetShare = 1.0;
 constexpr int LeastNewtonSteps = 8;
 constexpr double FirstDamping = 1e-3;
@@ -168,7 +169,13 @@ void TMleSearch::FitSubset(const TData& sample, const double* steps, const int* 
             // gain): the search goes on from where it ended with the whole budget, so that the fit
             // ends no lower than a search of the whole sample alone would. A restart at the edge of
             // the admissible region that used up the share unmoved found the edge's maximum.
-            if (LastSearchCrawled && !LastRestartStalled && !WholeSearchesShort) {
+            // Where its coarse Newton finish settled (an undamped step promised less than the
+            // gain it stops on) and no shape or scale ran out along a ridge, the whole budget
+            // gains no more than rounding (a Dagum on a million values: 4e-11 of the value, in
+            // 330 evaluations); on a ridge the quadratic can promise nothing where the search
+            // still gains (a Burr on 400,000 values: 0.44 units).
+            const bool settled = CoarseFinishSettled && !RanFar(start, indexes, count);
+            if (LastSearchCrawled && !LastRestartStalled && !WholeSearchesShort && !settled) {
                 const TScopedValue<double> whole(BudgetShare, 1.0);
                 Search(sample, nearSteps.data(), indexes, count);
             }
@@ -237,6 +244,15 @@ void TMleSearch::Search(const TData& sample, const double* steps, const int* ind
         ContinueByLogs(sample, steps, indexes, count, pending);
 }
 
+bool TMleSearch::RanFar(const std::vector<double>& start, const int* indexes, int count) const
+{
+    return std::any_of(indexes, indexes + count, [&](int i) {
+        const double ratio = *Dist.Params[i].Value / start[i];
+        return !Dist.IsLocation(i) && !Dist.IsUpperBound(i) && ratio > 0.0 &&
+               !(std::fabs(std::log(ratio)) < std::log(FarRatio));
+    });
+}
+
 bool TMleSearch::FollowRidge(const TData& sample, const std::vector<double>& start, const int* indexes, int count)
 {
     // A search with a free location that is still under way at its limit, or that took a shape or
@@ -249,11 +265,7 @@ bool TMleSearch::FollowRidge(const TData& sample, const std::vector<double>& sta
     // move with the location, so the median would not either. A search with a share of the budget
     // starts next to the maximum that such a continuation on the thinned sample found.
     const int* location = std::find_if(indexes, indexes + count, [this](int i) { return Dist.IsLocation(i); });
-    const bool ranFar = std::any_of(indexes, indexes + count, [&](int i) {
-        const double ratio = *Dist.Params[i].Value / start[i];
-        return !Dist.IsLocation(i) && !Dist.IsUpperBound(i) && ratio > 0.0 &&
-               !(std::fabs(std::log(ratio)) < std::log(FarRatio));
-    });
+    const bool ranFar = RanFar(start, indexes, count);
     // Where the Newton finish of a crawl ended at a maximum, there is no crawl left to follow.
     const bool crawling = LastSearchCrawled && !ReachedMaximum;
     if (!(crawling || ranFar) || location == indexes + count || BudgetShare < 1.0 ||
@@ -572,9 +584,21 @@ double TMleSearch::NewtonFinish(const TData& sample, const std::vector<double>& 
     std::vector<double> x(n);
     for (int k = 0; k < n; ++k)
         x[k] = CoordinateOf(k, sample);
+    // On a large sample, a difference that would carry an end searched by its value across the
+    // sample (a location next to the minimum) leaves the differences undefined and the finish
+    // undone, and the whole budget then follows (FitSubset): it is cut to a share of the end's
+    // distance from the sample.
+    const bool large = BudgetShare < 1.0 || OnThinnedSample;
     std::vector<double> h(n);
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < n; ++k) {
         h[k] = NewtonDifference * std::fabs(firstSteps[k]);
+        const int i = FreeIndex[k];
+        if (large && FreeLog[k] == slLinear && (Dist.IsLocation(i) || Dist.IsUpperBound(i))) {
+            const double gap = Dist.IsLocation(i) ? sample.Min() - x[k] : x[k] - sample.Max();
+            if (gap > 0.0)
+                h[k] = std::min(h[k], EndDifferenceShare * gap);
+        }
+    }
     std::vector<double> gradient(n);
     std::vector<double> downhill(n);
     std::vector<double> hessian(static_cast<std::size_t>(n) * n);
@@ -583,6 +607,7 @@ double TMleSearch::NewtonFinish(const TData& sample, const std::vector<double>& 
     std::vector<double> direction;
     int used = 0;
     ReachedMaximum = false;
+    CoarseFinishSettled = false;
     const auto objective = [&](const std::vector<double>& point) {
         ++used;
         return Objective(this, point.data());
@@ -598,7 +623,6 @@ double TMleSearch::NewtonFinish(const TData& sample, const std::vector<double>& 
     // whole, which starts next to the maximum and whose evaluations are dear: there the steps are
     // not damped, end on the first small gain and take no more evaluations than the least number
     // of steps.
-    const bool large = BudgetShare < 1.0 || OnThinnedSample;
     const int leastEvaluations = LeastNewtonSteps * (perStep + Stretches);
     evaluations = large ? leastEvaluations : std::max(evaluations, leastEvaluations);
     const double leastGain = large ? RestartGain : FinishGain;
@@ -649,6 +673,7 @@ double TMleSearch::NewtonFinish(const TData& sample, const std::vector<double>& 
         if (!(promised > leastGain * (1.0 + std::fabs(value)))) {
             const bool undamped = damping == 0.0;
             ReachedMaximum = undamped && !large;
+            CoarseFinishSettled = undamped && large;
             // A coarse finish still takes the step it declined where that gains: next to a maximum
             // the quadratic holds to far below the gain it stops on, for one evaluation.
             if (large && undamped && promised > 0.0) {

@@ -98,6 +98,9 @@ private:
     static double Objective(void* self, const double* point);
     // The coordinate of the running search for free parameter k where it stands.
     double CoordinateOf(int k, const TData& sample);
+    // Whether a free shape or scale lies orders of magnitude from its value in start (the
+    // parameters in the family's order), as along a ridge towards a limit family.
+    bool RanFar(const std::vector<double>& start, const int* indexes, int count) const;
     // Whether moving the location (and the upper end with it) moves the median by as much, at the
     // current parameters.
     bool ShiftsMedian(const TData& sample);
@@ -137,6 +140,9 @@ private:
     // positive definite) promised no gain worth taking. Never on a large sample, whose finish
     // stops on a coarser gain and whose thinned search only finds the start of the whole one.
     bool ReachedMaximum = false;
+    // Whether the last search's Newton finish on a large sample stopped where an undamped step
+    // promised less than its coarse gain.
+    bool CoarseFinishSettled = false;
     // Whether the last search's last restart at the edge of the admissible region ended without a
     // gain worth another.
     bool LastRestartStalled = false;

@@ -2,12 +2,15 @@
 # Writes the real samples of qv_bench_search from R's base datasets package, one column x per
 # file, beside this script: rivers (lengths of 141 rivers, heavy right tail, rounded to 5 or 10
 # miles), islands (areas of 48 land masses, small and extremely skewed), faithful_eruptions
-# (272 eruption times, bimodal), quakes_mag (1,000 magnitudes on a grid of 0.1, many ties) and
+# (272 eruption times, bimodal), quakes_mag (1,000 magnitudes on a grid of 0.1, many ties),
 # precip (70 yearly rainfalls, skewed to the left: the generalized extreme value's L-moment
-# estimate puts its upper end below the maximum), quakes_depth (1,000 earthquake depths, multimodal,
-# many ties), faithful_waiting (272 waiting times between eruptions, bimodal, whole minutes),
-# mtcars_mpg (32 fuel consumptions, a small sample) and usaccdeaths (72 monthly accidental deaths,
-# seasonal): on the last two the Burr's maximum with the location at 0 is interior, k near 1.
+# estimate puts its upper end below the maximum), eurodist (210 road distances between European
+# cities: the triangular's inner maximum beside the local one on the minimum), quakes_depth (1,000
+# earthquake depths, multimodal, many ties), state_area (areas of the 50 states, a heavy right
+# tail), airmiles (24 yearly passenger miles, growing: the Dagum's power-function limit),
+# faithful_waiting (272 waiting times between eruptions, bimodal, whole minutes), mtcars_mpg (32
+# fuel consumptions, a small sample) and usaccdeaths (72 monthly accidental deaths, seasonal): on
+# the last two the Burr's maximum with the location at 0 is interior, k near 1.
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
 samples <- list(
@@ -16,7 +19,10 @@ samples <- list(
     faithful_eruptions = datasets::faithful$eruptions,
     quakes_mag = datasets::quakes$mag,
     precip = unname(datasets::precip),
+    eurodist = as.numeric(datasets::eurodist),
     quakes_depth = datasets::quakes$depth,
+    state_area = as.numeric(datasets::state.area),
+    airmiles = as.numeric(datasets::airmiles),
     faithful_waiting = datasets::faithful$waiting,
     mtcars_mpg = datasets::mtcars$mpg,
     usaccdeaths = datasets::USAccDeaths

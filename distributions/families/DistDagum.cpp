@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "distributions/LogLikelihood.h"
 #include "distributions/ScopedValue.h"
@@ -28,6 +29,16 @@ constexpr int LocationIndex = 3;
 
 // beta k^(1/alpha) is held along the ridge towards the Frechet limit.
 constexpr double RidgeScalePower = -1.0;
+
+// A k beyond which a search has run out along the ridge towards the Frechet limit.
+constexpr double RunOffK = 1e3;
+
+// Where k falls towards 0 with alpha k held, the power function's fit is placed on that ridge
+// at this k, with beta above the largest x' by this many times its share 1/alpha: the density
+// there differs from the limit's by a factor exp(-that many), and the likelihood by about that
+// many times k per value.
+constexpr double PowerLimitK = 1e-12;
+constexpr double PowerLimitGap = 40.0;
 
 // Relative start step of every parameter of the likelihood searches.
 constexpr double StartStep = 0.2;
@@ -185,6 +196,15 @@ void TDistDagum::InitialEstimate(TData&)
     Beta = 1.0;
 }
 
+// The power-function limit is tried with the location where it ends: a free location next to the
+// minimum moves when the shifted sample is moved back.
+void TDistDagum::Estimate(TData& sample)
+{
+    TDistNonNegative::Estimate(sample);
+    if (FitOk)
+        TryPowerLimit(sample);
+}
+
 void TDistDagum::EstimateFixedLoc(TData& sample)
 {
     InitialEstimate(sample);
@@ -205,7 +225,31 @@ void TDistDagum::EstimateFixedLoc(TData& sample)
 
 void TDistDagum::EstimateFreeLoc(TData& sample)
 {
+    std::vector<double> start(ParamCount);
+    Params.ReadValues(start.data());
     SearchAll(sample);
+    // From its start the search can take the ridge on which k runs off while the location falls
+    // without bound, towards the Frechet's own limit, the Gumbel, where the maximum is inner and
+    // next to the start's location: the shapes and scale searched with the location held first
+    // find that basin, and the whole search from there is kept where it scores better.
+    if (K > RunOffK) {
+        std::vector<double> ranOff(ParamCount);
+        Params.ReadValues(ranOff.data());
+        try {
+            Params.StoreValues(start.data());
+            ParamsChanged();
+            SearchShapesAndScale(sample);
+            SearchAll(sample);
+            std::vector<double> inner(ParamCount);
+            Params.ReadValues(inner.data());
+            Params.StoreValues(ranOff.data());
+            ParamsChanged();
+            TakeIfBetter(*this, sample, inner.data());
+        } catch (TNumError) {
+            Params.StoreValues(ranOff.data());
+            ParamsChanged();
+        }
+    }
     TryBothBasins(sample);
 }
 
@@ -234,6 +278,38 @@ void TDistDagum::TryBothBasins(TData& sample)
         else
             SearchAll(searched);
     });
+}
+
+// As k falls to 0 with alpha k = c held and beta just above the largest x', the distribution
+// function (1 + (x'/beta)^-alpha)^-k tends to the power function (x'/beta)^c on (0, beta]: a
+// search along that ridge crawls towards a supremum that the power function's own maximum for the
+// location, with its upper end on the largest value and c = n / sum ln(x'max / x'), gives in
+// closed form. Placed far out on the ridge, it is kept where it scores better; its own negative
+// log-likelihood, W c ln top - W ln c - (c - 1) sum w ln x', bounds the Dagum's there from below
+// and rules it out without an evaluation of the Dagum where the fit already scores better.
+void TDistDagum::TryPowerLimit(const TData& sample)
+{
+    if (IsParamFixed(ShapeKIndex) || IsParamFixed(ShapeIndex) || IsParamFixed(ScaleIndex))
+        return;
+    const double top = sample.Max() - Lower;
+    if (!(sample.Min() > Lower) || !std::isfinite(top))
+        return;
+    try {
+        const TDistanceSums sums = DistanceSums(sample, Lower, true);
+        const double power = sums.Weight / (sums.Weight * std::log(top) - sums.Logarithms);
+        const double alpha = power / PowerLimitK;
+        if (!std::isfinite(alpha) || !(alpha > 0.0))
+            return;
+        // A weighted sample's likelihood takes each value's share of the total weight.
+        const double share = sample.Weighting == wtWeighted ? 1.0 / sums.Weight : 1.0;
+        const double limitNll = share * (sums.Weight * (power * std::log(top) - std::log(power)) -
+                                         (power - 1.0) * sums.Logarithms);
+        if (!(limitNll < ScoreCurrent(sample)))
+            return;
+        const double values[] = {PowerLimitK, alpha, top * (1.0 + PowerLimitGap / alpha), Lower};
+        TakeIfBetter(*this, sample, values);
+    } catch (TNumError) {
+    }
 }
 
 // On symmetric and heavy-tailed samples the maximum lies far out along alpha and the scale, which

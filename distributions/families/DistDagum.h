@@ -22,6 +22,8 @@ public:
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
+    // The search, then the power-function limit (TryPowerLimit).
+    void Estimate(TData& sample) override;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
@@ -47,6 +49,8 @@ private:
     // The other basin of the likelihood, the Frechet limit as k runs off or the inner one
     // (TryOtherBasin).
     void TryBothBasins(TData& sample);
+    // The power function's limit as k falls to 0 (TryPowerLimit).
+    void TryPowerLimit(const TData& sample);
     double CdfFromLocation(double xp) const;
     // The density and hazard at the location, where both equal alpha·k·z^(alpha·k − 1)/beta.
     double AtLocation() const;

@@ -185,6 +185,21 @@ double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, con
     }
 }
 
+// The sample's second value and its last but one (distinct values; the extreme itself where
+// there is none).
+struct TSampleEdges {
+    double NextAbove;
+    double NextBelow;
+};
+
+TSampleEdges SampleEdges(const TData& sample)
+{
+    const auto& values = sample.Values;
+    const auto above = std::upper_bound(values.begin(), values.end(), values.front());
+    const auto below = std::lower_bound(values.begin(), values.end(), values.back());
+    return {above == values.end() ? values.back() : *above, below == values.begin() ? values.front() : *(below - 1)};
+}
+
 // With the mode on the sample's minimum no value lies on the rising side but those at the mode,
 // whose density does not depend on the lower end, while every other density grows as the end
 // closes in: the end belongs on the mode (mirrored for the maximum). A search whose mode and end
@@ -196,11 +211,9 @@ double SearchModeAndEnds(TDistBase& dist, double& mode, const TData& sample, con
 // already lay within rounding of the edge the two score alike, and the edge is the maximum.
 void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll)
 {
-    const auto& values = sample.Values;
-    const auto above = std::upper_bound(values.begin(), values.end(), values.front());
-    const auto below = std::lower_bound(values.begin(), values.end(), values.back());
-    const double nextAbove = above == values.end() ? values.back() : *above;
-    const double nextBelow = below == values.begin() ? values.front() : *(below - 1);
+    const TSampleEdges edges = SampleEdges(sample);
+    const double nextAbove = edges.NextAbove;
+    const double nextBelow = edges.NextBelow;
     const auto tryEdge = [&](int index, double edge, double& end, bool near, int otherIndex, double& other,
                              double otherEdge) {
         if (dist.IsParamFixed(index) || !near)
@@ -270,14 +283,22 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
     std::vector<double> candidates{placed.Mode, sample.Min(), sample.Max()};
     for (int j = 1; j <= ModeCandidateQuantiles; ++j)
         candidates.push_back(sample.Percentile((j - 0.5) / ModeCandidateQuantiles));
+    const TSampleEdges edges = SampleEdges(sample);
+    const auto onEdge = [&](double m) { return m < edges.NextAbove || m > edges.NextBelow; };
     double bestScreened = INFINITY;
     TModeStart best = placed;
+    double bestInnerScreened = INFINITY;
+    TModeStart bestInner = placed;
     for (const double candidate : candidates) {
         const double nll = ScreenMode(dist, mode, screened, {std::clamp(candidate, placed.Lower, placed.Upper),
                                                              placed.Lower, placed.Upper});
         if (nll < bestScreened) {
             bestScreened = nll;
             best = {mode, dist.Lower, dist.Upper};
+        }
+        if (nll < bestInnerScreened && !onEdge(mode)) {
+            bestInnerScreened = nll;
+            bestInner = {mode, dist.Lower, dist.Upper};
         }
     }
     double nll = SearchModeAndEnds(dist, mode, sample, placed, ModeStartStep * placed.Mode, modeForEnds);
@@ -294,7 +315,8 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
         }
         Place(dist, mode, searched);
     }
-    if (candidateNll < nll) {
+    const bool bestSearched = candidateNll < nll;
+    if (bestSearched) {
         double again = INFINITY;
         try {
             again = SearchModeAndEnds(dist, mode, sample, best, ModeRestartStep * (best.Upper - best.Lower),
@@ -305,6 +327,25 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
             nll = again;
         else
             Place(dist, mode, searched);
+    }
+    // A mode that closes onto an end at the sample's edge with it is a local maximum of every
+    // sample: no neighbour moves mode and end apart. Where the maximum is inner, the screens can
+    // still favour the edge by the sampling error of their order statistics, or by the candidates'
+    // lying between sample values: the best inner candidate starts one more search, unless it
+    // was the best of all and has had its search.
+    const bool innerSearched = bestSearched && bestInnerScreened == bestScreened;
+    if (onEdge(mode) && bestInnerScreened < INFINITY && !innerSearched) {
+        const TModeStart edge{mode, dist.Lower, dist.Upper};
+        double inner = INFINITY;
+        try {
+            inner = SearchModeAndEnds(dist, mode, sample, bestInner,
+                                      ModeRestartStep * (bestInner.Upper - bestInner.Lower), modeForEnds);
+        } catch (TNumError) {
+        }
+        if (inner < nll)
+            nll = inner;
+        else
+            Place(dist, mode, edge);
     }
     CollapseOntoEdge(dist, mode, sample, nll);
 }

@@ -356,6 +356,39 @@ TEST(SearchFit, LogLikelihoodReachesScipysBest)
     }
 }
 
+// Fits that the search used to end at an edge of the family, against scipy's best
+// (fixtures/make_edge_fits.py): on the road distances mirrored, the triangular's mode and upper end
+// closed onto the maximum where the best mode lies inside; on the earthquake depths and the state
+// areas the Dagum with a free location took the ridge on which k runs off and the location falls,
+// away from the inner basin next to its start (whose location ends on the minimum, alpha k < 1); on
+// the passenger miles with the location at 0 the Dagum crawled towards its power-function limit,
+// the supremum, which the fit must reach and cannot pass.
+TEST(SearchFit, FitsAtAFamilysEdgeReachScipysBest)
+{
+    const char* names[] = {"eurodist_mirrored", "quakes_depth", "state_area", "airmiles"};
+    const FixtureTable table = LoadFixture("edge_fits.csv");
+    ASSERT_EQ(table.rows.size(), 4u);
+    for (const auto& row : table.rows) {
+        const std::string name = names[static_cast<int>(row[table.Column("sample")])];
+        const int id = static_cast<int>(row[table.Column("id")]);
+        const bool loc0 = row[table.Column("loc0")] != 0.0;
+        const std::vector<double> values = SampleValues(name);
+        TDist dist(id);
+        if (id == DagumId) {
+            dist.Distribution().LowerState = loc0 ? bsFixed : bsFree;
+            dist.LowerBound() = 0.0;
+        }
+        FitOne(dist, values);
+        ASSERT_TRUE(dist.Fitted()) << name;
+        const double reference = row[table.Column("loglik")];
+        const double ll = LogLikelihood(dist.Distribution(), values);
+        EXPECT_GE(ll, reference - 1e-7 * std::fabs(reference)) << name;
+        if (loc0) {
+            EXPECT_LE(ll, reference + 1e-9 * std::fabs(reference)) << name;
+        }
+    }
+}
+
 // The start from a limit family's own fit serves either end of the beta: mirrored, the river lengths
 // reach the same likelihood with the lower end and the first shape running off. An end the user
 // fixed stays where it is, the limit fitted with its location there.
