@@ -1,5 +1,5 @@
 // Times the default fit and the three goodness-of-fit tests of every fittable family on fixed
-// samples of 1,000, 10,000 and 100,000 values, family by family.
+// samples of 1,000, 10,000 and 100,000 values (or the sizes given), family by family.
 #include <sys/resource.h>
 
 #include <array>
@@ -29,14 +29,28 @@ constexpr std::uint32_t SampleSeed = 20240611;
 // The statistics of a plain sample need at least four values; a fit asks for five.
 constexpr int MinSampleSize = 5;
 
-TData MakeSample(int n, bool discrete)
+TData MakeSample(int n, bool discrete, TFitSampleKind kind)
 {
     std::mt19937_64 engine(SampleSeed + static_cast<std::uint32_t>(n));
     std::vector<double> values(n);
     for (double& x : values)
-        x = discrete ? PoissonValue(engine) : WeibullValue(engine);
+        x = discrete ? PoissonValue(engine) : ContinuousValue(kind, engine);
     return PreparedSample(values, discrete);
 }
+
+struct TSampleName {
+    const char* Name;
+    TFitSampleKind Kind;
+};
+
+constexpr std::array<TSampleName, 3> SampleNames{
+    {{"weibull", TFitSampleKind::Weibull}, {"gamma", TFitSampleKind::Gamma}, {"bimodal", TFitSampleKind::Bimodal}}};
+
+constexpr const char* Usage =
+    "usage: qv_bench_fit [--sample=weibull|gamma|bimodal] [n...] [family]\n"
+    "  fits and tests every family (or those whose name starts with family) on the continuous\n"
+    "  sample named (Weibull by default) and on a Poisson sample, at n = 1000, 10000 and 100000\n"
+    "  or the sizes given\n";
 
 double Seconds(TClock::duration d)
 {
@@ -96,11 +110,28 @@ int main(int argc, char** argv)
 {
     std::vector<int> sizes;
     std::string only;
+    const TSampleName* continuous = &SampleNames.front();
+    const std::string sampleOption = "--sample=";
     for (int i = 1; i < argc; ++i) {
-        if (std::isdigit(static_cast<unsigned char>(argv[i][0])))
-            sizes.push_back(std::atoi(argv[i]));
-        else
-            only = argv[i];
+        const std::string arg = argv[i];
+        if (arg.rfind(sampleOption, 0) == 0) {
+            const std::string name = arg.substr(sampleOption.size());
+            continuous = nullptr;
+            for (const TSampleName& known : SampleNames)
+                if (name == known.Name)
+                    continuous = &known;
+            if (continuous == nullptr) {
+                std::fprintf(stderr, "unknown sample \"%s\"\n%s", name.c_str(), Usage);
+                return 1;
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        } else if (std::isdigit(static_cast<unsigned char>(arg[0]))) {
+            sizes.push_back(std::atoi(arg.c_str()));
+        } else {
+            only = arg;
+        }
     }
     if (sizes.empty())
         sizes = {1000, 10000, 100000};
@@ -111,8 +142,8 @@ int main(int argc, char** argv)
         }
         double total = 0.0;
         for (bool discrete : {false, true}) {
-            const TData sample = MakeSample(n, discrete);
-            std::printf("n = %d, %s sample\n", n, discrete ? "Poisson" : "Weibull");
+            const TData sample = MakeSample(n, discrete, continuous->Kind);
+            std::printf("n = %d, %s sample\n", n, discrete ? "Poisson" : continuous->Name);
             const double part = RunFamilies(sample, discrete, only);
             std::printf("  subtotal %.3f s\n", part);
             total += part;

@@ -28,24 +28,17 @@ using TClock = std::chrono::steady_clock;
 constexpr std::uint32_t SampleSeed = 20261215;
 constexpr int DefaultSize = 250000;
 
-double Normal(std::mt19937_64& engine)
-{
-    // Box-Muller, one of the pair.
-    const double r = std::sqrt(-2.0 * std::log(Uniform(engine)));
-    return r * std::cos(2.0 * M_PI * Uniform(engine));
-}
-
 // A continuous value of the named kind: Weibull(1.7, 2.5); standard normal; standard Cauchy;
 // lognormal(0, 2), a heavy right tail; uniform in (0, 1); exponential of mean 0.8 rounded to 0.1,
 // with many ties and a block of zeros.
 double Draw(const std::string& kind, std::mt19937_64& engine)
 {
     if (kind == "normal")
-        return Normal(engine);
+        return NormalValue(engine);
     if (kind == "cauchy")
         return std::tan(M_PI * (Uniform(engine) - 0.5));
     if (kind == "lognormal")
-        return std::exp(2.0 * Normal(engine));
+        return std::exp(2.0 * NormalValue(engine));
     if (kind == "uniform")
         return Uniform(engine);
     if (kind == "ties")

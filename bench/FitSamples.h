@@ -1,5 +1,5 @@
-// The fit benchmarks' samples and fitted variants: Weibull values for the continuous families,
-// Poisson ones for the discrete, drawn the same way on every platform.
+// The fit benchmarks' samples and fitted variants: Weibull, gamma or bimodal values for the
+// continuous families, Poisson ones for the discrete, drawn the same way on every platform.
 #pragma once
 
 #include <cmath>
@@ -25,6 +25,48 @@ inline double Uniform(std::mt19937_64& engine)
 inline double WeibullValue(std::mt19937_64& engine)
 {
     return WeibullScale * std::pow(-std::log(Uniform(engine)), 1.0 / WeibullShape);
+}
+
+// Box-Muller, one of the pair.
+inline double NormalValue(std::mt19937_64& engine)
+{
+    const double r = std::sqrt(-2.0 * std::log(Uniform(engine)));
+    return r * std::cos(2.0 * M_PI * Uniform(engine));
+}
+
+// Gamma of the given shape (at least 1) and scale by Marsaglia and Tsang's squeeze method.
+inline double GammaValue(std::mt19937_64& engine, double shape, double scale)
+{
+    const double d = shape - 1.0 / 3.0;
+    const double c = 1.0 / std::sqrt(9.0 * d);
+    for (;;) {
+        const double z = NormalValue(engine);
+        const double v = 1.0 + c * z;
+        if (v <= 0.0)
+            continue;
+        const double cube = v * v * v;
+        if (std::log(Uniform(engine)) < 0.5 * z * z + d - d * cube + d * std::log(cube))
+            return d * cube * scale;
+    }
+}
+
+// The continuous samples the fit benchmark offers: its Weibull; a gamma of shape 2.5 and scale
+// 1.3, skewed like many measured positive quantities; and a positive bimodal mixture (55 % gamma
+// of mean 2, 45 % a narrower gamma of mean 7.5), whose maximum many families reach only through a
+// longer search.
+enum class TFitSampleKind { Weibull, Gamma, Bimodal };
+
+inline double ContinuousValue(TFitSampleKind kind, std::mt19937_64& engine)
+{
+    switch (kind) {
+    case TFitSampleKind::Gamma:
+        return GammaValue(engine, 2.5, 1.3);
+    case TFitSampleKind::Bimodal:
+        return Uniform(engine) < 0.55 ? GammaValue(engine, 4.0, 0.5) : GammaValue(engine, 30.0, 0.25);
+    case TFitSampleKind::Weibull:
+        break;
+    }
+    return WeibullValue(engine);
 }
 
 // Inversion of the Poisson distribution function by its running sum.
