@@ -65,7 +65,9 @@ constexpr char ModeSearch[] =
     "found takes the searched mode&rsquo;s place where that scores better, and the search runs again "
     "from there while that gains (three searches at most); the free ends are then searched again for the "
     "mode as it moved. Where the best screened mode scores better on the whole sample than this fit, the search "
-    "runs again from it, and the better fit is kept.</p>"
+    "runs again from it, and the better fit is kept. Where the fit&rsquo;s mode ends on the smallest or "
+    "largest value with the end beside it, the best screened mode inside the sample starts one more "
+    "search, kept where it scores better: such an edge can be a local maximum only.</p>"
     "<p>A mode that ends below the second smallest sample value is put exactly on the smallest value, "
     "and a free lower end with it; a free upper end is then found again for them by a one-dimensional "
     "search. The same holds at the largest value. The result is kept unless it scores worse.</p>";
@@ -388,7 +390,13 @@ const std::vector<TFamilyText> FamilyTexts = {
      "&alpha; and &beta;.</p>"
      "<p>Besides a maximum inside, the likelihood can rise along a ridge on which k grows without bound "
      "with &beta;&middot;k<sup>1/&alpha;</sup> held, towards the Frechet distribution with shape "
-     "&alpha;, that scale and the same location.</p>"},
+     "&alpha;, that scale and the same location. With &gamma; free, a search that ran out along that "
+     "ridge (k above 1,000) is made again from its start with the location held first, and the "
+     "better fit is kept.</p>"
+     "<p>As k falls towards 0 with &alpha;k held and &beta; just above the largest value, the family "
+     "tends to the power function on (&gamma;, &gamma; + &beta;]. Where k, &alpha; and &beta; are free, "
+     "the power function&rsquo;s own maximum-likelihood fit (its upper end on the largest value) is "
+     "placed far out on that ridge (k = 10<sup>&minus;12</sup>) and kept where it scores better.</p>"},
     {"error", "all real x",
      "<p>f(x) = k c exp(&minus;(c|z|)<sup>k</sup>) / (2&Gamma;(1/k)&sigma;), z = (x&minus;&mu;)/&sigma;, "
      "c = &radic;(&Gamma;(3/k)/&Gamma;(1/k))</p>"
