@@ -237,30 +237,46 @@ std::string LargeTextFile()
 
 // What the import dialog does with a large file: the time until it can show its preview, the
 // time of the import on OK, and the peak memory of the whole.
+// The options of the benchmark's generated files: semicolons, titles in the first row.
+TImportTextOptions SemicolonsWithTitles()
+{
+    TImportTextOptions options;
+    options.Semicolon = true;
+    options.FirstRowTitles = true;
+    return options;
+}
+
+// Opens the file and builds the preview that the import dialog shows first, with its time;
+// false where the file cannot be opened.
+bool OpenToTheDialog(TDataImporter& importer, const std::string& path, const TImportTextOptions& options)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!importer.Open(path)) {
+        std::printf("cannot open %s\n", path.c_str());
+        return false;
+    }
+    TSheet preview;
+    const TTextPreviewResult result = BuildTextPreview(importer, options, preview, PreviewBounds);
+    std::printf("  to the dialog:              %.3f s (%d rows, %.1f MiB read)\n", Seconds(start), result.Rows,
+                importer.BytesRead() / 1048576.0);
+    return true;
+}
+
 void TimeLargeTextImport()
 {
     const std::string path = LargeTextFile();
     const double fileMiB = std::filesystem::file_size(path) / 1048576.0;
     const double before = PeakResidentMiB();
     std::printf("large text file: %.0f MiB\n", fileMiB);
-    auto start = std::chrono::steady_clock::now();
     TDataImporter importer;
-    if (!importer.Open(path)) {
-        std::printf("cannot open %s\n", path.c_str());
+    const TImportTextOptions options = SemicolonsWithTitles();
+    if (!OpenToTheDialog(importer, path, options))
         return;
-    }
-    TImportTextOptions options;
-    options.Semicolon = true;
-    options.FirstRowTitles = true;
-    TSheet preview;
-    TTextPreviewResult result = BuildTextPreview(importer, options, preview, PreviewBounds);
-    std::printf("  to the dialog:              %.3f s (%d rows, %.1f MiB read)\n", Seconds(start), result.Rows,
-                importer.BytesRead() / 1048576.0);
     // On OK the whole file is read again into a table of its own, with progress and Cancel.
-    start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     TSheet table;
     TProgress progress;
-    result = BuildTextPreview(importer, options, table, {}, &progress);
+    const TTextPreviewResult result = BuildTextPreview(importer, options, table, {}, &progress);
     std::printf("  import on OK:               %.3f s (%d rows, %lld rows left out)\n", Seconds(start), result.Rows,
                 static_cast<long long>(result.RowsLeftOut));
     std::printf("  peak memory:                %.0f MiB more (%.2f times the file)\n", PeakResidentMiB() - before,
@@ -301,23 +317,14 @@ void TimeLongLineImport(int mebibytes)
     }
     const double before = PeakResidentMiB();
     std::printf("one line of %d MiB (%d fields):\n", mebibytes, mebibytes << 19);
-    auto start = std::chrono::steady_clock::now();
     TDataImporter importer;
-    if (!importer.Open(path)) {
-        std::printf("cannot open %s\n", path.c_str());
+    const TImportTextOptions options = SemicolonsWithTitles();
+    if (!OpenToTheDialog(importer, path, options))
         return;
-    }
-    TImportTextOptions options;
-    options.Semicolon = true;
-    options.FirstRowTitles = true;
-    TSheet preview;
-    TTextPreviewResult result = BuildTextPreview(importer, options, preview, PreviewBounds);
-    std::printf("  to the dialog:              %.3f s (%d rows, %.1f MiB read)\n", Seconds(start), result.Rows,
-                importer.BytesRead() / 1048576.0);
-    start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     TSheet table;
     TQuestionClock progress;
-    result = BuildTextPreview(importer, options, table, {}, &progress);
+    const TTextPreviewResult result = BuildTextPreview(importer, options, table, {}, &progress);
     std::printf("  import on OK:               %.3f s (%d rows, %d columns, %lld fields left out; %d progress "
                 "reports, at most %.3f s apart)\n",
                 Seconds(start), result.Rows, result.Columns, static_cast<long long>(result.FieldsLeftOut),

@@ -26,17 +26,6 @@
 
 namespace {
 
-// A placement record to store, as the settings keep one.
-class TStoredPlacement final : public TPlacementWindow {
-public:
-    explicit TStoredPlacement(const TWindowPlacement& placement) : Placement(placement) {}
-    TWindowPlacement GetPlacement() const override { return Placement; }
-    void SetPlacement(const TWindowPlacement& placement) override { Placement = placement; }
-
-private:
-    TWindowPlacement Placement;
-};
-
 TEST(MainWindowOnScreen, PlacePartlyBelowTheScreenEndsWholeOnTheWorkArea)
 {
     if (QGuiApplication::platformName() != "xcb")

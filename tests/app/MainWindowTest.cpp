@@ -67,17 +67,6 @@ private:
     TMemorySettingsStore Own;
 };
 
-// A placement record to store, as the settings keep one.
-class TStoredPlacement final : public TPlacementWindow {
-public:
-    explicit TStoredPlacement(const TWindowPlacement& placement) : Placement(placement) {}
-    TWindowPlacement GetPlacement() const override { return Placement; }
-    void SetPlacement(const TWindowPlacement& placement) override { Placement = placement; }
-
-private:
-    TWindowPlacement Placement;
-};
-
 }  // namespace
 
 TEST_F(TShellTest, NewProjectHoldsOneEmptyMaximisedTable)

@@ -13,10 +13,22 @@
 #include <string>
 
 #include "app/Fmmain.h"
+#include "forms/WindowPlacement.h"
 #include "services/Crc32.h"
 #include "services/LangDef.h"
 #include "services/Resources.h"
 #include "tests/services/RecordingShell.h"
+
+// A placement record to store, as the settings keep one.
+class TStoredPlacement final : public TPlacementWindow {
+public:
+    explicit TStoredPlacement(const TWindowPlacement& placement) : Placement(placement) {}
+    TWindowPlacement GetPlacement() const override { return Placement; }
+    void SetPlacement(const TWindowPlacement& placement) override { Placement = placement; }
+
+private:
+    TWindowPlacement Placement;
+};
 
 inline constexpr std::array<const char*, 5> TestLanguageCodes = {"en", "de", "fr", "es", "it"};
 
