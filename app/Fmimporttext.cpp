@@ -216,6 +216,19 @@ bool TDataImporter::IsDelimiter(char c) const
 bool TDataImporter::ReadLineFields(std::vector<std::string_view>& fields, std::size_t keep, std::int64_t& dropped,
                                    const std::function<bool()>& proceed)
 {
+    return PassLine(fields, keep, dropped, proceed, true);
+}
+
+bool TDataImporter::SkipLine(const std::function<bool()>& proceed)
+{
+    std::vector<std::string_view> none;
+    std::int64_t dropped = 0;
+    return PassLine(none, 0, dropped, proceed, false);
+}
+
+bool TDataImporter::PassLine(std::vector<std::string_view>& fields, std::size_t keep, std::int64_t& dropped,
+                             const std::function<bool()>& proceed, bool split)
+{
     fields.clear();
     dropped = 0;
     if (File == nullptr)
@@ -239,6 +252,8 @@ bool TDataImporter::ReadLineFields(std::vector<std::string_view>& fields, std::s
     std::size_t heldBack = 0;
     // Splits what remains of the line through its end and gives the fields kept before it first.
     const auto finishLine = [&](std::string_view rest) {
+        if (!split)
+            return;
         if (LineFieldSpans.empty()) {
             SplitPiece(rest, lineStart, true, fields, keep, dropped);
             return;
@@ -276,7 +291,11 @@ bool TDataImporter::ReadLineFields(std::vector<std::string_view>& fields, std::s
         // The bytes held back are split again with the next piece: letting go only once they are
         // less than half of the line in hand keeps a long kept field from being split over and
         // over.
-        if (Buffer.size() - Start >= 2 * heldBack + BlockSize) {
+        if (!split) {
+            // No line end in the buffer: all of it belongs to the line being passed over.
+            lineStart = lineStart && Start == Buffer.size();
+            Start = Buffer.size();
+        } else if (Buffer.size() - Start >= 2 * heldBack + BlockSize) {
             LetGoOfFinishedFields(keep, dropped, lineStart);
             heldBack = Buffer.size() - Start;
         }
@@ -413,13 +432,13 @@ TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOp
         bool more = true;
         for (std::int64_t number = 1;; ++number) {
             if (taken == bounds.Rows && bounds.Rows > 0) {
-                more = importer.ReadLineFields(fields, 0, dropped, proceed);
+                more = importer.SkipLine(proceed);
                 break;
             }
             // The fields of a line that becomes no row are only counted.
             const bool chosen = TakesRow(options, ranges, number);
             const bool takes = chosen && taken < ImportRowLimit;
-            if (!importer.ReadLineFields(fields, takes ? SheetMaxColumns : 0, dropped, proceed)) {
+            if (!(takes ? importer.ReadLineFields(fields, SheetMaxColumns, dropped, proceed) : importer.SkipLine(proceed))) {
                 more = false;
                 break;
             }

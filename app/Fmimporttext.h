@@ -86,6 +86,9 @@ public:
     // after every block read.
     bool ReadLineFields(std::vector<std::string_view>& fields, std::size_t keep, std::int64_t& dropped,
                         const std::function<bool()>& proceed = {});
+    // Passes over the next line as ReadLineFields does, without splitting it: for the lines that
+    // become no row, which a large file has by the million. False as ReadLineFields.
+    bool SkipLine(const std::function<bool()>& proceed = {});
     // Splits one line (without its line end) as ReadRow does, its fields left as bytes.
     TDataRow SplitLine(std::string_view line) const;
     void SplitLine(std::string_view line, std::vector<std::string_view>& fields) const;
@@ -101,6 +104,9 @@ private:
     // Splits the finished fields of the line being read, keeps the bytes of those that are given
     // and lets go of the rest, up to the unfinished field.
     void LetGoOfFinishedFields(std::size_t keep, std::int64_t& dropped, bool& lineStart);
+    // ReadLineFields, or SkipLine where split is false.
+    bool PassLine(std::vector<std::string_view>& fields, std::size_t keep, std::int64_t& dropped,
+                  const std::function<bool()>& proceed, bool split);
     // Field bytes as text, in the encoding that the bytes read so far give.
     std::string DecodeField(std::string_view bytes) const;
     // Appends the next block to the buffer; false at the end of the file or the byte limit.

@@ -69,7 +69,10 @@ std::size_t AgreeingLength(std::string_view text, std::size_t i)
 // The byte count of the well-formed character that starts at text[i]; 0 where none starts there.
 std::size_t WellFormedLength(std::string_view text, std::size_t i)
 {
-    const std::size_t length = Utf8Length(static_cast<unsigned char>(text[i]));
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80)
+        return 1;
+    const std::size_t length = Utf8Length(lead);
     return AgreeingLength(text, i) == length ? length : 0;
 }
 
@@ -119,6 +122,11 @@ std::string_view TrimBlanks(std::string_view text)
 bool IsValidUtf8(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
+        // Plain ASCII, most of any text, needs no decoding.
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t length = WellFormedLength(text, i);
         if (length == 0)
             return false;

@@ -156,6 +156,25 @@ TEST_F(ImportTest, OnlyTheFieldsAskedForAreKeptAndTheOthersCounted)
     }
 }
 
+TEST_F(ImportTest, LinesPassedOverEndWhereTheirLinesEnd)
+{
+    const std::string path = WriteFile("skip.txt", "\xEF\xBB\xBF" "a;b;c\r\n;\r\rx  \nlast;line");
+    for (const std::size_t block : {1, 2, 3, 1024}) {
+        TDataImporter importer(block);
+        importer.AddDelimiter(';');
+        ASSERT_TRUE(importer.Open(path));
+        std::vector<std::string_view> fields;
+        std::int64_t dropped = 0;
+        ASSERT_TRUE(importer.SkipLine()) << "blocks of " << block;
+        ASSERT_TRUE(importer.SkipLine()) << "blocks of " << block;
+        ASSERT_TRUE(importer.SkipLine()) << "blocks of " << block;
+        ASSERT_TRUE(importer.ReadLineFields(fields, 1, dropped));
+        EXPECT_EQ(fields, (std::vector<std::string_view>{"x"})) << "blocks of " << block;
+        ASSERT_TRUE(importer.SkipLine()) << "blocks of " << block;
+        EXPECT_FALSE(importer.SkipLine()) << "blocks of " << block;
+    }
+}
+
 TEST_F(ImportTest, LineEndsByteOrderMarkAndEncoding)
 {
     const std::vector<std::vector<std::string>> expected = {{"a", "1"}, {}, {"b", "2"}, {"c", "3"}};
