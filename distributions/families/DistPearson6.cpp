@@ -12,6 +12,8 @@
 #include "numerics/families/BetaFamily.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/MomentStats.h"
+#include "distributions/families/DistGamma.h"
+#include "distributions/families/LimitStart.h"
 #include "distributions/families/PenaltyTerms.h"
 
 namespace {
@@ -255,6 +257,28 @@ void TDistPearson6::EstimateFixedLoc(TData& sample)
     const double steps[] = {0.2 * Alpha1, 0.2 * Alpha2, 0.2 * Beta};
     const int indexes[] = {0, 1, 2};
     FitMLESubset(sample, steps, indexes, 3);
+    TryGammaLimit(sample);
+}
+
+// As alpha2 and the scale run off together with beta/alpha2 = theta held, the family tends to the
+// gamma with shape alpha1 and scale theta: a search along that ridge crawls and stops short of the
+// limit. The gamma's own fit for the location, placed far out on the ridge, is kept where it scores
+// better.
+void TDistPearson6::TryGammaLimit(TData& sample)
+{
+    // Far enough out that the density differs from the limit's by about alpha1^2/alpha2 relative.
+    constexpr double GammaLimitShape = 1e9;
+    if (IsParamFixed(0) || IsParamFixed(1) || IsParamFixed(2))
+        return;
+    TDistGamma gamma;
+    try {
+        if (!FitLimitFamily(gamma, sample, true, Lower, Progress))
+            return;
+    } catch (const TNumError&) {
+        return;
+    }
+    const double values[] = {gamma.Alpha, GammaLimitShape, gamma.Beta * GammaLimitShape, Lower};
+    TakeIfBetter(*this, sample, values);
 }
 
 void TDistPearson6::EstimateFreeLoc(TData& sample)

@@ -32,4 +32,7 @@ public:
 
 protected:
     double LogDensity(double x) const override;
+
+private:
+    void TryGammaLimit(TData& sample);
 };

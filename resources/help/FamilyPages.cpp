@@ -498,7 +498,12 @@ const std::vector<TFamilyText> FamilyTexts = {
      "(1+z)<sup>&alpha;<sub>1</sub>+&alpha;<sub>2</sub></sup>), z = (x&minus;&gamma;)/&beta;</p>"
      "<p>F(x) = I<sub>z/(1+z)</sub>(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>)</p>",
      "<p>&alpha;<sub>1</sub>, &alpha;<sub>2</sub> and &beta; start at 1; a Nelder&ndash;Mead search of the "
-     "log-likelihood gives the fit. When values lie on a fixed location, &alpha;<sub>1</sub> stays at 1.</p>"},
+     "log-likelihood gives the fit. When values lie on a fixed location, &alpha;<sub>1</sub> stays at 1.</p>"
+     "<p>As &alpha;<sub>2</sub> and &beta; grow together with &beta;/&alpha;<sub>2</sub> held, the family tends "
+     "to the gamma distribution with shape &alpha;<sub>1</sub>, that scale and the same location, and a search "
+     "along that ridge crawls. With the location fixed and the other parameters free, the gamma&rsquo;s own "
+     "maximum-likelihood fit is therefore placed far out on the ridge (&alpha;<sub>2</sub> = 10<sup>9</sup>) "
+     "and kept where it scores better.</p>"},
     {"reciprocal", "0 &lt; a &le; x &le; b",
      "<p>f(x) = 1/(x ln(b/a))</p><p>F(x) = ln(x/a)/ln(b/a)</p>",
      "<p>A free lower end starts just below the sample minimum (never at or below 0), a free upper end "

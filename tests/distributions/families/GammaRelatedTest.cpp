@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,4 +247,34 @@ TEST(GammaRelated, FatigueLifeFitsALocationFixedAtTheSampleMinimum)
     std::copy_if(values.begin(), values.end(), std::back_inserter(others), [](double x) { return x > 0.0; });
     TData rest = PreparedSample(others);
     EXPECT_LT(RelativeError(d->NegLogLik(rest), row[reference.Column("nll")]), MleNllTolerance);
+}
+
+// The Pearson 6's likelihood can rise along the ridge towards its gamma limit (alpha2 and the
+// scale growing together), where a search crawls and stops short; with the location at 0 its fit
+// scores at least as the gamma's own. The sample: yearly lynx trappings of 114 years, from R's
+// datasets package, on which the search stopped 0.49 units short.
+TEST(GammaRelated, Pearson6RunningOutToItsGammaLimitScoresAsTheGamma)
+{
+    constexpr int GammaId = 2;
+    constexpr int Pearson6Id = 55;
+    const std::vector<double> lynx = {
+        269, 321, 585, 871, 1475, 2821, 3928, 5943, 4950, 2577, 523, 98, 184, 279, 409, 2285, 2685, 3409,
+        1824, 409, 151, 45, 68, 213, 546, 1033, 2129, 2536, 957, 361, 377, 225, 360, 731, 1638, 2725, 2871,
+        2119, 684, 299, 236, 245, 552, 1623, 3311, 6721, 4254, 687, 255, 473, 358, 784, 1594, 1676, 2251,
+        1426, 756, 299, 201, 229, 469, 736, 2042, 2811, 4431, 2511, 389, 73, 39, 49, 59, 188, 377, 1292,
+        4031, 3495, 587, 105, 153, 387, 758, 1307, 3465, 6991, 6313, 3794, 1836, 345, 382, 808, 1388, 2713,
+        3800, 3091, 2985, 3790, 674, 81, 80, 108, 229, 399, 1132, 2432, 3574, 2935, 1537, 529, 485, 662,
+        1000, 1590, 2657, 3396};
+    TData sample = PreparedSample(lynx);
+    const std::unique_ptr<TDistBase> gamma = CreateDistById(GammaId);
+    const std::unique_ptr<TDistBase> pearson6 = CreateDistById(Pearson6Id);
+    for (TDistBase* dist : {gamma.get(), pearson6.get()}) {
+        dist->SetDefaults();
+        dist->Lower = 0.0;
+        dist->SetParamFixed(dist->ParamCount - 1, true);
+        dist->Fit(sample);
+    }
+    ASSERT_TRUE(gamma->FitOk && pearson6->FitOk);
+    const double gammaNll = gamma->NegLogLik(sample);
+    EXPECT_LE(pearson6->NegLogLik(sample), gammaNll + 1e-9 * std::fabs(gammaNll));
 }
