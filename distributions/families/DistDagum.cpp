@@ -30,8 +30,11 @@ constexpr int LocationIndex = 3;
 // beta k^(1/alpha) is held along the ridge towards the Frechet limit.
 constexpr double RidgeScalePower = -1.0;
 
-// A k beyond which a search has run out along the ridge towards the Frechet limit.
+// A k beyond which a search has run out along the ridge towards the Frechet limit, and an alpha
+// beyond which it has run out along the one on which alpha and beta grow together while the
+// location falls (towards the generalized logistic with shape k).
 constexpr double RunOffK = 1e3;
+constexpr double RunOffAlpha = 1e3;
 
 // Where k falls towards 0 with alpha k held, the power function's fit is placed on that ridge
 // at this k, with beta above the largest x' by this many times its share 1/alpha: the density
@@ -228,11 +231,13 @@ void TDistDagum::EstimateFreeLoc(TData& sample)
     std::vector<double> start(ParamCount);
     Params.ReadValues(start.data());
     SearchAll(sample);
-    // From its start the search can take the ridge on which k runs off while the location falls
-    // without bound, towards the Frechet's own limit, the Gumbel, where the maximum is inner and
-    // next to the start's location: the shapes and scale searched with the location held first
-    // find that basin, and the whole search from there is kept where it scores better.
-    if (K > RunOffK) {
+    // From its start the search can take a ridge on which the location falls without bound: the
+    // one on which k runs off (towards the Frechet's own limit, the Gumbel), or, where a search
+    // still under way at its limit goes on along the ridge it crawls on, the one on which alpha and
+    // beta run off, while the maximum is inner and next to the start's location: the shapes and
+    // scale searched with the location held first find that basin, and the whole search from there
+    // is kept where it scores better.
+    if (K > RunOffK || Alpha > RunOffAlpha) {
         std::vector<double> ranOff(ParamCount);
         Params.ReadValues(ranOff.data());
         try {

@@ -1,7 +1,8 @@
 // Likelihood searches that used to stop short of the maximum: a mode and its end crawling onto
 // the sample's edge together, a ridge towards a limit family left at k in the hundreds, a lower
 // inner maximum beside the limit's basin, a Burr maximum inside or along the ridge to its other
-// limit where the search by logarithms runs off, and the thinned searches of a large sample. Each
+// limit where the search by logarithms runs off, a Dagum maximum inside beside the ridge on which
+// alpha and the scale run off with a free location, and the thinned searches of a large sample. Each
 // fit reaches scipy's best (make_search_maxima.py).
 #include <gtest/gtest.h>
 
