@@ -59,6 +59,10 @@ constexpr double FinishGain = 1e-12;
 // next to their optimum.
 constexpr double HeldEndsStep = 0.02;
 
+// The share of the spread by which an end held against the sample is moved off it to see whether
+// the likelihood falls towards the sample there.
+constexpr double ReleaseGap = 1e-3;
+
 // How a likelihood search moves a parameter: by its value, its logarithm, or the logarithm of its
 // distance below the sample minimum (a location) or above the sample maximum (an upper bound).
 constexpr char slLinear = 0;
@@ -193,6 +197,7 @@ void TMleSearch::SearchHoldingEnds(const TData& sample, const int* indexes, int 
         return;
     const double reach = EndReach * spread;
     std::vector<int> others(indexes, indexes + count);
+    std::vector<int> held;
     // The others start next to their optimum; on a large sample a search there is as short as the
     // one that follows a thinned search.
     const bool large = sample.Values.size() > ThinningThreshold;
@@ -210,6 +215,7 @@ void TMleSearch::SearchHoldingEnds(const TData& sample, const int* indexes, int 
                 steps.push_back(HeldEndsStep * value);
                 continue;
             }
+            held.push_back(i);
             // Where the likelihood rises towards the sample value without bound, the best point
             // the search can represent is the adjacent number; next to 0 that is a subnormal
             // distance, which the densities do not resolve.
@@ -225,10 +231,51 @@ void TMleSearch::SearchHoldingEnds(const TData& sample, const int* indexes, int 
             }
         }
         if (next.size() == others.size() || next.empty())
-            return;
+            break;
         others = next;
         Search(sample, steps.data(), others.data(), static_cast<int>(others.size()));
     }
+    if (!held.empty())
+        ReleaseHeldEnds(sample, indexes, count, held);
+}
+
+// A search can press an end against the sample from outside the admissible region, where the
+// family's density at that end is 0 (a shape there above 1) and the likelihood falls towards it:
+// held there, the value at the end costs tens of units. Where moving the end off the sample by a
+// small share of the spread gains, the whole search goes on from there once, and the better end is
+// kept. Where the likelihood rises towards the sample value, the move loses and nothing is searched.
+void TMleSearch::ReleaseHeldEnds(const TData& sample, const int* indexes, int count, const std::vector<int>& held)
+{
+    if (ReleasingEnds || (Dist.Progress && Dist.Progress->IsCanceled()))
+        return;
+    const TScopedValue<bool> releasing(ReleasingEnds, true);
+    const double spread = sample.Max() - sample.Min();
+    const std::vector<double> heldEnd = CurrentValues();
+    const double atHeld = Dist.ScoreCurrent(sample);
+    for (const int i : held) {
+        const bool lower = Dist.IsLocation(i);
+        *Dist.Params[i].Value = lower ? sample.Min() - ReleaseGap * spread : sample.Max() + ReleaseGap * spread;
+    }
+    if (!(Dist.ScoreCurrent(sample) < atHeld)) {
+        Dist.Params.StoreValues(heldEnd.data());
+        Dist.ScoreCurrent(sample);
+        return;
+    }
+    std::vector<double> steps(count);
+    for (int k = 0; k < count; ++k) {
+        const int i = indexes[k];
+        const bool end = Dist.IsLocation(i) || Dist.IsUpperBound(i);
+        steps[k] = RelativeStartStep * (end ? spread : *Dist.Params[i].Value);
+    }
+    try {
+        Search(sample, steps.data(), indexes, count);
+        SearchHoldingEnds(sample, indexes, count);
+    } catch (TNumError) {
+    }
+    if (Dist.ScoreCurrent(sample) < atHeld && EvaluatesAtSampleEnds(sample))
+        return;
+    Dist.Params.StoreValues(heldEnd.data());
+    Dist.ScoreCurrent(sample);
 }
 
 void TMleSearch::Search(const TData& sample, const double* steps, const int* indexes, int count)

@@ -73,6 +73,8 @@ private:
     // free, a continuation by logarithms is left in it instead of run.
     void SearchFrom(const TData& sample, const double* steps, const int* indexes, int count,
                     TPendingLogs* pending = nullptr);
+    // The whole search again from the held ends moved off the sample, kept where it gains.
+    void ReleaseHeldEnds(const TData& sample, const int* indexes, int count, const std::vector<int>& held);
     // The continuation of a search from start along a crawl by the median; whether it gained.
     bool FollowRidge(const TData& sample, const std::vector<double>& start, const int* indexes, int count);
     // The continuation by logarithms, from where it stands, of a search by values that ended
@@ -123,6 +125,8 @@ private:
     double BudgetShare = 1.0;
     // Whether a search of a sample it thins ends after its short search of the whole sample.
     bool WholeSearchesShort = false;
+    // Set while ReleaseHeldEnds searches again, which holds no end twice.
+    bool ReleasingEnds = false;
     // The running simplex search (SearchIn): its sample and its free parameters. It moves free
     // parameter k by its value, its logarithm, or the logarithm of its distance below the sample
     // minimum or above the maximum (SearchesLogOf, ContinuesByLogsOf).

@@ -2,7 +2,8 @@
 // the sample's edge together, a ridge towards a limit family left at k in the hundreds, a lower
 // inner maximum beside the limit's basin, a Burr maximum inside or along the ridge to its other
 // limit where the search by logarithms runs off, a Dagum maximum inside beside the ridge on which
-// alpha and the scale run off with a free location, and the thinned searches of a large sample. Each
+// alpha and the scale run off with a free location, an end pressed against the sample where the
+// density there is 0, and the thinned searches of a large sample. Each
 // fit reaches scipy's best (make_search_maxima.py).
 #include <gtest/gtest.h>
 
