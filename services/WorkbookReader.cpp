@@ -17,6 +17,7 @@
 
 #include <freexl.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "services/SheetAnswer.h"
@@ -51,6 +52,12 @@ void LimitThisProcess(int cpuSeconds)
     const rlim_t soft = static_cast<rlim_t>((startMicroseconds + 999999) / 1000000 + cpuSeconds);
     const rlimit cpu{soft, soft + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
+    // The limit above is in whole seconds of the process's time, up to one more than asked; a
+    // profiling timer counts the same processor time from here and ends the reader when exactly
+    // the asked seconds are spent.
+    ::signal(SIGPROF, SIG_DFL);
+    const itimerval asked{{0, 0}, {cpuSeconds, 0}};
+    ::setitimer(ITIMER_PROF, &asked, nullptr);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers reserve far more address space than they use; their builds go without.
     unsigned long pages = 0;

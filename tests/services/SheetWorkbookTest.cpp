@@ -194,7 +194,7 @@ TEST(SheetWorkbook, TheTimeLimitIsTheReadersOwnProcessorTime)
     }
     EXPECT_TRUE(held) << "the reader was never caught running";
 
-    // Reading this workbook takes the reader some seconds of its own time (it is read with the
+    // Reading this workbook takes the reader well over a second of its own time (it is read with the
     // usual limit above): with one second it is refused.
     TSheetBook book;
     EXPECT_THROW(LoadBookFromWorkbook(book, ReadFileBytes(std::string(QV_SOURCE_DIR) + "/tests/fuzz/workbook/oom_half_gigabyte.xls"), oneSecond),
