@@ -98,6 +98,20 @@ std::vector<double> LogLogisticStart(TData& sample, double location)
     return {1.0, start.Alpha, start.Beta, start.Lower};
 }
 
+// Where the likelihood has no bound, a search can follow it until the density of a sample end
+// leaves the doubles while the log-densities still sum finitely: such a point is no fit whose
+// density can be shown.
+bool DensityFiniteAtEnds(const TDistBase& dist, const TData& sample)
+{
+    for (const double x : {sample.Min(), sample.Max()}) {
+        const double density = dist.Pdf(x);
+        if (!std::isfinite(density))
+            return false;
+    }
+    return true;
+}
+
+
 }  // namespace
 
 bool FitLimitFamily(TDistBase& limit, TData& sample, bool locationFixed, double location, TProgress* progress)
@@ -130,7 +144,7 @@ bool TakeIfBetter(TDistBase& dist, const TData& sample, const double* values)
     dist.Params.ReadValues(present.data());
     const double presentNegLogLik = dist.ScoreCurrent(sample);
     try {
-        if (dist.SetParams(values) && dist.ScoreCurrent(sample) < presentNegLogLik)
+        if (dist.SetParams(values) && dist.ScoreCurrent(sample) < presentNegLogLik && DensityFiniteAtEnds(dist, sample))
             return true;
     } catch (const TNumError&) {
     }
@@ -191,21 +205,31 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
         }
         return nll < screen.PresentSearched;
     };
-    std::vector<double> candidate;
+    std::vector<double> onRidge;
     bool screened = true;
     for (TScreen& screen : screens)
         screened = screened && FitLimitFamily(limit, screen.Sample, locationFixed, location, dist.Progress) &&
                    beatsPresent(screen, OnRidge(limit, scalePower), large);
     if (screened && FitLimitFamily(limit, sample, locationFixed, location, dist.Progress))
-        candidate = OnRidge(limit, scalePower);
-    if (ranOff) {
-        std::vector<double> inner = LogLogisticStart(screens.empty() ? sample : screens.front().Sample, location);
+        onRidge = OnRidge(limit, scalePower);
+    // A search that stopped short of the ridge's far end (k in the hundreds) where the limit's fit
+    // placed on the ridge already scores better was on its way out along it, as one that ran off.
+    const bool onItsWayOut =
+        !ranOff && !onRidge.empty() && ScoreAt(dist, sample, onRidge) < ScoreAt(dist, sample, present);
+    std::vector<double> inner;
+    if (ranOff || onItsWayOut) {
+        inner = LogLogisticStart(screens.empty() ? sample : screens.front().Sample, location);
         for (TScreen& screen : screens) {
             if (!inner.empty()) {
                 TMleSearch screening(dist);
                 screening.ShareBudget(screen.SearchShare);
                 inner = InnerSearch(dist, screen.Sample, inner, search);
             }
+            // On its way out the search was already beaten by the ridge, which the other basin
+            // must beat too.
+            if (!inner.empty() && onItsWayOut &&
+                !(ScoreAt(dist, screen.Sample, inner) < ScoreAt(dist, screen.Sample, onRidge)))
+                inner.clear();
             if (!inner.empty() && !beatsPresent(screen, inner, true))
                 inner.clear();
         }
@@ -220,12 +244,11 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
         }
         if (!inner.empty())
             inner = InnerSearch(dist, sample, inner, search);
-        if (!inner.empty() &&
-            ScoreAt(dist, sample, inner) < ScoreAt(dist, sample, candidate.empty() ? present : candidate))
-            candidate = inner;
     }
     dist.Params.StoreValues(present.data());
     dist.ParamsChanged();
-    if (!candidate.empty())
-        TakeIfBetter(dist, sample, candidate.data());
+    // The better of the two is kept; each only where it beats what stands.
+    for (const std::vector<double>* candidate : {&inner, &onRidge})
+        if (!candidate->empty())
+            TakeIfBetter(dist, sample, candidate->data());
 }

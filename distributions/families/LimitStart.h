@@ -16,8 +16,8 @@
 bool FitLimitFamily(TDistBase& limit, TData& sample, bool locationFixed, double location, TProgress* progress);
 
 // Takes the parameter values (a full array in the family's order) where they pass the family's
-// check, lie inside the region the searches admit and give a lower negative log-likelihood than
-// the present parameters; answers whether it took them.
+// check, lie inside the region the searches admit, give a lower negative log-likelihood than the
+// present parameters and a finite density at the sample's ends; answers whether it took them.
 bool TakeIfBetter(TDistBase& dist, const TData& sample, const double* values);
 
 // The sample mirrored at 0 (each value negated, the order reversed), with its statistics.

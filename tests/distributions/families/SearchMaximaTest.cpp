@@ -2,8 +2,9 @@
 // the sample's edge together, a ridge towards a limit family left at k in the hundreds, a lower
 // inner maximum beside the limit's basin, a Burr maximum inside or along the ridge to its other
 // limit where the search by logarithms runs off, a Dagum maximum inside beside the ridge on which
-// alpha and the scale run off with a free location, an end pressed against the sample where the
-// density there is 0, and the thinned searches of a large sample. Each
+// alpha and the scale run off with a free location, a Dagum search stopped on its way out along
+// the ridge towards the Frechet limit, an end pressed against the sample where the density there
+// is 0, and the thinned searches of a large sample. Each
 // fit reaches scipy's best (make_search_maxima.py).
 #include <gtest/gtest.h>
 
@@ -63,6 +64,23 @@ TEST(SearchMaxima, FitsReachTheBestLogLikelihood)
             EXPECT_EQ(dist->Lower, 0.0);
         }
         EXPECT_GE(-dist->NegLogLik(sample), best - 1e-7 * std::fabs(best));
+    }
+}
+
+// On counts with many zeros the Burr's likelihood with a free location has no bound: the searches
+// may follow it only as far as the density of every value stays a number.
+TEST(SearchMaxima, UnboundedLikelihoodKeepsAFiniteDensity)
+{
+    constexpr int BurrId = 43;
+    constexpr int ZeroCounts = 10;
+    TData sample = FixtureSample(ZeroCounts);
+    auto dist = CreateDistById(BurrId);
+    ASSERT_TRUE(dist);
+    dist->Fit(sample);
+    ASSERT_TRUE(dist->FitOk);
+    for (const double x : sample.Values) {
+        const double density = dist->Pdf(x);
+        EXPECT_TRUE(std::isfinite(density) && density > 0.0) << "x " << x << " density " << density;
     }
 }
 
