@@ -59,6 +59,11 @@ constexpr double FinishGain = 1e-12;
 // next to their optimum.
 constexpr double HeldEndsStep = 0.02;
 
+// An end farther from the sample than this many times its spread leaves x - end rounded to a
+// sixteenth of the spread: the values no longer differ in it, and the likelihood there is that of
+// rounded values, which can exceed every true one.
+constexpr double FarthestEndSpreads = 0x1p48;
+
 // The share of the spread by which an end held against the sample is moved off it to see whether
 // the likelihood falls towards the sample there.
 constexpr double ReleaseGap = 1e-3;
@@ -859,6 +864,19 @@ double TMleSearch::ShiftToMedian(double median, double width)
     }
 }
 
+bool TMleSearch::EndBeyondSampleDigits() const
+{
+    const TData& sample = *FitData;
+    const double farthest = FarthestEndSpreads * (sample.Max() - sample.Min());
+    for (int k = 0; k < FreeCount; ++k) {
+        const int i = FreeIndex[k];
+        if ((Dist.IsLocation(i) && sample.Min() - Dist.Lower > farthest) ||
+            (Dist.IsUpperBound(i) && Dist.Upper - sample.Max() > farthest))
+            return true;
+    }
+    return false;
+}
+
 double TMleSearch::Objective(void* self, const double* point)
 {
     TMleSearch& search = *static_cast<TMleSearch*>(self);
@@ -886,6 +904,10 @@ double TMleSearch::Objective(void* self, const double* point)
             search.MetEdge = true;
             return Inadmissible;
         }
+    }
+    if (search.EndBeyondSampleDigits()) {
+        search.MetEdge = true;
+        return Inadmissible;
     }
     // A point the family does not admit, or that leaves a sample value outside the support, is
     // undefined to the search, never merely expensive: a finite charge that shrinks with the

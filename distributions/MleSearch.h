@@ -73,6 +73,9 @@ private:
     // free, a continuation by logarithms is left in it instead of run.
     void SearchFrom(const TData& sample, const double* steps, const int* indexes, int count,
                     TPendingLogs* pending = nullptr);
+    // Whether a free end of the running search lies so far from the sample that the sample's
+    // values no longer differ in their distances from it.
+    bool EndBeyondSampleDigits() const;
     // The whole search again from the held ends moved off the sample, kept where it gains.
     void ReleaseHeldEnds(const TData& sample, const int* indexes, int count, const std::vector<int>& held);
     // The continuation of a search from start along a crawl by the median; whether it gained.

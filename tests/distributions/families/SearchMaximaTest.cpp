@@ -84,6 +84,38 @@ TEST(SearchMaxima, UnboundedLikelihoodKeepsAFiniteDensity)
     }
 }
 
+// Far out along the Pearson 5's ridge towards its normal limit the location lies trillions of
+// spreads below the sample, where x - location in doubles rounds the values' distances from it:
+// the search must not go where that rounding, not the parameters, makes its log-likelihood (it had
+// reported 49 units above its parameters' own). Here each distance is formed in long double, whose
+// 11 more bits keep the values' differences, and the log-density at the huge shape is that of
+// w = beta/(x - location): 2 ln w - ln beta plus the gamma density of w with shape alpha, which
+// is the normal one of mean and variance alpha to within z^3/(3 sqrt(alpha)).
+TEST(SearchMaxima, FarLocationKeepsTheLogLikelihoodOfItsParameters)
+{
+    constexpr int Pearson5Id = 54;
+    constexpr int TreeRings = 11;
+    constexpr double LeastShape = 1e12;
+    constexpr double Tolerance = 1.0;
+    TData sample = FixtureSample(TreeRings);
+    auto dist = CreateDistById(Pearson5Id);
+    ASSERT_TRUE(dist);
+    dist->Fit(sample);
+    ASSERT_TRUE(dist->FitOk);
+    const long double alpha = *dist->Params[0].Value;
+    const long double beta = *dist->Params[1].Value;
+    const long double location = dist->Lower;
+    ASSERT_GT(alpha, LeastShape) << "the fit is no longer far out on the ridge; the check needs another form";
+    const long double pi = 3.141592653589793238462643383279502884L;
+    long double logLik = 0.0L;
+    for (const double x : sample.Values) {
+        const long double w = beta / (static_cast<long double>(x) - location);
+        const long double z = (w - alpha) / std::sqrt(alpha);
+        logLik += 2.0L * std::log(w) - std::log(beta) - 0.5L * std::log(2.0L * pi * alpha) - 0.5L * z * z;
+    }
+    EXPECT_NEAR(-dist->NegLogLik(sample), static_cast<double>(logLik), Tolerance);
+}
+
 // Fits whose end or location the search brings to within a few units in the last place of the
 // sample minimum or maximum, where the log-densities of those values turn with the last digit of
 // the gap: the log-likelihood the fit reports is the sum of the log-densities at the parameters it
