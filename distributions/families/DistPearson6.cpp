@@ -22,6 +22,7 @@ constexpr int Shape1Def = 1;
 constexpr int Shape2Def = 2;
 constexpr int ScaleDef = 3;
 constexpr int LocationDef = 6;
+constexpr int LocationIndex = 3;
 constexpr int CurveColor = 0x804000;  // RGB(0, 64, 128)
 
 // Width of the graph range in units of beta for alpha1 > 1 and alpha2 <= 3: fitted curves in
@@ -261,30 +262,61 @@ void TDistPearson6::EstimateFixedLoc(TData& sample)
 }
 
 // As alpha2 and the scale run off together with beta/alpha2 = theta held, the family tends to the
-// gamma with shape alpha1 and scale theta: a search along that ridge crawls and stops short of the
-// limit. The gamma's own fit for the location, placed far out on the ridge, is kept where it scores
-// better.
+// gamma with shape alpha1, scale theta and the same location: a search along that ridge crawls and
+// stops short of the limit. The gamma's fit, placed far out on the ridge, is kept where it scores
+// better. With the location fixed it is the gamma's own fit for that location. With a free
+// location the search can also take the other ridge (alpha1 running off with the scale, towards
+// the inverse gamma) or end against the sample minimum with alpha1 below 1 (where the likelihood
+// has no bound, but a represented point can score below the gamma): there, and where it crawled
+// along the gamma's ridge short of the limit, the gamma's own fit with a free location is tried.
+// Elsewhere the search ended inside or at the limit itself, and the gamma's fit would only add its
+// cost.
 void TDistPearson6::TryGammaLimit(TData& sample)
 {
-    // Far enough out that the density differs from the limit's by about alpha1^2/alpha2 relative.
+    // Far enough out that the density is its limit's to every digit the likelihood carries.
     constexpr double GammaLimitShape = 1e9;
+    // alpha1 or alpha2 beyond this has run out along a ridge.
+    constexpr double RidgeShape = 1e3;
     if (IsParamFixed(0) || IsParamFixed(1) || IsParamFixed(2))
+        return;
+    const double placedShape = GammaLimitShape * std::fmax(1.0, Alpha1);
+    const bool locationFree = !IsParamFixed(LocationIndex);
+    const bool otherRidge = Alpha1 > RidgeShape && !(Alpha2 > RidgeShape);
+    const bool crawled = Alpha2 > RidgeShape && Alpha2 < placedShape && Alpha1 >= 1.0;
+    const bool againstMinimum = Alpha1 < 1.0;
+    if (locationFree && !(otherRidge || againstMinimum || crawled))
         return;
     TDistGamma gamma;
     try {
-        if (!FitLimitFamily(gamma, sample, true, Lower, Progress))
+        if (!FitLimitFamily(gamma, sample, !locationFree, Lower, Progress))
             return;
     } catch (const TNumError&) {
         return;
     }
-    const double values[] = {gamma.Alpha, GammaLimitShape, gamma.Beta * GammaLimitShape, Lower};
-    TakeIfBetter(*this, sample, values);
+    const double farShape = GammaLimitShape * std::fmax(1.0, gamma.Alpha);
+    const double values[] = {gamma.Alpha, farShape, gamma.Beta * farShape, gamma.Lower};
+    if (!(locationFree && againstMinimum)) {
+        TakeIfBetter(*this, sample, values);
+        return;
+    }
+    // Next to the minimum the figures carry the rounding of the location's gap to it (a few units
+    // in the last place, where alpha1 below 1 makes the minimum's density huge): there the limit is
+    // kept only where it gains more than that.
+    constexpr double EdgeRoundingGain = 1e-6;
+    const double present[] = {Alpha1, Alpha2, Beta, Lower};
+    const double presentNegLogLik = ScoreCurrent(sample);
+    if (TakeIfBetter(*this, sample, values) &&
+        !(ScoreCurrent(sample) < presentNegLogLik - EdgeRoundingGain * (1.0 + std::fabs(presentNegLogLik)))) {
+        SetParams(present);
+        ScoreCurrent(sample);
+    }
 }
 
 void TDistPearson6::EstimateFreeLoc(TData& sample)
 {
     const double steps[] = {0.2 * Alpha1, 0.2 * Alpha2, 0.2 * Beta, 0.2 * sample.GetStat(scMin)};
     FitMLE(sample, steps);
+    TryGammaLimit(sample);
 }
 
 // The density as that of Y = z/(1 + z), beta with the same shapes, times dY/dx = 1/(beta (1 + z)^2),
