@@ -279,10 +279,12 @@ void TDistPearson6::TryGammaLimit(TData& sample)
     constexpr double RidgeShape = 1e3;
     if (IsParamFixed(0) || IsParamFixed(1) || IsParamFixed(2))
         return;
-    const double placedShape = GammaLimitShape * std::fmax(1.0, Alpha1);
+    // Beyond this ratio alpha2/alpha1 the density is the gamma's to about its inverse, relative: a
+    // search that got there has found the limit's neighbourhood itself.
+    constexpr double NearLimitRatio = 1e6;
     const bool locationFree = !IsParamFixed(LocationIndex);
     const bool otherRidge = Alpha1 > RidgeShape && !(Alpha2 > RidgeShape);
-    const bool crawled = Alpha2 > RidgeShape && Alpha2 < placedShape && Alpha1 >= 1.0;
+    const bool crawled = Alpha2 > RidgeShape && Alpha2 < NearLimitRatio * Alpha1 && Alpha1 >= 1.0;
     const bool againstMinimum = Alpha1 < 1.0;
     if (locationFree && !(otherRidge || againstMinimum || crawled))
         return;
