@@ -10,7 +10,10 @@
 # tail), airmiles (24 yearly passenger miles, growing: the Dagum's power-function limit),
 # faithful_waiting (272 waiting times between eruptions, bimodal, whole minutes), mtcars_mpg (32
 # fuel consumptions, a small sample) and usaccdeaths (72 monthly accidental deaths, seasonal): on
-# the last two the Burr's maximum with the location at 0 is interior, k near 1.
+# the last two the Burr's maximum with the location at 0 is interior, k near 1. state_hsgrad (the
+# shares of high-school graduates of the 50 states) and quakes_stations (1,000 counts of reporting
+# stations): the Pearson 6 search with a free location had ended against the minimum with the
+# first shape below 1, and along the ridge towards the inverse gamma, below the gamma limit.
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
 samples <- list(
@@ -25,7 +28,9 @@ samples <- list(
     airmiles = as.numeric(datasets::airmiles),
     faithful_waiting = datasets::faithful$waiting,
     mtcars_mpg = datasets::mtcars$mpg,
-    usaccdeaths = datasets::USAccDeaths
+    usaccdeaths = datasets::USAccDeaths,
+    state_hsgrad = unname(datasets::state.x77[, "HS Grad"]),
+    quakes_stations = datasets::quakes$stations
 )
 for (name in names(samples))
     write.table(data.frame(x = as.numeric(samples[[name]])), file.path(here, paste0(name, ".csv")),
