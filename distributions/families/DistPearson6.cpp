@@ -258,6 +258,15 @@ void TDistPearson6::EstimateFixedLoc(TData& sample)
     const double steps[] = {0.2 * Alpha1, 0.2 * Alpha2, 0.2 * Beta};
     const int indexes[] = {0, 1, 2};
     FitMLESubset(sample, steps, indexes, 3);
+    // With both shapes large the family is close to a lognormal of small spread, and the likelihood
+    // is nearly flat along the ridge on which they grow together with the scale: the simplex can
+    // shrink below the accuracy there short of the maximum, and one fresh simplex from where it
+    // stopped goes on.
+    constexpr double FlatRidgeShape = 100.0;
+    if (Alpha1 > FlatRidgeShape && Alpha2 > FlatRidgeShape) {
+        const double freshSteps[] = {0.2 * Alpha1, 0.2 * Alpha2, 0.2 * Beta};
+        FitMLESubset(sample, freshSteps, indexes, 3);
+    }
     TryGammaLimit(sample);
 }
 

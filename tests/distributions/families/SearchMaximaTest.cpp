@@ -1,8 +1,10 @@
 // Likelihood searches that used to stop short of the maximum: a mode and its end crawling onto
 // the sample's edge together, a ridge towards a limit family left at k in the hundreds, a lower
 // inner maximum beside the limit's basin, a Burr maximum inside or along the ridge to its other
-// limit where the search by logarithms runs off, and the thinned searches of a large sample. Each
-// fit reaches scipy's best (make_search_maxima.py).
+// limit where the search by logarithms runs off, a Pearson 6 with a free location ended against the
+// minimum or on the ridge towards the inverse gamma where its best lies at the gamma's (or the
+// normal's) limit, and the thinned searches of a large sample. Each fit reaches scipy's best or
+// that limit (make_search_maxima.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
