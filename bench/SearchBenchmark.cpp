@@ -60,8 +60,10 @@ constexpr const char* ShapeSamples[] = {"lognormal_30", "mixture_1000", "faithfu
                                         "usaccdeaths"};
 // From R's datasets, the shares of high-school graduates of the states and the numbers of stations
 // that reported earthquakes: the Pearson 6 with a free location had ended against the minimum with
-// its first shape below 1, or along the ridge towards the inverse gamma, below the gamma limit.
-constexpr const char* RidgeSamples[] = {"state_hsgrad", "quakes_stations"};
+// its first shape below 1, or along the ridge towards the inverse gamma, below the gamma limit; the
+// quarter-mile times of 32 cars, where with the location at 0 its simplex shrank short of the
+// maximum with both shapes in the hundreds.
+constexpr const char* RidgeSamples[] = {"state_hsgrad", "quakes_stations", "mtcars_qsec"};
 // A gamma sample with location large enough for the thinned searches, drawn here.
 constexpr int LargeSampleSize = 100000;
 

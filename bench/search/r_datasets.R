@@ -14,6 +14,8 @@
 # shares of high-school graduates of the 50 states) and quakes_stations (1,000 counts of reporting
 # stations): the Pearson 6 search with a free location had ended against the minimum with the
 # first shape below 1, and along the ridge towards the inverse gamma, below the gamma limit.
+# mtcars_qsec (32 quarter-mile times): with the location at 0 the Pearson 6 simplex had shrunk
+# short of the maximum where both shapes are in the hundreds.
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
 samples <- list(
@@ -30,7 +32,8 @@ samples <- list(
     mtcars_mpg = datasets::mtcars$mpg,
     usaccdeaths = datasets::USAccDeaths,
     state_hsgrad = unname(datasets::state.x77[, "HS Grad"]),
-    quakes_stations = datasets::quakes$stations
+    quakes_stations = datasets::quakes$stations,
+    mtcars_qsec = datasets::mtcars$qsec
 )
 for (name in names(samples))
     write.table(data.frame(x = as.numeric(samples[[name]])), file.path(here, paste0(name, ".csv")),

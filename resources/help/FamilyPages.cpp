@@ -498,12 +498,20 @@ const std::vector<TFamilyText> FamilyTexts = {
      "(1+z)<sup>&alpha;<sub>1</sub>+&alpha;<sub>2</sub></sup>), z = (x&minus;&gamma;)/&beta;</p>"
      "<p>F(x) = I<sub>z/(1+z)</sub>(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>)</p>",
      "<p>&alpha;<sub>1</sub>, &alpha;<sub>2</sub> and &beta; start at 1; a Nelder&ndash;Mead search of the "
-     "log-likelihood gives the fit. When values lie on a fixed location, &alpha;<sub>1</sub> stays at 1.</p>"
+     "log-likelihood gives the fit. When values lie on a fixed location, &alpha;<sub>1</sub> stays at 1. "
+     "With the location fixed, a search that ends with both shapes above 100, where the likelihood is "
+     "nearly flat along the ridge on which they grow together, is searched once more from where it "
+     "stopped.</p>"
      "<p>As &alpha;<sub>2</sub> and &beta; grow together with &beta;/&alpha;<sub>2</sub> held, the family tends "
      "to the gamma distribution with shape &alpha;<sub>1</sub>, that scale and the same location, and a search "
-     "along that ridge crawls. With the location fixed and the other parameters free, the gamma&rsquo;s own "
-     "maximum-likelihood fit is therefore placed far out on the ridge (&alpha;<sub>2</sub> = 10<sup>9</sup>) "
-     "and kept where it scores better.</p>"},
+     "along that ridge crawls. With the other parameters free, the gamma&rsquo;s own maximum-likelihood fit "
+     "(with the location where it is fixed) is therefore placed far out on the ridge (&alpha;<sub>2</sub> = "
+     "10<sup>9</sup> times the larger of 1 and the gamma&rsquo;s shape) and kept where it scores better. "
+     "With a free location this runs where the search took the other ridge (&alpha;<sub>1</sub> above 1,000 "
+     "and &alpha;<sub>2</sub> not), ended with &alpha;<sub>1</sub> below 1 (against the sample minimum, "
+     "where the likelihood has no bound but a represented point can score below the gamma; there the gamma "
+     "is kept only where it gains more than 10<sup>&minus;6</sup> of the value) or crawled along the ridge "
+     "(&alpha;<sub>2</sub> above 1,000 and below 10<sup>6</sup> &alpha;<sub>1</sub>).</p>"},
     {"reciprocal", "0 &lt; a &le; x &le; b",
      "<p>f(x) = 1/(x ln(b/a))</p><p>F(x) = ln(x/a)/ln(b/a)</p>",
      "<p>A free lower end starts just below the sample minimum (never at or below 0), a free upper end "
