@@ -63,7 +63,9 @@ constexpr const char* ShapeSamples[] = {"lognormal_30", "mixture_1000", "faithfu
 // its first shape below 1, or along the ridge towards the inverse gamma, below the gamma limit; the
 // quarter-mile times of 32 cars, where with the location at 0 its simplex shrank short of the
 // maximum with both shapes in the hundreds.
-constexpr const char* RidgeSamples[] = {"state_hsgrad", "quakes_stations", "mtcars_qsec"};
+// And the life expectancies of the states, where the Dagum with a free location had stopped far
+// from its inner maximum beside the power function's best location.
+constexpr const char* RidgeSamples[] = {"state_hsgrad", "quakes_stations", "mtcars_qsec", "state_lifeexp"};
 // A gamma sample with location large enough for the thinned searches, drawn here.
 constexpr int LargeSampleSize = 100000;
 

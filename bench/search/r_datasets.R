@@ -16,6 +16,8 @@
 # first shape below 1, and along the ridge towards the inverse gamma, below the gamma limit.
 # mtcars_qsec (32 quarter-mile times): with the location at 0 the Pearson 6 simplex had shrunk
 # short of the maximum where both shapes are in the hundreds.
+# state_lifeexp (the life expectancies of the 50 states): the Dagum with a free location had
+# stopped far from its inner maximum with k 0.07 beside the power function's best location.
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
 samples <- list(
@@ -33,7 +35,8 @@ samples <- list(
     usaccdeaths = datasets::USAccDeaths,
     state_hsgrad = unname(datasets::state.x77[, "HS Grad"]),
     quakes_stations = datasets::quakes$stations,
-    mtcars_qsec = datasets::mtcars$qsec
+    mtcars_qsec = datasets::mtcars$qsec,
+    state_lifeexp = unname(datasets::state.x77[, "Life Exp"])
 )
 for (name in names(samples))
     write.table(data.frame(x = as.numeric(samples[[name]])), file.path(here, paste0(name, ".csv")),

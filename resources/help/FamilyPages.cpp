@@ -396,7 +396,11 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>As k falls towards 0 with &alpha;k held and &beta; just above the largest value, the family "
      "tends to the power function on (&gamma;, &gamma; + &beta;]. Where k, &alpha; and &beta; are free, "
      "the power function&rsquo;s own maximum-likelihood fit (its upper end on the largest value) is "
-     "placed far out on that ridge (k = 10<sup>&minus;12</sup>) and kept where it scores better.</p>"},
+     "placed far out on that ridge (k = 10<sup>&minus;12</sup>) and kept where it scores better. With "
+     "the location free as well, the power function&rsquo;s best location is found too (its exponent "
+     "has a closed form for each location); where that fit, with an exponent above 1, scores better "
+     "than the search&rsquo;s, it is placed on the ridge, and a search from a point moved into the "
+     "basin beside it (k = 0.3 with &alpha;k held) is kept where it scores better still.</p>"},
     {"error", "all real x",
      "<p>f(x) = k c exp(&minus;(c|z|)<sup>k</sup>) / (2&Gamma;(1/k)&sigma;), z = (x&minus;&mu;)/&sigma;, "
      "c = &radic;(&Gamma;(3/k)/&Gamma;(1/k))</p>"
