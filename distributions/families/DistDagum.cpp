@@ -89,6 +89,28 @@ TModeSpan SpanAt(double fm)
     return {fm, a.Below + f * (b.Below - a.Below), a.Above + f * (b.Above - a.Above)};
 }
 
+// The power function's maximum-likelihood fit on (location, largest value]: its exponent
+// c = W / (W ln top - sum w ln x'), top the largest x', in closed form, and its negative
+// log-likelihood W c ln top - W ln c - (c - 1) sum w ln x' (a weighted sample's likelihood takes
+// each value's share of the total weight); +infinity where it is not finite.
+struct TPowerFit {
+    double Location;
+    double Top;
+    double Power;
+    double NegLogLik;
+};
+
+TPowerFit PowerFitAt(const TData& sample, double location)
+{
+    const double top = sample.Max() - location;
+    const TDistanceSums sums = DistanceSums(sample, location, true);
+    const double power = sums.Weight / (sums.Weight * std::log(top) - sums.Logarithms);
+    const double share = sample.Weighting == wtWeighted ? 1.0 / sums.Weight : 1.0;
+    const double nll =
+        share * (sums.Weight * (power * std::log(top) - std::log(power)) - (power - 1.0) * sums.Logarithms);
+    return {location, top, power, std::isfinite(nll) ? nll : INFINITY};
+}
+
 }  // namespace
 
 TDistDagum::TDistDagum()
@@ -302,22 +324,16 @@ void TDistDagum::TryPowerLimit(const TData& sample)
 {
     if (IsParamFixed(ShapeKIndex) || IsParamFixed(ShapeIndex) || IsParamFixed(ScaleIndex))
         return;
-    const double top = sample.Max() - Lower;
-    if (!(sample.Min() > Lower) || !std::isfinite(top))
+    if (!(sample.Min() > Lower) || !std::isfinite(sample.Max() - Lower))
         return;
     try {
-        const TDistanceSums sums = DistanceSums(sample, Lower, true);
-        const double power = sums.Weight / (sums.Weight * std::log(top) - sums.Logarithms);
-        const double alpha = power / PowerLimitK;
+        const TPowerFit limit = PowerFitAt(sample, Lower);
+        const double alpha = limit.Power / PowerLimitK;
         if (!std::isfinite(alpha) || !(alpha > 0.0))
             return;
-        // A weighted sample's likelihood takes each value's share of the total weight.
-        const double share = sample.Weighting == wtWeighted ? 1.0 / sums.Weight : 1.0;
-        const double limitNll = share * (sums.Weight * (power * std::log(top) - std::log(power)) -
-                                         (power - 1.0) * sums.Logarithms);
-        if (!(limitNll < ScoreCurrent(sample)))
+        if (!(limit.NegLogLik < ScoreCurrent(sample)))
             return;
-        const double values[] = {PowerLimitK, alpha, top * (1.0 + PowerLimitGap / alpha), Lower};
+        const double values[] = {PowerLimitK, alpha, limit.Top * (1.0 + PowerLimitGap / alpha), Lower};
         TakeIfBetter(*this, sample, values);
     } catch (TNumError) {
     }
@@ -339,29 +355,13 @@ void TDistDagum::TryPowerBasin(TData& sample)
     const double spread = sample.Max() - minimum;
     if (!(spread > 0.0) || !std::isfinite(spread))
         return;
-    struct TPowerFit {
-        double Location;
-        double Top;
-        double Power;
-        double NegLogLik;
-    };
-    const auto powerFit = [&](double lnGap) {
-        const double location = minimum - std::exp(lnGap);
-        const double top = sample.Max() - location;
-        const TDistanceSums sums = DistanceSums(sample, location, true);
-        const double power = sums.Weight / (sums.Weight * std::log(top) - sums.Logarithms);
-        // A weighted sample's likelihood takes each value's share of the total weight.
-        const double share = sample.Weighting == wtWeighted ? 1.0 / sums.Weight : 1.0;
-        const double nll =
-            share * (sums.Weight * (power * std::log(top) - std::log(power)) - (power - 1.0) * sums.Logarithms);
-        return TPowerFit{location, top, power, std::isfinite(nll) ? nll : INFINITY};
-    };
     try {
         const double lowest = std::log(LeastPowerGap * spread);
         const double highest = std::log(MostPowerGap * spread);
-        const double lnGap = BrentMinimum([&](double t) { return powerFit(t).NegLogLik; }, lowest, highest,
-                                          PowerGapTolerance);
-        const TPowerFit best = powerFit(lnGap);
+        const auto atGap = [&](double lnGap) { return PowerFitAt(sample, minimum - std::exp(lnGap)); };
+        const double lnGap =
+            BrentMinimum([&](double t) { return atGap(t).NegLogLik; }, lowest, highest, PowerGapTolerance);
+        const TPowerFit best = atGap(lnGap);
         if (!(best.Power > 1.0) || !(best.Location < minimum) || !(best.NegLogLik < ScoreCurrent(sample)))
             return;
         const double alpha = best.Power / PowerLimitK;
