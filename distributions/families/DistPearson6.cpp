@@ -275,27 +275,22 @@ void TDistPearson6::EstimateFixedLoc(TData& sample)
 // stops short of the limit. The gamma's fit, placed far out on the ridge, is kept where it scores
 // better. With the location fixed it is the gamma's own fit for that location. With a free
 // location the search can also take the other ridge (alpha1 running off with the scale, towards
-// the inverse gamma) or end against the sample minimum with alpha1 below 1 (where the likelihood
-// has no bound, but a represented point can score below the gamma): there, and where it crawled
-// along the gamma's ridge short of the limit, the gamma's own fit with a free location is tried.
-// Elsewhere the search ended inside or at the limit itself, and the gamma's fit would only add its
-// cost.
+// the inverse gamma), stop at an inner local maximum below the limit, or end against the sample
+// minimum with alpha1 below 1 (where the likelihood has no bound, but a represented point can score
+// below the gamma): the gamma's own fit with a free location is tried wherever the search did not
+// reach the limit's neighbourhood itself, where the gamma's fit would only add its cost.
 void TDistPearson6::TryGammaLimit(TData& sample)
 {
     // Far enough out that the density is its limit's to every digit the likelihood carries.
     constexpr double GammaLimitShape = 1e9;
-    // alpha1 or alpha2 beyond this has run out along a ridge.
-    constexpr double RidgeShape = 1e3;
     if (IsParamFixed(0) || IsParamFixed(1) || IsParamFixed(2))
         return;
     // Beyond this ratio alpha2/alpha1 the density is the gamma's to about its inverse, relative: a
-    // search that got there has found the limit's neighbourhood itself.
+    // search that got there with alpha1 at least 1 has found the limit's neighbourhood.
     constexpr double NearLimitRatio = 1e6;
     const bool locationFree = !IsParamFixed(LocationIndex);
-    const bool otherRidge = Alpha1 > RidgeShape && !(Alpha2 > RidgeShape);
-    const bool crawled = Alpha2 > RidgeShape && Alpha2 < NearLimitRatio * Alpha1 && Alpha1 >= 1.0;
     const bool againstMinimum = Alpha1 < 1.0;
-    if (locationFree && !(otherRidge || againstMinimum || crawled))
+    if (locationFree && !againstMinimum && Alpha2 >= NearLimitRatio * Alpha1)
         return;
     TDistGamma gamma;
     try {
@@ -304,6 +299,11 @@ void TDistPearson6::TryGammaLimit(TData& sample)
     } catch (const TNumError&) {
         return;
     }
+    // A free gamma with its shape below 1 ends against the minimum, where its likelihood has no
+    // bound and its figure turns with how the location's gap rounds once the sample is moved back:
+    // no maximum to compare.
+    if (locationFree && !(gamma.Alpha >= 1.0))
+        return;
     const double farShape = GammaLimitShape * std::fmax(1.0, gamma.Alpha);
     const double values[] = {gamma.Alpha, farShape, gamma.Beta * farShape, gamma.Lower};
     if (!(locationFree && againstMinimum)) {

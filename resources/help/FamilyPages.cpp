@@ -511,11 +511,12 @@ const std::vector<TFamilyText> FamilyTexts = {
      "along that ridge crawls. With the other parameters free, the gamma&rsquo;s own maximum-likelihood fit "
      "(with the location where it is fixed) is therefore placed far out on the ridge (&alpha;<sub>2</sub> = "
      "10<sup>9</sup> times the larger of 1 and the gamma&rsquo;s shape) and kept where it scores better. "
-     "With a free location this runs where the search took the other ridge (&alpha;<sub>1</sub> above 1,000 "
-     "and &alpha;<sub>2</sub> not), ended with &alpha;<sub>1</sub> below 1 (against the sample minimum, "
-     "where the likelihood has no bound but a represented point can score below the gamma; there the gamma "
-     "is kept only where it gains more than 10<sup>&minus;6</sup> of the value) or crawled along the ridge "
-     "(&alpha;<sub>2</sub> above 1,000 and below 10<sup>6</sup> &alpha;<sub>1</sub>).</p>"},
+     "With a free location this runs wherever the search did not reach the gamma&rsquo;s neighbourhood "
+     "itself (&alpha;<sub>2</sub> at least 10<sup>6</sup> &alpha;<sub>1</sub> with &alpha;<sub>1</sub> at "
+     "least 1), and only with a gamma shape of at least 1; where the search ended with &alpha;<sub>1</sub> "
+     "below 1 (against the sample minimum, where the likelihood has no bound but a represented point can "
+     "score below the gamma), the gamma is kept only where it gains more than 10<sup>&minus;6</sup> of the "
+     "value.</p>"},
     {"reciprocal", "0 &lt; a &le; x &le; b",
      "<p>f(x) = 1/(x ln(b/a))</p><p>F(x) = ln(x/a)/ln(b/a)</p>",
      "<p>A free lower end starts just below the sample minimum (never at or below 0), a free upper end "
