@@ -58,6 +58,14 @@ constexpr const char* FileSamples[] = {"dagum_loc_5000", "burr_loc_2000", "pears
 // earthquake depths above are multimodal too).
 constexpr const char* ShapeSamples[] = {"lognormal_30", "mixture_1000", "faithful_waiting", "mtcars_mpg",
                                         "usaccdeaths"};
+// From R's datasets, the shares of high-school graduates of the states and the numbers of stations
+// that reported earthquakes: the Pearson 6 with a free location had ended against the minimum with
+// its first shape below 1, or along the ridge towards the inverse gamma, below the gamma limit; the
+// quarter-mile times of 32 cars, where with the location at 0 its simplex shrank short of the
+// maximum with both shapes in the hundreds.
+// And the life expectancies of the states, where the Dagum with a free location had stopped far
+// from its inner maximum beside the power function's best location.
+constexpr const char* RidgeSamples[] = {"state_hsgrad", "quakes_stations", "mtcars_qsec", "state_lifeexp"};
 // A gamma sample with location large enough for the thinned searches, drawn here.
 constexpr int LargeSampleSize = 100000;
 
@@ -244,6 +252,7 @@ int main(int argc, char** argv)
     std::vector<const char*> filed(std::begin(RealSamples), std::end(RealSamples));
     filed.insert(filed.end(), std::begin(FileSamples), std::end(FileSamples));
     filed.insert(filed.end(), std::begin(ShapeSamples), std::end(ShapeSamples));
+    filed.insert(filed.end(), std::begin(RidgeSamples), std::end(RidgeSamples));
     for (const char* name : filed) {
         const std::string path = std::string(QV_SEARCH_SAMPLE_DIR) + "/" + name + ".csv";
         std::vector<double> values = ReadSample(path);

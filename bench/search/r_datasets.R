@@ -10,7 +10,14 @@
 # tail), airmiles (24 yearly passenger miles, growing: the Dagum's power-function limit),
 # faithful_waiting (272 waiting times between eruptions, bimodal, whole minutes), mtcars_mpg (32
 # fuel consumptions, a small sample) and usaccdeaths (72 monthly accidental deaths, seasonal): on
-# the last two the Burr's maximum with the location at 0 is interior, k near 1.
+# the last two the Burr's maximum with the location at 0 is interior, k near 1. state_hsgrad (the
+# shares of high-school graduates of the 50 states) and quakes_stations (1,000 counts of reporting
+# stations): the Pearson 6 search with a free location had ended against the minimum with the
+# first shape below 1, and along the ridge towards the inverse gamma, below the gamma limit.
+# mtcars_qsec (32 quarter-mile times): with the location at 0 the Pearson 6 simplex had shrunk
+# short of the maximum where both shapes are in the hundreds.
+# state_lifeexp (the life expectancies of the 50 states): the Dagum with a free location had
+# stopped far from its inner maximum with k 0.07 beside the power function's best location.
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
 samples <- list(
@@ -25,7 +32,11 @@ samples <- list(
     airmiles = as.numeric(datasets::airmiles),
     faithful_waiting = datasets::faithful$waiting,
     mtcars_mpg = datasets::mtcars$mpg,
-    usaccdeaths = datasets::USAccDeaths
+    usaccdeaths = datasets::USAccDeaths,
+    state_hsgrad = unname(datasets::state.x77[, "HS Grad"]),
+    quakes_stations = datasets::quakes$stations,
+    mtcars_qsec = datasets::mtcars$qsec,
+    state_lifeexp = unname(datasets::state.x77[, "Life Exp"])
 )
 for (name in names(samples))
     write.table(data.frame(x = as.numeric(samples[[name]])), file.path(here, paste0(name, ".csv")),

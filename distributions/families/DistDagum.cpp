@@ -6,6 +6,7 @@
 
 #include "distributions/LogLikelihood.h"
 #include "distributions/ScopedValue.h"
+#include "numerics/LineMinimum.h"
 #include "numerics/NumError.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/PowerLaw.h"
@@ -42,6 +43,15 @@ constexpr double RunOffAlpha = 1e3;
 // many times k per value.
 constexpr double PowerLimitK = 1e-12;
 constexpr double PowerLimitGap = 40.0;
+
+// The power function's best location is sought over gaps below the minimum from the first to the
+// second of these shares of the sample's spread, to this tolerance in the gap's logarithm; the
+// search into the basin beside it starts at this k, with beta above the largest x' by this share.
+constexpr double LeastPowerGap = 1e-8;
+constexpr double MostPowerGap = 1e2;
+constexpr double PowerGapTolerance = 1e-4;
+constexpr double PowerBasinK = 0.3;
+constexpr double PowerBasinScaleGap = 0.01;
 
 // Relative start step of every parameter of the likelihood searches.
 constexpr double StartStep = 0.2;
@@ -80,6 +90,28 @@ TModeSpan SpanAt(double fm)
     const TModeSpan& b = ModeSpans[i];
     const double f = (fm - a.Fm) / (b.Fm - a.Fm);
     return {fm, a.Below + f * (b.Below - a.Below), a.Above + f * (b.Above - a.Above)};
+}
+
+// The power function's maximum-likelihood fit on (location, largest value]: its exponent
+// c = W / (W ln top - sum w ln x'), top the largest x', in closed form, and its negative
+// log-likelihood W c ln top - W ln c - (c - 1) sum w ln x' (a weighted sample's likelihood takes
+// each value's share of the total weight); +infinity where it is not finite.
+struct TPowerFit {
+    double Location;
+    double Top;
+    double Power;
+    double NegLogLik;
+};
+
+TPowerFit PowerFitAt(const TData& sample, double location)
+{
+    const double top = sample.Max() - location;
+    const TDistanceSums sums = DistanceSums(sample, location, true);
+    const double power = sums.Weight / (sums.Weight * std::log(top) - sums.Logarithms);
+    const double share = sample.Weighting == wtWeighted ? 1.0 / sums.Weight : 1.0;
+    const double nll =
+        share * (sums.Weight * (power * std::log(top) - std::log(power)) - (power - 1.0) * sums.Logarithms);
+    return {location, top, power, std::isfinite(nll) ? nll : INFINITY};
 }
 
 }  // namespace
@@ -256,6 +288,7 @@ void TDistDagum::EstimateFreeLoc(TData& sample)
         }
     }
     TryBothBasins(sample);
+    TryPowerBasin(sample);
 }
 
 void TDistDagum::SearchShapesAndScale(TData& sample)
@@ -296,23 +329,67 @@ void TDistDagum::TryPowerLimit(const TData& sample)
 {
     if (IsParamFixed(ShapeKIndex) || IsParamFixed(ShapeIndex) || IsParamFixed(ScaleIndex))
         return;
-    const double top = sample.Max() - Lower;
-    if (!(sample.Min() > Lower) || !std::isfinite(top))
+    if (!(sample.Min() > Lower) || !std::isfinite(sample.Max() - Lower))
         return;
     try {
-        const TDistanceSums sums = DistanceSums(sample, Lower, true);
-        const double power = sums.Weight / (sums.Weight * std::log(top) - sums.Logarithms);
-        const double alpha = power / PowerLimitK;
+        const TPowerFit limit = PowerFitAt(sample, Lower);
+        const double alpha = limit.Power / PowerLimitK;
         if (!std::isfinite(alpha) || !(alpha > 0.0))
             return;
-        // A weighted sample's likelihood takes each value's share of the total weight.
-        const double share = sample.Weighting == wtWeighted ? 1.0 / sums.Weight : 1.0;
-        const double limitNll = share * (sums.Weight * (power * std::log(top) - std::log(power)) -
-                                         (power - 1.0) * sums.Logarithms);
-        if (!(limitNll < ScoreCurrent(sample)))
+        if (!(limit.NegLogLik < ScoreCurrent(sample)))
             return;
-        const double values[] = {PowerLimitK, alpha, top * (1.0 + PowerLimitGap / alpha), Lower};
+        const double values[] = {PowerLimitK, alpha, limit.Top * (1.0 + PowerLimitGap / alpha), Lower};
         TakeIfBetter(*this, sample, values);
+    } catch (TNumError) {
+    }
+}
+
+// With a free location the search can stop far from the power-function side, where an inner maximum
+// with k well below 1 and alpha in the tens lies next to the power function's own best location
+// (its profile in the location has c in closed form). Where that limit, at its best location with c
+// above 1 (below it the profile has no bound at the minimum), scores better than the fit, it is
+// placed on its ridge, and a search from a point moved into the basin beside it (k = PowerBasinK
+// with alpha k = c held) is kept where it scores better still. The profile costs a pass of
+// logarithms per step; the search runs only where the limit beats the fit.
+void TDistDagum::TryPowerBasin(TData& sample)
+{
+    if (IsParamFixed(ShapeKIndex) || IsParamFixed(ShapeIndex) || IsParamFixed(ScaleIndex) ||
+        IsParamFixed(LocationIndex))
+        return;
+    const double minimum = sample.Min();
+    const double spread = sample.Max() - minimum;
+    if (!(spread > 0.0) || !std::isfinite(spread))
+        return;
+    try {
+        const double lowest = std::log(LeastPowerGap * spread);
+        const double highest = std::log(MostPowerGap * spread);
+        const auto atGap = [&](double lnGap) { return PowerFitAt(sample, minimum - std::exp(lnGap)); };
+        const double lnGap =
+            BrentMinimum([&](double t) { return atGap(t).NegLogLik; }, lowest, highest, PowerGapTolerance);
+        const TPowerFit best = atGap(lnGap);
+        if (!(best.Power > 1.0) || !(best.Location < minimum) || !(best.NegLogLik < ScoreCurrent(sample)))
+            return;
+        const double alpha = best.Power / PowerLimitK;
+        const double onRidge[] = {PowerLimitK, alpha, best.Top * (1.0 + PowerLimitGap / alpha), best.Location};
+        TakeIfBetter(*this, sample, onRidge);
+        std::vector<double> present(ParamCount);
+        Params.ReadValues(present.data());
+        const double inside[] = {PowerBasinK, best.Power / PowerBasinK, best.Top * (1.0 + PowerBasinScaleGap),
+                                 best.Location};
+        if (!SetParams(inside)) {
+            SetParams(present.data());
+            return;
+        }
+        std::vector<double> searched(ParamCount);
+        try {
+            SearchAll(sample);
+            Params.ReadValues(searched.data());
+        } catch (TNumError) {
+            searched = present;
+        }
+        SetParams(present.data());
+        ScoreCurrent(sample);
+        TakeIfBetter(*this, sample, searched.data());
     } catch (TNumError) {
     }
 }

@@ -51,6 +51,8 @@ private:
     void TryBothBasins(TData& sample);
     // The power function's limit as k falls to 0 (TryPowerLimit).
     void TryPowerLimit(const TData& sample);
+    // With a free location, the inner basin beside the power function's own best location.
+    void TryPowerBasin(TData& sample);
     double CdfFromLocation(double xp) const;
     // The density and hazard at the location, where both equal alpha·k·z^(alpha·k − 1)/beta.
     double AtLocation() const;

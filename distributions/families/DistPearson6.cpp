@@ -22,6 +22,7 @@ constexpr int Shape1Def = 1;
 constexpr int Shape2Def = 2;
 constexpr int ScaleDef = 3;
 constexpr int LocationDef = 6;
+constexpr int LocationIndex = 3;
 constexpr int CurveColor = 0x804000;  // RGB(0, 64, 128)
 
 // Width of the graph range in units of beta for alpha1 > 1 and alpha2 <= 3: fitted curves in
@@ -257,34 +258,76 @@ void TDistPearson6::EstimateFixedLoc(TData& sample)
     const double steps[] = {0.2 * Alpha1, 0.2 * Alpha2, 0.2 * Beta};
     const int indexes[] = {0, 1, 2};
     FitMLESubset(sample, steps, indexes, 3);
+    // With both shapes large the family is close to a lognormal of small spread, and the likelihood
+    // is nearly flat along the ridge on which they grow together with the scale: the simplex can
+    // shrink below the accuracy there short of the maximum, and one fresh simplex from where it
+    // stopped goes on.
+    constexpr double FlatRidgeShape = 100.0;
+    if (Alpha1 > FlatRidgeShape && Alpha2 > FlatRidgeShape) {
+        const double freshSteps[] = {0.2 * Alpha1, 0.2 * Alpha2, 0.2 * Beta};
+        FitMLESubset(sample, freshSteps, indexes, 3);
+    }
     TryGammaLimit(sample);
 }
 
 // As alpha2 and the scale run off together with beta/alpha2 = theta held, the family tends to the
-// gamma with shape alpha1 and scale theta: a search along that ridge crawls and stops short of the
-// limit. The gamma's own fit for the location, placed far out on the ridge, is kept where it scores
-// better.
+// gamma with shape alpha1, scale theta and the same location: a search along that ridge crawls and
+// stops short of the limit. The gamma's fit, placed far out on the ridge, is kept where it scores
+// better. With the location fixed it is the gamma's own fit for that location. With a free
+// location the search can also take the other ridge (alpha1 running off with the scale, towards
+// the inverse gamma), stop at an inner local maximum below the limit, or end against the sample
+// minimum with alpha1 below 1 (where the likelihood has no bound, but a represented point can score
+// below the gamma): the gamma's own fit with a free location is tried wherever the search did not
+// reach the limit's neighbourhood itself, where the gamma's fit would only add its cost.
 void TDistPearson6::TryGammaLimit(TData& sample)
 {
-    // Far enough out that the density differs from the limit's by about alpha1^2/alpha2 relative.
+    // Far enough out that the density is its limit's to every digit the likelihood carries.
     constexpr double GammaLimitShape = 1e9;
     if (IsParamFixed(0) || IsParamFixed(1) || IsParamFixed(2))
         return;
+    // Beyond this ratio alpha2/alpha1 the density is the gamma's to about its inverse, relative: a
+    // search that got there with alpha1 at least 1 has found the limit's neighbourhood.
+    constexpr double NearLimitRatio = 1e6;
+    const bool locationFree = !IsParamFixed(LocationIndex);
+    const bool againstMinimum = Alpha1 < 1.0;
+    if (locationFree && !againstMinimum && Alpha2 >= NearLimitRatio * Alpha1)
+        return;
     TDistGamma gamma;
     try {
-        if (!FitLimitFamily(gamma, sample, true, Lower, Progress))
+        if (!FitLimitFamily(gamma, sample, !locationFree, Lower, Progress))
             return;
     } catch (const TNumError&) {
         return;
     }
-    const double values[] = {gamma.Alpha, GammaLimitShape, gamma.Beta * GammaLimitShape, Lower};
-    TakeIfBetter(*this, sample, values);
+    // A free gamma with its shape below 1 ends against the minimum, where its likelihood has no
+    // bound and its figure turns with how the location's gap rounds once the sample is moved back:
+    // no maximum to compare.
+    if (locationFree && !(gamma.Alpha >= 1.0))
+        return;
+    const double farShape = GammaLimitShape * std::fmax(1.0, gamma.Alpha);
+    const double values[] = {gamma.Alpha, farShape, gamma.Beta * farShape, gamma.Lower};
+    if (!(locationFree && againstMinimum)) {
+        TakeIfBetter(*this, sample, values);
+        return;
+    }
+    // Next to the minimum the figures carry the rounding of the location's gap to it (a few units
+    // in the last place, where alpha1 below 1 makes the minimum's density huge): there the limit is
+    // kept only where it gains more than that.
+    constexpr double EdgeRoundingGain = 1e-6;
+    const double present[] = {Alpha1, Alpha2, Beta, Lower};
+    const double presentNegLogLik = ScoreCurrent(sample);
+    if (TakeIfBetter(*this, sample, values) &&
+        !(ScoreCurrent(sample) < presentNegLogLik - EdgeRoundingGain * (1.0 + std::fabs(presentNegLogLik)))) {
+        SetParams(present);
+        ScoreCurrent(sample);
+    }
 }
 
 void TDistPearson6::EstimateFreeLoc(TData& sample)
 {
     const double steps[] = {0.2 * Alpha1, 0.2 * Alpha2, 0.2 * Beta, 0.2 * sample.GetStat(scMin)};
     FitMLE(sample, steps);
+    TryGammaLimit(sample);
 }
 
 // The density as that of Y = z/(1 + z), beta with the same shapes, times dY/dx = 1/(beta (1 + z)^2),

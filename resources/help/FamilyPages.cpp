@@ -397,7 +397,11 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>As k falls towards 0 with &alpha;k held and &beta; just above the largest value, the family "
      "tends to the power function on (&gamma;, &gamma; + &beta;]. Where k, &alpha; and &beta; are free, "
      "the power function&rsquo;s own maximum-likelihood fit (its upper end on the largest value) is "
-     "placed far out on that ridge (k = 10<sup>&minus;12</sup>) and kept where it scores better.</p>"},
+     "placed far out on that ridge (k = 10<sup>&minus;12</sup>) and kept where it scores better. With "
+     "the location free as well, the power function&rsquo;s best location is found too (its exponent "
+     "has a closed form for each location); where that fit, with an exponent above 1, scores better "
+     "than the search&rsquo;s, it is placed on the ridge, and a search from a point moved into the "
+     "basin beside it (k = 0.3 with &alpha;k held) is kept where it scores better still.</p>"},
     {"error", "all real x",
      "<p>f(x) = k c exp(&minus;(c|z|)<sup>k</sup>) / (2&Gamma;(1/k)&sigma;), z = (x&minus;&mu;)/&sigma;, "
      "c = &radic;(&Gamma;(3/k)/&Gamma;(1/k))</p>"
@@ -499,12 +503,21 @@ const std::vector<TFamilyText> FamilyTexts = {
      "(1+z)<sup>&alpha;<sub>1</sub>+&alpha;<sub>2</sub></sup>), z = (x&minus;&gamma;)/&beta;</p>"
      "<p>F(x) = I<sub>z/(1+z)</sub>(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>)</p>",
      "<p>&alpha;<sub>1</sub>, &alpha;<sub>2</sub> and &beta; start at 1; a Nelder&ndash;Mead search of the "
-     "log-likelihood gives the fit. When values lie on a fixed location, &alpha;<sub>1</sub> stays at 1.</p>"
+     "log-likelihood gives the fit. When values lie on a fixed location, &alpha;<sub>1</sub> stays at 1. "
+     "With the location fixed, a search that ends with both shapes above 100, where the likelihood is "
+     "nearly flat along the ridge on which they grow together, is searched once more from where it "
+     "stopped.</p>"
      "<p>As &alpha;<sub>2</sub> and &beta; grow together with &beta;/&alpha;<sub>2</sub> held, the family tends "
      "to the gamma distribution with shape &alpha;<sub>1</sub>, that scale and the same location, and a search "
-     "along that ridge crawls. With the location fixed and the other parameters free, the gamma&rsquo;s own "
-     "maximum-likelihood fit is therefore placed far out on the ridge (&alpha;<sub>2</sub> = 10<sup>9</sup>) "
-     "and kept where it scores better.</p>"},
+     "along that ridge crawls. With the other parameters free, the gamma&rsquo;s own maximum-likelihood fit "
+     "(with the location where it is fixed) is therefore placed far out on the ridge (&alpha;<sub>2</sub> = "
+     "10<sup>9</sup> times the larger of 1 and the gamma&rsquo;s shape) and kept where it scores better. "
+     "With a free location this runs wherever the search did not reach the gamma&rsquo;s neighbourhood "
+     "itself (&alpha;<sub>2</sub> at least 10<sup>6</sup> &alpha;<sub>1</sub> with &alpha;<sub>1</sub> at "
+     "least 1), and only with a gamma shape of at least 1; where the search ended with &alpha;<sub>1</sub> "
+     "below 1 (against the sample minimum, where the likelihood has no bound but a represented point can "
+     "score below the gamma), the gamma is kept only where it gains more than 10<sup>&minus;6</sup> of the "
+     "value.</p>"},
     {"reciprocal", "0 &lt; a &le; x &le; b",
      "<p>f(x) = 1/(x ln(b/a))</p><p>F(x) = ln(x/a)/ln(b/a)</p>",
      "<p>A free lower end starts just below the sample minimum (never at or below 0), a free upper end "

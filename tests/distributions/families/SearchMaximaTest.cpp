@@ -4,8 +4,9 @@
 // limit where the search by logarithms runs off, a Dagum maximum inside beside the ridge on which
 // alpha and the scale run off with a free location, a Dagum search stopped on its way out along
 // the ridge towards the Frechet limit, an end pressed against the sample where the density there
-// is 0, and the thinned searches of a large sample. Each
-// fit reaches scipy's best (make_search_maxima.py).
+// is 0, a Pearson 6 with a free location ended against the minimum or on the ridge towards the
+// inverse gamma where its best lies at the gamma's (or the normal's) limit, and the thinned
+// searches of a large sample. Each fit reaches scipy's best or that limit (make_search_maxima.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
