@@ -217,7 +217,9 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
     const bool onItsWayOut =
         !ranOff && !onRidge.empty() && ScoreAt(dist, sample, onRidge) < ScoreAt(dist, sample, present);
     std::vector<double> inner;
-    if (ranOff || onItsWayOut) {
+    // On a sample too small to screen a search costs little: with a fixed location, where nothing
+    // follows that could take another way from here, the other basin is always searched as well.
+    if (ranOff || onItsWayOut || (screens.empty() && locationFixed)) {
         inner = LogLogisticStart(screens.empty() ? sample : screens.front().Sample, location);
         for (TScreen& screen : screens) {
             if (!inner.empty()) {
