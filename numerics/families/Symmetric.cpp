@@ -88,10 +88,9 @@ bool CheckParamsUniform(double a, double b)
 double InvTriangular(double p, double m, double a, double b)
 {
     // Each branch gives its distance c s from its own end; measured from the far end instead,
-    // c - c s = c ((far side) + (near side) q) / (c + c s) is a sum of positive terms, so a quantile
+    // c - c s = ((far side) + (near side) q) / (1 + s) is a sum of positive terms, so a quantile
     // close to the far end (a mode at that end, p or 1 - p small) keeps its digits. The sides enter
-    // as shares of c, whose square or product with a side would leave the doubles at wide or narrow
-    // scales.
+    // s as shares of c: c times a side leaves the doubles at wide or narrow scales.
     const double c = b - a;
     const double lowerShare = (m - a) / c;
     if (lowerShare >= p) {
