@@ -1,6 +1,6 @@
 // Evaluates families for accuracy sweeps: each input line "id p1 .. p6 function x" gives the
-// catalogue id, the parameter array (unused entries are ignored), one of Pdf, Cdf, Surv or Inv
-// and the argument. Each answer line is the value printed with %.17g, "E<code>" for a thrown
+// catalogue id, the parameter array (unused entries are ignored), one of Pdf, LogPdf, Cdf, Surv or
+// Inv and the argument. Each answer line is the value printed with %.17g, "E<code>" for a thrown
 // failure code, or "BADPARAMS" / "BADID" / "BADLINE". Run by hand, never by CTest.
 #include <cstdio>
 #include <cstring>
@@ -17,6 +17,8 @@ double Evaluate(TDistBase& dist, const char* function, double x)
 {
     if (std::strcmp(function, "Pdf") == 0)
         return dist.Pdf(x);
+    if (std::strcmp(function, "LogPdf") == 0)
+        return dist.LogPdf(x);
     if (std::strcmp(function, "Cdf") == 0)
         return dist.Cdf(x);
     if (std::strcmp(function, "Surv") == 0)

@@ -439,7 +439,9 @@ double WakebyTailExponent(double x, double xi, double alpha, double beta, double
 
     Point p = at(z);
     for (int iteration = 0; iteration < CdfMaxIterations; ++iteration) {
-        double slope = p.d1 + p.residual * p.d2 / (2.0 * p.d1);
+        // The ratio of the derivatives first: at scales near the largest double the product of
+        // the residual and d2 overflows.
+        double slope = p.d1 + p.residual * (p.d2 / (2.0 * p.d1));
         if (!(slope > 0.0))
             slope = p.d1;
         const double step = FiniteOrFail(std::min(p.residual / slope, CdfMaxStep));

@@ -54,10 +54,12 @@ double TDistCauchy::Pdf(double x) const
     const double z = (x - Mu) / Sigma;
     if (std::isnan(z))
         throw neError;
-    // Far out 1 + z² is z² and overflows: the density is the subnormal 1/(pi sigma z)/z.
+    // The density at the centre first: pi sigma (1 + z²) overflows at a wide scale. Far out 1 + z²
+    // is z² and overflows itself: there the density is divided by z twice.
+    const double atCentre = std::numbers::inv_pi / Sigma;
     if (std::fabs(z) >= FarTail)
-        return 1.0 / (std::numbers::pi * Sigma * z) / z;
-    return 1.0 / FiniteOrFail(std::numbers::pi * Sigma * (1.0 + z * z));
+        return atCentre / z / z;
+    return atCentre / (1.0 + z * z);
 }
 
 double TDistCauchy::LogDensity(double x) const

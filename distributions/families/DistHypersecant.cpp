@@ -15,10 +15,11 @@ constexpr int LocationDef = 21;
 constexpr double GraphHalfWidth = 3.5;
 constexpr double Kurtosis = 5.0;
 
-// pi z / 2, the argument of the family's exponential and secant.
+// pi z / 2, the argument of the family's exponential and secant; z first, as pi (x - mu) overflows
+// at scales next to the largest double.
 double HalfPiZ(double x, double sigma, double mu)
 {
-    return 0.5 * std::numbers::pi * (x - mu) / sigma;
+    return 0.5 * std::numbers::pi * ((x - mu) / sigma);
 }
 
 // (2/pi) arctan(e^u) for u below ln DBL_MIN: arctan(e^u) = e^u - e^3u/3 + ... is e^u to the last

@@ -190,13 +190,17 @@ double TDistJohnsonSB::Pdf(double x) const
         const double above = Upper - x;
         const double u = Gamma + Delta * SafeLn(below / above);
         const double normal = std::exp(-0.5 * u * u);
-        // Next to an end the normal factor leaves the normal range while the density may still
-        // be a subnormal number: its logarithm keeps it.
-        if (!(normal >= DBL_MIN))
-            return DensityExp(std::log(Delta * Lambda / std::sqrt(2.0 * std::numbers::pi)) - 0.5 * u * u -
-                              std::log(below) - std::log(above));
-        const double pdf = Delta * Lambda * normal / (std::sqrt(2.0 * std::numbers::pi) * below * above);
-        return std::isfinite(pdf) ? pdf : 0.0;
+        // lambda/(below above) as the share lambda/above, which lies above 1, then divided by
+        // below: the product of the two distances leaves the doubles at narrow or wide scales.
+        if (normal >= DBL_MIN) {
+            const double pdf = Delta * normal / std::sqrt(2.0 * std::numbers::pi) * (Lambda / above) / below;
+            if (pdf >= DBL_MIN && std::isfinite(pdf))
+                return pdf;
+        }
+        // Next to an end, or at a wide scale, the density may still be a subnormal number where a
+        // factor has left the normal range: its logarithm keeps it.
+        return DensityExp(std::log(Delta * Lambda / std::sqrt(2.0 * std::numbers::pi)) - 0.5 * u * u -
+                          std::log(below) - std::log(above));
     } catch (...) {
         return 0.0;
     }

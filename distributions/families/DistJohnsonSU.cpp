@@ -52,7 +52,11 @@ double TDistJohnsonSU::Pdf(double x) const
 {
     const double z = (x - Xi) / Lambda;
     const double u = Gamma + Delta * std::asinh(z);
-    return DensityExpScaled(-0.5 * u * u, Delta, Lambda * std::sqrt(2.0 * std::numbers::pi) * std::hypot(z, 1.0));
+    // At a scale next to the largest double the divisor overflows while the density is a number.
+    const double divisor = Lambda * std::sqrt(2.0 * std::numbers::pi) * std::hypot(z, 1.0);
+    if (std::isfinite(divisor))
+        return DensityExpScaled(-0.5 * u * u, Delta, divisor);
+    return DensityExp(LogDensity(x));
 }
 
 double TDistJohnsonSU::LogDensity(double x) const

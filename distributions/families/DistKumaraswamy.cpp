@@ -118,6 +118,19 @@ double TDistKumaraswamy::Pdf(double x) const
     return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * SafePow(split.Rest, Alpha2 - 1.0) / width);
 }
 
+double TDistKumaraswamy::LogDensity(double x) const
+{
+    const double width = Upper - Lower;
+    const double z = (x - Lower) / width;
+    if (!(x > Lower && x < Upper && z > 0.0))
+        return TDistBase::LogDensity(x);
+    const double lnDensity = std::log(Alpha1 * Alpha2) - std::log(width) + (Alpha1 - 1.0) * std::log(z) +
+                             (Alpha2 - 1.0) * LnRest(SplitPower(x));
+    // The logarithmic form only where the density leaves the normal range (a wide interval divides
+    // it out of it): elsewhere the logarithm of the density itself.
+    return lnDensity > ExpUnderflowLimit ? TDistBase::LogDensity(x) : lnDensity;
+}
+
 double TDistKumaraswamy::NegLogLik(const TData& sample) const
 {
     const double a = Lower;

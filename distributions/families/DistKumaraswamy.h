@@ -30,6 +30,9 @@ public:
     double Penalty(const TData& sample) const override;
     bool SearchesLogOf(int i) const override;
 
+protected:
+    double LogDensity(double x) const override;
+
 private:
     // The Weibull limit's own fit to the sample, made once for the screen and the further start.
     struct TWeibullLimit {

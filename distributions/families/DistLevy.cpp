@@ -72,11 +72,12 @@ double TDistLevy::Cdf(double x) const
     return xp <= 0.0 ? 0.0 : 2.0 * CdfStdNormal(-std::sqrt(Sigma / xp));
 }
 
-// 1 − 2·Phi(−s) = erf(s/sqrt(2)), exact in digits where the tail is small (s near 0).
+// 1 − 2·Phi(−s) = erf(s/sqrt(2)), exact in digits where the tail is small (s near 0). Here and in
+// the log-density sigma/(2 xp) is half of sigma/xp: 2 xp overflows next to the largest double.
 double TDistLevy::Surv(double x) const
 {
     const double xp = x - Lower;
-    return xp <= 0.0 ? 1.0 : std::erf(std::sqrt(Sigma / (2.0 * xp)));
+    return xp <= 0.0 ? 1.0 : std::erf(std::sqrt(0.5 * (Sigma / xp)));
 }
 
 double TDistLevy::Pdf(double x) const
@@ -91,7 +92,7 @@ double TDistLevy::LogDensity(double x) const
     const double xp = x - Lower;
     if (xp <= 0.0)
         return TDistBase::LogDensity(x);
-    return 0.5 * std::log(Sigma / (2.0 * std::numbers::pi)) - 1.5 * std::log(xp) - Sigma / (2.0 * xp);
+    return 0.5 * std::log(Sigma / (2.0 * std::numbers::pi)) - 1.5 * std::log(xp) - 0.5 * (Sigma / xp);
 }
 
 double TDistLevy::Rand()

@@ -18,6 +18,19 @@ constexpr int CurveColor = 0x369600;  // RGB(0, 150, 54)
 // Graph range about the mode, in standard deviations, for m > 1.
 constexpr double ModeSpread = 3.6;
 
+// The density 2 u g(u^2)/s from the standardised u = x/s, s = sqrt(omega/m), whose square is gamma
+// distributed with shape m and scale 1; NaN where u^2 leaves the normal doubles. At a wide or
+// narrow spread the density of x^2 itself leaves them while the density of x is a normal number.
+double StandardisedPdf(double x, double m, double omega)
+{
+    const double s = std::sqrt(omega / m);
+    const double u = x / s;
+    const double square = u * u;
+    if (!(square >= DBL_MIN && std::isfinite(square)))
+        return std::numeric_limits<double>::quiet_NaN();
+    return DensityExpScaled(std::log(2.0 * u) + LnPdfGamma(square, m, 1.0, 0.0), 1.0, s);
+}
+
 }  // namespace
 
 TDistNakagami::TDistNakagami() : TDistFamily(dsFamily)
@@ -67,8 +80,14 @@ double TDistNakagami::Pdf(double x) const
     // X^2 is gamma distributed with shape m and scale omega/m; its density keeps the digits
     // that the logarithmic form loses to cancellation for large m.
     const double square = x * x;
-    if (lnDensity > KernelLnValueFloor && square >= DBL_MIN && std::isfinite(square))
-        return 2.0 * x * PdfGamma(square, M, Omega / M, 0.0);
+    if (lnDensity > KernelLnValueFloor && square >= DBL_MIN && std::isfinite(square)) {
+        const double squareDensity = PdfGamma(square, M, Omega / M, 0.0);
+        if (squareDensity >= DBL_MIN)
+            return 2.0 * x * squareDensity;
+    }
+    const double standardised = StandardisedPdf(x, M, Omega);
+    if (!std::isnan(standardised))
+        return standardised;
     return FiniteOrFail(std::exp(lnDensity));
 }
 

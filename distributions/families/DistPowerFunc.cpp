@@ -123,10 +123,14 @@ double TDistPowerFunc::LogDensity(double x) const
     const double width = Upper - Lower;
     const double ratio = (x - Lower) / width;
     const double lnPower = (Alpha - 1.0) * std::log(ratio);
-    // The logarithmic form only where the power leaves the normal range, as in Pdf.
-    if (lnPower > ExpUnderflowLimit || !(ratio > 0.0 && ratio < 1.0))
+    if (!(ratio > 0.0 && ratio < 1.0))
         return TDistBase::LogDensity(x);
-    return std::log(Alpha) + lnPower - std::log(width);
+    // The logarithmic form only where the power leaves the normal range, as in Pdf, or where a wide
+    // interval divides the density out of it.
+    const double lnDensity = std::log(Alpha) + lnPower - std::log(width);
+    if (lnPower > ExpUnderflowLimit && lnDensity > ExpUnderflowLimit)
+        return TDistBase::LogDensity(x);
+    return lnDensity;
 }
 
 double TDistPowerFunc::NegLogLik(const TData& sample) const

@@ -63,8 +63,13 @@ double TDistRayleigh::Pdf(double x) const
         return 0.0;
     const double z = (x - Lower) / Sigma;
     const double exponent = -0.5 * z * z;
-    if (exponent > ExpUnderflowLimit)
-        return z / Sigma * std::exp(exponent);
+    // At a scale next to the smallest double z/sigma may overflow while the density is a number:
+    // the logarithmic form serves there, as below the normal range.
+    if (exponent > ExpUnderflowLimit) {
+        const double pdf = z / Sigma * std::exp(exponent);
+        if (std::isfinite(pdf))
+            return pdf;
+    }
     return DensityExp(LogDensity(x));
 }
 

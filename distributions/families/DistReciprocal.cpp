@@ -91,7 +91,11 @@ double TDistReciprocal::Surv(double x) const
 
 double TDistReciprocal::Pdf(double x) const
 {
-    return FiniteOrFail(1.0 / (LnSpan() * x));
+    // Next to the largest double the product overflows while the density is a subnormal number.
+    const double product = LnSpan() * x;
+    if (std::isfinite(product) || !(x > 0.0))
+        return FiniteOrFail(1.0 / product);
+    return DensityExp(LogDensity(x));
 }
 
 double TDistReciprocal::LogDensity(double x) const

@@ -34,9 +34,15 @@ double GenParetoScaledBase(double x, double mu, double sigma, double k)
     return std::fma(k, difference, sigma) + k * error;
 }
 
+// Where the base vanishes, or the end point mu - sigma/k as rounded where its base is a rounding
+// below 0. Points next to the end keep their own values: at a shape far below -1 the survival a
+// hair's breadth inside it is far from 0, and at any scale a fixed window would hold the support.
 bool AtGenParetoUpperEnd(double x, double mu, double sigma, double k)
 {
-    return k < 0.0 && (std::fabs(x - mu + sigma / k) < NumEps || GenParetoScaledBase(x, mu, sigma, k) == 0.0);
+    if (!(k < 0.0))
+        return false;
+    const double base = GenParetoScaledBase(x, mu, sigma, k);
+    return base == 0.0 || (x == mu - sigma / k && base < 0.0);
 }
 
 // ln(1 + k z) and ln(1 + k z)/k; the second tends to z as k goes to 0.

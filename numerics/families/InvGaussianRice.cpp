@@ -423,8 +423,9 @@ double PdfRice(double x, double nu, double sigma)
     const long double z = (static_cast<long double>(x) - nu) / sigma;
     const long double scale = static_cast<long double>(x) / sigma / sigma;
     // I0(x nu/sigma^2) exp(-(x^2 + nu^2)/(2 sigma^2)) with the exponential growth of the
-    // Bessel function cancelled against the Gaussian factor.
-    return DensityValue(scale * BesselI0Scaled(x * nu / sigma / sigma) * std::exp(-0.5L * z * z));
+    // Bessel function cancelled against the Gaussian factor. Its argument is formed from the
+    // extended-range x/sigma^2: at narrow scales x nu underflows in doubles.
+    return DensityValue(scale * BesselI0Scaled(static_cast<double>(scale * nu)) * std::exp(-0.5L * z * z));
 }
 
 double CdfRice(double x, double nu, double sigma)

@@ -87,20 +87,22 @@ bool CheckParamsUniform(double a, double b)
 
 double InvTriangular(double p, double m, double a, double b)
 {
-    // Each branch gives its distance d from its own end; measured from the far end instead,
-    // c - d = c ((far side) + (near side) q) / (c + d) is a sum of positive terms, so a quantile
-    // close to the far end (a mode at that end, p or 1 - p small) keeps its digits.
+    // Each branch gives its distance c s from its own end; measured from the far end instead,
+    // c - c s = ((far side) + (near side) q) / (1 + s) is a sum of positive terms, so a quantile
+    // close to the far end (a mode at that end, p or 1 - p small) keeps its digits. The sides enter
+    // s as shares of c: c times a side leaves the doubles at wide or narrow scales.
     const double c = b - a;
-    if ((m - a) / c >= p) {
-        const double d = SafeSqrt(c * (m - a) * p);
-        if (d <= 0.5 * c)
-            return FiniteOrFail(a + d);
-        return FiniteOrFail(b - c * ((b - m) + (m - a) * (1.0 - p)) / (c + d));
+    const double lowerShare = (m - a) / c;
+    if (lowerShare >= p) {
+        const double s = SafeSqrt(lowerShare * p);
+        if (s <= 0.5)
+            return FiniteOrFail(a + c * s);
+        return FiniteOrFail(b - ((b - m) + (m - a) * (1.0 - p)) / (1.0 + s));
     }
-    const double d = SafeSqrt(c * (1.0 - p) * (b - m));
-    if (d <= 0.5 * c)
-        return FiniteOrFail(b - d);
-    return FiniteOrFail(a + c * ((m - a) + (b - m) * p) / (c + d));
+    const double s = SafeSqrt((1.0 - p) * ((b - m) / c));
+    if (s <= 0.5)
+        return FiniteOrFail(b - c * s);
+    return FiniteOrFail(a + ((m - a) + (b - m) * p) / (1.0 + s));
 }
 
 bool CheckParamsTriangular(double m, double a, double b)

@@ -187,8 +187,9 @@ TEST(Tails, StudentFarTails)
 // leaves the normal doubles, or a probability's logarithm is a difference of terms near 1e7; and at
 // scales from 1e-30 to 1e-150, where the standardised kernel lies below the normal doubles before
 // its division by the scale, and the log-density where the density is 0 in doubles; next to the
-// finite end of the shape-k families, within units in the last place of it: each value to 1e-12,
-// and a subnormal one to within two units of its spacing.
+// finite end of the shape-k families, within units in the last place of it; and families carried
+// to scales from 1e-300 to 1e300, their quantiles too: each value to 1e-12, and a subnormal one to
+// within two units of its spacing.
 TEST(Tails, FunctionsFarOutKeepTheirDigits)
 {
     constexpr double Relative = 1e-12;
@@ -201,14 +202,18 @@ TEST(Tails, FunctionsFarOutKeepTheirDigits)
             const double x = row[table.Column("x")];
             const double reference = row[table.Column("ref")];
             SCOPED_TRACE(dist->Name.Data() + std::string(" what=") + std::to_string(what) + " x=" + Text(x));
+            constexpr int Quantile = 5;
             // Every point lies in the support, which the hosts test before they ask for a value.
-            EXPECT_TRUE(dist->InDomain(x));
+            if (what != Quantile) {
+                EXPECT_TRUE(dist->InDomain(x));
+            }
             double value = 0.0;
             try {
                 value = what == 1   ? dist->Pdf(x)
                         : what == 2 ? dist->Cdf(x)
                         : what == 3 ? dist->Surv(x)
-                                    : dist->LogPdf(x);
+                        : what == 4 ? dist->LogPdf(x)
+                                    : dist->Inv(x);
             }
             catch (TNumError error) {
                 ADD_FAILURE() << "failed with " << error;
