@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "distributions/DistBase.h"
+#include "numerics/NumError.h"
 
 namespace {
 
@@ -41,9 +42,13 @@ double TScoreMemo::Score(TDistBase& dist, const TData& sample)
     const std::uint64_t hash = HashOf(Probe.data(), length);
     std::size_t slot = SlotOf(Probe.data(), hash);
     if (Slots[slot] != 0) {
-        // What ScoreCurrent leaves behind besides its value.
-        if (dist.ParamsValid())
-            dist.ParamsChanged();
+        // What ScoreCurrent leaves behind besides its value, with its failures taken as it takes
+        // them.
+        try {
+            if (dist.ParamsValid())
+                dist.ParamsChanged();
+        } catch (TNumError) {
+        }
         return Scores[Slots[slot] - 1];
     }
     const double score = dist.ScoreCurrent(sample);
