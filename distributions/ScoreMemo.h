@@ -31,5 +31,6 @@ private:
     std::vector<double> Scores;
     // Open addressing: 1 + the index of a key, 0 for an empty slot; never more than half full.
     std::vector<std::uint32_t> Slots;
+    // The key of the point being looked up, kept between calls so that a score allocates nothing.
     std::vector<std::uint64_t> Probe;
 };
