@@ -64,9 +64,11 @@ inline double SumBlocks(const TData& sample, const BlockLogDensity& logDensities
 #ifdef QV_VECTOR_MATH
 // SumBlocks with every loop of the family's block form compiled for 256-bit vector units: four
 // values per instruction where the baseline build takes two. Only the width changes (no fused
-// multiply-add, no reordered sums), so both give the same bits.
+// multiply-add, no reordered sums), so both give the same bits. The loops are unrolled as well:
+// at four values an iteration, a loop's counting and branching are a third of its instructions.
 template <class BlockLogDensity>
-__attribute__((target("avx2"), flatten)) double SumBlocksWide(const TData& sample, const BlockLogDensity& logDensities)
+__attribute__((target("avx2"), flatten, optimize("unroll-loops"))) double
+SumBlocksWide(const TData& sample, const BlockLogDensity& logDensities)
 {
     return SumBlocks(sample, logDensities);
 }

@@ -228,11 +228,11 @@ void TMleSearch::SearchHoldingEnds(const TData& sample, const int* indexes, int 
             if (!std::isnormal(edge))
                 continue;
             const double found = value;
-            const double before = Dist.ScoreCurrent(sample);
+            const double before = Memo.Score(Dist, sample);
             value = std::nextafter(edge, lower ? -Inadmissible : Inadmissible);
-            if (!(Dist.ScoreCurrent(sample) < before)) {
+            if (!(Memo.Score(Dist, sample) < before)) {
                 value = found;
-                Dist.ScoreCurrent(sample);
+                Memo.Score(Dist, sample);
             }
         }
         if (next.size() == others.size() || next.empty())
@@ -362,7 +362,7 @@ bool TMleSearch::FollowRidge(const TData& sample, const std::vector<double>& sta
     bool gained = false;
     for (int round = 0; round < rounds; ++round) {
         const std::vector<double> crawled = CurrentValues();
-        const double before = Dist.ScoreCurrent(sample);
+        const double before = Memo.Score(Dist, sample);
         if (!(before < Inadmissible))
             return false;
         double after = Inadmissible;
@@ -373,7 +373,7 @@ bool TMleSearch::FollowRidge(const TData& sample, const std::vector<double>& sta
         }
         if (!(after < before && EvaluatesAtSampleEnds(sample))) {
             Dist.Params.StoreValues(crawled.data());
-            Dist.ScoreCurrent(sample);
+            Memo.Score(Dist, sample);
             return gained;
         }
         gained = true;
@@ -469,7 +469,7 @@ void TMleSearch::SearchFrom(const TData& sample, const double* steps, const int*
     if (logsFailed)
         throw neError;
     Dist.Params.StoreValues(logEnd.data());
-    Dist.ScoreCurrent(sample);
+    Memo.Score(Dist, sample);
 }
 
 void TMleSearch::ContinueByLogs(const TData& sample, const double* steps, const int* indexes, int count,
@@ -488,7 +488,7 @@ void TMleSearch::ContinueByLogs(const TData& sample, const double* steps, const 
     // orders of magnitude smaller than the values it ran off to.
     const std::vector<double> valuesEnd = CurrentValues();
     std::vector<double> bestEnd = valuesEnd;
-    double best = Dist.ScoreCurrent(sample);
+    double best = Memo.Score(Dist, sample);
     std::vector<char> shapesOnly;
     const double spread = sample.Max() - sample.Min();
     for (const bool withEnds : {false, true}) {
@@ -529,7 +529,7 @@ void TMleSearch::ContinueByLogs(const TData& sample, const double* steps, const 
         }
     }
     Dist.Params.StoreValues(bestEnd.data());
-    Dist.ScoreCurrent(sample);
+    Memo.Score(Dist, sample);
 }
 
 bool TMleSearch::EvaluatesAtSampleEnds(const TData& sample) const
@@ -912,7 +912,7 @@ double TMleSearch::Objective(void* self, const double* point)
     // A point the family does not admit, or that leaves a sample value outside the support, is
     // undefined to the search, never merely expensive: a finite charge that shrinks with the
     // distance lets the search end a rounding error past the bound.
-    const double nll = dist.ScoreCurrent(*search.FitData);
+    const double nll = search.Memo.Score(dist, *search.FitData);
     if (nll == Inadmissible) {
         search.MetEdge = true;
         return Inadmissible;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "distributions/Data.h"
+#include "distributions/ScoreMemo.h"
 
 class TDistBase;
 
@@ -119,6 +120,8 @@ private:
     double NonZeroStep(int i, double step, const TData& sample) const;
 
     TDistBase& Dist;
+    // Every point this search has scored, on the sample it searches.
+    TScoreMemo Memo;
     // The search that was running on the distribution when this one was made; it runs again when
     // this one ends.
     TMleSearch* const Enclosing;

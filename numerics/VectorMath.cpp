@@ -46,10 +46,20 @@ constexpr std::size_t Lanes = 4;
 
 using TVectorFunction = __m256d (*)(__m256d);
 
+// Vectors per round of the main loop: the loop's own counting and branching are a fair share of a
+// call that costs ten instructions a value.
+constexpr std::size_t VectorsPerRound = 4;
+
 // The last few values go through a full vector too, padded with copies of the first.
 __attribute__((target("avx2"))) void ApplyVector(TVectorFunction f, double* values, std::size_t count)
 {
     std::size_t i = 0;
+    for (; i + VectorsPerRound * Lanes <= count; i += VectorsPerRound * Lanes) {
+        _mm256_storeu_pd(values + i, f(_mm256_loadu_pd(values + i)));
+        _mm256_storeu_pd(values + i + Lanes, f(_mm256_loadu_pd(values + i + Lanes)));
+        _mm256_storeu_pd(values + i + 2 * Lanes, f(_mm256_loadu_pd(values + i + 2 * Lanes)));
+        _mm256_storeu_pd(values + i + 3 * Lanes, f(_mm256_loadu_pd(values + i + 3 * Lanes)));
+    }
     for (; i + Lanes <= count; i += Lanes)
         _mm256_storeu_pd(values + i, f(_mm256_loadu_pd(values + i)));
     if (i == count)
