@@ -41,6 +41,15 @@ TData FixtureSample(int key)
     return PreparedSample(values);
 }
 
+// The family of catalogue id fitted to sample with its default settings; null where it is not made.
+auto FittedOn(int id, TData& sample)
+{
+    auto dist = CreateDistById(id);
+    if (dist)
+        dist->Fit(sample);
+    return dist;
+}
+
 }  // namespace
 
 TEST(SearchMaxima, FitsReachTheBestLogLikelihood)
@@ -75,10 +84,8 @@ TEST(SearchMaxima, UnboundedLikelihoodKeepsAFiniteDensity)
     constexpr int BurrId = 43;
     constexpr int ZeroCounts = 10;
     TData sample = FixtureSample(ZeroCounts);
-    auto dist = CreateDistById(BurrId);
-    ASSERT_TRUE(dist);
-    dist->Fit(sample);
-    ASSERT_TRUE(dist->FitOk);
+    const auto dist = FittedOn(BurrId, sample);
+    ASSERT_TRUE(dist && dist->FitOk);
     for (const double x : sample.Values) {
         const double density = dist->Pdf(x);
         EXPECT_TRUE(std::isfinite(density) && density > 0.0) << "x " << x << " density " << density;
@@ -99,10 +106,8 @@ TEST(SearchMaxima, FarLocationKeepsTheLogLikelihoodOfItsParameters)
     constexpr double LeastShape = 1e12;
     constexpr double Tolerance = 1.0;
     TData sample = FixtureSample(TreeRings);
-    auto dist = CreateDistById(Pearson5Id);
-    ASSERT_TRUE(dist);
-    dist->Fit(sample);
-    ASSERT_TRUE(dist->FitOk);
+    const auto dist = FittedOn(Pearson5Id, sample);
+    ASSERT_TRUE(dist && dist->FitOk);
     const long double alpha = *dist->Params[0].Value;
     const long double beta = *dist->Params[1].Value;
     const long double location = dist->Lower;
