@@ -111,7 +111,6 @@ bool DensityFiniteAtEnds(const TDistBase& dist, const TData& sample)
     return true;
 }
 
-
 }  // namespace
 
 bool FitLimitFamily(TDistBase& limit, TData& sample, bool locationFixed, double location, TProgress* progress)
@@ -144,7 +143,8 @@ bool TakeIfBetter(TDistBase& dist, const TData& sample, const double* values)
     dist.Params.ReadValues(present.data());
     const double presentNegLogLik = dist.ScoreCurrent(sample);
     try {
-        if (dist.SetParams(values) && dist.ScoreCurrent(sample) < presentNegLogLik && DensityFiniteAtEnds(dist, sample))
+        if (dist.SetParams(values) && dist.ScoreCurrent(sample) < presentNegLogLik &&
+            DensityFiniteAtEnds(dist, sample))
             return true;
     } catch (const TNumError&) {
     }
