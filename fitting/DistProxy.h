@@ -164,25 +164,31 @@ private:
     mutable std::optional<TTextsMemo> Memo;
 
     const TDistBase& Checked() const;
-    // How far below the lower end its text reads back at precision; 0 without a lower end among
-    // the parameters.
-    double LowerEndLoss(int precision) const;
-    // Parameter i at precision, an end among the parameters rounded outwards.
-    std::string EndRoundedText(int i, int precision) const;
+    // Texts below take digits at or below the output precision as its report format, more as
+    // significant digits (DigitsText).
+
+    // How far below the lower end its text reads back at digits; 0 without a lower end among the
+    // parameters.
+    double LowerEndLoss(int digits, int precision) const;
+    // Parameter i at digits, an end among the parameters rounded outwards.
+    std::string EndRoundedText(int i, int digits, int precision) const;
     // LikelihoodHoldingTexts, answered again from the memo while nothing that they are written
     // from has changed.
     std::vector<std::string> ParamValueTexts(int precision) const;
     // The shown parameters' texts at precision, holding the whole support and the kept sample's
     // log-likelihood, with more digits where precision cannot hold them.
     std::vector<std::string> LikelihoodHoldingTexts(int precision) const;
-    // The shown parameters' texts at precision, holding the whole support, with more digits where
-    // precision cannot hold it.
-    std::vector<std::string> SupportHoldingTexts(int precision) const;
+    // The shown parameters' texts at digits, holding the whole support, with more digits where
+    // digits cannot hold it.
+    std::vector<std::string> SupportHoldingTexts(int digits, int precision) const;
     // The shown parameters' texts, those that place an end at endDigits and the others at
     // otherDigits, the fewest of the others moved to their other neighbour so that the texts hold
     // ends; none when no such choice holds them.
     std::optional<std::vector<std::string>> TextsHoldingSupport(const TSupportEnds& ends, int endDigits,
-                                                                int otherDigits) const;
+                                                                int otherDigits, int precision) const;
+    // The shown parameters as the values themselves, each in the fewest digits that read back as
+    // it (a whole parameter as its whole number).
+    std::vector<std::string> RoundTripTexts(int precision) const;
     // Whether the distribution with the shown parameters read from texts holds ends.
     bool HoldsSupport(const std::vector<std::string>& texts, const TSupportEnds& ends) const;
     // The distribution with the shown parameters read from texts, the others as they are; null
