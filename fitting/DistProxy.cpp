@@ -140,7 +140,40 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample)
+namespace {
+
+// Values in sample order with their weights, thinned to LikelihoodCheckNodes + 1 at equally
+// spaced ranks when there are more: node k stands at the value that reaches k shares of their
+// weight, the last node at the largest value whatever the rounding of the sums, each weighted by
+// a share (half a share at the ends).
+void AddRankNodes(const std::vector<double>& values, const std::vector<double>& weights, TFittedSample& kept)
+{
+    const std::size_t n = values.size();
+    if (n <= LikelihoodCheckNodes + 1) {
+        kept.Values.insert(kept.Values.end(), values.begin(), values.end());
+        kept.Weights.insert(kept.Weights.end(), weights.begin(), weights.end());
+        return;
+    }
+    double total = 0.0;
+    for (const double w : weights)
+        total += w;
+    const double share = total / static_cast<double>(LikelihoodCheckNodes);
+    std::size_t i = 0;
+    double reached = weights[0];
+    for (std::size_t k = 0; k <= LikelihoodCheckNodes; ++k) {
+        const double target = share * static_cast<double>(k);
+        while (i + 1 < n && (reached < target || k == LikelihoodCheckNodes)) {
+            ++i;
+            reached += weights[i];
+        }
+        kept.Values.push_back(values[i]);
+        kept.Weights.push_back(k == 0 || k == LikelihoodCheckNodes ? share / 2.0 : share);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample, const TDistBase& fitted)
 {
     auto kept = std::make_shared<TFittedSample>();
     const std::size_t n = sample.Values.size();
@@ -154,23 +187,36 @@ std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample)
             kept->Weights.push_back(weightAt(i));
         return kept;
     }
-    double total = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-        total += weightAt(i);
-    const double share = total / static_cast<double>(LikelihoodCheckNodes);
-    // Node k stands at the value that reaches k shares of the sample's weight, the last node at
-    // the largest value whatever the rounding of the sums.
-    std::size_t i = 0;
-    double reached = weightAt(0);
-    for (std::size_t k = 0; k <= LikelihoodCheckNodes; ++k) {
-        const double target = share * static_cast<double>(k);
-        while (i + 1 < n && (reached < target || k == LikelihoodCheckNodes)) {
-            ++i;
-            reached += weightAt(i);
-        }
-        kept->Values.push_back(sample.Values[i]);
-        kept->Weights.push_back(k == 0 || k == LikelihoodCheckNodes ? share / 2.0 : share);
+    // The values that may carry a loss alone are kept whole: both ends of the sample, then those
+    // of the rest where the fitted log-density is lowest (values where it has none are left out
+    // of the check anyway).
+    std::vector<bool> whole(n, false);
+    for (std::size_t k = 0; k < LikelihoodCheckTail; ++k) {
+        whole[k] = true;
+        whole[n - 1 - k] = true;
     }
+    std::vector<std::pair<double, std::size_t>> inner;
+    for (std::size_t i = LikelihoodCheckTail; i < n - LikelihoodCheckTail; ++i) {
+        const double logDensity = fitted.LogPdf(sample.Values[i]);
+        if (!std::isnan(logDensity))
+            inner.emplace_back(logDensity, i);
+    }
+    const std::size_t lowest = std::min(LikelihoodCheckLowDensities, inner.size());
+    std::nth_element(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(lowest), inner.end());
+    for (std::size_t k = 0; k < lowest; ++k)
+        whole[inner[k].second] = true;
+    std::vector<double> restValues;
+    std::vector<double> restWeights;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (whole[i]) {
+            kept->Values.push_back(sample.Values[i]);
+            kept->Weights.push_back(weightAt(i));
+        } else {
+            restValues.push_back(sample.Values[i]);
+            restWeights.push_back(weightAt(i));
+        }
+    }
+    AddRankNodes(restValues, restWeights, *kept);
     return kept;
 }
 

@@ -23,9 +23,11 @@ struct TSupportEnds {
 };
 
 // The sample that a fitted distribution's texts must describe: the values it was fitted to, or
-// for a larger sample LikelihoodCheckNodes + 1 of them at equally spaced ranks, the extremes among
-// them, each weighted by the share of the sample that it stands for (half a share at the ends), so
-// that a mean over them is the mean over the sample by the trapezoid rule.
+// for a larger sample the values that may carry a loss alone (both ends of the sample and those
+// where the fitted log-density is lowest), each with its weight, and LikelihoodCheckNodes + 1 of
+// the others at equally spaced ranks, each weighted by the share of them that it stands for (half
+// a share at the ends), so that a mean over them all is the mean over the sample by the
+// trapezoid rule.
 struct TFittedSample {
     std::vector<double> Values;
     std::vector<double> Weights;
@@ -38,9 +40,16 @@ constexpr double LikelihoodLossPerValue = 1e-3;
 // Beyond this many values plus one, a sample is kept thinned: the texts of each fitted
 // distribution are checked against it, so its size sets their cost.
 constexpr std::size_t LikelihoodCheckNodes = 4096;
+// Values kept whole at each end of a thinned sample: a location or an end just beyond the sample,
+// rounded, moves the log-density of the values next to it most.
+constexpr std::size_t LikelihoodCheckTail = 128;
+// Values kept whole, besides the ends, where the fitted log-density is lowest: outliers, whose
+// log-densities move most with the parameters.
+constexpr std::size_t LikelihoodCheckLowDensities = 128;
 
-// The kept form of a sorted sample with matching weights; empty for any other.
-std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample);
+// The kept form of a sorted sample with matching weights for a distribution fitted to it; empty
+// for any other sample.
+std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample, const TDistBase& fitted);
 
 // Owns one distribution object, forwards its functions and builds the texts that describe it.
 // Failures of the forwarded functions (TNumError codes) pass through unchanged.
