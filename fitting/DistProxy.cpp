@@ -53,17 +53,25 @@ double TextValue(const std::string& text)
     return value;
 }
 
-// FormatNumber(x, precision), rounded to the given side of x instead of to nearest. When the
-// nearest text lies on the other side, its neighbour on the given side is the first text met by
-// moving x away from that text by their distance, then by twice as much each time: no text lies
-// between the two neighbours of x, and a move shorter than their distance cannot pass the farther
-// one.
-std::string FormatNumberTowards(double x, int precision, int side)
+// x in the report format at the output precision, or, with more digits than that, at that many
+// significant digits in every form: grown texts gain digits at every size, also where zeros follow
+// the point (0.00888 at precision 5 shows three).
+std::string DigitsText(double x, int digits, int precision)
 {
-    std::string text = FormatNumber(x, precision);
+    return digits <= precision ? FormatNumber(x, precision) : FormatSignificant(x, digits);
+}
+
+// DigitsText(x, digits, precision), rounded to the given side of x instead of to nearest. When
+// the nearest text lies on the other side, its neighbour on the given side is the first text met
+// by moving x away from that text by their distance, then by twice as much each time: no text
+// lies between the two neighbours of x, and a move shorter than their distance cannot pass the
+// farther one.
+std::string FormatNumberTowards(double x, int digits, int precision, int side)
+{
+    std::string text = DigitsText(x, digits, precision);
     double behind = (x - TextValue(text)) * side;
     for (double move = behind; behind > 0.0 && std::isfinite(move); move *= 2.0) {
-        text = FormatNumber(x + side * move, precision);
+        text = DigitsText(x + side * move, digits, precision);
         behind = (x - TextValue(text)) * side;
     }
     return text;
@@ -132,7 +140,40 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample)
+namespace {
+
+// Values in sample order with their weights, thinned to LikelihoodCheckNodes + 1 at equally
+// spaced ranks when there are more: node k stands at the value that reaches k shares of their
+// weight, the last node at the largest value whatever the rounding of the sums, each weighted by
+// a share (half a share at the ends).
+void AddRankNodes(const std::vector<double>& values, const std::vector<double>& weights, TFittedSample& kept)
+{
+    const std::size_t n = values.size();
+    if (n <= LikelihoodCheckNodes + 1) {
+        kept.Values.insert(kept.Values.end(), values.begin(), values.end());
+        kept.Weights.insert(kept.Weights.end(), weights.begin(), weights.end());
+        return;
+    }
+    double total = 0.0;
+    for (const double w : weights)
+        total += w;
+    const double share = total / static_cast<double>(LikelihoodCheckNodes);
+    std::size_t i = 0;
+    double reached = weights[0];
+    for (std::size_t k = 0; k <= LikelihoodCheckNodes; ++k) {
+        const double target = share * static_cast<double>(k);
+        while (i + 1 < n && (reached < target || k == LikelihoodCheckNodes)) {
+            ++i;
+            reached += weights[i];
+        }
+        kept.Values.push_back(values[i]);
+        kept.Weights.push_back(k == 0 || k == LikelihoodCheckNodes ? share / 2.0 : share);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample, const TDistBase& fitted)
 {
     auto kept = std::make_shared<TFittedSample>();
     const std::size_t n = sample.Values.size();
@@ -146,23 +187,36 @@ std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample)
             kept->Weights.push_back(weightAt(i));
         return kept;
     }
-    double total = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-        total += weightAt(i);
-    const double share = total / static_cast<double>(LikelihoodCheckNodes);
-    // Node k stands at the value that reaches k shares of the sample's weight, the last node at
-    // the largest value whatever the rounding of the sums.
-    std::size_t i = 0;
-    double reached = weightAt(0);
-    for (std::size_t k = 0; k <= LikelihoodCheckNodes; ++k) {
-        const double target = share * static_cast<double>(k);
-        while (i + 1 < n && (reached < target || k == LikelihoodCheckNodes)) {
-            ++i;
-            reached += weightAt(i);
-        }
-        kept->Values.push_back(sample.Values[i]);
-        kept->Weights.push_back(k == 0 || k == LikelihoodCheckNodes ? share / 2.0 : share);
+    // The values that may carry a loss alone are kept whole: both ends of the sample, then those
+    // of the rest where the fitted log-density is lowest (values where it has none are left out
+    // of the check anyway).
+    std::vector<bool> whole(n, false);
+    for (std::size_t k = 0; k < LikelihoodCheckTail; ++k) {
+        whole[k] = true;
+        whole[n - 1 - k] = true;
     }
+    std::vector<std::pair<double, std::size_t>> inner;
+    for (std::size_t i = LikelihoodCheckTail; i < n - LikelihoodCheckTail; ++i) {
+        const double logDensity = fitted.LogPdf(sample.Values[i]);
+        if (!std::isnan(logDensity))
+            inner.emplace_back(logDensity, i);
+    }
+    const std::size_t lowest = std::min(LikelihoodCheckLowDensities, inner.size());
+    std::nth_element(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(lowest), inner.end());
+    for (std::size_t k = 0; k < lowest; ++k)
+        whole[inner[k].second] = true;
+    std::vector<double> restValues;
+    std::vector<double> restWeights;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (whole[i]) {
+            kept->Values.push_back(sample.Values[i]);
+            kept->Weights.push_back(weightAt(i));
+        } else {
+            restValues.push_back(sample.Values[i]);
+            restWeights.push_back(weightAt(i));
+        }
+    }
+    AddRankNodes(restValues, restWeights, *kept);
     return kept;
 }
 
@@ -222,7 +276,7 @@ std::string TDistProxy::GetShortName() const
 // The ends of the support round outwards, so that the distribution read back from the text holds
 // every value that this one holds, the sample it was fitted to among them; an end stays a value of
 // the support only where it was one here. A width reaches from the lower end as written.
-std::string TDistProxy::EndRoundedText(int i, int precision) const
+std::string TDistProxy::EndRoundedText(int i, int digits, int precision) const
 {
     const double value = GetParam(i);
     // A whole parameter is stored floored; its whole number reads back as itself.
@@ -230,20 +284,20 @@ std::string TDistProxy::EndRoundedText(int i, int precision) const
         return FormatWholeNumber(std::floor(value));
     switch (dist->SupportEndOf(i)) {
     case seLower:
-        return FormatNumberTowards(value, precision, RoundDown);
+        return FormatNumberTowards(value, digits, precision, RoundDown);
     case seUpper:
-        return FormatNumberTowards(value, precision, RoundUp);
+        return FormatNumberTowards(value, digits, precision, RoundUp);
     case seWidth:
-        return FormatNumberTowards(value + LowerEndLoss(precision), precision, RoundUp);
+        return FormatNumberTowards(value + LowerEndLoss(digits, precision), digits, precision, RoundUp);
     default:
-        return FormatNumber(value, precision);
+        return DigitsText(value, digits, precision);
     }
 }
 
 std::string TDistProxy::GetParamValueText(int i, int precision) const
 {
     if (i < 0 || i >= GetShownParamCount())
-        return EndRoundedText(i, precision);
+        return EndRoundedText(i, precision, precision);
     return ParamValueTexts(precision)[static_cast<std::size_t>(i)];
 }
 
@@ -254,12 +308,12 @@ std::string TDistProxy::GetParamValueText(int i, int precision) const
 // no neighbour can (a lower end rounded down by more than the support is wide drags the upper
 // end below the sample), the ends among the parameters take more digits, then all parameters do,
 // up to the digits that read back as the values themselves.
-std::vector<std::string> TDistProxy::SupportHoldingTexts(int precision) const
+std::vector<std::string> TDistProxy::SupportHoldingTexts(int digits, int precision) const
 {
     const int shown = GetShownParamCount();
     std::vector<std::string> texts;
     for (int i = 0; i < shown; ++i)
-        texts.push_back(EndRoundedText(i, precision));
+        texts.push_back(EndRoundedText(i, digits, precision));
     if (!dist->ParamsValid())
         return texts;
     // An end that one parameter places is already rounded outwards; only the others need the
@@ -277,12 +331,12 @@ std::vector<std::string> TDistProxy::SupportHoldingTexts(int precision) const
     bool endShown = false;
     for (int i = 0; i < shown; ++i)
         endShown = endShown || dist->SupportEndOf(i) != seNone;
-    const int mostDigits = std::max(precision, RoundTripDigits);
-    for (int digits = precision; digits <= (endShown ? mostDigits : precision); ++digits)
-        if (std::optional<std::vector<std::string>> held = TextsHoldingSupport(ends, digits, precision))
+    const int mostDigits = std::max(digits, RoundTripDigits);
+    for (int endDigits = digits; endDigits <= (endShown ? mostDigits : digits); ++endDigits)
+        if (std::optional<std::vector<std::string>> held = TextsHoldingSupport(ends, endDigits, digits, precision))
             return *held;
-    for (int digits = precision + 1; digits <= mostDigits; ++digits)
-        if (std::optional<std::vector<std::string>> held = TextsHoldingSupport(ends, digits, digits))
+    for (int allDigits = digits + 1; allDigits <= mostDigits; ++allDigits)
+        if (std::optional<std::vector<std::string>> held = TextsHoldingSupport(ends, allDigits, allDigits, precision))
             return *held;
     return texts;
 }
@@ -292,11 +346,11 @@ std::vector<std::string> TDistProxy::SupportHoldingTexts(int precision) const
 // 12345.6 puts every value some 34 scales from the location). Where the texts lose the kept
 // sample's log-likelihood, one parameter takes more digits, the fewest that hold it, the others
 // keeping theirs (mostly the location alone is at fault); where no single one can, all parameters
-// take one more digit at a time. At the digits that read back as the values themselves the texts
-// give it exactly.
+// take one more significant digit at a time. Where none of these texts holds it, the texts are
+// the values themselves, never fewer digits.
 std::vector<std::string> TDistProxy::LikelihoodHoldingTexts(int precision) const
 {
-    std::vector<std::string> texts = SupportHoldingTexts(precision);
+    std::vector<std::string> texts = SupportHoldingTexts(precision, precision);
     if (!FittedSample || !dist->ParamsValid())
         return texts;
     const TLikelihoodCheck check(*dist, *FittedSample);
@@ -309,7 +363,7 @@ std::vector<std::string> TDistProxy::LikelihoodHoldingTexts(int precision) const
         return texts;
     std::vector<std::vector<std::string>> grown;
     for (int digits = precision + 1; digits <= RoundTripDigits; ++digits) {
-        grown.push_back(SupportHoldingTexts(digits));
+        grown.push_back(SupportHoldingTexts(digits, precision));
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (grown.back()[i] == texts[i])
                 continue;
@@ -322,6 +376,15 @@ std::vector<std::string> TDistProxy::LikelihoodHoldingTexts(int precision) const
     for (const std::vector<std::string>& tried : grown)
         if (holds(tried))
             return tried;
+    return RoundTripTexts(precision);
+}
+
+std::vector<std::string> TDistProxy::RoundTripTexts(int precision) const
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < GetShownParamCount(); ++i)
+        texts.push_back(ParamAt(*dist, i).Def->ValueType == pvInteger ? EndRoundedText(i, precision, precision)
+                                                                      : FormatRoundTrip(GetParam(i)));
     return texts;
 }
 
@@ -347,7 +410,7 @@ std::vector<std::string> TDistProxy::ParamValueTexts(int precision) const
 }
 
 std::optional<std::vector<std::string>> TDistProxy::TextsHoldingSupport(const TSupportEnds& ends, int endDigits,
-                                                                       int otherDigits) const
+                                                                       int otherDigits, int precision) const
 {
     const int shown = GetShownParamCount();
     std::vector<std::string> texts;
@@ -355,10 +418,10 @@ std::optional<std::vector<std::string>> TDistProxy::TextsHoldingSupport(const TS
     std::vector<std::string> others;
     for (int i = 0; i < shown; ++i) {
         if (dist->SupportEndOf(i) != seNone) {
-            texts.push_back(EndRoundedText(i, endDigits));
+            texts.push_back(EndRoundedText(i, endDigits, precision));
             continue;
         }
-        texts.push_back(EndRoundedText(i, otherDigits));
+        texts.push_back(EndRoundedText(i, otherDigits, precision));
         if (dist->CanFixParam(i) && dist->IsParamFixed(i))
             continue;
         const double value = GetParam(i);
@@ -366,7 +429,7 @@ std::optional<std::vector<std::string>> TDistProxy::TextsHoldingSupport(const TS
         if (nearest == value)
             continue;
         movable.push_back(i);
-        others.push_back(FormatNumberTowards(value, otherDigits, nearest > value ? RoundDown : RoundUp));
+        others.push_back(FormatNumberTowards(value, otherDigits, precision, nearest > value ? RoundDown : RoundUp));
     }
     // Beyond that many, only the nearest texts are tried.
     if (movable.size() > MaxMovableParams) {
@@ -412,12 +475,12 @@ std::unique_ptr<TDistBase> TDistProxy::ReadBack(const std::vector<std::string>& 
     return nullptr;
 }
 
-double TDistProxy::LowerEndLoss(int precision) const
+double TDistProxy::LowerEndLoss(int digits, int precision) const
 {
     for (int j = 0; j < GetParamCount(); ++j) {
         if (dist->SupportEndOf(j) == seLower) {
             const double lower = GetParam(j);
-            return lower - TextValue(FormatNumberTowards(lower, precision, RoundDown));
+            return lower - TextValue(FormatNumberTowards(lower, digits, precision, RoundDown));
         }
     }
     return 0.0;

@@ -23,9 +23,11 @@ struct TSupportEnds {
 };
 
 // The sample that a fitted distribution's texts must describe: the values it was fitted to, or
-// for a larger sample LikelihoodCheckNodes + 1 of them at equally spaced ranks, the extremes among
-// them, each weighted by the share of the sample that it stands for (half a share at the ends), so
-// that a mean over them is the mean over the sample by the trapezoid rule.
+// for a larger sample the values that may carry a loss alone (both ends of the sample and those
+// where the fitted log-density is lowest), each with its weight, and LikelihoodCheckNodes + 1 of
+// the others at equally spaced ranks, each weighted by the share of them that it stands for (half
+// a share at the ends), so that a mean over them all is the mean over the sample by the
+// trapezoid rule.
 struct TFittedSample {
     std::vector<double> Values;
     std::vector<double> Weights;
@@ -38,9 +40,16 @@ constexpr double LikelihoodLossPerValue = 1e-3;
 // Beyond this many values plus one, a sample is kept thinned: the texts of each fitted
 // distribution are checked against it, so its size sets their cost.
 constexpr std::size_t LikelihoodCheckNodes = 4096;
+// Values kept whole at each end of a thinned sample: a location or an end just beyond the sample,
+// rounded, moves the log-density of the values next to it most.
+constexpr std::size_t LikelihoodCheckTail = 128;
+// Values kept whole, besides the ends, where the fitted log-density is lowest: outliers, whose
+// log-densities move most with the parameters.
+constexpr std::size_t LikelihoodCheckLowDensities = 128;
 
-// The kept form of a sorted sample with matching weights; empty for any other.
-std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample);
+// The kept form of a sorted sample with matching weights for a distribution fitted to it; empty
+// for any other sample.
+std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample, const TDistBase& fitted);
 
 // Owns one distribution object, forwards its functions and builds the texts that describe it.
 // Failures of the forwarded functions (TNumError codes) pass through unchanged.
@@ -164,25 +173,31 @@ private:
     mutable std::optional<TTextsMemo> Memo;
 
     const TDistBase& Checked() const;
-    // How far below the lower end its text reads back at precision; 0 without a lower end among
-    // the parameters.
-    double LowerEndLoss(int precision) const;
-    // Parameter i at precision, an end among the parameters rounded outwards.
-    std::string EndRoundedText(int i, int precision) const;
+    // Texts below take digits at or below the output precision as its report format, more as
+    // significant digits (DigitsText).
+
+    // How far below the lower end its text reads back at digits; 0 without a lower end among the
+    // parameters.
+    double LowerEndLoss(int digits, int precision) const;
+    // Parameter i at digits, an end among the parameters rounded outwards.
+    std::string EndRoundedText(int i, int digits, int precision) const;
     // LikelihoodHoldingTexts, answered again from the memo while nothing that they are written
     // from has changed.
     std::vector<std::string> ParamValueTexts(int precision) const;
     // The shown parameters' texts at precision, holding the whole support and the kept sample's
     // log-likelihood, with more digits where precision cannot hold them.
     std::vector<std::string> LikelihoodHoldingTexts(int precision) const;
-    // The shown parameters' texts at precision, holding the whole support, with more digits where
-    // precision cannot hold it.
-    std::vector<std::string> SupportHoldingTexts(int precision) const;
+    // The shown parameters' texts at digits, holding the whole support, with more digits where
+    // digits cannot hold it.
+    std::vector<std::string> SupportHoldingTexts(int digits, int precision) const;
     // The shown parameters' texts, those that place an end at endDigits and the others at
     // otherDigits, the fewest of the others moved to their other neighbour so that the texts hold
     // ends; none when no such choice holds them.
     std::optional<std::vector<std::string>> TextsHoldingSupport(const TSupportEnds& ends, int endDigits,
-                                                                int otherDigits) const;
+                                                                int otherDigits, int precision) const;
+    // The shown parameters as the values themselves, each in the fewest digits that read back as
+    // it (a whole parameter as its whole number).
+    std::vector<std::string> RoundTripTexts(int precision) const;
     // Whether the distribution with the shown parameters read from texts holds ends.
     bool HoldsSupport(const std::vector<std::string>& texts, const TSupportEnds& ends) const;
     // The distribution with the shown parameters read from texts, the others as they are; null

@@ -178,7 +178,6 @@ void FitContinuous(TDistProxy& proxy, TData& sample, TShiftedSample& shifted)
 void FitDistributions(TPtrVect<TDistProxy>& list, TData& sample)
 {
     TShiftedSample shifted(sample);
-    const std::shared_ptr<const TFittedSample> kept = KeptFittedSample(sample);
     for (std::size_t i = 0; i < list.Size(); ++i) {
         TDistProxy* proxy = list[i];
         if (proxy == nullptr)
@@ -205,6 +204,6 @@ void FitDistributions(TPtrVect<TDistProxy>& list, TData& sample)
             dist.FitOk = false;
         if (!dist.FitOk)
             dist.ClearFreeParams();
-        proxy->KeepFittedSample(dist.FitOk ? kept : nullptr);
+        proxy->KeepFittedSample(dist.FitOk ? KeptFittedSample(sample, dist) : nullptr);
     }
 }

@@ -147,9 +147,9 @@ std::string NonFiniteText(double x)
     return x < 0 ? "-INF" : "INF";
 }
 
-}  // namespace
-
-std::string FormatNumber(double x, int p)
+// The forms of FormatNumber; with significantDecimals, the fixed form takes as many more decimals
+// as zeros follow the point, so that it too shows p significant digits.
+std::string ReportNumber(double x, int p, bool significantDecimals)
 {
     p = std::clamp(p, 1, MaxSignificantDigits);
     if (x == 0.0)
@@ -160,11 +160,37 @@ std::string FormatNumber(double x, int p)
     if (logAbs >= FixedFormatMinLog && logAbs < p) {
         if (x == std::trunc(x))
             return FormatWholeNumber(x);
-        std::string text = FixedText(x, p, p);
+        const int zerosAfterPoint = significantDecimals ? std::max(0, -ExactDecimal(x).PointPos) : 0;
+        std::string text = FixedText(x, p, p + zerosAfterPoint);
         TrimFixedZeros(text);
         return text;
     }
     return ExponentForm(x, p, 4);
+}
+
+}  // namespace
+
+std::string FormatNumber(double x, int p)
+{
+    return ReportNumber(x, p, false);
+}
+
+std::string FormatSignificant(double x, int p)
+{
+    return ReportNumber(x, p, true);
+}
+
+std::string FormatRoundTrip(double x)
+{
+    std::string text;
+    for (int p = 1; p <= MaxSignificantDigits; ++p) {
+        text = FormatSignificant(x, p);
+        double value = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        if (value == x)
+            break;
+    }
+    return text;
 }
 
 std::string FormatWholeNumber(double x)

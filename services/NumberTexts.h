@@ -18,6 +18,13 @@ extern std::atomic<char> ExportDelimiter;
 // fixed with trailing zeros trimmed for 1e-3 <= |x| < 10^p, else "d.dddE+dddd"; "INF", "-INF"
 // and "NAN" for the values that have no digits. Always the '.' separator.
 std::string FormatNumber(double x, int p);
+// FormatNumber's forms with p significant digits in each, also where zeros follow the point
+// (0.0012345678 at p = 8, which FormatNumber writes as 0.00123457): texts that grow digits until
+// they read back close enough to a value.
+std::string FormatSignificant(double x, int p);
+// The text of FormatSignificant with the fewest digits that reads back as x itself; the texts of
+// FormatNumber for the values that have no digits.
+std::string FormatRoundTrip(double x);
 // A whole x in all its digits at any size ("726688", "1000000000000000000000"), -0 as "0"; the
 // texts of FormatNumber for the values that have no digits. Always the '.' separator.
 std::string FormatWholeNumber(double x);

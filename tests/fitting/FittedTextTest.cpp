@@ -26,6 +26,8 @@ constexpr int ExpId = 1;
 constexpr int GammaId = 2;
 constexpr int NormalId = 4;
 constexpr int WeibullId = 5;
+constexpr int ChiSqrId = 10;
+constexpr int PowerFuncId = 28;
 constexpr int UniformId = 9;
 constexpr int WakebyId = 16;
 constexpr int GenParetoId = 22;
@@ -126,6 +128,15 @@ void ExpectTextsHoldTheSample(int type, const std::vector<double>& values, const
         }
     }
     EXPECT_GT(fitted, 0) << name;
+}
+
+std::vector<double> SmallParamSample(const std::string& name)
+{
+    const FixtureTable table = LoadFixture("small_param_" + name + ".csv");
+    std::vector<double> values;
+    for (const auto& row : table.rows)
+        values.push_back(row[table.Column("x")]);
+    return values;
 }
 
 // Values from `from` over `width`, denser towards the upper end.
@@ -354,20 +365,33 @@ TEST_F(FittedTextTest, WholeParametersAreWrittenAsWholeNumbers)
     EXPECT_EQ(ReadBack(hyper)->Params[2].Value[0], population);
 }
 
-// A sample beyond the kept size is checked on values at equally spaced ranks, its extremes among
-// them, weighted so that their mean is the sample's by the trapezoid rule; the texts still give
-// the whole sample nearly its fitted log-likelihood.
-TEST_F(FittedTextTest, ALargeSampleIsCheckedOnRanksThatSpanIt)
+// A sample beyond the kept size is checked on both of its ends and its values of lowest fitted
+// density whole, and on the others at equally spaced ranks, weighted so that their mean is the
+// sample's by the trapezoid rule; the texts still give the whole sample nearly its fitted
+// log-likelihood.
+TEST_F(FittedTextTest, ALargeSampleIsCheckedOnItsEndsItsOutliersAndRanksThatSpanIt)
 {
     std::vector<double> values;
     for (int k = 0; k < 20000; ++k)
         values.push_back(12345.6037 + 0.04 * std::pow((k * 7919 % 20000) / 19999.0, 2.0));
     TData sample = Prepared(dtContinuous, values);
-    const std::shared_ptr<const TFittedSample> kept = KeptFittedSample(sample);
-    ASSERT_EQ(kept->Values.size(), LikelihoodCheckNodes + 1);
-    EXPECT_EQ(kept->Values.front(), sample.Min());
-    EXPECT_EQ(kept->Values.back(), sample.Max());
-    EXPECT_TRUE(std::is_sorted(kept->Values.begin(), kept->Values.end()));
+    TDist normal(NormalId);
+    double params[] = {12345.62, 0.012};
+    ASSERT_TRUE(normal.SetParams(params));
+    const std::shared_ptr<const TFittedSample> kept = KeptFittedSample(sample, normal.Distribution());
+    ASSERT_EQ(kept->Values.size(), LikelihoodCheckNodes + 1 + 2 * LikelihoodCheckTail + LikelihoodCheckLowDensities);
+    std::vector<double> sorted = kept->Values;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t k = 0; k < LikelihoodCheckTail; ++k) {
+        EXPECT_TRUE(std::binary_search(sorted.begin(), sorted.end(), sample.Values[k])) << k;
+        EXPECT_TRUE(std::binary_search(sorted.begin(), sorted.end(), sample.Values[sample.Values.size() - 1 - k])) << k;
+    }
+    // Beyond the tails, the normal's density is lowest at the values next to the upper tail: the
+    // lower end lies nearer its mean.
+    for (std::size_t k = 0; k < LikelihoodCheckLowDensities; ++k) {
+        const double x = sample.Values[sample.Values.size() - 1 - LikelihoodCheckTail - k];
+        EXPECT_TRUE(std::binary_search(sorted.begin(), sorted.end(), x)) << k;
+    }
     double weight = 0.0;
     double mean = 0.0;
     for (std::size_t k = 0; k < kept->Values.size(); ++k) {
@@ -390,4 +414,32 @@ TEST_F(FittedTextTest, ALargeSampleIsCheckedOnRanksThatSpanIt)
         EXPECT_GE(MeanLogLikelihood(*ReadBack(dist), dist.Distribution(), values),
                   MeanLogLikelihood(dist.Distribution(), dist.Distribution(), values) - LikelihoodLossPerValue);
     }
+}
+
+
+// Parameters between 0.001 and 0.1 (a free location just below a smallest value of 0.0123 or so,
+// a small scale, a uniform's ends 1.5e-16 apart at 0.0055555) need more significant digits than
+// the output precision, up to the values themselves. A sample of 4098 values, four of them far
+// above the rest, is thinned for the check: the power function's loss lies in those four.
+TEST_F(FittedTextTest, SmallParametersAndLargeSamplesKeepTheFit)
+{
+    std::vector<double> nearUniform;
+    for (int k = 0; k < 50; ++k)
+        nearUniform.push_back(0.0055555 + k * 3e-18);
+    struct TCase {
+        const char* Name;
+        std::vector<int> Only;  // every family when empty
+        std::vector<double> Values;
+    };
+    const TCase cases[] = {
+        {"chisqr", {ChiSqrId}, SmallParamSample("chisqr")},
+        {"gamma", {GammaId}, SmallParamSample("gamma")},
+        {"gamma_small_scale", {GammaId}, SmallParamSample("gamma_small_scale")},
+        {"weibull", {WeibullId}, SmallParamSample("weibull")},
+        {"uniform", {UniformId}, nearUniform},
+        {"large", {PowerFuncId}, SmallParamSample("large")},
+        {"large", {}, SmallParamSample("large")},
+    };
+    for (const TCase& c : cases)
+        ExpectTextsHoldTheSample(dtContinuous, c.Values, c.Name, c.Only, {5});
 }

@@ -88,6 +88,44 @@ TEST(FormatNumber, CasesOfTheReportFormat)
         EXPECT_EQ(FormatNumber(c.X, c.P), c.Expected) << "x = " << c.X << ", p = " << c.P;
 }
 
+// Past the output precision, fitted texts grow significant digits in every form, also where zeros
+// follow the point; the expected texts are Python's "%.<p>g" digits in the report forms.
+TEST(FormatSignificant, ShowsSignificantDigitsInEveryForm)
+{
+    const TFormatCase cases[] = {
+        {0.0012345678, 8, "0.0012345678"},
+        {0.00888, 17, "0.0088800000000000007"},
+        {0.05, 2, "0.05"},
+        {-0.0099999, 2, "-0.01"},
+        {12345.67, 5, "12346.0"},
+        {0.0001234, 5, "1.2340E-0004"},
+        {3.0, 5, "3"},
+        {NaN, 5, "NAN"},
+    };
+    for (const TFormatCase& c : cases)
+        EXPECT_EQ(FormatSignificant(c.X, c.P), c.Expected) << "x = " << c.X << ", p = " << c.P;
+    EXPECT_EQ(FormatNumber(0.0012345678, 8), "0.00123457");
+}
+
+// The digits of Python's repr (the shortest text that reads back as the double) in the report
+// forms.
+TEST(FormatRoundTrip, WritesTheFewestDigitsThatReadBackAsTheValue)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.1 + 0.2, "0.30000000000000004"},
+        {0.0055555000000001489, "0.005555500000000149"},
+        {0.0123 / 7.0, "0.001757142857142857"},
+        {2.0 / 3e7, "6.666666666666667E-0008"},
+        {1e20, "1E+0020"},
+        {123456.7, "123456.7"},
+        {-3.0, "-3"},
+        {-Inf, "-INF"},
+        {NaN, "NAN"},
+    };
+    for (const auto& [x, expected] : cases)
+        EXPECT_EQ(FormatRoundTrip(x), expected) << "x = " << x;
+}
+
 // Whole parameters: every digit at any size, where the report format would write an exponent.
 TEST(FormatWholeNumber, WritesEveryDigit)
 {

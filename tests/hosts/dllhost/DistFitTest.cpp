@@ -134,6 +134,25 @@ TEST_F(DistFit, FittedTextKeepsTheFittedLogLikelihood)
     EXPECT_TRUE(std::regex_match(hyper, std::regex(R"(Hypergeom\(100; 50000; [0-9]{6}\))"))) << hyper;
 }
 
+// Fifty values 1.5e-16 apart in all near 0.0055555: the uniform's ends need every digit of the
+// fitted values (at the output precision, Uniform(0.00555; 0.00556) loses 25 per value). Its
+// log-likelihood per value is at most -ln(max - min); the fitted ends lie a few units of the last
+// place outside the sample, some 2.5% of its range.
+TEST_F(DistFit, FittedTextOfSmallEndsKeepsTheFit)
+{
+    std::vector<double> data;
+    for (int k = 0; k < 50; ++k)
+        data.push_back(0.0055555 + k * 3e-18);
+    const std::string fitted = Fit("Uniform", data, "");
+    double written = 0.0;
+    for (const double x : data) {
+        double density = 0.0;
+        ASSERT_EQ(Dll().qvDistFunc(14, fitted.c_str(), x, &density), 0) << fitted;
+        written += std::log(density) / static_cast<double>(data.size());
+    }
+    EXPECT_GE(written, -std::log(data.back() - data.front()) - 0.05) << fitted;
+}
+
 TEST_F(DistFit, TextIsCutToTheBuffer)
 {
     std::vector<double> data = Sample();

@@ -341,6 +341,27 @@ TEST_F(DistTextHost, DistFitTextKeepsTheFittedLogLikelihood)
     EXPECT_TRUE(std::regex_match(hyper.Text, std::regex(R"(Hypergeom\(100; 50000; [0-9]{6}\))"))) << hyper.Text;
 }
 
+// Fifty values 1.5e-16 apart in all near 0.0055555: the uniform's ends need every digit of the
+// fitted values (at the output precision, Uniform(0.00555; 0.00556) loses 25 per value). Its
+// log-likelihood per value is at most -ln(max - min); the fitted ends lie a few units of the last
+// place outside the sample, some 2.5% of its range.
+TEST_F(DistTextHost, DistFitTextOfSmallEndsKeepsTheFit)
+{
+    TXlHost& host = OpenHost(12);
+    std::vector<double> values;
+    for (int k = 0; k < 50; ++k)
+        values.push_back(0.0055555 + k * 3e-18);
+    const THostValue answer = host.Call("DistFit", {Text("Uniform"), NumberColumn(values), THostValue::Missing()});
+    ASSERT_EQ(answer.Type, xltypeStr);
+    double written = 0.0;
+    for (const double x : values) {
+        const THostValue density = host.Call("DistPdf", {answer, THostValue::Number(x)});
+        ASSERT_EQ(density.Type, xltypeNum) << answer.Text;
+        written += std::log(density.Num) / static_cast<double>(values.size());
+    }
+    EXPECT_GE(written, -std::log(values.back() - values.front()) - 0.05) << answer.Text;
+}
+
 // The host's decimal separator reaches the fitted texts; messages keep their full stops.
 TEST_F(DistTextHost, DistFitWritesTheHostsDecimalSeparator)
 {
