@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/BenchArguments.h"
 #include "distributions/DistBase.h"
 #include "distributions/DistFactory.h"
 
@@ -30,8 +31,10 @@ double Evaluate(TDistBase& dist, const char* function, double x)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1)
+        RefuseArgument(argv[1], "usage: qv_eval_families < LINES   (see bench/sweep_families.py)\n");
     char line[1024];
     while (std::fgets(line, sizeof line, stdin)) {
         int id = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchArguments.h"
 #include "bench/FitSamples.h"
 #include "distributions/Data.h"
 #include "fitting/Dist.h"
@@ -62,6 +63,15 @@ long MaxResidentKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// Whether the display name of a fittable family starts with prefix.
+bool NamesAFittableFamily(const std::string& prefix)
+{
+    for (int id = 1; id <= DistCount; ++id)
+        if (IsDistFittable(id) && std::string(GetDistName(id).Data()).rfind(prefix, 0) == 0)
+            return true;
+    return false;
 }
 
 // Fits and tests every family of one kind (or only those whose name starts with only, where that
@@ -128,18 +138,19 @@ int main(int argc, char** argv)
             std::fputs(Usage, stdout);
             return 0;
         } else if (std::isdigit(static_cast<unsigned char>(arg[0]))) {
-            sizes.push_back(std::atoi(arg.c_str()));
+            const std::optional<long> size = WholeArgument(arg, MinSampleSize, 100000000);
+            if (!size)
+                RefuseArgument(arg, Usage);
+            sizes.push_back(static_cast<int>(*size));
         } else {
             only = arg;
         }
     }
+    if (!only.empty() && !NamesAFittableFamily(only))
+        RefuseArgument(only, Usage);
     if (sizes.empty())
         sizes = {1000, 10000, 100000};
     for (int n : sizes) {
-        if (n < MinSampleSize) {
-            std::fprintf(stderr, "sample size %d: at least %d values\n", n, MinSampleSize);
-            return 1;
-        }
         double total = 0.0;
         for (bool discrete : {false, true}) {
             const TData sample = MakeSample(n, discrete, continuous->Kind);

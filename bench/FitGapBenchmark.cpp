@@ -1,6 +1,7 @@
 // The longest time a fit of each family goes without reporting to its progress object, and how
 // long it runs on after a cancel, on a fixed large sample; run by hand in a Release build.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchArguments.h"
 #include "bench/FitSamples.h"
 #include "distributions/Data.h"
 #include "distributions/DistCatalogue.h"
@@ -137,21 +139,36 @@ private:
 // variant, seconds, polls, seconds to the first poll, the longest gap between polls (the start
 // and the end of the fit count as polls) and, with CANCEL_AFTER (seconds into each fit, -1 for
 // none), the seconds the fit ran on after the cancel.
+constexpr const char* Usage =
+    "usage: qv_bench_fit_gaps [SIZE [SAMPLE [CANCEL_AFTER [ID...]]]]\n"
+    "  SIZE at least 5 (default 250,000); SAMPLE weibull, normal, cauchy, lognormal, uniform, ties or own;\n"
+    "  CANCEL_AFTER seconds into each fit, -1 for none; ID a catalogue id from 1 to 57\n";
+
+constexpr std::array<std::string_view, 7> SampleKinds = {"weibull", "normal", "cauchy", "lognormal",
+                                                          "uniform", "ties", "own"};
+
 int main(int argc, char** argv)
 {
-    const int n = argc > 1 ? std::atoi(argv[1]) : DefaultSize;
+    const std::optional<long> size = argc > 1 ? WholeArgument(argv[1], 5, 100000000) : DefaultSize;
+    if (!size)
+        RefuseArgument(argv[1], Usage);
+    const int n = static_cast<int>(*size);
     const std::string kind = argc > 2 ? argv[2] : "weibull";
-    const double cancelAfter = argc > 3 ? std::atof(argv[3]) : -1.0;
+    if (std::find(SampleKinds.begin(), SampleKinds.end(), kind) == SampleKinds.end())
+        RefuseArgument(kind, Usage);
+    const std::optional<double> cancelAfter = argc > 3 ? NumberArgument(argv[3]) : -1.0;
+    if (!cancelAfter)
+        RefuseArgument(argv[3], Usage);
     std::vector<int> ids;
-    for (int i = 4; i < argc; ++i)
-        ids.push_back(std::atoi(argv[i]));
+    for (int i = 4; i < argc; ++i) {
+        const std::optional<long> id = WholeArgument(argv[i], 1, DistCount);
+        if (!id)
+            RefuseArgument(argv[i], Usage);
+        ids.push_back(static_cast<int>(*id));
+    }
     if (ids.empty())
         for (int id = 1; id <= DistCount; ++id)
             ids.push_back(id);
-    if (n < 5) {
-        std::fprintf(stderr, "sample size %d: at least 5 values\n", n);
-        return 1;
-    }
     std::printf("family,variant,seconds,polls,first_poll,longest_gap,run_on\n");
     for (const int id : ids) {
         if (!IsDistFittable(id) || DistCreators[id] == nullptr)
@@ -160,7 +177,7 @@ int main(int argc, char** argv)
             const double lower = dist->Distribution().Lower;
             TData working = MakeSample(n, kind, dist->Distribution());
             dist->Distribution().Lower = lower;
-            TPollRecorder recorder(cancelAfter);
+            TPollRecorder recorder(*cancelAfter);
             dist->Distribution().Progress = &recorder;
             TPtrVect<TDistProxy> list(false);
             list.Add(dist.get());

@@ -8,6 +8,8 @@
 // only the import of a generated 1 GiB text file, so that the peak memory is its own; with
 // "longline [MiB]", only the import of a file of one line of that many MiB (default 64) of
 // one-digit fields. Run by hand in a Release build.
+#include "bench/BenchArguments.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -335,16 +337,32 @@ void TimeLongLineImport(int mebibytes)
 
 }  // namespace
 
+constexpr const char* Usage = "usage: qv_bench_import [BOOK.xls [SHARED.xls]]\n"
+                              "       qv_bench_import large\n"
+                              "       qv_bench_import longline [MiB]   (MiB from 1 to 4,096)\n";
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "large") {
+        if (argc > 2)
+            RefuseArgument(argv[2], Usage);
         TimeLargeTextImport();
         return 0;
     }
     if (argc > 1 && std::string(argv[1]) == "longline") {
-        TimeLongLineImport(argc > 2 ? std::atoi(argv[2]) : 64);
+        if (argc > 3)
+            RefuseArgument(argv[3], Usage);
+        const std::optional<long> mebibytes = argc > 2 ? WholeArgument(argv[2], 1, 4096) : 64;
+        if (!mebibytes)
+            RefuseArgument(argv[2], Usage);
+        TimeLongLineImport(static_cast<int>(*mebibytes));
         return 0;
     }
+    if (argc > 3)
+        RefuseArgument(argv[3], Usage);
+    for (int i = 1; i < argc; ++i)
+        if (!std::filesystem::is_regular_file(argv[i]))
+            RefuseArgument(argv[i], Usage);
     if (argc > 2)
         TimeSharedTextWorkbook(argv[2]);
     TimeWideTextImport();

@@ -11,6 +11,8 @@
 // the window with the project), the longest stretch without a pass of the message loop (the
 // program's chance to show progress and repaint), its memory and the rise of its peak memory. Run by hand in a Release build,
 // never by CTest.
+#include "bench/BenchArguments.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -46,6 +48,8 @@
 #include "services/Tags.h"
 
 namespace {
+
+constexpr const char* Usage = "usage: qv_bench_project [large [/FILE]] [tables [N]] [texts [N]] [fit [N]]\n";
 
 using TClock = std::chrono::steady_clock;
 
@@ -290,10 +294,8 @@ void RunCase(int argc, char** argv, const std::string& name, const char* argumen
             ManyItems(main, watch, argument ? std::atoi(argument) : 100000, ikTable);
         else if (name == "texts")
             ManyItems(main, watch, argument ? std::atoi(argument) : 20000, ikResText);
-        else if (name == "fit")
-            Fit(main, watch, argument ? std::atoi(argument) : 250000);
         else
-            std::printf("unknown case %s\n", name.c_str());
+            Fit(main, watch, argument ? std::atoi(argument) : 250000);
         std::fflush(stdout);
         main.SetSaved(true);
         main.close();
@@ -310,9 +312,14 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::vector<std::pair<std::string, const char*>> cases;
     for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name != "large" && name != "tables" && name != "texts" && name != "fit")
+            RefuseArgument(name, Usage);
         const bool hasArgument = i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0])) != 0;
-        const bool hasPath = i + 1 < argc && std::string(argv[i]) == "large" && argv[i + 1][0] == '/';
-        cases.emplace_back(argv[i], hasArgument || hasPath ? argv[i + 1] : nullptr);
+        const bool hasPath = i + 1 < argc && name == "large" && argv[i + 1][0] == '/';
+        if (hasArgument && (name == "large" || !WholeArgument(argv[i + 1], 1, 100000000)))
+            RefuseArgument(argv[i + 1], Usage);
+        cases.emplace_back(name, hasArgument || hasPath ? argv[i + 1] : nullptr);
         if (hasArgument || hasPath)
             ++i;
     }

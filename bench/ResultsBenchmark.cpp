@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchArguments.h"
 #include "results/Frfit.h"
 #include "tests/common/WindowEnvironment.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
+    // Qt has taken its own options out of the arguments; this program takes no other.
+    if (QApplication::arguments().size() > 1)
+        RefuseArgument(QApplication::arguments().at(1).toStdString(), "usage: qv_bench_results\n");
     const TWindowEnvironment environment;
 
     constexpr int n = 100000;

@@ -13,11 +13,13 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/BenchArguments.h"
 #include "distributions/Data.h"
 #include "distributions/DistBase.h"
 #include "fitting/Dist.h"
@@ -230,11 +232,12 @@ int main(int argc, char** argv)
     }
     if (argc == 3) {
         TMleSettings settings = MleSettings.Get();
-        settings.IterationFactor = std::atoi(argv[2]);
-        if (settings.IterationFactor < 1) {
-            std::fprintf(stderr, "iteration factor must be a positive whole number\n");
+        const std::optional<long> factor = WholeArgument(argv[2], 1, 1000000);
+        if (!factor) {
+            std::fprintf(stderr, "iteration factor must be a whole number from 1 to 1,000,000\n");
             return 1;
         }
+        settings.IterationFactor = static_cast<int>(*factor);
         MleSettings.Set(settings);
     }
     const std::string dir = argv[1];

@@ -3,6 +3,8 @@
 // build, never by CTest:
 //   qv_bench_sheet            the three sizes, each in a process of its own
 //   qv_bench_sheet <rows>     one size
+#include "bench/BenchArguments.h"
+
 #include <QApplication>
 #include <QScrollBar>
 #include <QTableView>
@@ -129,10 +131,18 @@ int RunSize(int argc, char** argv, int rows)
 
 }  // namespace
 
+constexpr const char* Usage = "usage: qv_bench_sheet [ROWS]   (ROWS from 1 to 1,048,576)\n";
+
 int main(int argc, char** argv)
 {
-    if (argc > 1)
-        return RunSize(argc, argv, std::atoi(argv[1]));
+    if (argc > 2)
+        RefuseArgument(argv[2], Usage);
+    if (argc > 1) {
+        const std::optional<long> rows = WholeArgument(argv[1], 1, 1048576);
+        if (!rows)
+            RefuseArgument(argv[1], Usage);
+        return RunSize(argc, argv, static_cast<int>(*rows));
+    }
     int failures = 0;
     for (const int rows : {2500, 25000, 250000}) {
         const pid_t child = fork();

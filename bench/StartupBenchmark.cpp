@@ -9,6 +9,7 @@
 
 #include "app/Fmmain.h"
 #include "app/Startup.h"
+#include "bench/BenchArguments.h"
 #include "services/SettingsStore.h"
 
 int main(int argc, char** argv)
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
     const TClock::time_point start = TClock::now();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
+    // Qt has taken its own options out of the arguments; this program takes no other.
+    if (QApplication::arguments().size() > 1)
+        RefuseArgument(QApplication::arguments().at(1).toStdString(), "usage: qv_bench_startup\n");
     std::setlocale(LC_NUMERIC, "C");
     TMemorySettingsStore settings;
     SetSettingsStore(&settings);

@@ -76,9 +76,11 @@ constexpr char ModeSearch[] =
 constexpr char OtherBasin[] =
     "<p>A search ends in one of the two basins, or on the ridge short of the limit; the other is "
     "tried as well, and the higher is kept: the limit distribution&rsquo;s own fit, with the location fixed "
-    "or free as here, placed far out on the ridge (k = 10<sup>9</sup>), and where the search ran out "
-    "along the ridge (k above 1,000), a search started from the log-logistic fit (k = 1) with the same "
-    "location. On a sample of more than 300 values without weights, each of these is first tried on "
+    "or free as here, placed far out on the ridge (k = 10<sup>9</sup>), and a search started from the "
+    "log-logistic fit (k = 1) with the same location. That search runs where the first ran out along "
+    "the ridge (k above 1,000), where it stopped short of that but the limit&rsquo;s fit placed on the "
+    "ridge already scores better than where it stopped (it was on its way out), and with a fixed "
+    "location on every sample of 300 values or fewer. On a sample of more than 300 values without weights, each of these is first tried on "
     "300 evenly spaced order statistics (and above 40,000 values on 10,000) and made on the whole "
     "sample only where it wins there. This runs only where k, &alpha; and &beta; are free and no value "
     "lies on a fixed location.</p>";
@@ -365,8 +367,11 @@ const std::vector<TFamilyText> FamilyTexts = {
      "&beta; alone, with one maximum between the harmonic and the arithmetic mean of y: Brent's search in "
      "ln &beta; finds it, and that is the maximum-likelihood fit. (Where it fails, a Nelder&ndash;Mead "
      "search from the start below gives the fit.)</p>"
-     "<p>The start of a search: &beta; is the ratio of the mean of &radic;y to the mean of 1/&radic;y, and "
-     "&alpha; the root mean square of &radic;(y/&beta;) &minus; &radic;(&beta;/y).</p>"},
+     "<p>The start of a search is taken from the positive values x of the sample as the search receives "
+     "it: with &gamma; fixed the sample is measured from &gamma; first, with &gamma; free it is the sample "
+     "moved so that the location&rsquo;s start lies at 0. &beta; is the ratio of the mean of "
+     "&radic;x to the mean of 1/&radic;x, and &alpha; the root mean square of &radic;(x/&beta;) &minus; "
+     "&radic;(&beta;/x).</p>"},
     {"f-dist", "x &ge; 0",
      "<p>f(x) = (&nu;<sub>1</sub>x)<sup>&nu;<sub>1</sub>/2</sup> &nu;<sub>2</sub><sup>&nu;<sub>2</sub>/2</sup> / "
      "(x (&nu;<sub>1</sub>x + &nu;<sub>2</sub>)<sup>(&nu;<sub>1</sub>+&nu;<sub>2</sub>)/2</sup> "
@@ -503,10 +508,14 @@ const std::vector<TFamilyText> FamilyTexts = {
      "(1+z)<sup>&alpha;<sub>1</sub>+&alpha;<sub>2</sub></sup>), z = (x&minus;&gamma;)/&beta;</p>"
      "<p>F(x) = I<sub>z/(1+z)</sub>(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>)</p>",
      "<p>&alpha;<sub>1</sub>, &alpha;<sub>2</sub> and &beta; start at 1; a Nelder&ndash;Mead search of the "
-     "log-likelihood gives the fit. When values lie on a fixed location, &alpha;<sub>1</sub> stays at 1. "
-     "With the location fixed, a search that ends with both shapes above 100, where the likelihood is "
-     "nearly flat along the ridge on which they grow together, is searched once more from where it "
-     "stopped.</p>"
+     "log-likelihood gives the fit.</p>"
+     "<p>With the location fixed, three searches can run. The first searches &alpha;<sub>1</sub>, "
+     "&alpha;<sub>2</sub> and &beta; together. Where it ends with both shapes above 100, where the "
+     "likelihood is nearly flat along the ridge on which they grow together, a second one starts afresh "
+     "from where it stopped. The third is the gamma limit below, tried after every such fit. When values "
+     "lie on the fixed location, only the first runs, over &alpha;<sub>2</sub> and &beta; with "
+     "&alpha;<sub>1</sub> held at 1. With the location free, the search of all four parameters is "
+     "followed by the gamma limit where the search did not reach it (below).</p>"
      "<p>As &alpha;<sub>2</sub> and &beta; grow together with &beta;/&alpha;<sub>2</sub> held, the family tends "
      "to the gamma distribution with shape &alpha;<sub>1</sub>, that scale and the same location, and a search "
      "along that ridge crawls. With the other parameters free, the gamma&rsquo;s own maximum-likelihood fit "
