@@ -9,7 +9,8 @@
  * Return codes, the same for every function:
  *    0  success
  *   -1  failure: an exception was caught, the host's data were refused, a text buffer is too
- *       small or a pointer is null, or the function code is not supported
+ *       small or a pointer is null, the function code is not supported, or a call that needs
+ *       windows (qvSetAppHandle(0), qvInitialize, qvMessageInfo) found no window system
  *   -2  qvInitialize while the library is initialised
  *   -3  a command (qvFinalize, qvCmdFit ... qvCmdHelpAbout) before qvInitialize
  *   -7  qvCmdFit with fewer than five values
@@ -31,7 +32,11 @@
  *
  * Threads: call everything from the host's user-interface thread; the library creates no thread.
  * Windows are shown modally inside the calls that show them; a process without a Qt application
- * gets one from the library at the first call that needs it.
+ * gets one from the library at the first call that needs it. The library makes one only where a
+ * window system answers: QT_QPA_PLATFORM names a platform that needs no display server (such as
+ * offscreen), or the X server of DISPLAY or the compositor of WAYLAND_DISPLAY accepts a
+ * connection. Without one the calls that need windows answer -1 (the commands then -3, as
+ * qvInitialize did not succeed) and every other call works.
  *
  * Texts are UTF-8 strings ended by NUL; the library only writes into the host's buffers.
  * The ordinals of the Windows build become the order of the declarations below.
@@ -104,7 +109,7 @@ QV_API int qvInitialize(void);
 /* 14. Frees the windows. -3 when not initialised. */
 QV_API int qvFinalize(void);
 /* 19. An information box with the text, and a Help button for a non-zero help context (a
- *     catalogue id: its distribution help page). */
+ *     catalogue id: its distribution help page). -1 without a window system. */
 QV_API int qvMessageInfo(const char* text, int helpContext);
 /* 21. Fits the distributions chosen in the fitting options to the sample and shows the results
  *     window until the user closes it. dataType 1 continuous, 2 discrete; weightMode 1 plain

@@ -272,8 +272,9 @@ int qvMessageInfo(const char* text, int helpContext)
 {
     try {
         AttachLibrary();
-        if (EnsureApplication())
-            ShowInfoMessage(text != nullptr ? text : "", helpContext);
+        if (!EnsureApplication())
+            return -1;
+        ShowInfoMessage(text != nullptr ? text : "", helpContext);
     } catch (...) {
     }
     return 0;

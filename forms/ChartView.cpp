@@ -75,7 +75,8 @@ void FitAxis(TChartAxisView& axis, double least, double greatest)
 
 // The row under the axes that holds the legend. The legend keeps the size its entries need,
 // centred, with as many entries to a line (at most four) as the plot's width has room for, and a
-// pixel to spare on the right, where its border is drawn just outside its rectangle.
+// pixel to spare on the right, where its border is drawn just outside its rectangle. A hidden
+// legend takes no room: the layout would otherwise keep its lines empty under the axes.
 class TLegendRow final : public QCPLayoutGrid {
 public:
     explicit TLegendRow(QCPLegend& legend) : Legend(legend)
@@ -85,7 +86,6 @@ public:
         addElement(0, 0, new QCPLayoutElement(legend.parentPlot()));
         addElement(0, 1, &legend);
         addElement(0, 2, right);
-        setMargins(QMargins(0, 0, 0, 4));
         Legend.setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
     }
 
@@ -98,9 +98,20 @@ public:
 
 private:
     static constexpr int MostPerLine = 4;
+    static constexpr int BottomGap = 4;
+    // The least size that the layout takes as set (0 means "as the contents need").
+    static constexpr int Collapsed = 1;
 
     void FitLegend()
     {
+        if (!Legend.visible()) {
+            setMargins(QMargins());
+            Legend.setMinimumSize(Collapsed, Collapsed);
+            Legend.setMaximumSize(Collapsed, Collapsed);
+            return;
+        }
+        setMargins(QMargins(0, 0, 0, BottomGap));
+        Legend.setMinimumSize(0, 0);
         const int room = Legend.parentPlot()->viewport().width() - margins().left() - margins().right() - 1;
         Legend.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         int perLine = MostPerLine;

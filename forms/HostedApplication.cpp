@@ -2,20 +2,30 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QPointer>
 
 namespace {
 
-// The arguments must live as long as the application object.
-int HostArgc = 1;
+// The arguments must live as long as the application object: the name, and the platform that
+// was probed, so that Qt starts no other.
+int HostArgc = 3;
 char HostArgv0[64] = "";
-char* HostArgv[] = {HostArgv0, nullptr};
+char PlatformOption[] = "-platform";
+std::string PlatformName;
+char* HostArgv[] = {HostArgv0, PlatformOption, nullptr, nullptr};
 
 // The application object in use, whoever made it; guarded, so a foreign one that goes is seen.
 QPointer<QCoreApplication> Application;
@@ -43,7 +53,106 @@ void KeepQtLoaded()
     dl_iterate_phdr(KeepLoaded, nullptr);
 }
 
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The connection that Qt's X11 platform makes first, through the X protocol library that the
+// platform loads anyway; without that library the platform cannot start either.
+bool ConnectsToXServer(const std::string& display)
+{
+    if (display.empty())
+        return false;
+    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (xcb == nullptr)
+        return false;
+    using TConnect = void* (*)(const char*, int*);
+    using THasError = int (*)(void*);
+    using TDisconnect = void (*)(void*);
+    const auto connect = reinterpret_cast<TConnect>(dlsym(xcb, "xcb_connect"));
+    const auto hasError = reinterpret_cast<THasError>(dlsym(xcb, "xcb_connection_has_error"));
+    const auto disconnect = reinterpret_cast<TDisconnect>(dlsym(xcb, "xcb_disconnect"));
+    bool connected = false;
+    if (connect != nullptr && hasError != nullptr && disconnect != nullptr) {
+        // A connection that failed is still an object to free.
+        void* connection = connect(display.c_str(), nullptr);
+        connected = hasError(connection) == 0;
+        disconnect(connection);
+    }
+    dlclose(xcb);
+    return connected;
+}
+
+// The compositor's socket, found as a Wayland client finds it, and Qt's Wayland platform
+// installed beside the others.
+bool ConnectsToWayland(const std::string& display)
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms");
+    if (platforms.entryList({"libqwayland*"}, QDir::Files).isEmpty())
+        return false;
+    const std::string name = display.empty() ? "wayland-0" : display;
+    std::string path = name;
+    if (!name.starts_with('/')) {
+        const std::string runtime = Environment("XDG_RUNTIME_DIR");
+        if (runtime.empty())
+            return false;
+        path = runtime + "/" + name;
+    }
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    const bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(socket);
+    return connected;
+}
+
+bool CanStart(const THostedPlatformEnvironment& environment, std::string_view candidate)
+{
+    const std::string_view name = candidate.substr(0, candidate.find(':'));
+    if (name.empty())
+        return false;
+    if (name == "xcb")
+        return environment.XServerReachable(environment.Display);
+    if (name.starts_with("wayland"))
+        return environment.WaylandReachable(environment.WaylandDisplay);
+    return true;
+}
+
 }  // namespace
+
+THostedPlatformEnvironment THostedPlatformEnvironment::OfProcess()
+{
+    return {Environment("QT_QPA_PLATFORM"), Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"),
+            ConnectsToXServer, ConnectsToWayland};
+}
+
+std::string HostedPlatform(const THostedPlatformEnvironment& environment)
+{
+    if (environment.QpaPlatform.empty()) {
+        // Qt's own choice on this system is X11; a Wayland compositor serves when no X server does.
+        if (!environment.Display.empty() && CanStart(environment, "xcb"))
+            return "xcb";
+        if (!environment.WaylandDisplay.empty() && CanStart(environment, "wayland"))
+            return "wayland";
+        return {};
+    }
+    std::string_view candidates = environment.QpaPlatform;
+    while (!candidates.empty()) {
+        const std::size_t end = candidates.find(';');
+        const std::string_view candidate = candidates.substr(0, end);
+        if (CanStart(environment, candidate))
+            return std::string(candidate);
+        candidates = end == std::string_view::npos ? std::string_view() : candidates.substr(end + 1);
+    }
+    return {};
+}
 
 bool StartHostedApplication(const char* name)
 {
@@ -54,7 +163,14 @@ bool StartHostedApplication(const char* name)
     }
     if (Ours != nullptr)
         return false;
+    PlatformName = HostedPlatform(THostedPlatformEnvironment::OfProcess());
+    if (PlatformName.empty())
+        return false;
     qstrncpy(HostArgv0, name, sizeof HostArgv0);
+    // Qt takes the arguments that it reads out of the list; a later start lays them anew.
+    HostArgc = 3;
+    HostArgv[1] = PlatformOption;
+    HostArgv[2] = PlatformName.data();
     // Qt sets the process locale from the environment as it starts; the host's own number
     // formatting (its printf and strtod) must not change under it.
     const char* current = std::setlocale(LC_ALL, nullptr);

@@ -3,11 +3,32 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
-// Makes a QApplication named name when the process has none, and keeps the Qt libraries in the
-// process from then on: a host that unloads the library and loads it again must not unload and
-// reload Qt, whose process-wide state does not survive that. True when an application object
-// exists afterwards. The host's process locale is the same afterwards.
+// What decides the window system that a library can start in a host: the process's environment
+// and probes of the display servers it names.
+struct THostedPlatformEnvironment {
+    std::string QpaPlatform;     // QT_QPA_PLATFORM: candidates "name[:options]" separated by ';'
+    std::string Display;         // DISPLAY
+    std::string WaylandDisplay;  // WAYLAND_DISPLAY
+    std::function<bool(const std::string& display)> XServerReachable;
+    std::function<bool(const std::string& display)> WaylandReachable;
+
+    // The process's environment with probes that connect to the servers.
+    static THostedPlatformEnvironment OfProcess();
+};
+
+// The platform, with its options, that an application object can start on; empty when none
+// can. Qt ends the process when its platform fails to start, so a library starts one only where
+// its display server answers; a platform named explicitly that needs no display server is taken
+// as it stands.
+std::string HostedPlatform(const THostedPlatformEnvironment& environment);
+
+// Makes a QApplication named name when the process has none, on the platform of HostedPlatform,
+// and keeps the Qt libraries in the process from then on: a host that unloads the library and
+// loads it again must not unload and reload Qt, whose process-wide state does not survive that.
+// True when an application object exists afterwards; false, with nothing made, when no platform
+// can start. The host's process locale is the same afterwards.
 bool StartHostedApplication(const char* name);
 // Keeps the library that holds address in the process to its end. Qt keeps pointers into a
 // library that ran its widgets (the type registrations of Qt's own templates instantiated

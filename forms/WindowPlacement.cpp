@@ -23,7 +23,8 @@ public:
         if (event->type() == QEvent::Hide)
             Hidden = Window.geometry();
         else if (event->type() == QEvent::Show && Hidden.isValid())
-            Window.setGeometry(OntoVisibleScreen(QRect(Hidden.topLeft(), Window.size()), FrameMargins(Window)));
+            Window.setGeometry(OntoVisibleScreen(QRect(Hidden.topLeft(), Window.size()), FrameMargins(Window),
+                                                 Window.minimumSize()));
         return false;
     }
 
@@ -50,7 +51,7 @@ public:
         Window.removeEventFilter(this);
         deleteLater();
         if (!(Window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
-            Window.setGeometry(OntoVisibleScreen(Client, frame));
+            Window.setGeometry(OntoVisibleScreen(Client, frame, Window.minimumSize()));
         return false;
     }
 
@@ -79,7 +80,7 @@ void TWidgetPlacement::SetPlacement(const TWindowPlacement& placement)
         Window.setWindowState(Window.windowState() | Qt::WindowMaximized);
 }
 
-QRect OntoWorkArea(const QRect& client, const QMargins& frame, const QList<QRect>& workAreas)
+QRect OntoWorkArea(const QRect& client, const QMargins& frame, const QList<QRect>& workAreas, const QSize& minimum)
 {
     if (workAreas.isEmpty())
         return client;
@@ -95,19 +96,19 @@ QRect OntoWorkArea(const QRect& client, const QMargins& frame, const QList<QRect
         }
     }
     // A size saved on a larger screen would leave the title bar's buttons beyond the edge.
-    const QSize size = client.size().boundedTo(best->size().shrunkBy(frame)).expandedTo(QSize(1, 1));
+    const QSize size = client.size().boundedTo(best->size().shrunkBy(frame)).expandedTo(minimum).expandedTo(QSize(1, 1));
     const QSize outerSize = size.grownBy(frame);
     const int left = std::max(std::min(outer.left(), best->right() + 1 - outerSize.width()), best->left());
     const int top = std::max(std::min(outer.top(), best->bottom() + 1 - outerSize.height()), best->top());
     return {QPoint(left + frame.left(), top + frame.top()), size};
 }
 
-QRect OntoVisibleScreen(const QRect& client, const QMargins& frame)
+QRect OntoVisibleScreen(const QRect& client, const QMargins& frame, const QSize& minimum)
 {
     QList<QRect> workAreas;
     for (const QScreen* screen : QGuiApplication::screens())
         workAreas.append(screen->availableGeometry());
-    return OntoWorkArea(client, frame, workAreas);
+    return OntoWorkArea(client, frame, workAreas, minimum);
 }
 
 QMargins FrameMargins(const QWidget& window)
@@ -118,12 +119,23 @@ QMargins FrameMargins(const QWidget& window)
             outer.bottom() - inner.bottom()};
 }
 
-void PlaceOnWorkArea(QWidget& window, const QRect& client)
+void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likelyFrame)
 {
     const QMargins frame = FrameMargins(window);
-    window.setGeometry(OntoVisibleScreen(client, frame));
-    if (frame.isNull() && window.isWindow())
-        window.installEventFilter(new TFramedRefit(window, client));
+    if (!frame.isNull() || !window.isWindow()) {
+        window.setGeometry(OntoVisibleScreen(client, frame, window.minimumSize()));
+        return;
+    }
+    const QRect fitted = OntoVisibleScreen(client, likelyFrame, window.minimumSize());
+    if (!likelyFrame.isNull()) {
+        window.setGeometry(fitted);
+    } else {
+        // With no frame to go by, the place given is the frame's own corner: the manager puts
+        // the title bar there, on the work area, and the refit below sets the client exactly.
+        window.resize(fitted.size());
+        window.move(fitted.topLeft());
+    }
+    window.installEventFilter(new TFramedRefit(window, client));
 }
 
 TOwnedWhileShown::TOwnedWhileShown(QWidget& dialog, QWidget& owner) : Dialog(&dialog), Parent(dialog.parentWidget())

@@ -32,18 +32,22 @@ private:
 
 // A window's client rectangle moved as little as it takes for the window, frame included, to
 // lie on a work area: the one it overlaps most, else the first. A window larger than that work
-// area is made as large as it, frame included. No work areas: the rectangle as it is.
-QRect OntoWorkArea(const QRect& client, const QMargins& frame, const QList<QRect>& workAreas);
+// area is made as large as it, frame included, but no smaller than minimum; one that stays
+// taller keeps its title bar at the top of the work area. No work areas: the rectangle as it is.
+QRect OntoWorkArea(const QRect& client, const QMargins& frame, const QList<QRect>& workAreas,
+                   const QSize& minimum = {});
 
 // The same on the work areas of the screens that the program sees.
-QRect OntoVisibleScreen(const QRect& client, const QMargins& frame);
+QRect OntoVisibleScreen(const QRect& client, const QMargins& frame, const QSize& minimum = {});
 
 // The frame around a window's client area; before the window manager framed it, none.
 QMargins FrameMargins(const QWidget& window);
 
-// Gives a top-level window the client rectangle moved whole onto a work area; a window that the
-// window manager has not framed yet is fitted again once its frame is known.
-void PlaceOnWorkArea(QWidget& window, const QRect& client);
+// Gives a window the client rectangle moved whole onto a work area: every window that comes
+// back to a saved place goes through here. A top-level window that the window manager has not
+// framed yet is fitted with likelyFrame (another window's) or, without one, with its title bar
+// put on the work area, and fitted again once its frame is known.
+void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likelyFrame = {});
 
 // A dialog shown again comes back where it was hidden, whole on a work area, in place of the
 // toolkit's centring (which, from the second showing on, counts the frame twice).

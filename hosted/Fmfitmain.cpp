@@ -349,9 +349,10 @@ void TfFitMain::LoadPlacement()
     if (RestoreWindowPlacement(FitMainPlacementKey, FitMainPlacementValue, window))
         return;
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect(0, 0, FitMainWidth, FitMainHeight);
+    const QRect desktop = screen ? screen->availableGeometry() : QRect(0, 0, FitMainWidth, FitMainHeight);
     const TFitMainPlacement placement = DefaultFitMainPlacement(desktop.width(), desktop.height());
-    setGeometry(desktop.left() + placement.Left, desktop.top() + placement.Top, placement.Width, placement.Height);
+    PlaceOnWorkArea(*this, QRect(desktop.left() + placement.Left, desktop.top() + placement.Top, placement.Width,
+                                 placement.Height));
 }
 
 void TfFitMain::SavePlacement()

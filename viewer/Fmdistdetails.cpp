@@ -171,7 +171,7 @@ void TfDistDetails::SetDist(TDist* dist, TDetailsFit* fit)
     const int height = Params->NeededHeight + 2 + 30;
     setFixedHeight(height);
     if (isVisible())
-        setGeometry(OntoVisibleScreen(QRect(place, size()), FrameMargins(*this)));
+        PlaceOnWorkArea(*this, QRect(place, size()));
 }
 
 TDist* TfDistDetails::LiveDist()
@@ -264,7 +264,7 @@ void TfDistDetails::showEvent(QShowEvent* event)
     int top = 0;
     if (!KeyDistDetails.empty() && RegReadInteger(KeyDistDetails, "left", left) &&
         RegReadInteger(KeyDistDetails, "top", top))
-        setGeometry(OntoVisibleScreen(QRect(QPoint(left, top), size()), frame));
+        PlaceOnWorkArea(*this, QRect(QPoint(left, top), size()), frame);
     else if (MainWindow) {
         const QScreen* screen = MainWindow->screen();
         int insideTop = MainWindow->geometry().top();

@@ -656,3 +656,47 @@ TEST_F(ChartExportTest, PointMarkers)
 }
 
 }  // namespace
+
+// With the legend, the title and the axes hidden, a fit of many distributions keeps its plot as
+// large as the picture: nothing reserves the room of the hidden legend's lines.
+TEST(ChartLayout, PlotKeepsThePictureWithEverythingHidden)
+{
+    constexpr int SeriesCount = 65;
+    TChart chart;
+    std::vector<TLineSeries> series(SeriesCount);
+    for (int i = 0; i < SeriesCount; ++i) {
+        series[i].Title = "Distribution " + std::to_string(i + 1);
+        series[i].SeriesColor = 0x101010 * (i % 15);
+        for (int x = 0; x <= 10; ++x)
+            series[i].AddXY(x, (x + i) % 7);
+        chart.AddSeries(series[i]);
+    }
+    chart.Settings.TitleText = "Density";
+    const QSize size(500, 400);
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden);
+        chart.Settings.LegendVisible = !hidden;
+        chart.Settings.TitleVisible = !hidden;
+        TChartView view = DefaultChartView(chart);
+        view.Left.Visible = view.Bottom.Visible = !hidden;
+        QCustomPlot plot;
+        DrawChartAt(plot, chart, view, size);
+        plot.toPixmap(size.width(), size.height());
+        if (hidden)
+            EXPECT_GT(plot.axisRect()->outerRect().height(), size.height() * 9 / 10);
+        else
+            EXPECT_LT(plot.axisRect()->outerRect().height(), size.height() * 2 / 3);
+    }
+    // Shown again on the same plot, the legend takes its lines back.
+    QCustomPlot plot;
+    DrawChartAt(plot, chart, DefaultChartView(chart), size);
+    chart.Settings.LegendVisible = false;
+    DrawChart(plot, chart, DefaultChartView(chart));
+    plot.toPixmap(size.width(), size.height());
+    const int withoutLegend = plot.axisRect()->outerRect().height();
+    chart.Settings.LegendVisible = true;
+    DrawChart(plot, chart, DefaultChartView(chart));
+    plot.toPixmap(size.width(), size.height());
+    EXPECT_GT(withoutLegend, size.height() * 8 / 10);
+    EXPECT_LT(plot.axisRect()->outerRect().height(), withoutLegend - 100);
+}

@@ -298,6 +298,9 @@ TEST(WindowPlacement, OntoWorkArea)
     for (const TCase& c : cases)
         EXPECT_EQ(OntoWorkArea(c.Client, frame, screens), c.Expected) << c.Client.x() << "," << c.Client.y();
     EXPECT_EQ(OntoWorkArea(QRect(-500, -500, 10, 10), frame, {}), QRect(-500, -500, 10, 10));
+    // A window that cannot be made as small as the work area keeps its title bar on it.
+    EXPECT_EQ(OntoWorkArea(QRect(100, -300, 400, 1100), frame, screens, QSize(300, 1050)), QRect(100, 20, 400, 1050));
+    EXPECT_EQ(OntoWorkArea(QRect(100, 100, 400, 300), frame, screens, QSize(300, 200)), QRect(100, 100, 400, 300));
 }
 
 // The details window keeps its place from one showing to the next, and a place off the

@@ -2,7 +2,10 @@
 // engine library, and the automation library. A range selected in the host is fitted through
 // the add-in and the results arrive.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numeric>
+#include <string>
 
 #include <QApplication>
 #include <QTextBrowser>
@@ -97,6 +100,41 @@ TEST_F(TRoadTest, SelectARangeFitAndTheResultsArrive)
     EXPECT_NE(results.find("Exponential"), std::string::npos) << results.substr(0, 400);
     EXPECT_EQ(host.UdfCalls.size(), 1u);
     EXPECT_EQ(host.UdfCalls[0][3].Text, "Sheet1!$A$1:$A$20");
+}
+
+// A host process without a window system: the engine behind the server makes no application
+// object, the worksheet functions answer, the commands return, and the process ends normally.
+[[noreturn]] void CallEverythingWithoutDisplay(TXlHost& host, const std::vector<double>& sample)
+{
+    std::string line = "Application=" + std::string(QApplication::instance() != nullptr ? "made" : "none") + " ";
+    const THostValue half = host.Call("DistCdf", {THostValue::String("Normal(1; 0)"), THostValue::Number(0)});
+    line += "DistCdf=" + (half.Type == xltypeNum ? std::to_string(half.Num) : "type " + std::to_string(half.Type)) + " ";
+    for (std::size_t i = 0; i < sample.size(); ++i)
+        host.ActiveSheet().Cells[{static_cast<int>(i), 0}] = THostValue::Number(sample[i]);
+    host.Selection = THostValue::Reference(0, XLREF12{0, static_cast<int>(sample.size()) - 1, 0, 0});
+    host.Udf = [](const std::vector<THostValue>& args) -> std::optional<THostValue> {
+        return THostValue::String("1<*/>1<*/>1<*/>" + args[3].Text + "<*/>");
+    };
+    for (const char* command : {"qvCmdFit", "qvCmdAssist", "qvCmdHelpAbout"})
+        line += std::string(command) + "=" + std::to_string(host.RunCommand(command).value_or(-100)) + " ";
+    line += "Application=" + std::string(QApplication::instance() != nullptr ? "made" : "none");
+    host.Unload();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::exit(0);
+}
+
+TEST_F(TRoadTest, WithoutADisplayTheFunctionsAnswerAndTheCommandsReturn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("QT_QPA_PLATFORM");
+            CallEverythingWithoutDisplay(Open(), Sample());
+        },
+        ::testing::ExitedWithCode(0),
+        "Application=none DistCdf=0.500000 qvCmdFit=0 qvCmdAssist=0 qvCmdHelpAbout=0 Application=none");
 }
 
 }  // namespace
