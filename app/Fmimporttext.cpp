@@ -493,7 +493,8 @@ TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOp
             widest = std::max(widest, count);
             const int sheetRow = firstDataRow + taken;
             for (int j = 0; j < count; ++j) {
-                const std::string_view text = CellTextOfField(fields[static_cast<std::size_t>(j)], importer.ReadsUtf8());
+                const std::string_view text =
+                    CellTextOfField(fields[static_cast<std::size_t>(j)], importer.ReadsUtf8());
                 if (text.empty())
                     continue;
                 anyHighByte = anyHighByte || std::any_of(text.begin(), text.end(),

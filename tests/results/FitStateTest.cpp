@@ -463,7 +463,8 @@ TEST(FitStateProgress, GoodnessOfFitCancelEndsTheStepInTheDistributionShown)
             for (const TDist* dist : state.Dists) {
                 const auto order = std::find(names.begin(), names.end(), dist->GetName()) - names.begin();
                 for (int t = 0; t < GofTestCount; ++t)
-                    EXPECT_EQ(dist->StatValid[t], order < static_cast<std::ptrdiff_t>(shown)) << dist->GetName() << " test " << t;
+                    EXPECT_EQ(dist->StatValid[t], order < static_cast<std::ptrdiff_t>(shown))
+                        << dist->GetName() << " test " << t;
                 EXPECT_TRUE(dist->HasData[gtPDF]) << dist->GetName();
             }
         }

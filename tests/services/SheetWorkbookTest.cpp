@@ -373,7 +373,8 @@ TEST(SheetWorkbook, AReaderThatLingersOrLeavesProcessesBehindIsEndedWithItsGroup
         {"ends, leaving a process that keeps its answer open",
          "echo $$ > reader\nsleep 30 &\necho $! > started\nexit 0\n"},
         {"ends, leaving a process behind", "echo $$ > reader\nsleep 30 >/dev/null &\necho $! > started\nexit 0\n"},
-        {"sleeps, having started a process", "echo $$ > reader\nsleep 30 >/dev/null &\necho $! > started\nexec sleep 30\n"},
+        {"sleeps, having started a process",
+         "echo $$ > reader\nsleep 30 >/dev/null &\necho $! > started\nexec sleep 30\n"},
     };
     for (const TCase& c : cases) {
         const std::filesystem::path folder = temp.Path() / "case";
