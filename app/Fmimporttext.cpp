@@ -33,9 +33,12 @@
 
 namespace {
 
+// The blanks of a line: skipped at its start, and no delimiters at its end.
+constexpr std::string_view Blanks(" \t\0", 3);
+
 bool IsBlank(char c)
 {
-    return c == '\0' || c == ' ' || c == '\t';
+    return Blanks.find(c) != std::string_view::npos;
 }
 
 // The first CR or LF from the position on; npos when there is none.
@@ -48,12 +51,27 @@ std::size_t FindLineEnd(std::string_view text, std::size_t from)
 }
 
 // The platform's trim: every control character and space at both ends goes.
+bool IsTrimmed(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
 std::string_view TrimField(std::string_view field)
 {
-    const auto keep = [](char c) { return static_cast<unsigned char>(c) > ' '; };
+    const auto keep = [](char c) { return !IsTrimmed(c); };
     const auto first = std::find_if(field.begin(), field.end(), keep);
     const auto last = std::find_if(field.rbegin(), field.rend(), keep).base();
     return first < last ? std::string_view(&*first, static_cast<std::size_t>(last - first)) : std::string_view();
+}
+
+// What a cell keeps of a field: the field trimmed and cut to what a table keeps of a cell (whole
+// characters of a UTF-8 text), and trimmed again where the cut leaves blanks at its end.
+std::string_view CellTextOfField(std::string_view field, bool utf8)
+{
+    const std::string_view text = TrimField(field);
+    if (text.size() <= ImportFieldByteLimit)
+        return text;
+    return TrimField(utf8 ? Utf8Prefix(text, ImportFieldByteLimit) : text.substr(0, ImportFieldByteLimit));
 }
 
 bool TakesRow(const TImportTextOptions& options, const std::vector<TIntRange>& ranges, std::int64_t number)
@@ -310,7 +328,7 @@ void TDataImporter::LetGoOfFinishedFields(std::size_t keep, std::int64_t& droppe
 {
     const std::string_view line = std::string_view(Buffer).substr(Start);
     // Blanks at the end may turn out to end the line, where they are no delimiters.
-    const std::size_t last = line.find_last_not_of(std::string_view(" \t\0", 3));
+    const std::size_t last = line.find_last_not_of(Blanks);
     if (last == std::string_view::npos)
         return;
     std::size_t unfinished = SplitPiece(line.substr(0, last + 1), lineStart, false, PieceFields,
@@ -320,11 +338,33 @@ void TDataImporter::LetGoOfFinishedFields(std::size_t keep, std::int64_t& droppe
         LineFieldBytes.append(field);
     }
     // An unfinished field past the kept ones is only counted: its last byte stands for it.
-    if (LineFieldSpans.size() >= keep && unfinished <= last)
+    const bool unfinishedKept = LineFieldSpans.size() < keep;
+    if (!unfinishedKept && unfinished <= last)
         unfinished = last;
     // Until its first field is finished, the line is split from its start again.
     lineStart = lineStart && unfinished == 0;
     Start += unfinished;
+    if (unfinishedKept && FieldByteLimit > 0)
+        CutUnfinishedField();
+}
+
+void TDataImporter::CutUnfinishedField()
+{
+    // The field starts at Start and ends at its last byte that is no blank: blanks after it may
+    // turn out to be delimiters, and stay. It holds no delimiter, but at the line's start the
+    // blanks before it, which are no delimiters there.
+    const std::string_view field = std::string_view(Buffer).substr(Start);
+    const std::size_t last = field.find_last_not_of(Blanks);
+    if (last == std::string_view::npos)
+        return;
+    std::size_t lead = 0;
+    while (lead <= last && IsTrimmed(field[lead]))
+        ++lead;
+    const std::size_t keptEnd = std::min(lead + FieldByteLimit, last + 1);
+    Buffer.erase(Start + keptEnd, last + 1 - keptEnd);
+    // One byte of the lead stays, so that a field of nothing but such bytes is still a field.
+    if (lead > 1)
+        Buffer.erase(Start, lead - 1);
 }
 
 bool TDataImporter::ReadRow(TDataRow& row)
@@ -363,7 +403,7 @@ std::size_t TDataImporter::SplitPiece(std::string_view piece, bool lineStart, bo
 {
     fields.clear();
     // Blanks after the last other character go; last is its index.
-    const std::size_t last = piece.find_last_not_of(std::string_view(" \t\0", 3));
+    const std::size_t last = piece.find_last_not_of(Blanks);
     if (last == std::string_view::npos)
         return piece.size();
     const auto give = [&](std::string_view field) {
@@ -405,6 +445,8 @@ TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOp
     result.Valid = true;
     importer.Rewind();
     importer.SetByteLimit(bounds.Bytes);
+    // One byte past those that a cell keeps shows whether the cut splits a character.
+    importer.SetFieldByteLimit(ImportFieldByteLimit + 1);
     SetDelimiters(importer, options);
     if (progress != nullptr)
         progress->Start(100, LangDef.GetText("fImportText", "CAPTION", "Import Text File").c_str(),
@@ -451,7 +493,8 @@ TTextPreviewResult BuildTextPreview(TDataImporter& importer, const TImportTextOp
             widest = std::max(widest, count);
             const int sheetRow = firstDataRow + taken;
             for (int j = 0; j < count; ++j) {
-                const std::string_view text = TrimField(fields[static_cast<std::size_t>(j)]);
+                const std::string_view text =
+                    CellTextOfField(fields[static_cast<std::size_t>(j)], importer.ReadsUtf8());
                 if (text.empty())
                     continue;
                 anyHighByte = anyHighByte || std::any_of(text.begin(), text.end(),

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 
+#include "services/SheetCells.h"
 #include "services/SheetCore.h"
 #include "services/TextUtils.h"
 
@@ -63,6 +64,10 @@ public:
     // Reads no further than this many bytes from the start; the line that the limit cuts is not
     // given. 0 lifts the limit.
     void SetByteLimit(std::uint64_t bytes) { ByteLimit = bytes; }
+    // Of every field that ReadLineFields gives, at most this many bytes past the bytes that
+    // trimming takes off its start are held while a long line is read, and a field is given with
+    // at most a block more; the rest is read and let go. 0 lifts the limit.
+    void SetFieldByteLimit(std::size_t bytes) { FieldByteLimit = bytes; }
     // True when the lines stopped at the byte limit with more of the file unread.
     bool StoppedAtLimit() const { return AtLimit; }
     // Whether every byte read so far is UTF-8 (see the class).
@@ -104,6 +109,9 @@ private:
     // Splits the finished fields of the line being read, keeps the bytes of those that are given
     // and lets go of the rest, up to the unfinished field.
     void LetGoOfFinishedFields(std::size_t keep, std::int64_t& dropped, bool& lineStart);
+    // Lets go of the bytes of the kept unfinished field, from Start on, that no cell would show:
+    // those that trimming takes off its start and those past FieldByteLimit after them.
+    void CutUnfinishedField();
     // ReadLineFields, or SkipLine where split is false.
     bool PassLine(std::vector<std::string_view>& fields, std::size_t keep, std::int64_t& dropped,
                   const std::function<bool()>& proceed, bool split);
@@ -119,6 +127,7 @@ private:
     std::uint64_t Size = 0;
     std::uint64_t Read = 0;
     std::uint64_t ByteLimit = 0;
+    std::size_t FieldByteLimit = 0;
     // Bytes read and not yet given as lines start at Start.
     std::string Buffer;
     std::size_t Start = 0;
@@ -155,6 +164,8 @@ struct TImportTextOptions {
 // Most rows that one import takes: the size of the tables that the rest of the program makes,
 // and a bound on the memory of one import.
 inline constexpr int ImportRowLimit = 250000;
+// Most bytes of a field that the import keeps: what a table keeps of a cell's text.
+inline constexpr std::size_t ImportFieldByteLimit = SheetCellBlockTextLimit;
 
 struct TTextPreviewResult {
     // False when the range text is empty or does not parse; the sheet is then untouched.

@@ -5,11 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <QTextBrowser>
 #include <QDir>
 #include <QFileDialog>
@@ -49,7 +47,6 @@
 #include "forms/DialogFolder.h"
 #include "forms/Fmabout.h"
 #include "forms/Fmdatamodule.h"
-#include "forms/Metafile.h"
 #include "forms/QtText.h"
 #include "forms/StatusLineHints.h"
 #include "forms/WindowPlacement.h"
@@ -1475,15 +1472,9 @@ void TfMain::EditCopyExecute()
     } else if (TfrmFit* fit = GetCurrentFit()) {
         // Other programs take the graph as an enhanced metafile; a picture goes along for the rest.
         auto* data = new QMimeData;
-        QTemporaryFile file;
-        if (file.open()) {
-            file.close();
-            if (WriteChartMetafile(fit->State.Graph.Chart, fit->GraphView(true), fit->Chart->size(), true, file.fileName().toStdString())) {
-                QFile metafile(file.fileName());
-                if (metafile.open(QIODevice::ReadOnly))
-                    data->setData("image/emf", metafile.readAll());
-            }
-        }
+        std::string metafile;
+        if (RenderChartMetafile(fit->State.Graph.Chart, fit->GraphView(true), fit->Chart->size(), true, metafile))
+            data->setData("image/emf", QByteArray(metafile.data(), static_cast<qsizetype>(metafile.size())));
         data->setImageData(fit->RenderGraph(fit->Chart->width(), fit->Chart->height()));
         QApplication::clipboard()->setMimeData(data);
     }

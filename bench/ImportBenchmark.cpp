@@ -7,7 +7,8 @@
 // (made by bench/make_shared_text_workbook.py, the second argument). With the argument "large",
 // only the import of a generated 1 GiB text file, so that the peak memory is its own; with
 // "longline [MiB]", only the import of a file of one line of that many MiB (default 64) of
-// one-digit fields. Run by hand in a Release build.
+// one-digit fields; with "longfield [MiB]", the same with one field without a delimiter. Run by
+// hand in a Release build.
 #include "bench/BenchArguments.h"
 
 #include <algorithm>
@@ -286,16 +287,23 @@ void TimeLargeTextImport()
 }
 
 // Counts the questions whether to cancel, which the import asks after every block, and the
-// longest time between two of them: the longest the progress window would stand still.
+// longest time between two of them or between the last one and the end: the longest the
+// progress window would stand still.
 class TQuestionClock final : public TProgress {
 public:
     bool Canceled() override
     {
+        Lap();
+        ++Questions;
+        return false;
+    }
+    void Done() override { Lap(); }
+
+    void Lap()
+    {
         const auto now = std::chrono::steady_clock::now();
         Longest = std::max(Longest, std::chrono::duration<double>(now - Last).count());
         Last = now;
-        ++Questions;
-        return false;
     }
 
     std::chrono::steady_clock::time_point Last = std::chrono::steady_clock::now();
@@ -303,22 +311,26 @@ public:
     int Questions = 0;
 };
 
-// One line of one-digit fields without a line end until the file's end, as a file of values
-// written with the wrong delimiter makes it: the preview, the import on OK, and the peak memory.
-void TimeLongLineImport(int mebibytes)
+// One line without a line end until the file's end, as a file of values written with the wrong
+// delimiter makes it: one-digit fields, or with oneField a single field without a delimiter. The
+// preview, the import on OK, and the peak memory.
+void TimeLongLineImport(int mebibytes, bool oneField)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "qv_bench_long_line.csv").string();
     {
         std::ofstream file(path, std::ios::binary);
         std::string block;
         for (int i = 0; i < (1 << 19); ++i)
-            block += "7;";
+            block += oneField ? "77" : "7;";
         for (int i = 0; i < mebibytes; ++i)
             file << block;
         file << "\n";
     }
     const double before = PeakResidentMiB();
-    std::printf("one line of %d MiB (%d fields):\n", mebibytes, mebibytes << 19);
+    if (oneField)
+        std::printf("one field of %d MiB without a delimiter:\n", mebibytes);
+    else
+        std::printf("one line of %d MiB (%d fields):\n", mebibytes, mebibytes << 19);
     TDataImporter importer;
     const TImportTextOptions options = SemicolonsWithTitles();
     if (!OpenToTheDialog(importer, path, options))
@@ -339,7 +351,7 @@ void TimeLongLineImport(int mebibytes)
 
 constexpr const char* Usage = "usage: qv_bench_import [BOOK.xls [SHARED.xls]]\n"
                               "       qv_bench_import large\n"
-                              "       qv_bench_import longline [MiB]   (MiB from 1 to 4,096)\n";
+                              "       qv_bench_import longline|longfield [MiB]   (MiB from 1 to 4,096)\n";
 
 int main(int argc, char** argv)
 {
@@ -349,13 +361,13 @@ int main(int argc, char** argv)
         TimeLargeTextImport();
         return 0;
     }
-    if (argc > 1 && std::string(argv[1]) == "longline") {
+    if (argc > 1 && (std::string(argv[1]) == "longline" || std::string(argv[1]) == "longfield")) {
         if (argc > 3)
             RefuseArgument(argv[3], Usage);
         const std::optional<long> mebibytes = argc > 2 ? WholeArgument(argv[2], 1, 4096) : 64;
         if (!mebibytes)
             RefuseArgument(argv[2], Usage);
-        TimeLongLineImport(static_cast<int>(*mebibytes));
+        TimeLongLineImport(static_cast<int>(*mebibytes), std::string(argv[1]) == "longfield");
         return 0;
     }
     if (argc > 3)

@@ -114,6 +114,9 @@ public:
     // with its statistics; equiprobable chooses chi-squared classes of equal model probability
     // over classes of equal width.
     void CalcGoodnessOfFit(const TData& sample, const std::array<bool, GofTestCount>& tests, bool equiprobable);
+    // Every statistic missing, each flag with its statistic, so that none shows an old flag beside
+    // a statistic of 0.
+    void ClearStatistics();
 
     // Empties every series and sets each type's y range to the empty range (NumBig, -NumBig).
     void ClearSeries();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "distributions/DistBase.h"
+#include "fitting/CancelLatch.h"
 #include "fitting/FitTexts.h"
 #include "numerics/Progress.h"
 #include "services/NumberTexts.h"
@@ -17,29 +18,6 @@ namespace {
 // Significant digits that a double can be rounded to meaningfully.
 constexpr int MinSignificantDigits = 1;
 constexpr int MaxSignificantDigits = 17;
-
-// Stands between a distribution and its progress object while the driver fits it. A progress
-// object may forget a cancel request whenever a task starts again, and every minimiser start
-// does so; the latch keeps a cancel once seen, so that the rest of the estimator stops at once
-// and the driver still learns of it afterwards.
-class TCancelLatch : public TProgress {
-public:
-    explicit TCancelLatch(TProgress& target) : target(target) {}
-
-    void Init(const char* stage, const char* detail) override { target.Init(stage, detail); }
-    void Done() override { target.Done(); }
-    void Update(int percent) override { target.Update(percent); }
-    bool Canceled() override
-    {
-        if (!canceled)
-            canceled = target.Canceled();
-        return canceled;
-    }
-
-private:
-    TProgress& target;
-    bool canceled = false;
-};
 
 // Puts the latch in place of the distribution's progress object for one distribution and the
 // caller's object back afterwards, however the fit ends.

@@ -355,11 +355,8 @@ bool HasUsableStat(const TDist* dist, TGofTest test)
 // from that object.
 void TDist::CalcGoodnessOfFit(const TData& sample, const std::array<bool, GofTestCount>& tests, bool equiprobable)
 {
-    // Every flag goes with its statistic, so a test not run this time shows as missing, never as
-    // an old flag beside a statistic of 0.
-    Stat.fill(0.0);
-    StatValid.fill(false);
-    CsDof = 0.0;
+    // A test not run this time shows as missing.
+    ClearStatistics();
     Distribution().ClearCdfCache();
     // Values outside the support would still give a distance; parameters that fail the check
     // give no statistic at all. Having passed it here, the model is evaluated directly.
@@ -387,6 +384,13 @@ void TDist::CalcGoodnessOfFit(const TData& sample, const std::array<bool, GofTes
             StatValid[gofCS] = true;
         }
     }
+}
+
+void TDist::ClearStatistics()
+{
+    Stat.fill(0.0);
+    StatValid.fill(false);
+    CsDof = 0.0;
 }
 
 bool DistLessByName(const TDist* a, const TDist* b)

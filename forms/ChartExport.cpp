@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -84,21 +83,20 @@ bool WriteEncodedImage(const QImage& image, const char* format, const std::strin
     return WriteFileReplacing(fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-// The library writes a metafile only to a path: that of a temporary file without a name, so
-// that a process killed meanwhile leaves nothing behind; its bytes then replace the target whole.
-bool WriteThroughNamelessFile(const std::string& fileName, const std::function<bool(const std::string&)>& write)
+}  // namespace
+
+bool RenderChartMetafile(const TChart& chart, const TChartView& view, QSize size, bool enhanced, std::string& bytes)
 {
+    // The library writes a metafile only to a path: that of a temporary file without a name, so
+    // that a process killed meanwhile leaves nothing behind.
     const int fd = OpenNamelessTempFile();
     if (fd < 0)
         return false;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    std::string bytes;
-    const bool written = write(path) && ReadWholeFile(path, bytes);
+    const bool written = WriteChartMetafile(chart, view, size, enhanced, path) && ReadWholeFile(path, bytes);
     ::close(fd);
-    return written && WriteFileReplacing(fileName, bytes);
+    return written;
 }
-
-}  // namespace
 
 std::string ChartExportFileName(std::string_view fileName, int format)
 {
@@ -121,10 +119,10 @@ bool ExportChartImage(const TChart& chart, const TChartView& view, QSize size, i
         const std::string name = ChartExportFileName(fileName, format);
         if (name.empty() || size.isEmpty())
             return false;
-        if (format == cfWmf || format == cfEmf)
-            return WriteThroughNamelessFile(name, [&](const std::string& path) {
-                return WriteChartMetafile(chart, view, size, format == cfEmf, path);
-            });
+        if (format == cfWmf || format == cfEmf) {
+            std::string bytes;
+            return RenderChartMetafile(chart, view, size, format == cfEmf, bytes) && WriteFileReplacing(name, bytes);
+        }
         const QImage image = RenderChart(chart, view, size);
         return !image.isNull() && WriteEncodedImage(image, format == cfJpeg ? "jpg" : "bmp", name);
     } catch (...) {

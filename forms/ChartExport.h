@@ -34,6 +34,10 @@ std::string ChartExportFileName(std::string_view fileName, int format);
 bool ExportChartImage(const TChart& chart, const TChartView& view, QSize size, int format,
                       const std::string& fileName);
 
+// The chart drawn with the view at the size as metafile bytes (enhanced or Windows), made in a
+// temporary file without a name; false when they cannot be made.
+bool RenderChartMetafile(const TChart& chart, const TChartView& view, QSize size, bool enhanced, std::string& bytes);
+
 // A chart prepared for printing: white background, black axes, and copies of the source's
 // active series, whose drawn values are kept as plain values. The series belong to it.
 struct TPrintChart {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "fitting/CancelLatch.h"
 #include "fitting/FitDriver.h"
 #include "fitting/GoodnessOfFit.h"
 #include "numerics/NumError.h"
@@ -133,35 +134,57 @@ void TFitState::SetGoodnessOptions(const TTestOptions& options)
 void TFitState::ComputeGoodnessOfFit(TProgress* progress, TGoodnessMemo* memo)
 {
     const std::size_t sample = memo ? memo->SampleNumber(*Data) : 0;
+    const std::optional<TMemoUse> memoUse = memo ? std::optional<TMemoUse>(TMemoUse{memo, sample}) : std::nullopt;
+    std::optional<TCancelLatch> latch;
+    if (progress)
+        latch.emplace(*progress);
     for (TDist* dist : Dists)
-        if (dist->Fitted()) {
-            ComputeDistResults(*dist, progress,
-                               memo ? std::optional<TMemoUse>(TMemoUse{memo, sample}) : std::nullopt);
-        }
+        if (dist->Fitted())
+            ComputeDistResults(*dist, latch ? &*latch : nullptr, memoUse);
     if (progress)
         progress->Finish();
     RankDistributions();
     SetOrderBy(FirstEnabledOrder());
 }
 
-void TFitState::ComputeDistResults(TDist& dist, TProgress* progress, std::optional<TMemoUse> memo)
+void TFitState::ComputeDistResults(TDist& dist, TCancelLatch* progress, std::optional<TMemoUse> memo)
 {
+    // A cancel ends the step's tests: the distributions after the one it stopped are not tested
+    // and show no progress, but keep their fit and get their curves, which are the user's work.
+    if (progress && progress->Seen()) {
+        dist.ClearStatistics();
+        BuildDistSeries(dist, memo);
+        return;
+    }
     const TProgressScope scope(dist, progress);
     if (progress) {
         const std::string name = dist.GetName();
         progress->Start(0, FitPageTexts.Gof.c_str(), name.c_str());
     }
+    TGoodnessMemo* const kept = memo ? memo->Memo : nullptr;
     try {
-        TGoodnessMemo* const kept = memo ? memo->Memo : nullptr;
         if (!kept || !kept->RecallGoodness(memo->Sample, Tests.Enabled, Tests.CsEqualProb, dist)) {
             ComputeDistGoodness(dist);
-            // A cancel stops the tests only: the fitted parameters and curves are the user's
-            // work and stay, the statistics not computed show as missing. Unfinished results are
-            // not shared with other fits of the sample.
-            const bool canceled = progress && progress->IsCanceled();
-            if (kept && !canceled)
+            // Unfinished results are not shared with other fits of the sample.
+            if (kept && !(progress && progress->IsCanceled()))
                 kept->RememberGoodness(memo->Sample, Tests.Enabled, Tests.CsEqualProb, dist);
         }
+    } catch (TNumError) {
+        dist.Fitted() = false;
+        return;
+    }
+    BuildDistSeries(dist, memo);
+    // The curves are built without polls: a cancel pressed meanwhile is read now, while this
+    // distribution is still the one shown, and not at the start of the next one. Whenever it
+    // came, the distribution shown loses all its statistics, not just those not yet computed.
+    if (progress && progress->Pulse())
+        dist.ClearStatistics();
+}
+
+void TFitState::BuildDistSeries(TDist& dist, std::optional<TMemoUse> memo)
+{
+    try {
+        TGoodnessMemo* const kept = memo ? memo->Memo : nullptr;
         if (!kept) {
             ComputeGraphSeries(dist);
             return;
@@ -261,7 +284,10 @@ void TFitState::ReplaceDist(TDist* newDist, TDist* oldDist, TProgress* progress)
         RebuildSortedLists();
     }
     if (newDist->Fitted()) {
-        ComputeDistResults(*newDist, progress);
+        std::optional<TCancelLatch> latch;
+        if (progress)
+            latch.emplace(*progress);
+        ComputeDistResults(*newDist, latch ? &*latch : nullptr);
         if (progress)
             progress->Finish();
     }

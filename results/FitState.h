@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "distributions/Data.h"
+#include "fitting/CancelLatch.h"
 #include "fitting/Dist.h"
 #include "fitting/GraphStyle.h"
 #include "results/FitGraph.h"
@@ -117,10 +118,11 @@ public:
     // The tests to compute: chi-squared only for plain continuous samples.
     void SetGoodnessOptions(const TTestOptions& options);
     // The results of every fitted distribution: goodness of fit, then graph series; a distribution
-    // for which either throws is not fitted, one whose goodness of fit is cancelled keeps its fit
-    // and lacks the statistics not computed. Then ranking and order. With a progress object each
-    // distribution is a task of it, and it is finished at the end; with a memo the statistics
-    // computed for an equal distribution and sample are taken over.
+    // for which either throws is not fitted. Then ranking and order. With a progress object each
+    // distribution is a task of it, and it is finished at the end; a cancel leaves the
+    // distribution in hand without statistics and the later ones untested, all of them keeping
+    // their fit and curves. With a memo the statistics computed for an equal distribution and
+    // sample are taken over.
     void ComputeGoodnessOfFit(TProgress* progress = nullptr, TGoodnessMemo* memo = nullptr);
     void RankDistributions();
     void RebuildSortedLists();
@@ -188,8 +190,11 @@ private:
         std::size_t Sample;
     };
     // Goodness of fit (or the memo's results), then graph series; a distribution for which either
-    // throws is not fitted. A cancel through progress (may be null) ends the tests only.
-    void ComputeDistResults(TDist& dist, TProgress* progress = nullptr, std::optional<TMemoUse> memo = {});
+    // throws is not fitted. A cancel through progress (may be null), now or earlier in the step,
+    // leaves it without statistics.
+    void ComputeDistResults(TDist& dist, TCancelLatch* progress = nullptr, std::optional<TMemoUse> memo = {});
+    // Graph series (or the memo's); a distribution for which they throw is not fitted.
+    void BuildDistSeries(TDist& dist, std::optional<TMemoUse> memo);
     // Statistics of the enabled tests.
     void ComputeDistGoodness(TDist& dist);
     // The settings that the series are built with.

@@ -1,5 +1,6 @@
 #include "services/SheetWorkbook.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -87,7 +89,8 @@ void ThisModule() {}
 
 // The reader is started in a fresh process by posix_spawn, which runs nothing of this process
 // between the copy and the exec: a lock that another thread held at the copy could never be
-// released in a child that went on running this process's code.
+// released in a child that went on running this process's code. It leads a process group of its
+// own, so that whatever it starts ends with it.
 pid_t StartReader(const std::string& program, int image, int answer, int cpuSeconds)
 {
     posix_spawn_file_actions_t actions;
@@ -109,7 +112,8 @@ pid_t StartReader(const std::string& program, int image, int answer, int cpuSeco
                           ::posix_spawn_file_actions_adddup2(&actions, answer, ReaderAnswerFd) == 0 &&
                           ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
                           ::posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-                          ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK) == 0;
+                          ::posix_spawnattr_setpgroup(&attributes, 0) == 0 &&
+                          ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP) == 0;
     const int started = prepared ? ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments, environ) : -1;
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
@@ -118,8 +122,33 @@ pid_t StartReader(const std::string& program, int image, int answer, int cpuSeco
     return pid;
 }
 
+// Whether the reader has ended before the deadline. It is left unreaped, so that its process id
+// still names its group when the group is killed.
+bool EndsBefore(pid_t reader, std::chrono::steady_clock::time_point deadline)
+{
+    // Most readers end as they close their answer; one that lingers is looked at less and less
+    // often.
+    constexpr auto FirstPause = std::chrono::milliseconds(1);
+    constexpr auto LongestPause = std::chrono::milliseconds(50);
+    auto pause = std::chrono::steady_clock::duration(FirstPause);
+    for (;;) {
+        siginfo_t info{};
+        const int asked = ::waitid(P_PID, static_cast<id_t>(reader), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (asked < 0 && errno == EINTR)
+            continue;
+        if (asked < 0 || info.si_pid == reader)
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::min(pause, deadline - now));
+        pause = std::min<std::chrono::steady_clock::duration>(pause * 2, LongestPause);
+    }
+}
+
 // The reader's whole answer; throws when the reader failed, crashed, ran out of its limits or
-// said too much.
+// said too much. The wall-clock limit holds until the reader has ended, not just its answer, and
+// the reader's whole process group is killed at the end: nothing that it started outlives it.
 std::string RunReader(const std::string& program, TDescriptor image, const TWorkbookReadLimits& limits)
 {
     if (::access(program.c_str(), X_OK) != 0)
@@ -160,8 +189,9 @@ std::string RunReader(const std::string& program, TDescriptor image, const TWork
         answer.append(chunk.data(), static_cast<std::size_t>(n));
     }
     answerEnd.Close();
-    if (!complete)
-        ::kill(pid, SIGKILL);
+    if (complete && !EndsBefore(pid, deadline))
+        complete = false;
+    ::kill(-pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -10,7 +10,8 @@
 
 // How long the reading process may work. Its own processor time decides, so that a workbook is
 // read or refused alike on a busy machine and an idle one; the wall-clock time only ends a
-// process that is stopped or never runs, and is generous for that reason.
+// process that is stopped, never runs or lingers after its answer, and is generous for that
+// reason.
 struct TWorkbookReadLimits {
     int CpuSeconds = 20;
     int WallSeconds = 300;

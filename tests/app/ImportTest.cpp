@@ -342,7 +342,8 @@ TEST_F(ImportTest, BlockByBlockReadsWhatAWholeReadReads)
         std::vector<std::vector<std::string>> Rows;
     };
     const std::string cut = "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80";  // two, three and four bytes
-    const std::string longField(300, 'z');
+    // Longer than the small blocks, shorter than what a cell keeps.
+    const std::string longField(250, 'z');
     const TCase cases[] = {
         {"CR LF", "a;1\r\nb;2\r\n\r\nc;3\r\n", {{"a", "1"}, {"b", "2"}, {}, {"c", "3"}}},
         {"CR", "a;1\rb;2\r\rc;3", {{"a", "1"}, {"b", "2"}, {}, {"c", "3"}}},
@@ -384,6 +385,58 @@ TEST_F(ImportTest, BlockByBlockReadsWhatAWholeReadReads)
         }
         if (!c.Rows.empty() && !c.Rows.front().empty()) {
             EXPECT_EQ(wholeSheet.CellText(0, 0), c.Rows.front().front()) << c.Name;
+        }
+    }
+}
+
+// A cell keeps at most what a table keeps of a cell's text, read whole or block by block: the
+// field trimmed first, cut at a whole character, and trimmed again where the cut leaves blanks.
+TEST_F(ImportTest, AFieldIsCutToWhatATableKeepsOfACell)
+{
+    const std::size_t limit = ImportFieldByteLimit;
+    const std::string umlaut = "\xC3\xA4";
+    struct TCase {
+        const char* Name;
+        std::string Field;
+        std::string Cell;
+    };
+    const TCase cases[] = {
+        {"at the limit", std::string(limit, 'a'), std::string(limit, 'a')},
+        {"over the limit", std::string(5 * limit, 'a'), std::string(limit, 'a')},
+        {"blanks and control characters first", std::string(3 * limit, ' ') + std::string(2 * limit, '\x01') +
+                                                    std::string(2 * limit, 'b'),
+         std::string(limit, 'b')},
+        {"a character across the limit", "x" + [&] {
+             std::string s;
+             for (std::size_t i = 0; i < limit; ++i)
+                 s += umlaut;
+             return s;
+         }(),
+         "x" + [&] {
+             std::string s;
+             for (std::size_t i = 0; i + 1 < limit / 2; ++i)
+                 s += umlaut;
+             return s;
+         }()},
+        {"blanks at the cut", std::string(limit - 4, 'c') + std::string(10, ' ') + std::string(limit, 'd'),
+         std::string(limit - 4, 'c')},
+        {"nothing but control characters", std::string(3 * limit, '\x01'), ""},
+    };
+    TImportTextOptions options;
+    options.Semicolon = true;
+    options.FirstRowTitles = true;
+    const std::string path = WriteFile("fields.txt", "");
+    for (const TCase& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "1;" << c.Field << ";2\n" << c.Field << "\n3;4";
+        for (const std::size_t block : {std::size_t{7}, std::size_t{64}, TDataImporter::DefaultBlockSize}) {
+            TDataImporter importer(block);
+            ASSERT_TRUE(importer.Open(path));
+            TSheet sheet;
+            const TTextPreviewResult result = BuildTextPreview(importer, options, sheet);
+            EXPECT_TRUE(result.Complete);
+            const std::vector<std::vector<std::string>> expected = {
+                {"1", c.Cell, "2"}, {c.Cell, "", ""}, {"3", "4", ""}};
+            EXPECT_EQ(SheetCells(sheet), expected) << c.Name << ", blocks of " << block;
         }
     }
 }
@@ -627,6 +680,46 @@ TEST_F(ImportTest, ALongLineIsReadInBoundedMemoryWithProgressAndCancel)
     EXPECT_EQ(sheet.CellText(SheetMaxColumns - 1, 0), "7");
     EXPECT_EQ(sheet.CellText(1, 1), "2");
     // The sheet, a block or two and the kept fields' bytes; the line alone is 16 MiB.
+    EXPECT_LT(progress.Growth, std::size_t{6} << 20);
+    EXPECT_GE(std::count_if(progress.Percents.begin(), progress.Percents.end(), [](int p) { return p > 0 && p < 100; }),
+              8);
+
+    TLineProgress cancelling;
+    cancelling.CancelAt = 3;
+    TSheet stopped;
+    const TTextPreviewResult canceled = BuildTextPreview(importer, options, stopped, {}, &cancelling);
+    EXPECT_TRUE(canceled.Canceled);
+    EXPECT_FALSE(canceled.Complete);
+    EXPECT_EQ(cancelling.Questions, 3);
+    EXPECT_LT(importer.BytesRead(), fileSize / 2);
+    EXPECT_EQ(canceled.Rows, 0);
+}
+
+// One field of 16 MiB without a delimiter: the sheet takes what a table keeps of it, the field
+// never held whole; the progress moves inside the field and a cancel there stops the reading at
+// once.
+TEST_F(ImportTest, ALongFieldIsReadInBoundedMemoryWithProgressAndCancel)
+{
+    constexpr std::size_t FieldBytes = std::size_t{16} << 20;
+    std::string bytes(FieldBytes, '7');
+    bytes += "\n1;2\n";
+    const std::string path = WriteFile("field.csv", bytes);
+    const std::size_t fileSize = bytes.size();
+    bytes = std::string();
+    TImportTextOptions options;
+    options.Semicolon = true;
+    options.FirstRowTitles = true;
+
+    TDataImporter importer;
+    ASSERT_TRUE(importer.Open(path));
+    TSheet sheet;
+    TLineProgress progress;
+    const TTextPreviewResult result = BuildTextPreview(importer, options, sheet, {}, &progress);
+    EXPECT_TRUE(result.Complete);
+    EXPECT_EQ(result.Rows, 2);
+    EXPECT_EQ(sheet.CellText(0, 0), std::string(ImportFieldByteLimit, '7'));
+    EXPECT_EQ(sheet.CellText(1, 1), "2");
+    // The sheet and a block or two; the field alone is 16 MiB.
     EXPECT_LT(progress.Growth, std::size_t{6} << 20);
     EXPECT_GE(std::count_if(progress.Percents.begin(), progress.Percents.end(), [](int p) { return p > 0 && p < 100; }),
               8);

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,12 +18,16 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 #include <qcustomplot.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "app/Frtable.h"
 #include "fitting/Dist.h"
@@ -1182,4 +1187,38 @@ TEST_F(TShellTest, GraphTypeButtonsFollowTheCurrentFit)
         EXPECT_EQ(buttons[t]->isChecked(), t == discrete->GetGraphType()) << names[t];
     }
     EXPECT_FALSE(buttons[gtHaz]->isEnabled());
+}
+
+// Edit > Copy of a fit's graph makes its metafile in a temporary file without a name, as the
+// export does: a file named in the temporary folder would stay there if the program were killed
+// meanwhile.
+TEST_F(TShellTest, CopyingAFitsGraphNamesNoTemporaryFile)
+{
+    TfrmFit* fit = MakeNormalFitItem("Fit1");
+    fit->SetGoodnessOptions();
+    fit->ComputeGoodnessOfFit();
+    Settle();
+    ASSERT_EQ(Main->GetActiveViewer(), nullptr) << "the graph page is shown";
+    const std::string temp = TempPath("tmp");
+    ASSERT_TRUE(std::filesystem::create_directory(temp));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temp));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, temp.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    Main->EditCopyExecute();
+    char events[4096];
+    EXPECT_LE(::read(watch, events, sizeof events), 0) << "a file was named in the temporary folder";
+    ::close(watch);
+    if (hadTemp)
+        qputenv("TMPDIR", oldTemp);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_TRUE(std::filesystem::is_empty(temp));
+
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->data("image/emf").startsWith(QByteArray("\x01\0\0\0", 4)));
+    EXPECT_TRUE(copied->hasImage());
 }

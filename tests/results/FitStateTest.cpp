@@ -342,31 +342,66 @@ TEST(FitStateSummary, ParameterListRoundsAnEndOfTheSupportOutwards)
 
 namespace {
 
-// Records the goodness-of-fit step: the stage and detail of each distribution's task and the
-// updates that follow it; cancels during the task of the distribution with the given number.
-class TGoodnessRecorder : public TProgress {
+// Where a simulated click on Cancel lands in the goodness-of-fit step.
+enum class TClickAt {
+    FirstPollOfPass,  // while the bar moves: read at the pass's first poll
+    AfterPass,        // once the bar is full: the tests' tail and the curves run without polls
+};
+
+// Behaves as the progress window does: a click waits until the window handles its events (at
+// Init with texts and at Update) and is read by Canceled; the texts of the next task withdraw a
+// cancel that has been read. Records each distribution's task and what reaches the object after
+// the cancel was read.
+class TWindowLikeProgress : public TProgress {
 public:
-    explicit TGoodnessRecorder(int cancelAt) : CancelAt(cancelAt) {}
+    TWindowLikeProgress(std::string clickDuring, TClickAt at) : ClickDuring(std::move(clickDuring)), At(at) {}
     void Init(const char* stage, const char* detail) override
     {
         if (stage == nullptr || detail == nullptr)
             return;
-        Tasks.push_back(std::string(stage) + "|" + detail);
-        Updates.push_back(0);
-        Cancel = static_cast<int>(Tasks.size()) == CancelAt;
+        Tasks.push_back(detail);
+        if (Seen)
+            Pressed = false;
+        HandleEvents();
     }
-    void Update(int) override
+    void Update(int percent) override
     {
-        if (!Updates.empty())
-            ++Updates.back();
+        if (Seen)
+            ++UpdatesAfterSeen;
+        HandleEvents();
+        if (!Clicked && !Tasks.empty() && Tasks.back() == ClickDuring)
+            Clicked = At == TClickAt::FirstPollOfPass ? percent > 0 : percent == 100;
+        if (Clicked && At == TClickAt::FirstPollOfPass)
+            HandleEvents();
     }
     void Done() override { ++DoneCalls; }
-    bool Canceled() override { return Cancel; }
-    int CancelAt;
+    bool Canceled() override
+    {
+        if (Seen)
+            ++QuestionsAfterSeen;
+        Seen = Seen || Pressed;
+        return Pressed;
+    }
+
     std::vector<std::string> Tasks;
-    std::vector<int> Updates;
+    int UpdatesAfterSeen = 0;
+    int QuestionsAfterSeen = 0;
     int DoneCalls = 0;
-    bool Cancel = false;
+
+private:
+    void HandleEvents()
+    {
+        if (Clicked && !Delivered) {
+            Delivered = true;
+            Pressed = true;
+        }
+    }
+    std::string ClickDuring;
+    TClickAt At;
+    bool Clicked = false;
+    bool Delivered = false;
+    bool Pressed = false;
+    bool Seen = false;
 };
 
 std::unique_ptr<TData> LargeSample()
@@ -397,35 +432,42 @@ std::vector<std::string> FittedTexts(const TFitState& state)
     return texts;
 }
 
-TEST(FitStateProgress, GoodnessOfFitReportsEachDistributionAndACancelStopsOnlyItsTests)
+// A cancel ends the step in the distribution shown when it was pressed, whether its pass was
+// running or its curves were being built: that one loses every statistic, the earlier ones keep
+// theirs, the later ones are not tested (no task, no progress) but keep their fit and curves.
+TEST(FitStateProgress, GoodnessOfFitCancelEndsTheStepInTheDistributionShown)
 {
     LoadFitPageTexts();
-    TFitState state;
-    FitFamilies(state, LargeSample());
-    std::vector<std::string> names;
-    for (TDist* dist : state.Dists) {
-        ASSERT_TRUE(dist->Fitted());
-        names.push_back(FitPageTexts.Gof + "|" + dist->GetName());
-    }
-    const std::vector<std::string> fitted = FittedTexts(state);
-    TGoodnessRecorder progress(2);
-    state.ComputeGoodnessOfFit(&progress);
-    EXPECT_EQ(progress.Tasks, names);
-    // 70,000 values are three steps of the pass: the bar moves within each distribution, and the
-    // cancelled one stops at the first poll.
-    ASSERT_EQ(progress.Updates.size(), names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(progress.Updates[i], i == 1 ? 2 : 4) << names[i];
-    EXPECT_EQ(progress.DoneCalls, 1);
-    // The cancelled distribution keeps its fit and its curves; only its statistics are missing,
-    // which ranks it last.
-    EXPECT_EQ(FittedTexts(state), fitted);
-    for (TDist* dist : state.Dists) {
-        const bool canceled = FitPageTexts.Gof + "|" + dist->GetName() == names[1];
-        EXPECT_EQ(dist->StatValid[gofKS], !canceled) << dist->GetName();
-        EXPECT_TRUE(dist->HasData[gtPDF]) << dist->GetName();
-    }
-    EXPECT_EQ(state.List.Items.back()->GetName(), names[1].substr(FitPageTexts.Gof.size() + 1));
+    for (const TClickAt at : {TClickAt::FirstPollOfPass, TClickAt::AfterPass})
+        for (const std::size_t shown : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+            SCOPED_TRACE(testing::Message() << "click " << static_cast<int>(at) << " during " << shown);
+            TFitState state;
+            FitFamilies(state, LargeSample());
+            std::vector<std::string> names;
+            for (TDist* dist : state.Dists) {
+                ASSERT_TRUE(dist->Fitted());
+                names.push_back(dist->GetName());
+            }
+            const std::vector<std::string> fitted = FittedTexts(state);
+            TWindowLikeProgress progress(names[shown], at);
+            state.ComputeGoodnessOfFit(&progress);
+
+            const std::vector<std::string> started(names.begin(), names.begin() + shown + 1);
+            EXPECT_EQ(progress.Tasks, started);
+            // Once the cancel is read, the step asks nothing more and shows the bar once more.
+            EXPECT_EQ(progress.QuestionsAfterSeen, 0);
+            EXPECT_LE(progress.UpdatesAfterSeen, 1);
+            EXPECT_EQ(progress.DoneCalls, 1);
+            EXPECT_EQ(FittedTexts(state), fitted);
+            // The step ends by ordering the distributions by name.
+            for (const TDist* dist : state.Dists) {
+                const auto order = std::find(names.begin(), names.end(), dist->GetName()) - names.begin();
+                for (int t = 0; t < GofTestCount; ++t)
+                    EXPECT_EQ(dist->StatValid[t], order < static_cast<std::ptrdiff_t>(shown))
+                        << dist->GetName() << " test " << t;
+                EXPECT_TRUE(dist->HasData[gtPDF]) << dist->GetName();
+            }
+        }
 }
 
 // A cancel that holds, as a host's cancel key does, from the middle of the second distribution's
@@ -437,8 +479,9 @@ TEST(FitStateProgress, GoodnessOfFitCancelledKeepsTheParametersAndSharesNothingU
     FitFamilies(state, LargeSample());
     const std::vector<std::string> fitted = FittedTexts(state);
     TGoodnessMemo memo;
-    // Each distribution's pass over 70,000 values asks at two steps, after the distance tests and
-    // at its end: the sixth question is the second step of the second distribution.
+    // Each distribution asks five times: at two steps of its pass over 70,000 values, after the
+    // distance tests, after all tests and at its end; the sixth question is the first step of the
+    // second distribution.
     TCancelFrom progress(6);
     state.ComputeGoodnessOfFit(&progress, &memo);
     EXPECT_EQ(FittedTexts(state), fitted);

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -282,6 +283,119 @@ TEST(SheetWorkbook, AReaderThatIsMissingOrAnswersNonsenseIsRefused)
         }
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << c.Name;
         EXPECT_EQ(book.ActiveSheet().CellText(0, 0), "kept") << c.Name;
+    }
+}
+
+namespace {
+
+// Whether a process is gone: ended, or a zombie that only waits to be reaped.
+bool ProcessGone(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const std::size_t paren = line.rfind(')');
+    return paren == std::string::npos || paren + 2 >= line.size() || line[paren + 2] == 'Z' || line[paren + 2] == 'X';
+}
+
+// The processes of the group still running.
+std::vector<pid_t> RunningInGroupNow(pid_t group)
+{
+    std::vector<pid_t> running;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // After the command name in parentheses: state, parent, group.
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        pid_t processGroup = 0;
+        if (fields >> state >> parent >> processGroup && processGroup == group && state != "Z" && state != "X")
+            running.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return running;
+}
+
+// The processes of the group still running once a kill sent to them has had time to land.
+std::vector<pid_t> RunningInGroup(pid_t group)
+{
+    std::vector<pid_t> running = RunningInGroupNow(group);
+    for (int tries = 0; tries < 200 && !running.empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        running = RunningInGroupNow(group);
+    }
+    return running;
+}
+
+// Whether a process is gone once a kill sent to it has had time to land.
+bool ProcessEnds(pid_t process)
+{
+    for (int tries = 0; tries < 200 && !ProcessGone(process); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return ProcessGone(process);
+}
+
+// Reads a process id that a stand-in reader wrote, waiting for the file to be written.
+pid_t WrittenProcessId(const std::filesystem::path& file)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        std::ifstream in(file);
+        pid_t id = 0;
+        if (in >> id)
+            return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Stand-in readers that keep running after their answer, or leave processes behind: the load
+// ends within its wall-clock limit, and no process of the reader's group survives it.
+TEST(SheetWorkbook, AReaderThatLingersOrLeavesProcessesBehindIsEndedWithItsGroup)
+{
+    TScopedTempDir temp;
+    const std::string image = ReadFileBytes(std::string(QV_FIXTURE_DIR) + "/workbook_two_sheets.xls");
+    const TWorkbookReadLimits oneSecond{1, 1};
+    struct TCase {
+        const char* Name;
+        const char* Body;
+    };
+    // Each writes its process id (its group's) to "reader" and that of the process it starts,
+    // if any, to "started".
+    const TCase cases[] = {
+        {"closes its answer and sleeps", "exec >&-\necho $$ > reader\nexec sleep 30\n"},
+        {"ends, leaving a process that keeps its answer open",
+         "echo $$ > reader\nsleep 30 &\necho $! > started\nexit 0\n"},
+        {"ends, leaving a process behind", "echo $$ > reader\nsleep 30 >/dev/null &\necho $! > started\nexit 0\n"},
+        {"sleeps, having started a process",
+         "echo $$ > reader\nsleep 30 >/dev/null &\necho $! > started\nexec sleep 30\n"},
+    };
+    for (const TCase& c : cases) {
+        const std::filesystem::path folder = temp.Path() / "case";
+        std::filesystem::create_directory(folder);
+        const std::filesystem::path reader = folder / "reader.sh";
+        std::ofstream(reader) << "#!/bin/sh\ncd '" << folder.string() << "'\n" << c.Body;
+        std::filesystem::permissions(reader, std::filesystem::perms::owner_all);
+
+        TSheetBook book;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_THROW(LoadBookFromWorkbookWith(reader.string(), book, image, oneSecond), std::runtime_error) << c.Name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << c.Name;
+
+        const pid_t group = WrittenProcessId(folder / "reader");
+        ASSERT_NE(group, 0) << c.Name;
+        EXPECT_TRUE(RunningInGroup(group).empty()) << c.Name;
+        if (std::filesystem::exists(folder / "started")) {
+            const pid_t left = WrittenProcessId(folder / "started");
+            EXPECT_TRUE(left != 0 && ProcessEnds(left)) << c.Name;
+        }
+        std::filesystem::remove_all(folder);
     }
 }
 
