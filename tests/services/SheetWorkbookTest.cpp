@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "services/ReaderLimits.h"
 #include "services/SheetWorkbook.h"
 #include "services/TextUtils.h"
 #include "tests/services/ServicesTestSupport.h"
@@ -194,12 +195,31 @@ TEST(SheetWorkbook, TheTimeLimitIsTheReadersOwnProcessorTime)
         EXPECT_EQ(book.Page(0).ContentColumnCount(), 64);
     }
     EXPECT_TRUE(held) << "the reader was never caught running";
+}
 
-    // Reading this workbook takes the reader well over a second of its own time (it is read with the
-    // usual limit above): with one second it is refused.
-    TSheetBook book;
-    EXPECT_THROW(LoadBookFromWorkbook(book, ReadFileBytes(std::string(QV_SOURCE_DIR) + "/tests/fuzz/workbook/oom_half_gigabyte.xls"), oneSecond),
-                 std::runtime_error);
+// The reader's limit ends a process that computes for its second, however fast the machine reads
+// workbooks, and only once that second of its own time is spent.
+TEST(SheetWorkbook, TheReadersLimitEndsItAfterItsProcessorSecond)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        LimitThisProcess(1);
+        // A second asleep does not count.
+        ::sleep(1);
+        volatile unsigned long spin = 0;
+        for (;;)
+            spin = spin + 1;
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    rusage used{};
+    ASSERT_EQ(::wait4(child, &status, 0, &used), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(WTERMSIG(status) == SIGPROF || WTERMSIG(status) == SIGXCPU) << WTERMSIG(status);
+    const double seconds = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                           static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+    EXPECT_GE(seconds, 0.9);
+    EXPECT_LT(seconds, 2.5);
 }
 
 TEST(SheetWorkbook, AProgramKilledWhileReadingLeavesNoCopyOfTheWorkbook)
