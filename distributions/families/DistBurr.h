@@ -41,6 +41,8 @@ private:
     // The searches from the present parameters with the location fixed and free.
     void SearchShapesAndScale(TData& sample);
     void SearchAll(TData& sample);
+    // The log-logistic's moment estimate as the start of the fixed-location search.
+    void StartAtLogLogistic(const TData& sample);
     // The other basin of the likelihood, the Weibull limit as k runs off or the inner one
     // (TryOtherBasin).
     void TryBothBasins(TData& sample);
