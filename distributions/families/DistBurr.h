@@ -1,5 +1,6 @@
 // The Burr family: shapes k and alpha, scale beta and location gamma, fitted by maximum
-// likelihood from k = alpha = beta = 1.
+// likelihood from k = alpha = beta = 1, or with the location fixed from the log-logistic's log
+// moments.
 #pragma once
 
 #include "distributions/DistFamily.h"
