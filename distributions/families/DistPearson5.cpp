@@ -45,9 +45,11 @@ constexpr TWidthRow WidthRows[] = {
 constexpr double WidestWidth = 100.0;
 
 // The fixed-location fit scans ln alpha in unit steps over [ShapeStepsBelow, ShapeStepsAbove] and
-// ends within ShapeTolerance of the minimum in ln alpha.
+// ends within ShapeTolerance of the minimum in ln alpha. Alpha is about 1/cv^2 for a sample whose
+// spread is cv times its distance from the location: e^70 reaches the least cv, near 1e-15, that
+// the doubles of its values resolve.
 constexpr int ShapeStepsBelow = -25;
-constexpr int ShapeStepsAbove = 35;
+constexpr int ShapeStepsAbove = 70;
 constexpr double ShapeTolerance = 1e-12;
 // Secant steps that finish it from there, the first a step of SecantStart in ln alpha, and not
 // beyond ShapeSecantReach of where the search ended.
