@@ -58,6 +58,8 @@ double UpperSpread(double fm)
     return std::end(Knots)[-1].C;
 }
 
+// Fresh simplices at most that the fixed-location search runs after its first.
+constexpr int FreshRounds = 20;
 // The search of the free location on a whole large sample, after those on its thinned sample (as
 // the other families' searches do it), runs one round.
 constexpr int RefineRounds = 1;
@@ -371,6 +373,18 @@ void TDistGenGamma::EstimateFixedLoc(TData& sample)
     const double steps[] = {0.2 * K, 0.2 * Alpha};
     const int indexes[] = {0, 1};
     FitMLESubset(sample, steps, indexes, 2);
+    // With beta held at its moment value the best k and alpha lie along a narrow curved valley,
+    // on which alpha^(1/k) keeps the sample's level: on a sample narrow against its distance from
+    // the location, alpha runs to 1e11 and beyond, and a simplex shrinks across the valley long
+    // before it has crawled along it. Fresh simplices from where the last stopped go on while they
+    // gain.
+    for (int round = 0; round < FreshRounds && !(Progress && Progress->IsCanceled()); ++round) {
+        const double before = NegLogLik(sample);
+        const double freshSteps[] = {0.2 * K, 0.2 * Alpha};
+        FitMLESubset(sample, freshSteps, indexes, 2);
+        if (!(NegLogLik(sample) < before))
+            break;
+    }
 }
 
 double TDistGenGamma::TakeLogForm(const TGenGammaLogForm& form, const TData& sample)
