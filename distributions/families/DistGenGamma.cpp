@@ -102,27 +102,6 @@ double LeastAdmittedQ(const TGenGammaLogForm& form, double max, double extra)
     return std::exp(high);
 }
 
-// Mean and standard deviation of ln(x - location) over the sample, weighted as its likelihood is.
-void LogMoments(const TData& sample, double location, double& mean, double& sd)
-{
-    const bool weighted = sample.Weighting == wtWeighted;
-    const std::size_t n = sample.Values.size();
-    double total = 0.0;
-    double sum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double w = weighted ? sample.Weights[i] : 1.0;
-        total += w;
-        sum += w * std::log(sample.Values[i] - location);
-    }
-    mean = sum / total;
-    double squares = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double d = std::log(sample.Values[i] - location) - mean;
-        squares += (weighted ? sample.Weights[i] : 1.0) * d * d;
-    }
-    sd = std::sqrt(squares / total);
-}
-
 // The relative error of z = (x - gamma)/beta as rounded, from the exact errors of the difference
 // and of the quotient: the true quotient is z (1 + delta). A large power k multiplies it in z^k.
 double StandardizedError(double x, double beta, double gamma, double z)
@@ -435,12 +414,10 @@ void TDistGenGamma::EstimateFreeLoc(TData& sample)
     if (!(moment.Location < min))
         moment.Location = min - StartGapShare * (searched.Max() - min);
     TGenGammaLogForm weibull = moment;
-    double logMean = 0.0;
-    double logSd = 0.0;
-    LogMoments(searched, moment.Location, logMean, logSd);
+    const TLogMoments logMoments = LogMoments(searched, moment.Location);
     weibull.Q = 1.0;
-    weibull.Sigma = logSd * std::sqrt(6.0) / std::numbers::pi;
-    weibull.Mu = logMean + std::numbers::egamma * weibull.Sigma;
+    weibull.Sigma = std::sqrt(logMoments.Variance) * std::sqrt(6.0) / std::numbers::pi;
+    weibull.Mu = logMoments.Mean + std::numbers::egamma * weibull.Sigma;
 
     TLogFormSearch free;
     free.Progress = Progress;

@@ -102,8 +102,10 @@ TReciprocalGap ReciprocalGap(const TData& sample, double location)
             sum += weightAt(i) * y;
         }
     }
+    if (!(total > 0.0))
+        throw neError;
     const double reference = sum / total;
-    if (!(total > 0.0) || !(reference > 0.0) || !std::isfinite(reference))
+    if (!(reference > 0.0) || !std::isfinite(reference))
         throw neError;
     double meanE = 0.0;
     double meanRLog1 = 0.0;
