@@ -109,3 +109,35 @@ TDistanceSums DistanceSums(const TData& sample, double location, bool logarithms
     }
     return sums;
 }
+
+TLogMoments LogMoments(const TData& sample, double location)
+{
+    const std::size_t n = sample.Values.size();
+    const bool weighted = sample.Weighting == wtWeighted;
+    if ((!weighted && sample.Weighting != wtPlain) || !sample.WeightsMatchValues())
+        throw neError;
+    const auto weightAt = [&](std::size_t i) {
+        return sample.Values[i] - location > 0.0 ? (weighted ? sample.Weights[i] : 1.0) : 0.0;
+    };
+    double total = 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (weightAt(i) == 0.0)
+            continue;
+        total += weightAt(i);
+        sum += weightAt(i) * std::log(sample.Values[i] - location);
+    }
+    TLogMoments moments;
+    if (!(total > 0.0))
+        return moments;
+    moments.Mean = sum / total;
+    double squares = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (weightAt(i) == 0.0)
+            continue;
+        const double d = std::log(sample.Values[i] - location) - moments.Mean;
+        squares += weightAt(i) * d * d;
+    }
+    moments.Variance = squares / total;
+    return moments;
+}

@@ -33,3 +33,12 @@ struct TDistanceSums {
     double Logarithms = 0.0;
 };
 TDistanceSums DistanceSums(const TData& sample, double location, bool logarithms);
+
+// Weighted mean and variance of ln y over the distances y = x - location of the values above the
+// location, for the starts of the searches; both 0 where no value lies above it. Throws neError as
+// DistanceSums does.
+struct TLogMoments {
+    double Mean = 0.0;
+    double Variance = 0.0;
+};
+TLogMoments LogMoments(const TData& sample, double location);

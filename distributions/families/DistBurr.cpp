@@ -1,6 +1,7 @@
 #include "distributions/families/DistBurr.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
@@ -234,8 +235,24 @@ void TDistBurr::EstimateFixedLoc(TData& sample)
         FitMLESubset(sample, kAndScaleSteps, kAndScale, 2);
         return;
     }
+    StartAtLogLogistic(sample);
     SearchShapesAndScale(sample);
     TryBothBasins(sample);
+}
+
+// With k = 1 the Burr is the log-logistic: ln y is logistic with mean ln beta and standard
+// deviation pi/(sqrt(3) alpha). A sample narrow against its distance from the location needs
+// alpha in the thousands and beyond with ln beta placed to within a fraction of 1/alpha, a ridge
+// along which the search in logarithms from alpha = beta = 1 crawls; these moments start it
+// there. A start that is not valid leaves the parameters as they were.
+void TDistBurr::StartAtLogLogistic(const TData& sample)
+{
+    const TLogMoments moments = LogMoments(sample, Lower);
+    if (!(moments.Variance > 0.0))
+        return;
+    const double start[] = {1.0, std::numbers::pi / std::sqrt(3.0 * moments.Variance), std::exp(moments.Mean), Lower};
+    if (CheckParams(start))
+        SetParams(start);
 }
 
 void TDistBurr::EstimateFreeLoc(TData& sample)

@@ -1,5 +1,6 @@
 // The Burr family: shapes k and alpha, scale beta and location gamma, fitted by maximum
-// likelihood from k = alpha = beta = 1.
+// likelihood from k = alpha = beta = 1, or with the location fixed from the log-logistic's log
+// moments.
 #pragma once
 
 #include "distributions/DistFamily.h"
@@ -41,6 +42,8 @@ private:
     // The searches from the present parameters with the location fixed and free.
     void SearchShapesAndScale(TData& sample);
     void SearchAll(TData& sample);
+    // The log-logistic's moment estimate as the start of the fixed-location search.
+    void StartAtLogLogistic(const TData& sample);
     // The other basin of the likelihood, the Weibull limit as k runs off or the inner one
     // (TryOtherBasin).
     void TryBothBasins(TData& sample);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <vector>
 
 #include "numerics/CubicRoot.h"
 #include "distributions/LogLikelihood.h"
@@ -25,7 +26,7 @@ constexpr int LocationDef = 6;
 constexpr int CurveColor = 0x8000FF;  // RGB(255, 0, 128)
 // alpha = 1 exactly.
 constexpr int UnitShapeCase = 1;
-// The fixed-location fit ends within this of the best ln beta.
+// The fixed-location fit ends within this fraction of its bracket of the best scale.
 constexpr double ScaleTolerance = 1e-10;
 
 // The standard normal variable (sqrt(z) − 1/sqrt(z))/alpha behind z = x'/beta > 0.
@@ -218,9 +219,14 @@ void TDistFatigueLife::InitialEstimate(TData& sample)
 // With the location held and y = x - gamma, the best alpha for a scale beta is
 // alpha^2 = mean(y)/beta + beta mean(1/y) - 2, and what is left of the negative log-likelihood per
 // unit weight, ln(alpha^2)/2 + ln(beta)/2 - mean ln(beta + y) (constants dropped), has its one
-// stationary point between the harmonic and the arithmetic mean of y: Brent's search in ln beta
-// over that bracket finds it. A value on the location has density 0 whatever the parameters are
-// and takes no part. Where that fails, the two-parameter search from the moment estimate runs.
+// stationary point between the harmonic and the arithmetic mean of y: Brent's search over that
+// bracket finds it. A value on the location has density 0 whatever the parameters are and takes
+// no part. Where that fails, the two-parameter search from the moment estimate runs.
+// The terms are taken about the weighted mean r of y, with d = y/r - 1 and beta = r (1 + b):
+// alpha^2 = (S + 2 b E + b^2 (1 + E))/(1 + b), where S = mean(d^2/(1 + d)) and E = S - mean(d),
+// and the last term is ln 2 + mean ln(1 + (b + d)/2) apart from ln r. Written out, alpha^2 would
+// be the difference of terms near 1 and 2, which leaves a sample narrow against its distance from
+// the location, alpha^2 of 1e-12 and below, without digits.
 bool TDistFatigueLife::FitScaleProfile(const TData& sample)
 {
     const std::size_t n = sample.Values.size();
@@ -231,46 +237,53 @@ bool TDistFatigueLife::FitScaleProfile(const TData& sample)
         return sample.Values[i] - Lower > 0.0 ? (weighted ? sample.Weights[i] : 1.0) : 0.0;
     };
     double total = 0.0;
-    double mean = 0.0;
-    double meanReciprocal = 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = weightOf(i);
+        total += w;
+        sum += w * (sample.Values[i] - Lower);
+    }
+    const double reference = sum / total;
+    if (!(reference > 0.0) || !std::isfinite(reference))
+        return false;
+    std::vector<double> d(n, 0.0);
+    double meanD = 0.0;
+    double spread = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const double w = weightOf(i);
         if (w == 0.0)
             continue;
-        const double y = sample.Values[i] - Lower;
-        total += w;
-        mean += w * y;
-        meanReciprocal += w / y;
+        d[i] = (sample.Values[i] - Lower - reference) / reference;
+        meanD += w * d[i];
+        spread += w * (d[i] * d[i] / (1.0 + d[i]));
     }
-    mean /= total;
-    meanReciprocal /= total;
-    const double harmonic = 1.0 / meanReciprocal;
-    if (!(harmonic > 0.0 && harmonic < mean) || !std::isfinite(mean))
+    meanD /= total;
+    spread /= total;
+    const double meanE = spread - meanD;
+    // beta = r (1 + b) runs from the harmonic mean, r/(1 + E), to the arithmetic mean, r (1 + mean d).
+    const double lowest = -meanE / (1.0 + meanE);
+    const double highest = meanD;
+    if (!(spread > 0.0) || !(lowest < highest) || !std::isfinite(spread))
         return false;
-    const auto alphaSquared = [&](double beta) { return mean / beta + beta * meanReciprocal - 2.0; };
-    const TLineFunction profile = [&](double v) {
-        const double beta = std::exp(v);
+    const auto alphaSquared = [&](double b) { return (spread + b * (2.0 * meanE + b * (1.0 + meanE))) / (1.0 + b); };
+    const TLineFunction profile = [&](double b) {
         double lnSum[LikelihoodBlock];
-        double sum = 0.0;
+        double sumOfLogs = 0.0;
         for (std::size_t start = 0; start < n; start += LikelihoodBlock) {
             const std::size_t count = std::min(LikelihoodBlock, n - start);
-            for (std::size_t i = 0; i < count; ++i) {
-                const double y = sample.Values[start + i] - Lower;
-                lnSum[i] = y > 0.0 ? beta + y : 1.0;
-            }
-            LogInPlace(lnSum, count);
             for (std::size_t i = 0; i < count; ++i)
-                sum += weightOf(start + i) * lnSum[i];
+                lnSum[i] = std::log1p(0.5 * (b + d[start + i]));
+            for (std::size_t i = 0; i < count; ++i)
+                sumOfLogs += weightOf(start + i) * lnSum[i];
         }
-        return 0.5 * std::log(alphaSquared(beta)) + 0.5 * v - sum / total;
+        return 0.5 * std::log(alphaSquared(b)) + 0.5 * std::log1p(b) - sumOfLogs / total;
     };
-    const double v = BrentMinimum(profile, std::log(harmonic), std::log(mean), ScaleTolerance);
-    const double beta = std::exp(v);
-    const double alpha = std::sqrt(alphaSquared(beta));
+    const double b = BrentMinimum(profile, lowest, highest, ScaleTolerance * (highest - lowest));
+    const double alpha = std::sqrt(alphaSquared(b));
     if (!(alpha > 0.0) || !std::isfinite(alpha))
         return false;
     Alpha = alpha;
-    Beta = beta;
+    Beta = reference * (1.0 + b);
     return ParamsValid();
 }
 

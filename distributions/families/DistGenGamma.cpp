@@ -58,6 +58,8 @@ double UpperSpread(double fm)
     return std::end(Knots)[-1].C;
 }
 
+// Fresh simplices at most that the fixed-location search runs after its first.
+constexpr int FreshRounds = 20;
 // The search of the free location on a whole large sample, after those on its thinned sample (as
 // the other families' searches do it), runs one round.
 constexpr int RefineRounds = 1;
@@ -98,27 +100,6 @@ double LeastAdmittedQ(const TGenGammaLogForm& form, double max, double extra)
         (LnScaleAt(form, std::exp(middle)) < bound ? low : high) = middle;
     }
     return std::exp(high);
-}
-
-// Mean and standard deviation of ln(x - location) over the sample, weighted as its likelihood is.
-void LogMoments(const TData& sample, double location, double& mean, double& sd)
-{
-    const bool weighted = sample.Weighting == wtWeighted;
-    const std::size_t n = sample.Values.size();
-    double total = 0.0;
-    double sum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double w = weighted ? sample.Weights[i] : 1.0;
-        total += w;
-        sum += w * std::log(sample.Values[i] - location);
-    }
-    mean = sum / total;
-    double squares = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double d = std::log(sample.Values[i] - location) - mean;
-        squares += (weighted ? sample.Weights[i] : 1.0) * d * d;
-    }
-    sd = std::sqrt(squares / total);
 }
 
 // The relative error of z = (x - gamma)/beta as rounded, from the exact errors of the difference
@@ -371,6 +352,18 @@ void TDistGenGamma::EstimateFixedLoc(TData& sample)
     const double steps[] = {0.2 * K, 0.2 * Alpha};
     const int indexes[] = {0, 1};
     FitMLESubset(sample, steps, indexes, 2);
+    // With beta held at its moment value the best k and alpha lie along a narrow curved valley,
+    // on which alpha^(1/k) keeps the sample's level: on a sample narrow against its distance from
+    // the location, alpha runs to 1e11 and beyond, and a simplex shrinks across the valley long
+    // before it has crawled along it. Fresh simplices from where the last stopped go on while they
+    // gain.
+    for (int round = 0; round < FreshRounds && !(Progress && Progress->IsCanceled()); ++round) {
+        const double before = NegLogLik(sample);
+        const double freshSteps[] = {0.2 * K, 0.2 * Alpha};
+        FitMLESubset(sample, freshSteps, indexes, 2);
+        if (!(NegLogLik(sample) < before))
+            break;
+    }
 }
 
 double TDistGenGamma::TakeLogForm(const TGenGammaLogForm& form, const TData& sample)
@@ -421,12 +414,10 @@ void TDistGenGamma::EstimateFreeLoc(TData& sample)
     if (!(moment.Location < min))
         moment.Location = min - StartGapShare * (searched.Max() - min);
     TGenGammaLogForm weibull = moment;
-    double logMean = 0.0;
-    double logSd = 0.0;
-    LogMoments(searched, moment.Location, logMean, logSd);
+    const TLogMoments logMoments = LogMoments(searched, moment.Location);
     weibull.Q = 1.0;
-    weibull.Sigma = logSd * std::sqrt(6.0) / std::numbers::pi;
-    weibull.Mu = logMean + std::numbers::egamma * weibull.Sigma;
+    weibull.Sigma = std::sqrt(logMoments.Variance) * std::sqrt(6.0) / std::numbers::pi;
+    weibull.Mu = logMoments.Mean + std::numbers::egamma * weibull.Sigma;
 
     TLogFormSearch free;
     free.Progress = Progress;

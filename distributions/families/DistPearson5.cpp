@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "numerics/GammaBeta.h"
+#include "numerics/GammaKernels.h"
 #include "numerics/LineMinimum.h"
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
@@ -44,15 +45,82 @@ constexpr TWidthRow WidthRows[] = {
 constexpr double WidestWidth = 100.0;
 
 // The fixed-location fit scans ln alpha in unit steps over [ShapeStepsBelow, ShapeStepsAbove] and
-// ends within ShapeTolerance of the minimum in ln alpha.
+// ends within ShapeTolerance of the minimum in ln alpha. Alpha is about 1/cv^2 for a sample whose
+// spread is cv times its distance from the location: e^70 reaches the least cv, near 1e-15, that
+// the doubles of its values resolve.
 constexpr int ShapeStepsBelow = -25;
-constexpr int ShapeStepsAbove = 35;
+constexpr int ShapeStepsAbove = 70;
 constexpr double ShapeTolerance = 1e-12;
 // Secant steps that finish it from there, the first a step of SecantStart in ln alpha, and not
 // beyond ShapeSecantReach of where the search ended.
 constexpr int SecantSteps = 8;
 constexpr double SecantStart = 1e-6;
 constexpr double ShapeSecantReach = 1e-3;
+
+// From this shape on, ln a - psi(a) comes from its asymptotic series, whose terms through
+// a^-14 leave less than 1e-15 of it out; below it the difference loses no more than 2 digits.
+constexpr double SeriesShape = 10.0;
+
+// ln a - psi(a) for a > 0, without the cancellation of its two terms at large a, where it is
+// about 1/(2a): the equation of the best shape of a sample narrow against its distance from the
+// location puts c there.
+double LnMinusPsi(double a)
+{
+    if (a < SeriesShape)
+        return std::log(a) - Psi(a);
+    // B(2k)/(2k) for k = 7 down to 1, in powers of 1/a^2.
+    constexpr double Coefficients[] = {1.0 / 12.0, -691.0 / 32760.0, 1.0 / 132.0, -1.0 / 240.0,
+                                       1.0 / 252.0, -1.0 / 120.0,    1.0 / 12.0};
+    const double inverseSquare = 1.0 / (a * a);
+    double sum = 0.0;
+    for (const double coefficient : Coefficients)
+        sum = sum * inverseSquare + coefficient;
+    return 0.5 / a + sum * inverseSquare;
+}
+
+// The sums of the shape's equation taken about a reference r near the values: with e = r/y - 1,
+// c = ln(1 + mean e) - mean ln(1 + e) = mean RLog1(e) - RLog1(mean e), where RLog1(e) = e - ln(1 + e),
+// keeps its digits where ln mean(1/y) and mean ln y, written out, would cancel.
+struct TReciprocalGap {
+    double Gap = 0.0;
+    double MeanReciprocal = 0.0;
+};
+
+TReciprocalGap ReciprocalGap(const TData& sample, double location)
+{
+    const std::size_t n = sample.Values.size();
+    const bool weighted = sample.Weighting == wtWeighted;
+    if ((!weighted && sample.Weighting != wtPlain) || !sample.WeightsMatchValues())
+        throw neError;
+    const auto weightAt = [&](std::size_t i) { return weighted ? sample.Weights[i] : 1.0; };
+    double total = 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double y = sample.Values[i] - location;
+        if (y > 0.0) {
+            total += weightAt(i);
+            sum += weightAt(i) * y;
+        }
+    }
+    if (!(total > 0.0))
+        throw neError;
+    const double reference = sum / total;
+    if (!(reference > 0.0) || !std::isfinite(reference))
+        throw neError;
+    double meanE = 0.0;
+    double meanRLog1 = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double y = sample.Values[i] - location;
+        if (!(y > 0.0))
+            continue;
+        const double e = (reference - y) / y;
+        meanE += weightAt(i) * e;
+        meanRLog1 += weightAt(i) * RLog1(e);
+    }
+    meanE /= total;
+    meanRLog1 /= total;
+    return {meanRLog1 - RLog1(meanE), (1.0 + meanE) / reference};
+}
 
 }  // namespace
 
@@ -241,21 +309,23 @@ void TDistPearson5::InitialEstimate(TData& sample)
 // then fails there unless it is the single minimum that a fixed location was put on).
 void TDistPearson5::EstimateFixedLoc(TData& sample)
 {
-    const TDistanceSums sums = DistanceSums(sample, Lower, true);
-    const double meanReciprocal = sums.Reciprocals / sums.Weight;
-    const double c = std::log(meanReciprocal) + sums.Logarithms / sums.Weight;
-    if (!(c > 0.0) || !std::isfinite(c) || !std::isfinite(meanReciprocal))
+    const TReciprocalGap gap = ReciprocalGap(sample, Lower);
+    const double c = gap.Gap;
+    if (!(c > 0.0) || !std::isfinite(c) || !std::isfinite(gap.MeanReciprocal) || !(gap.MeanReciprocal > 0.0))
         throw neError;
+    // ln Gamma(alpha) - alpha ln alpha + alpha is -GammaPeakConstant(alpha), which stays small
+    // where its terms would cancel at the shapes of a sample narrow against its distance from the
+    // location.
     const TLineFunction profile = [c](double v) {
         const double alpha = std::exp(v);
-        return LnGamma(alpha) - alpha * v + alpha * (1.0 + c);
+        return alpha * c - GammaPeakConstant(alpha);
     };
     const std::optional<double> v = ScannedMinimum(profile, profile, ShapeStepsBelow, ShapeStepsAbove, ShapeTolerance);
     if (!v)
         throw neError;
     // The minimum of a function is placed only to the square root of its rounding; secant steps
     // on its derivative's equation, ln alpha - psi(alpha) = c, decreasing in alpha, finish it.
-    const auto equation = [c](double at) { return at - Psi(std::exp(at)) - c; };
+    const auto equation = [c](double at) { return LnMinusPsi(std::exp(at)) - c; };
     double from = *v;
     double to = *v + SecantStart;
     double fromValue = equation(from);
@@ -271,7 +341,7 @@ void TDistPearson5::EstimateFixedLoc(TData& sample)
     }
     const double shape = std::fabs(toValue) < std::fabs(equation(*v)) ? to : *v;
     Alpha = std::exp(shape);
-    Beta = Alpha / meanReciprocal;
+    Beta = Alpha / gap.MeanReciprocal;
 }
 
 void TDistPearson5::EstimateFreeLoc(TData& sample)

@@ -5,8 +5,11 @@
 // alpha and the scale run off with a free location, a Dagum search stopped on its way out along
 // the ridge towards the Frechet limit, an end pressed against the sample where the density there
 // is 0, a Pearson 6 with a free location ended against the minimum or on the ridge towards the
-// inverse gamma where its best lies at the gamma's (or the normal's) limit, and the thinned
-// searches of a large sample. Each fit reaches scipy's best or that limit (make_search_maxima.py).
+// inverse gamma where its best lies at the gamma's (or the normal's) limit, the thinned
+// searches of a large sample, and the Pearson 5, Burr, fatigue life and generalized gamma with
+// the location at 0 on samples narrow against their distance from it, whose shapes run to 1e7 and
+// beyond. Each fit reaches scipy's best, that limit or the best of a profile likelihood taken with
+// mpmath (make_search_maxima.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
