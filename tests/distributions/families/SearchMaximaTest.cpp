@@ -1,5 +1,5 @@
 // Likelihood searches that used to stop short of the maximum: a mode and its end crawling onto
-// the sample's edge together, a ridge towards a limit family left at k in the hundreds, a lower
+// the sample's edge together or stopped at a local maximum a few values from it, a ridge towards a limit family left at k in the hundreds, a lower
 // inner maximum beside the limit's basin, a Burr maximum inside or along the ridge to its other
 // limit where the search by logarithms runs off, a Dagum maximum inside beside the ridge on which
 // alpha and the scale run off with a free location, a Dagum search stopped on its way out along
