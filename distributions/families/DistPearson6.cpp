@@ -278,7 +278,8 @@ void TDistPearson6::EstimateFixedLoc(TData& sample)
 // the inverse gamma), stop at an inner local maximum below the limit, or end against the sample
 // minimum with alpha1 below 1 (where the likelihood has no bound, but a represented point can score
 // below the gamma): the gamma's own fit with a free location is tried wherever the search did not
-// reach the limit's neighbourhood itself, where the gamma's fit would only add its cost.
+// reach the limit's neighbourhood itself, where the gamma's fit would only add its cost, or the
+// sample is skewed to the left.
 void TDistPearson6::TryGammaLimit(TData& sample)
 {
     // Far enough out that the density is its limit's to every digit the likelihood carries.
@@ -290,7 +291,11 @@ void TDistPearson6::TryGammaLimit(TData& sample)
     constexpr double NearLimitRatio = 1e6;
     const bool locationFree = !IsParamFixed(LocationIndex);
     const bool againstMinimum = Alpha1 < 1.0;
-    if (locationFree && !againstMinimum && Alpha2 >= NearLimitRatio * Alpha1)
+    // Every Pearson 6 is skewed to the right: on a sample skewed to the left its best lies at the
+    // normal limit, the gamma's own at a shape without bound, which the gamma's fit follows its
+    // ridge to, while the search here crawls along the gamma's ridge with alpha1 in the thousands.
+    const bool leftSkewed = sample.GetStat(scSkew) <= 0.0;
+    if (locationFree && !againstMinimum && !leftSkewed && Alpha2 >= NearLimitRatio * Alpha1)
         return;
     TDistGamma gamma;
     try {

@@ -1,12 +1,13 @@
-// Likelihood searches that used to stop short of the maximum: a mode and its end crawling onto
-// the sample's edge together or stopped at a local maximum a few values from it, a ridge towards a limit family left at k in the hundreds, a lower
-// inner maximum beside the limit's basin, a Burr maximum inside or along the ridge to its other
-// limit where the search by logarithms runs off, a Dagum maximum inside beside the ridge on which
-// alpha and the scale run off with a free location, a Dagum search stopped on its way out along
-// the ridge towards the Frechet limit, an end pressed against the sample where the density there
-// is 0, a Pearson 6 with a free location ended against the minimum or on the ridge towards the
-// inverse gamma where its best lies at the gamma's (or the normal's) limit, and the thinned
-// searches of a large sample. Each fit reaches scipy's best or that limit (make_search_maxima.py).
+// Likelihood searches that used to stop short of the maximum: a mode and its end crawling onto the
+// sample's edge together or stopped at a local maximum a few values from it, a ridge towards a
+// limit family left at k in the hundreds, a lower inner maximum beside the limit's basin, a Burr
+// maximum inside or along the ridge to its other limit where the search by logarithms runs off, a
+// Dagum maximum inside beside the ridge on which alpha and the scale run off with a free location,
+// a Dagum search stopped on its way out along the ridge towards the Frechet limit, an end pressed
+// against the sample where the density there is 0, a Pearson 6 with a free location ended against
+// the minimum, on the ridge towards the inverse gamma or crawling along the gamma's where its best
+// lies at the gamma's (or the normal's) limit, and the thinned searches of a large sample. Each fit
+// reaches scipy's best or that limit (make_search_maxima.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
