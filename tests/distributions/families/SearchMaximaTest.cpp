@@ -6,8 +6,9 @@
 // a Dagum search stopped on its way out along the ridge towards the Frechet limit, an end pressed
 // against the sample where the density there is 0, a Pearson 6 with a free location ended against
 // the minimum, on the ridge towards the inverse gamma or crawling along the gamma's where its best
-// lies at the gamma's (or the normal's) limit, and the thinned searches of a large sample. Each fit
-// reaches scipy's best or that limit (make_search_maxima.py).
+// lies at the gamma's (or the normal's) limit, one with the location at 0 started from a unit scale
+// on values of 1e-9, and the thinned searches of a large sample. Each fit reaches scipy's best or
+// that limit (make_search_maxima.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
