@@ -68,6 +68,11 @@ constexpr const char* ShapeSamples[] = {"lognormal_30", "mixture_1000", "faithfu
 // And the life expectancies of the states, where the Dagum with a free location had stopped far
 // from its inner maximum beside the power function's best location.
 constexpr const char* RidgeSamples[] = {"state_hsgrad", "quakes_stations", "mtcars_qsec", "state_lifeexp"};
+// Generated shapes kept as files (make_samples.py): a triangular sample with its mode at the
+// maximum, a mixture of a gamma near 0 and a narrow normal (bimodal), gamma values of spread 1e-2
+// near 1e4, lognormal values on a scale of 1e-9 and Frechet values above a location.
+constexpr const char* EdgeAndScaleSamples[] = {"triangular_max_1000", "bimodal_100", "narrow_far_500",
+                                               "nano_scale_500", "frechet_loc_1000"};
 // A gamma sample with location large enough for the thinned searches, drawn here.
 constexpr int LargeSampleSize = 100000;
 
@@ -256,6 +261,7 @@ int main(int argc, char** argv)
     filed.insert(filed.end(), std::begin(FileSamples), std::end(FileSamples));
     filed.insert(filed.end(), std::begin(ShapeSamples), std::end(ShapeSamples));
     filed.insert(filed.end(), std::begin(RidgeSamples), std::end(RidgeSamples));
+    filed.insert(filed.end(), std::begin(EdgeAndScaleSamples), std::end(EdgeAndScaleSamples));
     for (const char* name : filed) {
         const std::string path = std::string(QV_SEARCH_SAMPLE_DIR) + "/" + name + ".csv";
         std::vector<double> values = ReadSample(path);

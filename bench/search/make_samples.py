@@ -50,6 +50,27 @@ def main():
     rng = np.random.default_rng(6003)
     upper = rng.random(1000) < 0.4
     write("mixture_1000", np.where(upper, rng.normal(18.0, 2.0, 1000), rng.normal(10.0, 1.5, 1000)))
+    # Triangular on [0, 10] with its mode at the upper end: the fit's best mode lies on the
+    # sample's maximum. Of ten such samples (seeds 4208 to 4217, 50 to 1,000 values), the one on
+    # which the search had stopped at the local maximum on the fourth value from the top.
+    write("triangular_max_1000", 10 * np.sqrt(np.random.default_rng(4209).random(1000)))
+    # A mixture of a gamma near 0 and a narrow normal above it, all of whose settings are drawn
+    # from the seed too (100 values, 38% gamma of shape 2.81, 62% N(7.74, 0.52^2)): of 90 such
+    # samples (seeds 100 to 129, 200 to 229 and 300 to 329; 100 to 1,000 values), the one on
+    # which the Pearson 6 with a free location ended short of its maximum.
+    rng = np.random.default_rng(121)
+    n = int(rng.choice([100, 300, 1000]))
+    share = rng.uniform(0.2, 0.8)
+    lower = rng.random(n) < share
+    gamma = rng.gamma(rng.uniform(0.7, 3.0), 1.0, n)
+    centre = rng.uniform(5.0, 15.0)
+    write("bimodal_100", np.where(lower, gamma, centre + rng.normal(0.0, rng.uniform(0.5, 2.0), n)))
+    # Gamma values (shape 2.5) of spread 1e-2 moved to 1e4: narrow and far from 0.
+    write("narrow_far_500", 1e4 + 0.00632 * np.random.default_rng(4218).gamma(2.5, size=500))
+    # Lognormal values (sigma 0.5) times 1e-9: a skewed sample on a scale of 1e-9.
+    write("nano_scale_500", 1e-9 * np.exp(np.random.default_rng(4219).normal(0.0, 0.5, 500)))
+    # Frechet values (alpha 4, scale 2) above a location of 3.
+    write("frechet_loc_1000", 3 + 2 * (-np.log(np.random.default_rng(4220).random(1000))) ** (-1 / 4))
 
 
 if __name__ == "__main__":

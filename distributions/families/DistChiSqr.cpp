@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/GammaFamily.h"
 #include "distributions/families/GammaShaped.h"
@@ -141,6 +142,31 @@ double TDistChiSqr::Penalty(const TData& sample) const
 void TDistChiSqr::EstimateFixedLoc(TData& sample)
 {
     Nu = Floor(sample.GetStat(scMean));
+    if (Nu >= 1.0)
+        return;
+    // A mean below 1 leaves no whole degrees of freedom by the mean. With the location at 0 the
+    // likelihood is concave in nu, and its maximum over real nu lies below 2: it solves
+    // digamma(nu/2) = mean(ln x) - ln 2, which is below -ln 2 = digamma(z) for a z below 1, as
+    // mean(ln x) is at most ln(mean). So the best whole value is 1 or 2; the better is kept (1 where
+    // neither scores). It also starts the search with a free location.
+    Nu = 2.0;
+    ParamsChanged();
+    double two = INFINITY;
+    try {
+        two = NegLogLik(sample);
+    } catch (TNumError) {
+    }
+    Nu = 1.0;
+    ParamsChanged();
+    double one = INFINITY;
+    try {
+        one = NegLogLik(sample);
+    } catch (TNumError) {
+    }
+    if (two < one) {
+        Nu = 2.0;
+        ParamsChanged();
+    }
 }
 
 void TDistChiSqr::EstimateFreeLoc(TData& sample)

@@ -107,6 +107,13 @@ void TDistErlang::EstimateFixedLoc(TData& sample)
 {
     GammaMomentEstimate(sample, M, Beta);
     M = Floor(M);
+    // A coefficient of variation above 1 puts the moment shape below 1, which no Erlang has; the
+    // nearest is the exponential, whose scale by likelihood and by the mean alike is the mean's
+    // distance from the location. It also starts the search with a free location.
+    if (M < 1.0) {
+        M = 1.0;
+        Beta = sample.GetStat(scMean) - Lower;
+    }
 }
 
 void TDistErlang::EstimateFreeLoc(TData& sample)
@@ -139,5 +146,11 @@ void TDistErlang::EstimateFreeLoc(TData& sample)
         }
     }
     M = best;
+    // The exponential's likelihood rises with the location up to the minimum, where its best
+    // scale is the mean's distance from it: the search, held off below shape 1, stops short.
+    if (M == 1.0) {
+        Lower = sample.GetStat(scMin);
+        Beta = sample.GetStat(scMean) - Lower;
+    }
     ParamsChanged();
 }

@@ -246,6 +246,13 @@ void TDistPearson6::InitialEstimate(TData&)
 void TDistPearson6::EstimateFixedLoc(TData& sample)
 {
     InitialEstimate(sample);
+    // With both shapes 1 the scale is the median's distance from the location: the search, whose
+    // steps are shares of the start's values, starts on the sample's own scale (a unit scale on
+    // values of 1e-9 left it 3.7 units short). The free location's search starts on the shifted
+    // sample from the unit scale, where its ends were measured.
+    const double medianGap = sample.Percentile(0.5) - Lower;
+    if (medianGap > 0.0 && std::isfinite(medianGap))
+        Beta = medianGap;
     // Values at the location have a positive finite density only for alpha1 = 1: zero above it,
     // infinite below. Every neighbour of the start would lose them; alpha1 stays at 1 and the
     // search runs over alpha2 and the scale.
@@ -278,7 +285,8 @@ void TDistPearson6::EstimateFixedLoc(TData& sample)
 // the inverse gamma), stop at an inner local maximum below the limit, or end against the sample
 // minimum with alpha1 below 1 (where the likelihood has no bound, but a represented point can score
 // below the gamma): the gamma's own fit with a free location is tried wherever the search did not
-// reach the limit's neighbourhood itself, where the gamma's fit would only add its cost.
+// reach the limit's neighbourhood itself, where the gamma's fit would only add its cost, or the
+// sample is skewed to the left.
 void TDistPearson6::TryGammaLimit(TData& sample)
 {
     // Far enough out that the density is its limit's to every digit the likelihood carries.
@@ -290,7 +298,11 @@ void TDistPearson6::TryGammaLimit(TData& sample)
     constexpr double NearLimitRatio = 1e6;
     const bool locationFree = !IsParamFixed(LocationIndex);
     const bool againstMinimum = Alpha1 < 1.0;
-    if (locationFree && !againstMinimum && Alpha2 >= NearLimitRatio * Alpha1)
+    // Every Pearson 6 is skewed to the right: on a sample skewed to the left its best lies at the
+    // normal limit, the gamma's own at a shape without bound, which the gamma's fit follows its
+    // ridge to, while the search here crawls along the gamma's ridge with alpha1 in the thousands.
+    const bool leftSkewed = sample.GetStat(scSkew) <= 0.0;
+    if (locationFree && !againstMinimum && !leftSkewed && Alpha2 >= NearLimitRatio * Alpha1)
         return;
     TDistGamma gamma;
     try {

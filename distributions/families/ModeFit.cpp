@@ -202,21 +202,20 @@ TSampleEdges SampleEdges(const TData& sample)
 
 // With the mode on the sample's minimum no value lies on the rising side but those at the mode,
 // whose density does not depend on the lower end, while every other density grows as the end
-// closes in: the end belongs on the mode (mirrored for the maximum). A search whose mode and end
-// crawl towards the minimum together stops on its accuracy just short of it, or in the first
-// local maximum below it: where the mode ends below the next sample value, mode and end are put
-// on the minimum exactly and the other free end is found again for them, to full accuracy: with
-// mode and end held the likelihood has one maximum in the other end, a Brent search in the
-// logarithm of its distance beyond the sample finds it. Kept unless it loses: where the end
-// already lay within rounding of the edge the two score alike, and the edge is the maximum.
+// closes in: the end belongs on the mode (mirrored for the maximum), and mode and end on the edge
+// are a local maximum of every sample. A search whose mode and end crawl towards the minimum
+// together stops on its accuracy just short of it, or in a local maximum at one of the values
+// next to it (the likelihood has one at every sample value); and a search that ends far inside
+// need not have seen the edge at all. So at each free end mode and end are put on the sample's
+// edge exactly and the other free end is found again for them, to full accuracy: with mode and
+// end held the likelihood has one maximum in the other end, a Brent search in the logarithm of its
+// distance beyond the sample finds it, at the cost of a few dozen evaluations. Kept unless it
+// loses: where the end already lay within rounding of the edge the two score alike, and the edge
+// is the maximum.
 void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll)
 {
-    const TSampleEdges edges = SampleEdges(sample);
-    const double nextAbove = edges.NextAbove;
-    const double nextBelow = edges.NextBelow;
-    const auto tryEdge = [&](int index, double edge, double& end, bool near, int otherIndex, double& other,
-                             double otherEdge) {
-        if (dist.IsParamFixed(index) || !near)
+    const auto tryEdge = [&](int index, double edge, double& end, int otherIndex, double& other, double otherEdge) {
+        if (dist.IsParamFixed(index))
             return;
         const TModeStart kept{mode, dist.Lower, dist.Upper};
         mode = edge;
@@ -250,8 +249,8 @@ void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double
         else
             Place(dist, mode, kept);
     };
-    tryEdge(ModeLowerIndex, sample.Min(), dist.Lower, mode < nextAbove, ModeUpperIndex, dist.Upper, sample.Max());
-    tryEdge(ModeUpperIndex, sample.Max(), dist.Upper, mode > nextBelow, ModeLowerIndex, dist.Lower, sample.Min());
+    tryEdge(ModeLowerIndex, sample.Min(), dist.Lower, ModeUpperIndex, dist.Upper, sample.Max());
+    tryEdge(ModeUpperIndex, sample.Max(), dist.Upper, ModeLowerIndex, dist.Lower, sample.Min());
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ using TModeForEnds = double (*)(const TDistBase& dist, const TData& sample, doub
 // sample value): the best mode for the ends found then replaces it, and the search runs again from
 // there while that gains; modes across the sample, screened with their own ends, start a second
 // search where one beats the first fit; where the fit's mode ends on the sample's edge, the best
-// of them inside the sample starts one more. A mode that ends below the sample's second value
-// (above its last but one) is put with its free end on the sample's edge where that gains.
+// of them inside the sample starts one more. At each free end, mode and end put on the sample's
+// edge with the other end found for them replace the fit where they score better.
 void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*modeOfMean)(double, double, double),
                          TModeForEnds modeForEnds);
 

@@ -328,11 +328,51 @@ TEST(NonNegFamilies, ErlangScoresTheWholeShapesNextToTheSearchResult)
     EXPECT_EQ(erlang.CaseCode, 1);
 }
 
+// Where the coefficient of variation is above 1 (and, for the chi-squared, the mean below 1) the
+// moment shape floors to 0; the whole shape of at least 1 that fits best is the answer
+// (make_whole_shape_fits.py: the Erlang of shape 1 is the exponential's fit).
+TEST(NonNegFamilies, WholeShapesFitWhereTheMomentShapeIsBelowOne)
+{
+    constexpr double Relative = 1e-9;
+    const FixtureTable samples = LoadFixture("whole_shape_samples.csv");
+    const FixtureTable table = LoadFixture("whole_shape_fits.csv");
+    for (const std::vector<double>& row : table.rows) {
+        SCOPED_TRACE(Describe(table, row));
+        std::vector<double> values;
+        for (const std::vector<double>& value : samples.rows)
+            if (value[0] == row[table.Column("sample")])
+                values.push_back(value[1]);
+        TData sample;
+        ASSERT_EQ(sample.SetData(dtContinuous, wtPlain, static_cast<int>(values.size()), values.data(), nullptr),
+                  sdAccepted);
+        sample.SortAndGroup();
+        sample.CalcStats();
+        auto dist = CreateDistById(static_cast<int>(row[table.Column("id")]));
+        const bool free = row[table.Column("location")] != 0.0;
+        if (!free)
+            dist->SetParamFixed(dist->ParamCount - 1, true);
+        dist->Fit(sample);
+        ASSERT_TRUE(dist->FitOk);
+        const double shape = *dist->Params[0].Value;
+        const double expectedShape = row[table.Column("shape")];
+        const double logLik = -dist->NegLogLik(sample);
+        const double best = row[table.Column("loglik")];
+        if (std::isnan(expectedShape)) {
+            EXPECT_EQ(shape, std::floor(shape));
+            EXPECT_GE(shape, 1.0);
+            EXPECT_GE(logLik, best);
+        } else {
+            EXPECT_EQ(shape, expectedShape);
+            EXPECT_NEAR(logLik, best, Relative * std::fabs(best));
+        }
+    }
+}
+
 TEST(NonNegFamilies, FailedFitsClearTheFreeParameters)
 {
-    // Mean below 1: no whole degrees of freedom.
+    // Values below the location fixed at 0.
     TData small = [] {
-        const double values[] = {0.1, 0.2, 0.3, 0.5, 0.4};
+        const double values[] = {-0.1, 0.2, 0.3, 0.5, 0.4};
         TData s;
         s.SetData(dtContinuous, wtPlain, 5, values, nullptr);
         s.SortAndGroup();

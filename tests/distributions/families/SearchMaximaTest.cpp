@@ -1,15 +1,16 @@
-// Likelihood searches that used to stop short of the maximum: a mode and its end crawling onto
-// the sample's edge together, a ridge towards a limit family left at k in the hundreds, a lower
-// inner maximum beside the limit's basin, a Burr maximum inside or along the ridge to its other
-// limit where the search by logarithms runs off, a Dagum maximum inside beside the ridge on which
-// alpha and the scale run off with a free location, a Dagum search stopped on its way out along
-// the ridge towards the Frechet limit, an end pressed against the sample where the density there
-// is 0, a Pearson 6 with a free location ended against the minimum or on the ridge towards the
-// inverse gamma where its best lies at the gamma's (or the normal's) limit, the thinned
-// searches of a large sample, and the Pearson 5, Burr, fatigue life and generalized gamma with
-// the location at 0 on samples narrow against their distance from it, whose shapes run to 1e7 and
-// beyond. Each fit reaches scipy's best, that limit or the best of a profile likelihood taken with
-// mpmath (make_search_maxima.py).
+// Likelihood searches that used to stop short of the maximum: a mode and its end crawling onto the
+// sample's edge together or stopped at a local maximum a few values from it, a ridge towards a
+// limit family left at k in the hundreds, a lower inner maximum beside the limit's basin, a Burr
+// maximum inside or along the ridge to its other limit where the search by logarithms runs off, a
+// Dagum maximum inside beside the ridge on which alpha and the scale run off with a free location,
+// a Dagum search stopped on its way out along the ridge towards the Frechet limit, an end pressed
+// against the sample where the density there is 0, a Pearson 6 with a free location ended against
+// the minimum, on the ridge towards the inverse gamma or crawling along the gamma's where its best
+// lies at the gamma's (or the normal's) limit, one with the location at 0 started from a unit scale
+// on values of 1e-9, the thinned searches of a large sample, and the Pearson 5, Burr, fatigue life
+// and generalized gamma with the location at 0 on samples narrow against their distance from it,
+// whose shapes run to 1e7 and beyond. Each fit reaches scipy's best, that limit or the best of a
+// profile likelihood taken with mpmath (make_search_maxima.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
