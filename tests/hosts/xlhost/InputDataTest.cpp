@@ -236,6 +236,40 @@ TEST_F(InputData, CompanionFormAnswersAreCheckedAndRefusalsAskAgain)
     }
 }
 
+TEST_F(InputData, RangesAreReadInTheHostsStyleAndOnlyOnItsSheets)
+{
+    const std::string refused = "Sample data: Please specify a single-column rectangular range of cells.";
+    struct TCase {
+        int Version;
+        std::string Range;
+        bool Read;
+    };
+    // Before version 15 the form stands in for a dialog box that the host cannot show, and the
+    // host reads its texts in R1C1 style. Rows past the sheet's last are a garbled answer.
+    const TCase cases[] = {
+        {11, "R1C1:R10C1", true},  {11, "A1:A10", false},         {12, "R1C1:R10C1", true},
+        {12, "A1:A10", false},     {12, "R1C1:R2000000C1", false}, {15, "A1:A10", true},
+        {15, "R1C1:R10C1", false}, {15, "A1:A2000000", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Version) + " " + c.Range);
+        TXlHost& host = Open(c.Version);
+        windows = TFitWindows();
+        Fill(host.ActiveSheet(), 0, 0, Numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        ScriptForm(host, {"1<*/>1<*/>1<*/>" + c.Range + "<*/>", "0<*/>1<*/>1<*/><*/>"});
+        EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+        ASSERT_EQ(windows.Samples.size(), c.Read ? 1u : 0u);
+        if (c.Read) {
+            EXPECT_EQ(windows.Samples[0].Values, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        }
+        EXPECT_EQ(windows.Messages, c.Read ? std::vector<std::string>{} : std::vector<std::string>{refused});
+        // A refusal shows the form again.
+        EXPECT_EQ(host.UdfCalls.size(), c.Read ? 1u : 2u);
+        EXPECT_TRUE(c.Read || host.CoercedAreas.empty());
+        EXPECT_EQ(host.OutstandingAllocations(), 0u);
+    }
+}
+
 TEST_F(InputData, ARangeOnAnotherSheetIsReadThere)
 {
     for (int version : {12, 15}) {

@@ -1,6 +1,8 @@
 // The add-in in a host process without a window system: the worksheet functions answer, the
 // commands that would show windows return as the host expects them to, and the process ends
-// normally. The case runs in a fresh process of this host, without any display variable.
+// normally. Each case runs in a fresh process of this host, without any display variable.
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,14 +23,20 @@ std::string Answer(const THostValue& value)
     return "type " + std::to_string(value.Type);
 }
 
-[[noreturn]] void CallEverythingWithoutDisplay()
+// Address space of the process that runs the commands: far more than they need, so that a command
+// that keeps asking the host fails there instead of filling the machine.
+constexpr rlim_t AddressSpaceLimit = rlim_t{2} << 30;
+
+[[noreturn]] void CallEverythingWithoutDisplay(int version)
 {
+    const rlimit limit{AddressSpaceLimit, AddressSpaceLimit};
+    setrlimit(RLIMIT_AS, &limit);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("QT_QPA_PLATFORM");
     std::string line;
     TXlHost& host = TXlHost::Current();
-    host.Reset(15);
+    host.Reset(version);
     if (!host.Load(QV_SHIPPED_ADDIN_PATH))
         std::exit(2);
     line += "AutoOpen=" + std::to_string(host.AutoOpen()) + " ";
@@ -40,13 +48,16 @@ std::string Answer(const THostValue& value)
             Answer(host.Call("DistFit", {THostValue::String("Exp"), THostValue::Multi(10, 1, cells),
                                          THostValue::String("gamma=0")})) +
             " ";
-    host.Udf = [](const std::vector<THostValue>&) -> std::optional<THostValue> {
-        return THostValue::String("1<*/>1<*/>1<*/>A1:A10<*/>");
+    // The user names the range in the host's style, and cancels should the form come back.
+    const std::string range = version >= 15 ? "A1:A10" : "R1C1:R10C1";
+    host.Udf = [&host, range](const std::vector<THostValue>&) -> std::optional<THostValue> {
+        return THostValue::String(host.UdfCalls.size() == 1 ? "1<*/>1<*/>1<*/>" + range + "<*/>" : "0<*/>1<*/>1<*/><*/>");
     };
     for (int row = 0; row < 10; ++row)
         host.ActiveSheet().Cells[{row, 0}] = cells[static_cast<std::size_t>(row)];
     for (const char* command : {"qvCmdFit", "qvCmdAssist", "qvCmdRand", "qvCmdOptionsGeneral", "qvCmdHelpAbout"})
         line += std::string(command) + "=" + std::to_string(host.RunCommand(command).value_or(-100)) + " ";
+    line += "forms=" + std::to_string(host.UdfCalls.size()) + " ";
     line += "AutoClose=" + std::to_string(host.AutoClose());
     host.Unload();
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -58,7 +69,11 @@ std::string Answer(const THostValue& value)
 TEST(NoDisplay, FunctionsAnswerAndCommandsReturnWithoutWindows)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(CallEverythingWithoutDisplay(), ::testing::ExitedWithCode(0),
-                "AutoOpen=1 DistCdf=0.500000 DistFit=Exp\\( qvCmdFit=0 qvCmdAssist=0 qvCmdRand=0 "
-                "qvCmdOptionsGeneral=0 qvCmdHelpAbout=0 AutoClose=1");
+    // Before version 15 the form stands in for a dialog box that the host cannot show.
+    for (int version : {11, 12, 15}) {
+        SCOPED_TRACE(version);
+        EXPECT_EXIT(CallEverythingWithoutDisplay(version), ::testing::ExitedWithCode(0),
+                    "AutoOpen=1 DistCdf=0.500000 DistFit=Exp\\( qvCmdFit=0 qvCmdAssist=0 qvCmdRand=0 "
+                    "qvCmdOptionsGeneral=0 qvCmdHelpAbout=0 forms=1 AutoClose=1");
+    }
 }
