@@ -268,13 +268,6 @@ bool RunCompanionForm(TDataRequest& request, TData& sample)
     }
 }
 
-// An area that lies on one of the host's sheets. The rows to read are counted from the host's
-// answer, so an answer beyond the sheet is refused rather than read.
-bool OnSheet(const XLREF12& area)
-{
-    return area.rwFirst >= 0 && area.rwFirst <= area.rwLast && area.rwLast < excelMaxRows() && area.colFirst >= 0;
-}
-
 // A reference text of the request as one area; false when the host cannot read it (no message)
 // and, with refused set, when it is not one column of one area on a sheet.
 bool ReadArea(const std::string& text, TXlArea& area, bool& refused)
@@ -300,7 +293,7 @@ bool ReadArea(const std::string& text, TXlArea& area, bool& refused)
         refused = true;
     }
     excelFree(&reference);
-    if (!refused && (area.Ref.colFirst != area.Ref.colLast || !OnSheet(area.Ref)))
+    if (!refused && (area.Ref.colFirst != area.Ref.colLast || !excelOnSheet(area.Ref)))
         refused = true;
     return true;
 }

@@ -120,8 +120,8 @@ TDialogResult ShowDialog(int& weightKind, int& dataLayout, std::string& range1, 
     return ok == 0 ? drCancelled : drRead;
 }
 
-// The area of a range text. 0: converted; 1: the text could not be converted; 2: not one area
-// of one column.
+// The area of a range text. 0: converted; 1: the text could not be converted; 2: not one column
+// of one area on a sheet.
 int ConvertRange(const std::string& text, TXlArea& area)
 {
     XLOPER12 reference{};
@@ -142,7 +142,7 @@ int ConvertRange(const std::string& text, TXlArea& area)
     if (usable && type == xltypeSRef && xlVer12 == 0 && text.size() > 1 &&
         text.find(rowCharacter, 1) == std::string::npos && text.find_first_of("0123456789") == std::string::npos)
         area.Ref.rwLast = LastRowBefore12;
-    return usable && area.Ref.colFirst == area.Ref.colLast ? 0 : 2;
+    return usable && area.Ref.colFirst == area.Ref.colLast && excelOnSheet(area.Ref) ? 0 : 2;
 }
 
 const XLOPER12* Cell(const XLOPER12& values, int i)

@@ -40,6 +40,11 @@ int excelMaxRows()
     return excelVersion() >= 12 ? 1048576 : 65536;
 }
 
+bool excelOnSheet(const XLREF12& area)
+{
+    return area.rwFirst >= 0 && area.rwFirst <= area.rwLast && area.rwLast < excelMaxRows() && area.colFirst >= 0;
+}
+
 int excelCallv(int xlfn, XLOPER12* result, int count, XLOPER12* operands[])
 {
     if (excelVersion() >= 12) {

@@ -1,5 +1,10 @@
 // The 64-bit add-in's commands, its input-data request and its server-backed worksheet
 // functions, with the recording outside server.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -225,6 +230,78 @@ TEST_F(TCommandsTest, LongRangesAreReadInChunks)
             chunks.emplace_back(area.rwFirst, area.rwLast);
     EXPECT_EQ(chunks, (std::vector<std::pair<int, int>>{{0, 249999}, {250000, 499999}, {500000, 599999}}));
     EXPECT_EQ(FitCalls(), std::vector<std::string>{"CmdFit 1 1 5 null"});
+}
+
+// Lowers the process's address space to what it holds now and a margin, for as long as the object
+// lives, so that an add-in reserving memory by a garbled answer fails instead of filling the
+// machine. The sanitizers reserve far more address space than they use; their builds go without.
+class TAddressSpaceLimit {
+public:
+    TAddressSpaceLimit()
+    {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        unsigned long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%lu", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        if (pages == 0 || getrlimit(RLIMIT_AS, &saved) != 0)
+            return;
+        const rlim_t size = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + Margin;
+        const rlimit lowered{std::min(size, saved.rlim_cur), saved.rlim_max};
+        limited = setrlimit(RLIMIT_AS, &lowered) == 0;
+#endif
+    }
+    ~TAddressSpaceLimit()
+    {
+        if (limited)
+            setrlimit(RLIMIT_AS, &saved);
+    }
+    TAddressSpaceLimit(const TAddressSpaceLimit&) = delete;
+    TAddressSpaceLimit& operator=(const TAddressSpaceLimit&) = delete;
+
+private:
+    // Far more than reading a whole sheet's column takes.
+    static constexpr rlim_t Margin = rlim_t{1} << 30;
+    rlimit saved{};
+    bool limited = false;
+};
+
+TEST_F(TCommandsTest, RangesBeyondTheSheetAreRefusedUnread)
+{
+    constexpr int SheetRows = 1048576;
+    struct TCase {
+        std::string Range;
+        bool Read;
+    };
+    // The host answers rows past its sheet's last as they are written; the sheet's own last row
+    // still counts.
+    const TCase cases[] = {
+        {"$A$1:$A$2000000", false},
+        {"$A$1048577:$A$1048581", false},
+        {"$A$1048572:$A$1048576", true},
+    };
+    const TAddressSpaceLimit limit;
+    for (int version : {12, 15}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::to_string(version) + " " + c.Range);
+            TXlHost& host = Open(version);
+            FakeServer().Calls.clear();
+            Column(host.ActiveSheet(), 0, 0, Numbers(5, 1.0));
+            Column(host.ActiveSheet(), 0, SheetRows - 5, Numbers(5, 1.0));
+            Answers({"1<*/>1<*/>1<*/>" + c.Range + "<*/>", "0<*/>1<*/>1<*/><*/>"});
+            host.CoercedAreas.clear();
+            EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+            EXPECT_EQ(FitCalls(), c.Read ? std::vector<std::string>{"CmdFit 1 1 5 null"} : std::vector<std::string>{});
+            EXPECT_EQ(Messages(), c.Read ? std::vector<std::string>{}
+                                         : std::vector<std::string>{
+                                               "Sample data: Please specify a single-column rectangular range of cells."});
+            // A refusal shows the form again, and no row of the answer was asked for.
+            EXPECT_EQ(host.UdfCalls.size(), c.Read ? 1u : 2u);
+            EXPECT_EQ(host.CoercedAreas.empty(), !c.Read);
+        }
+    }
 }
 
 // The add-in has no windows: without the server its messages are the host's information alerts.
