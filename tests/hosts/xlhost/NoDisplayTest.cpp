@@ -29,8 +29,11 @@ constexpr rlim_t AddressSpaceLimit = rlim_t{2} << 30;
 
 [[noreturn]] void CallEverythingWithoutDisplay(int version)
 {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The sanitizers reserve far more address space than they use; their builds go without.
     const rlimit limit{AddressSpaceLimit, AddressSpaceLimit};
     setrlimit(RLIMIT_AS, &limit);
+#endif
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("QT_QPA_PLATFORM");
