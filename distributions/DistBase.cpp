@@ -7,6 +7,7 @@
 
 #include "distributions/LogLikelihood.h"
 #include "distributions/MleSearch.h"
+#include "distributions/UnitRoles.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
@@ -21,6 +22,11 @@ constexpr int JohnsonSbId = 30;
 // Above this survival the cumulative hazard is formed from the distribution function.
 constexpr double CumHazFromCdfSurvival = 0.5;
 
+// A sample whose far end lies at most this many times as far from 0 as its near end is moved to
+// its middle before a fit: x - middle is then exact for every value.
+constexpr double FarEndRatio = 3.0;
+constexpr int FramedSpreadExponent = 6;
+
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
 double ProbabilitySum(const TDistBase& dist, double from, double to)
 {
@@ -31,6 +37,64 @@ double ProbabilitySum(const TDistBase& dist, double from, double to)
         t = k + 1.0;
     }
     return sum;
+}
+
+// The units x' = (x - Origin) / Unit in which a family is fitted.
+struct TFitFrame {
+    double Origin = 0.0;
+    double Unit = 1.0;
+};
+
+// The frame in which dist is fitted to sample. The unit is a power of two within a factor 2 below
+// the sample's spread, so that dividing by it and multiplying back are exact. The origin is the
+// value of a fixed position (a fixed location becomes 0, as given); else, for a family that
+// follows moves, the middle of a sample that lies at least half its span away from 0 (its far
+// end at most three times its near end), where every difference from the middle is exact
+// (Sterbenz); else 0: a sample that reaches close to 0 is conditioned well where it is.
+// Empty for a family without roles or a sample without a spread.
+std::optional<TFitFrame> FitFrameOf(const TDistBase& dist, std::span<const TUnitRole> roles, const TData& sample)
+{
+    if (roles.empty() || dist.DistType != dtContinuous || sample.Values.empty())
+        return std::nullopt;
+    const double lowest = sample.Min();
+    const double highest = sample.Max();
+    const double spread = highest - lowest;
+    if (!(spread > 0.0) || !std::isfinite(spread))
+        return std::nullopt;
+    TFitFrame frame;
+    frame.Unit = std::ldexp(1.0, std::ilogb(spread) - FramedSpreadExponent);
+    if (!FollowsMoves(roles))
+        return frame;
+    if (dist.Support == dsLowerUnclipped) {
+        frame.Origin = dist.Lower;
+        return frame;
+    }
+    for (std::size_t i = 0; i < roles.size(); ++i) {
+        const int k = static_cast<int>(i);
+        if (roles[i] == urPosition && dist.CanFixParam(k) && dist.IsParamFixed(k)) {
+            frame.Origin = *dist.Params[i].Value;
+            return frame;
+        }
+    }
+    const bool awayFromZero = (lowest > 0.0 && highest <= FarEndRatio * lowest) ||
+                              (highest < 0.0 && lowest >= FarEndRatio * highest);
+    if (awayFromZero)
+        frame.Origin = lowest + 0.5 * spread;
+    return frame;
+}
+
+// The sample in the frame, with its statistics carried along; weights as they are. Empty where a
+// value leaves the range of doubles.
+std::optional<TData> SampleInFrame(const TData& sample, const TFitFrame& frame)
+{
+    TData framed(sample);
+    framed.Stats = sample.Stats;
+    if (frame.Origin != 0.0)
+        framed.Shift(-frame.Origin);
+    framed.Scale(1.0 / frame.Unit);
+    if (!std::all_of(framed.Values.begin(), framed.Values.end(), [](double x) { return std::isfinite(x); }))
+        return std::nullopt;
+    return framed;
 }
 
 }  // namespace
@@ -160,13 +224,30 @@ double TDistBase::Rand()
 void TDistBase::Fit(TData& sample)
 {
     FitOk = true;
+    // The estimate works on the sample in units of its own spread and position, so that its
+    // starts, steps, tolerances and limits mean the same whatever the data's units; the
+    // parameters are carried back afterwards.
+    const std::span<const TUnitRole> roles = UnitRolesOf(Id);
+    const std::optional<TFitFrame> frame = FitFrameOf(*this, roles, sample);
+    std::optional<TData> framed;
+    if (frame)
+        framed = SampleInFrame(sample, *frame);
+    const std::vector<double> given = [this] {
+        std::vector<double> values(Params.size());
+        Params.ReadValues(values.data());
+        return values;
+    }();
+    if (framed) {
+        for (std::size_t i = 0; i < roles.size(); ++i)
+            *Params[i].Value = InOldUnits(roles[i], given[i], frame->Unit, frame->Origin);
+    }
     {
         // The estimate's inner loops keep Progress informed between the minimiser's iterations,
         // and a cancel ends it at once: an estimate cut short is no fit, whatever the family made
         // of the interruption.
         const TProgressWatch watch(Progress);
         try {
-            Estimate(sample);
+            Estimate(framed ? *framed : sample);
         } catch (const TCancelRequest&) {
             // The cancel ends the fit here, however deep in the estimate it was seen.
             FitOk = false;
@@ -176,6 +257,8 @@ void TDistBase::Fit(TData& sample)
         if (watch.MetCancel())
             FitOk = false;
     }
+    if (framed)
+        ReturnFromFrame(roles, frame->Unit, frame->Origin, *framed, sample, given);
     if (FitOk) {
         try {
             FitOk = ParamsValid();
@@ -197,6 +280,27 @@ void TDistBase::Fit(TData& sample)
     }
     if (!FitOk)
         ClearFreeParams();
+}
+
+void TDistBase::ReturnFromFrame(std::span<const TUnitRole> roles, double unit, double origin, const TData& framed,
+                                const TData& sample, const std::vector<double>& given)
+{
+    for (std::size_t i = 0; i < roles.size(); ++i) {
+        const int k = static_cast<int>(i);
+        double& value = *Params[i].Value;
+        if (CanFixParam(k) && IsParamFixed(k)) {
+            value = given[i];
+            continue;
+        }
+        const double inFrame = value;
+        value = InNewUnits(roles[i], inFrame, unit, origin);
+        // Rounding back must not carry an end across the sample value it lay beside or on.
+        const int end = roles[i] == urPosition ? SupportEndOf(k) : seNone;
+        if (end == seLower && inFrame <= framed.Min() && !(value < sample.Min()))
+            value = inFrame == framed.Min() ? sample.Min() : std::nextafter(sample.Min(), -HUGE_VAL);
+        else if (end == seUpper && inFrame >= framed.Max() && !(value > sample.Max()))
+            value = inFrame == framed.Max() ? sample.Max() : std::nextafter(sample.Max(), HUGE_VAL);
+    }
 }
 
 bool TDistBase::CoversSample(const TData& sample)
