@@ -294,12 +294,19 @@ void TDistBase::ReturnFromFrame(std::span<const TUnitRole> roles, double unit, d
         }
         const double inFrame = value;
         value = InNewUnits(roles[i], inFrame, unit, origin);
-        // Rounding back must not carry an end across the sample value it lay beside or on.
-        const int end = roles[i] == urPosition ? SupportEndOf(k) : seNone;
-        if (end == seLower && inFrame <= framed.Min() && !(value < sample.Min()))
-            value = inFrame == framed.Min() ? sample.Min() : std::nextafter(sample.Min(), -HUGE_VAL);
-        else if (end == seUpper && inFrame >= framed.Max() && !(value > sample.Max()))
-            value = inFrame == framed.Max() ? sample.Max() : std::nextafter(sample.Max(), HUGE_VAL);
+        // A position or scale put on the sample's minimum or maximum (an end, a Pareto's scale)
+        // stays on it, and rounding back must not carry an end across the value it lay beside.
+        if (roles[i] != urPosition && roles[i] != urScale)
+            continue;
+        const int end = SupportEndOf(k);
+        if (inFrame == framed.Min())
+            value = sample.Min();
+        else if (inFrame == framed.Max())
+            value = sample.Max();
+        else if (end == seLower && inFrame < framed.Min() && !(value < sample.Min()))
+            value = std::nextafter(sample.Min(), -HUGE_VAL);
+        else if (end == seUpper && inFrame > framed.Max() && !(value > sample.Max()))
+            value = std::nextafter(sample.Max(), HUGE_VAL);
     }
 }
 
