@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "distributions/LogLikelihood.h"
 #include "distributions/MleSearch.h"
@@ -22,9 +23,14 @@ constexpr int JohnsonSbId = 30;
 // Above this survival the cumulative hazard is formed from the distribution function.
 constexpr double CumHazFromCdfSurvival = 0.5;
 
-// A sample whose far end lies at most this many times as far from 0 as its near end is moved to
-// its middle before a fit: x - middle is then exact for every value.
-constexpr double FarEndRatio = 3.0;
+// A sample farther from 0 than this many spreads is moved to its middle before a fit: its values'
+// last digits are then worth that many times more of its spread, and x - middle is exact for every
+// value (Sterbenz). Nearer to 0 the values keep their digits as they are.
+constexpr double FarSpreads = 16.0;
+// The spread of the sample in the units of its fit, as a power of two: positions and scales then
+// lie above 1, where the simplex measures its size by their differences rather than their ratios,
+// as at the ordinary units of the data it was tuned on (at a spread of 1 the searches stop short
+// on more fits of the search benchmark, at 2^4, 2^8 or 2^10 on some more than at 2^6).
 constexpr int FramedSpreadExponent = 6;
 
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
@@ -45,13 +51,11 @@ struct TFitFrame {
     double Unit = 1.0;
 };
 
-// The frame in which dist is fitted to sample. The unit is a power of two within a factor 2 below
-// the sample's spread, so that dividing by it and multiplying back are exact. The origin is the
-// value of a fixed position (a fixed location becomes 0, as given); else, for a family that
-// follows moves, the middle of a sample that lies at least half its span away from 0 (its far
-// end at most three times its near end), where every difference from the middle is exact
-// (Sterbenz); else 0: a sample that reaches close to 0 is conditioned well where it is.
-// Empty for a family without roles or a sample without a spread.
+// The frame in which dist is fitted to sample. The unit is a power of two 2^FramedSpreadExponent
+// times below the sample's spread (to within a factor 2), so that dividing by it and multiplying
+// back are exact. The origin is the value of a fixed position (a fixed location becomes 0, as
+// given); else, for a family that follows moves, the middle of a sample far from 0 (FarSpreads);
+// else 0. Empty for a family without roles or a sample without a spread.
 std::optional<TFitFrame> FitFrameOf(const TDistBase& dist, std::span<const TUnitRole> roles, const TData& sample)
 {
     if (roles.empty() || dist.DistType != dtContinuous || sample.Values.empty())
@@ -76,9 +80,7 @@ std::optional<TFitFrame> FitFrameOf(const TDistBase& dist, std::span<const TUnit
             return frame;
         }
     }
-    const bool awayFromZero = (lowest > 0.0 && highest <= FarEndRatio * lowest) ||
-                              (highest < 0.0 && lowest >= FarEndRatio * highest);
-    if (awayFromZero)
+    if (std::fmin(std::fabs(lowest), std::fabs(highest)) > FarSpreads * spread && (lowest > 0.0) == (highest > 0.0))
         frame.Origin = lowest + 0.5 * spread;
     return frame;
 }
@@ -285,6 +287,8 @@ void TDistBase::Fit(TData& sample)
 void TDistBase::ReturnFromFrame(std::span<const TUnitRole> roles, double unit, double origin, const TData& framed,
                                 const TData& sample, const std::vector<double>& given)
 {
+    // Ends that the frame's finer digits put beside a sample value and that round back onto it.
+    std::vector<std::pair<double*, double>> ontoValue;
     for (std::size_t i = 0; i < roles.size(); ++i) {
         const int k = static_cast<int>(i);
         double& value = *Params[i].Value;
@@ -299,14 +303,26 @@ void TDistBase::ReturnFromFrame(std::span<const TUnitRole> roles, double unit, d
         if (roles[i] != urPosition && roles[i] != urScale)
             continue;
         const int end = SupportEndOf(k);
-        if (inFrame == framed.Min())
+        if (inFrame == framed.Min()) {
             value = sample.Min();
-        else if (inFrame == framed.Max())
+        } else if (inFrame == framed.Max()) {
             value = sample.Max();
-        else if (end == seLower && inFrame < framed.Min() && !(value < sample.Min()))
+        } else if (end == seLower && inFrame < framed.Min() && !(value < sample.Min())) {
             value = std::nextafter(sample.Min(), -HUGE_VAL);
-        else if (end == seUpper && inFrame > framed.Max() && !(value > sample.Max()))
+            ontoValue.emplace_back(&value, sample.Min());
+        } else if (end == seUpper && inFrame > framed.Max() && !(value > sample.Max())) {
             value = std::nextafter(sample.Max(), HUGE_VAL);
+            ontoValue.emplace_back(&value, sample.Max());
+        }
+    }
+    // Such an end stays on the number beside the value, or goes onto the value where the sample
+    // scores better so (a density finite and positive at its end), as it would in the data's units.
+    for (const auto& [end, onValue] : ontoValue) {
+        const double beside = *end;
+        const double atBeside = ScoreCurrent(sample);
+        *end = onValue;
+        if (!(ScoreCurrent(sample) < atBeside))
+            *end = beside;
     }
 }
 
