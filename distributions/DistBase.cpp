@@ -27,10 +27,16 @@ constexpr double CumHazFromCdfSurvival = 0.5;
 // last digits are then worth that many times more of its spread, and x - middle is exact for every
 // value (Sterbenz). Nearer to 0 the values keep their digits as they are.
 constexpr double FarSpreads = 16.0;
-// The spread of the sample in the units of its fit, as a power of two: positions and scales then
-// lie above 1, where the simplex measures its size by their differences rather than their ratios,
-// as at the ordinary units of the data it was tuned on (at a spread of 1 the searches stop short
-// on more fits of the search benchmark, at 2^4, 2^8 or 2^10 on some more than at 2^6).
+// The band of ordinary units, as powers of two of the sample's spread: the searches' starts, steps,
+// tolerances and limits were tuned on samples within it, so a sample whose spread lies inside keeps
+// its units and its fit the exact path it was tuned on. Only a spread outside is brought into it.
+constexpr double OrdinarySpreadMin = 0x1p-10;
+constexpr double OrdinarySpreadMax = 0x1p20;
+// The spread, as a power of two, that a sample outside the band takes in the units of its fit:
+// positions and scales then lie above 1, where the simplex measures its size by their differences
+// rather than their ratios, as at the ordinary units the searches were tuned on (at a spread of 1
+// they stop short on more fits of the search benchmark, at 2^4, 2^8 or 2^10 on some more than at
+// 2^6).
 constexpr int FramedSpreadExponent = 6;
 
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
@@ -51,11 +57,13 @@ struct TFitFrame {
     double Unit = 1.0;
 };
 
-// The frame in which dist is fitted to sample. The unit is a power of two 2^FramedSpreadExponent
-// times below the sample's spread (to within a factor 2), so that dividing by it and multiplying
-// back are exact. The origin is the value of a fixed position (a fixed location becomes 0, as
-// given); else, for a family that follows moves, the middle of a sample far from 0 (FarSpreads);
-// else 0. Empty for a family without roles or a sample without a spread.
+// The frame in which dist is fitted to sample, empty where the sample keeps its units: a family
+// without roles, a sample without a spread, or one whose spread lies within the band of ordinary
+// units and that lies near 0. A spread outside the band takes a unit that is a power of two
+// 2^FramedSpreadExponent times below it (to within a factor 2), so that dividing by it and
+// multiplying back are exact; within the band the unit stays 1. The origin is the value of a fixed
+// position (a fixed location becomes 0, as given); else, for a family that follows moves, the
+// middle of a sample far from 0 (FarSpreads); else 0.
 std::optional<TFitFrame> FitFrameOf(const TDistBase& dist, std::span<const TUnitRole> roles, const TData& sample)
 {
     if (roles.empty() || dist.DistType != dtContinuous || sample.Values.empty())
@@ -65,23 +73,30 @@ std::optional<TFitFrame> FitFrameOf(const TDistBase& dist, std::span<const TUnit
     const double spread = highest - lowest;
     if (!(spread > 0.0) || !std::isfinite(spread))
         return std::nullopt;
+    const bool ordinaryUnits = spread >= OrdinarySpreadMin && spread <= OrdinarySpreadMax;
+    const bool far =
+        std::fmin(std::fabs(lowest), std::fabs(highest)) > FarSpreads * spread && (lowest > 0.0) == (highest > 0.0);
     TFitFrame frame;
-    frame.Unit = std::ldexp(1.0, std::ilogb(spread) - FramedSpreadExponent);
-    if (!FollowsMoves(roles))
-        return frame;
-    if (dist.Support == dsLowerUnclipped) {
-        frame.Origin = dist.Lower;
-        return frame;
-    }
-    for (std::size_t i = 0; i < roles.size(); ++i) {
-        const int k = static_cast<int>(i);
-        if (roles[i] == urPosition && dist.CanFixParam(k) && dist.IsParamFixed(k)) {
-            frame.Origin = *dist.Params[i].Value;
-            return frame;
+    if (!ordinaryUnits)
+        frame.Unit = std::ldexp(1.0, std::ilogb(spread) - FramedSpreadExponent);
+    if (FollowsMoves(roles)) {
+        if (dist.Support == dsLowerUnclipped) {
+            frame.Origin = dist.Lower;
+        } else {
+            bool fixedPosition = false;
+            for (std::size_t i = 0; i < roles.size() && !fixedPosition; ++i) {
+                const int k = static_cast<int>(i);
+                if (roles[i] == urPosition && dist.CanFixParam(k) && dist.IsParamFixed(k)) {
+                    frame.Origin = *dist.Params[i].Value;
+                    fixedPosition = true;
+                }
+            }
+            if (!fixedPosition && far)
+                frame.Origin = lowest + 0.5 * spread;
         }
     }
-    if (std::fmin(std::fabs(lowest), std::fabs(highest)) > FarSpreads * spread && (lowest > 0.0) == (highest > 0.0))
-        frame.Origin = lowest + 0.5 * spread;
+    if (ordinaryUnits && !(far && frame.Origin != 0.0))
+        return std::nullopt;
     return frame;
 }
 
@@ -93,7 +108,8 @@ std::optional<TData> SampleInFrame(const TData& sample, const TFitFrame& frame)
     framed.Stats = sample.Stats;
     if (frame.Origin != 0.0)
         framed.Shift(-frame.Origin);
-    framed.Scale(1.0 / frame.Unit);
+    if (frame.Unit != 1.0)
+        framed.Scale(1.0 / frame.Unit);
     if (!std::all_of(framed.Values.begin(), framed.Values.end(), [](double x) { return std::isfinite(x); }))
         return std::nullopt;
     return framed;
@@ -226,20 +242,18 @@ double TDistBase::Rand()
 void TDistBase::Fit(TData& sample)
 {
     FitOk = true;
-    // The estimate works on the sample in units of its own spread and position, so that its
-    // starts, steps, tolerances and limits mean the same whatever the data's units; the
-    // parameters are carried back afterwards.
+    // A sample in units outside the ordinary band, or far from 0, is estimated in a frame of its
+    // own spread and position, so that the starts, steps, tolerances and limits mean what they
+    // were tuned to mean whatever the data's units; the parameters are carried back afterwards.
     const std::span<const TUnitRole> roles = UnitRolesOf(Id);
     const std::optional<TFitFrame> frame = FitFrameOf(*this, roles, sample);
     std::optional<TData> framed;
     if (frame)
         framed = SampleInFrame(sample, *frame);
-    const std::vector<double> given = [this] {
-        std::vector<double> values(Params.size());
-        Params.ReadValues(values.data());
-        return values;
-    }();
+    std::vector<double> given;
     if (framed) {
+        given.resize(Params.size());
+        Params.ReadValues(given.data());
         for (std::size_t i = 0; i < roles.size(); ++i)
             *Params[i].Value = InOldUnits(roles[i], given[i], frame->Unit, frame->Origin);
     }

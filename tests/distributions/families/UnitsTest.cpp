@@ -84,7 +84,7 @@ constexpr double RidgeLogLikShare = 1e-6;
 // log-likelihood must reach that far, and the parameters are not compared. The Kumaraswamy with
 // free ends falls into a lower basin (shapes 0.76 and 1.40 in place of 1.76 and 8.57, 2.6 units
 // short) on the copy scaled by 1e-9, whose values in the fit's units differ from the original's
-// by a factor 1e-9 2^30; the Erlang with a free location ends 1.4e-5 short on the moved copy.
+// (which keeps its units) by a factor 1e-9 2^34.
 struct TKnownShortfall {
     int Id;
     double A;
@@ -92,7 +92,20 @@ struct TKnownShortfall {
     double Shortfall;
 };
 
-const TKnownShortfall KnownShortfalls[] = {{48, 1e-9, 0.0, 3.0}, {18, 1.0, 1.0, 2e-5}};
+const TKnownShortfall KnownShortfalls[] = {{48, 1e-9, 0.0, 3.0}};
+
+// Searches that end short of the maximum on the original sample itself, by at most Shortfall:
+// the sample keeps its ordinary units and its search the path it was tuned on, while the copies
+// scaled out of those units are fitted in a frame of their own and may climb higher. The copies'
+// log-likelihoods must lie between the original's and that much above it; the parameters are not
+// compared. The Erlang with a free location ends 1.0e-4 below its copies scaled by 1e-9 and 1e6
+// and 8.7e-5 below the moved one.
+struct TKnownOriginalShortfall {
+    int Id;
+    double Shortfall;
+};
+
+const TKnownOriginalShortfall KnownOriginalShortfalls[] = {{18, 2e-4}};
 
 // Parameters agree to 1e-4 of their size (positions: of their distance from the move, or of the
 // spread), well within the flat directions that the searches' tolerance leaves.
@@ -200,6 +213,14 @@ TEST(Units, FitsFollowTheDataThroughAChangeOfUnits)
                                                 });
                 if (known != std::end(KnownShortfalls)) {
                     EXPECT_GE(moved.LogLik, expected - known->Shortfall);
+                    continue;
+                }
+                const auto originalShort =
+                    std::find_if(std::begin(KnownOriginalShortfalls), std::end(KnownOriginalShortfalls),
+                                 [&](const TKnownOriginalShortfall& k) { return k.Id == c.Id && !fixedLocation; });
+                if (originalShort != std::end(KnownOriginalShortfalls)) {
+                    EXPECT_GE(moved.LogLik, expected - LogLikTolerance(expected, n));
+                    EXPECT_LE(moved.LogLik, expected + originalShort->Shortfall);
                     continue;
                 }
                 const double tolerance = onRidge ? RidgeLogLikShare * std::fabs(expected) : LogLikTolerance(expected, n);
