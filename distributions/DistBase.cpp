@@ -627,15 +627,20 @@ bool TDistBase::ParamsValid() const
     // The handle asks this before every evaluation, so the usual short lists stay off the heap.
     constexpr std::size_t ShortList = 8;
     const std::size_t count = Params.size();
-    double shortValues[ShortList];
-    std::vector<double> longValues(count > ShortList ? count : 0);
-    double* values = count > ShortList ? longValues.data() : shortValues;
-    for (std::size_t i = 0; i < count; ++i) {
-        values[i] = *Params[i].Value;
-        if (!std::isfinite(values[i]))
-            return false;
+    const auto validIn = [this, count](double* values) {
+        for (std::size_t i = 0; i < count; ++i) {
+            values[i] = *Params[i].Value;
+            if (!std::isfinite(values[i]))
+                return false;
+        }
+        return CheckParams(values);
+    };
+    if (count > ShortList) {
+        std::vector<double> longValues(count);
+        return validIn(longValues.data());
     }
-    return CheckParams(values);
+    double shortValues[ShortList];
+    return validIn(shortValues);
 }
 
 void TDistBase::ClearFreeParams()
