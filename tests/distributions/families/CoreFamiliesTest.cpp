@@ -208,10 +208,8 @@ TEST(CoreFamilies, ClosedFormsOnTheFirstFiveIntegers)
     TData sample = PreparedSample({1, 2, 3, 4, 5});
     const std::unique_ptr<TDistBase> exp = CreateDistById(ExpId);
     exp->Fit(sample);
-    // The location lies a rounding error of the sample's spread below the minimum.
-    EXPECT_LT(exp->Lower, 1.0);
-    EXPECT_GT(exp->Lower, 1.0 - 1e-13 * (5.0 - 1.0));
-    EXPECT_EQ(*exp->Params[0].Value, 1.0 / (3.0 - exp->Lower));
+    EXPECT_EQ(exp->Lower, 1.0 - NumEps);
+    EXPECT_EQ(*exp->Params[0].Value, 1.0 / (3.0 - (1.0 - NumEps)));
     exp->SetParamFixed(1, true);
     exp->Lower = 0.0;
     exp->Fit(sample);
