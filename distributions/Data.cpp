@@ -277,6 +277,20 @@ void TData::Shift(double c)
         Stats.erase(scCVar);
 }
 
+void TData::Scale(double factor)
+{
+    for (double& x : Values)
+        x *= factor;
+    for (const int code : {scMin, scMax, scMean, scMedian, scRange, scStdev, scStdErr}) {
+        const auto found = Stats.find(code);
+        if (found != Stats.end())
+            found->second *= factor;
+    }
+    const auto variance = Stats.find(scVar);
+    if (variance != Stats.end())
+        variance->second *= factor * factor;
+}
+
 void TData::Histogram(int k, std::vector<double>& edges, std::vector<double>& counts) const
 {
     RequireConsistent();

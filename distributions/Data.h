@@ -83,6 +83,10 @@ public:
     // mean, median) move with it, the coefficient of variation follows the new mean, and the
     // spread statistics stay.
     void Shift(double c);
+    // Multiplies the sample by a factor above 0: the values and the stored location and spread
+    // statistics with it, the variance by its square; the shape statistics and the coefficient of
+    // variation stay.
+    void Scale(double factor);
 
     // Weight per class (1 per value for plain data). With edges empty, k equal-width classes
     // from the minimum to the maximum, the maximum in the last class, and edges receives their

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "distributions/LogLikelihood.h"
 #include "distributions/MleSearch.h"
+#include "distributions/UnitRoles.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
@@ -21,6 +23,22 @@ constexpr int JohnsonSbId = 30;
 // Above this survival the cumulative hazard is formed from the distribution function.
 constexpr double CumHazFromCdfSurvival = 0.5;
 
+// A sample farther from 0 than this many spreads is moved to its middle before a fit: its values'
+// last digits are then worth that many times more of its spread, and x - middle is exact for every
+// value (Sterbenz). Nearer to 0 the values keep their digits as they are.
+constexpr double FarSpreads = 16.0;
+// The band of ordinary units, as powers of two of the sample's spread: the searches' starts, steps,
+// tolerances and limits were tuned on samples within it, so a sample whose spread lies inside keeps
+// its units and its fit the exact path it was tuned on. Only a spread outside is brought into it.
+constexpr double OrdinarySpreadMin = 0x1p-10;
+constexpr double OrdinarySpreadMax = 0x1p20;
+// The spread, as a power of two, that a sample outside the band takes in the units of its fit:
+// positions and scales then lie above 1, where the simplex measures its size by their differences
+// rather than their ratios, as at the ordinary units the searches were tuned on (at a spread of 1
+// they stop short on more fits of the search benchmark, at 2^4, 2^8 or 2^10 on some more than at
+// 2^6).
+constexpr int FramedSpreadExponent = 6;
+
 // Sum of the probabilities at the whole numbers from `from` up to `to`.
 double ProbabilitySum(const TDistBase& dist, double from, double to)
 {
@@ -31,6 +49,70 @@ double ProbabilitySum(const TDistBase& dist, double from, double to)
         t = k + 1.0;
     }
     return sum;
+}
+
+// The units x' = (x - Origin) / Unit in which a family is fitted.
+struct TFitFrame {
+    double Origin = 0.0;
+    double Unit = 1.0;
+};
+
+// The frame in which dist is fitted to sample, empty where the sample keeps its units: a family
+// without roles, a sample without a spread, or one whose spread lies within the band of ordinary
+// units and that lies near 0. A spread outside the band takes a unit that is a power of two
+// 2^FramedSpreadExponent times below it (to within a factor 2), so that dividing by it and
+// multiplying back are exact; within the band the unit stays 1. The origin is the value of a fixed
+// position (a fixed location becomes 0, as given); else, for a family that follows moves, the
+// middle of a sample far from 0 (FarSpreads); else 0.
+std::optional<TFitFrame> FitFrameOf(const TDistBase& dist, std::span<const TUnitRole> roles, const TData& sample)
+{
+    if (roles.empty() || dist.DistType != dtContinuous || sample.Values.empty())
+        return std::nullopt;
+    const double lowest = sample.Min();
+    const double highest = sample.Max();
+    const double spread = highest - lowest;
+    if (!(spread > 0.0) || !std::isfinite(spread))
+        return std::nullopt;
+    const bool ordinaryUnits = spread >= OrdinarySpreadMin && spread <= OrdinarySpreadMax;
+    const bool far =
+        std::fmin(std::fabs(lowest), std::fabs(highest)) > FarSpreads * spread && (lowest > 0.0) == (highest > 0.0);
+    TFitFrame frame;
+    if (!ordinaryUnits)
+        frame.Unit = std::ldexp(1.0, std::ilogb(spread) - FramedSpreadExponent);
+    if (FollowsMoves(roles)) {
+        if (dist.Support == dsLowerUnclipped) {
+            frame.Origin = dist.Lower;
+        } else {
+            bool fixedPosition = false;
+            for (std::size_t i = 0; i < roles.size() && !fixedPosition; ++i) {
+                const int k = static_cast<int>(i);
+                if (roles[i] == urPosition && dist.CanFixParam(k) && dist.IsParamFixed(k)) {
+                    frame.Origin = *dist.Params[i].Value;
+                    fixedPosition = true;
+                }
+            }
+            if (!fixedPosition && far)
+                frame.Origin = lowest + 0.5 * spread;
+        }
+    }
+    if (ordinaryUnits && !(far && frame.Origin != 0.0))
+        return std::nullopt;
+    return frame;
+}
+
+// The sample in the frame, with its statistics carried along; weights as they are. Empty where a
+// value leaves the range of doubles.
+std::optional<TData> SampleInFrame(const TData& sample, const TFitFrame& frame)
+{
+    TData framed(sample);
+    framed.Stats = sample.Stats;
+    if (frame.Origin != 0.0)
+        framed.Shift(-frame.Origin);
+    if (frame.Unit != 1.0)
+        framed.Scale(1.0 / frame.Unit);
+    if (!std::all_of(framed.Values.begin(), framed.Values.end(), [](double x) { return std::isfinite(x); }))
+        return std::nullopt;
+    return framed;
 }
 
 }  // namespace
@@ -160,13 +242,28 @@ double TDistBase::Rand()
 void TDistBase::Fit(TData& sample)
 {
     FitOk = true;
+    // A sample in units outside the ordinary band, or far from 0, is estimated in a frame of its
+    // own spread and position, so that the starts, steps, tolerances and limits mean what they
+    // were tuned to mean whatever the data's units; the parameters are carried back afterwards.
+    const std::span<const TUnitRole> roles = UnitRolesOf(Id);
+    const std::optional<TFitFrame> frame = FitFrameOf(*this, roles, sample);
+    std::optional<TData> framed;
+    if (frame)
+        framed = SampleInFrame(sample, *frame);
+    std::vector<double> given;
+    if (framed) {
+        given.resize(Params.size());
+        Params.ReadValues(given.data());
+        for (std::size_t i = 0; i < roles.size(); ++i)
+            *Params[i].Value = InOldUnits(roles[i], given[i], frame->Unit, frame->Origin);
+    }
     {
         // The estimate's inner loops keep Progress informed between the minimiser's iterations,
         // and a cancel ends it at once: an estimate cut short is no fit, whatever the family made
         // of the interruption.
         const TProgressWatch watch(Progress);
         try {
-            Estimate(sample);
+            Estimate(framed ? *framed : sample);
         } catch (const TCancelRequest&) {
             // The cancel ends the fit here, however deep in the estimate it was seen.
             FitOk = false;
@@ -176,6 +273,8 @@ void TDistBase::Fit(TData& sample)
         if (watch.MetCancel())
             FitOk = false;
     }
+    if (framed)
+        ReturnFromFrame(roles, frame->Unit, frame->Origin, *framed, sample, given);
     if (FitOk) {
         try {
             FitOk = ParamsValid();
@@ -197,6 +296,48 @@ void TDistBase::Fit(TData& sample)
     }
     if (!FitOk)
         ClearFreeParams();
+}
+
+void TDistBase::ReturnFromFrame(std::span<const TUnitRole> roles, double unit, double origin, const TData& framed,
+                                const TData& sample, const std::vector<double>& given)
+{
+    // Ends that the frame's finer digits put beside a sample value and that round back onto it.
+    std::vector<std::pair<double*, double>> ontoValue;
+    for (std::size_t i = 0; i < roles.size(); ++i) {
+        const int k = static_cast<int>(i);
+        double& value = *Params[i].Value;
+        if (CanFixParam(k) && IsParamFixed(k)) {
+            value = given[i];
+            continue;
+        }
+        const double inFrame = value;
+        value = InNewUnits(roles[i], inFrame, unit, origin);
+        // A position or scale put on the sample's minimum or maximum (an end, a Pareto's scale)
+        // stays on it, and rounding back must not carry an end across the value it lay beside.
+        if (roles[i] != urPosition && roles[i] != urScale)
+            continue;
+        const int end = SupportEndOf(k);
+        if (inFrame == framed.Min()) {
+            value = sample.Min();
+        } else if (inFrame == framed.Max()) {
+            value = sample.Max();
+        } else if (end == seLower && inFrame < framed.Min() && !(value < sample.Min())) {
+            value = std::nextafter(sample.Min(), -HUGE_VAL);
+            ontoValue.emplace_back(&value, sample.Min());
+        } else if (end == seUpper && inFrame > framed.Max() && !(value > sample.Max())) {
+            value = std::nextafter(sample.Max(), HUGE_VAL);
+            ontoValue.emplace_back(&value, sample.Max());
+        }
+    }
+    // Such an end stays on the number beside the value, or goes onto the value where the sample
+    // scores better so (a density finite and positive at its end), as it would in the data's units.
+    for (const auto& [end, onValue] : ontoValue) {
+        const double beside = *end;
+        const double atBeside = ScoreCurrent(sample);
+        *end = onValue;
+        if (!(ScoreCurrent(sample) < atBeside))
+            *end = beside;
+    }
 }
 
 bool TDistBase::CoversSample(const TData& sample)
@@ -486,15 +627,20 @@ bool TDistBase::ParamsValid() const
     // The handle asks this before every evaluation, so the usual short lists stay off the heap.
     constexpr std::size_t ShortList = 8;
     const std::size_t count = Params.size();
-    double shortValues[ShortList];
-    std::vector<double> longValues(count > ShortList ? count : 0);
-    double* values = count > ShortList ? longValues.data() : shortValues;
-    for (std::size_t i = 0; i < count; ++i) {
-        values[i] = *Params[i].Value;
-        if (!std::isfinite(values[i]))
-            return false;
+    const auto validIn = [this, count](double* values) {
+        for (std::size_t i = 0; i < count; ++i) {
+            values[i] = *Params[i].Value;
+            if (!std::isfinite(values[i]))
+                return false;
+        }
+        return CheckParams(values);
+    };
+    if (count > ShortList) {
+        std::vector<double> longValues(count);
+        return validIn(longValues.data());
     }
-    return CheckParams(values);
+    double shortValues[ShortList];
+    return validIn(shortValues);
 }
 
 void TDistBase::ClearFreeParams()

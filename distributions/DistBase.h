@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "numerics/Progress.h"
 #include "distributions/SupportKinds.h"
 #include "distributions/Str.h"
+#include "distributions/UnitRoles.h"
 
 // One parameter of a distribution object.
 struct TDistParam {
@@ -260,6 +262,11 @@ protected:
     void AddParam(const TDistParamDef& def, double& value, bool mayBeFixed = false);
 
 private:
+    // Carries the parameters of an estimate in the frame x' = (x - origin) / unit back to the
+    // data's units (roles: UnitRolesOf), the fixed ones to their given values; an end that lay
+    // beside or on the framed sample's extreme keeps that place at the sample's.
+    void ReturnFromFrame(std::span<const TUnitRole> roles, double unit, double origin, const TData& framed,
+                         const TData& sample, const std::vector<double>& given);
     // Whether the support holds the sample's minimum and maximum with a density above 0; sets
     // LowerOk and UpperOk.
     bool CoversSample(const TData& sample);

@@ -1,0 +1,241 @@
+// Fits that do not depend on the data's units: every continuous family with a scale, fitted to a
+// sample and to its copies scaled by 1e-9 and 1e6 (and, with a free location, moved by 1e4
+// spreads), reaches the same maximum, its parameters carried along as their roles say.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <iterator>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "distributions/Data.h"
+#include "distributions/DistBase.h"
+#include "distributions/DistFactory.h"
+#include "distributions/UnitRoles.h"
+#include "tests/distributions/TestFamilies.h"
+
+namespace {
+
+// How each family's parameters follow x -> a x + b, written out from the densities (as in the
+// scale sweep of the benchmarks): K shape, L position, S scale, R rate, G log-location, Q the
+// square of a scale.
+struct TRoleCase {
+    int Id;
+    const char* Roles;
+};
+
+const TRoleCase RoleCases[] = {
+    {1, "RL"},    {2, "KSL"},   {3, "KGL"},   {4, "SL"},    {5, "KSL"},   {6, "RLRL"},  {7, "KSLKSL"},
+    {8, "KKLL"},  {9, "LL"},    {11, "SL"},   {13, "SL"},   {14, "SL"},   {15, "RL"},   {16, "SKSKL"},
+    {17, "SL"},   {18, "KSL"},  {19, "SSL"},  {20, "KS"},   {21, "LLL"},  {22, "KSL"},  {23, "KSL"},
+    {24, "LLL"},  {25, "KSL"},  {26, "R"},    {27, "SL"},   {28, "KLL"},  {29, "KSL"},  {30, "KKSL"},
+    {31, "KKSL"}, {32, "KSL"},  {41, "KSL"},  {43, "KKSL"}, {44, "KKSL"}, {45, "KSL"},  {46, "KKSL"},
+    {47, "SL"},   {48, "KKLL"}, {49, "SL"},   {51, "KKG"},  {52, "KQ"},   {53, "KS"},   {54, "KSL"},
+    {55, "KKSL"}, {56, "SS"},   {57, "SS"},
+};
+
+TUnitRole RoleOf(char letter)
+{
+    switch (letter) {
+    case 'L': return urPosition;
+    case 'S': return urScale;
+    case 'R': return urRate;
+    case 'G': return urLogPosition;
+    case 'Q': return urSquareScale;
+    default: return urShape;
+    }
+}
+
+// Eighty Weibull quantiles (shape 2, scale 2) above 1: skewed to the right, positive, away from 0
+// and with a density that vanishes at the lower end, so that the likelihoods of the families with
+// free ends have their maximum inside rather than at an end against the minimum, where it would
+// turn with the last digits of the values. The power function's density rises towards its lower
+// end on such a sample; it takes the sample mirrored in 10 (skewed to the left).
+std::vector<double> BaseValues(bool mirrored)
+{
+    constexpr int n = 80;
+    std::vector<double> x(n);
+    for (int i = 0; i < n; ++i) {
+        const double q = 1.0 + 2.0 * std::sqrt(-std::log1p(-(i + 0.5) / n));
+        x[mirrored ? n - 1 - i : i] = mirrored ? 10.0 - q : q;
+    }
+    return x;
+}
+
+constexpr int PowerFuncId = 28;
+
+// The searches end where their simplex is within 1e-5 of each parameter (relative), which the
+// quadratic top of the log-likelihood turns into about 1e-10 of its value; the change of units adds
+// n rounding errors of the log-densities, a few ulps of each term.
+double LogLikTolerance(double loglik, int n)
+{
+    return 1e-9 * std::fabs(loglik) + 8.0 * n * DBL_EPSILON * (1.0 + std::fabs(loglik) / n);
+}
+
+// Where the sample's maximum lies along a ridge towards a limit family (a shape or a scale run off
+// past RidgeSize, in spreads for a scale), the searches stop where the gain along it falls below
+// what their tolerance sees: the log-likelihood agrees to RidgeLogLikShare, the parameters not at all.
+constexpr double RidgeSize = 1e4;
+constexpr double RidgeLogLikShare = 1e-6;
+
+// Searches that still end short of the maximum on one copy, by at most Shortfall: there the
+// log-likelihood must reach that far, and the parameters are not compared. The Kumaraswamy with
+// free ends falls into a lower basin (shapes 0.76 and 1.40 in place of 1.76 and 8.57, 2.6 units
+// short) on the copy scaled by 1e-9, whose values in the fit's units differ from the original's
+// (which keeps its units) by a factor 1e-9 2^34.
+struct TKnownShortfall {
+    int Id;
+    double A;
+    double B;
+    double Shortfall;
+};
+
+const TKnownShortfall KnownShortfalls[] = {{48, 1e-9, 0.0, 3.0}};
+
+// Searches that end short of the maximum on the original sample itself, by at most Shortfall:
+// the sample keeps its ordinary units and its search the path it was tuned on, while the copies
+// scaled out of those units are fitted in a frame of their own and may climb higher. The copies'
+// log-likelihoods must lie between the original's and that much above it; the parameters are not
+// compared. The Erlang with a free location ends 1.0e-4 below its copies scaled by 1e-9 and 1e6
+// and 8.7e-5 below the moved one.
+struct TKnownOriginalShortfall {
+    int Id;
+    double Shortfall;
+};
+
+const TKnownOriginalShortfall KnownOriginalShortfalls[] = {{18, 2e-4}};
+
+// Parameters agree to 1e-4 of their size (positions: of their distance from the move, or of the
+// spread), well within the flat directions that the searches' tolerance leaves.
+constexpr double ParamTolerance = 1e-4;
+
+struct TFitted {
+    bool Ok = false;
+    double LogLik = 0.0;
+    std::vector<double> Params;
+};
+
+TFitted FitTo(int id, bool fixedLocation, const std::vector<double>& values)
+{
+    auto dist = CreateDistById(id);
+    TData sample = PreparedSample(values);
+    if (fixedLocation) {
+        for (int i = 0; i < dist->ParamCount; ++i)
+            if (dist->SupportEndOf(i) == seLower && dist->CanFixParam(i)) {
+                dist->SetParamFixed(i, true);
+                *dist->Params[i].Value = 0.0;
+            }
+    }
+    dist->Fit(sample);
+    TFitted fitted;
+    fitted.Ok = dist->FitOk;
+    if (fitted.Ok) {
+        fitted.LogLik = -dist->NegLogLik(sample);
+        fitted.Params.resize(dist->ParamCount);
+        dist->Params.ReadValues(fitted.Params.data());
+    }
+    return fitted;
+}
+
+bool HasFixableLocation(int id)
+{
+    auto dist = CreateDistById(id);
+    for (int i = 0; i < dist->ParamCount; ++i)
+        if (dist->SupportEndOf(i) == seLower && dist->CanFixParam(i))
+            return true;
+    return false;
+}
+
+// Whether the fit moves the family's positions with the sample; the phased families' location is
+// put at a whole number below the minimum by the fitting driver, not by the fit.
+bool FitPlacesLocation(int id)
+{
+    return CreateDistById(id)->Support != dsLowerUnclipped;
+}
+
+}  // namespace
+
+TEST(Units, EveryFamilyDeclaresTheRolesOfItsDensity)
+{
+    for (const TRoleCase& c : RoleCases) {
+        const auto roles = UnitRolesOf(c.Id);
+        ASSERT_EQ(roles.size(), std::string(c.Roles).size()) << "id " << c.Id;
+        for (std::size_t i = 0; i < roles.size(); ++i)
+            EXPECT_EQ(roles[i], RoleOf(c.Roles[i])) << "id " << c.Id << " parameter " << i;
+    }
+    // Without a scale a family keeps its units: the chi-squared, Student's t, F and log-gamma.
+    for (const int id : {10, 12, 42, 50})
+        EXPECT_TRUE(UnitRolesOf(id).empty()) << "id " << id;
+}
+
+TEST(Units, FitsFollowTheDataThroughAChangeOfUnits)
+{
+    for (const TRoleCase& c : RoleCases) {
+        const std::vector<double> base = BaseValues(c.Id == PowerFuncId);
+        const int n = static_cast<int>(base.size());
+        const double spread = base.back() - base.front();
+        const std::string roles = c.Roles;
+        const bool hasPosition = roles.find('L') != std::string::npos;
+        for (const bool fixedLocation : {true, false}) {
+            if (fixedLocation && !HasFixableLocation(c.Id))
+                continue;
+            SCOPED_TRACE("id " + std::to_string(c.Id) + (fixedLocation ? " location 0" : " free"));
+            const TFitted original = FitTo(c.Id, fixedLocation, base);
+            struct TMove {
+                double A;
+                double B;
+            };
+            bool onRidge = false;
+            for (std::size_t i = 0; i < roles.size() && original.Ok; ++i) {
+                const double size = std::fabs(original.Params[i]);
+                onRidge = onRidge || (roles[i] == 'K' && size > RidgeSize) ||
+                          (roles[i] == 'S' && size > RidgeSize * spread) || (roles[i] == 'R' && size * spread * RidgeSize < 1.0);
+            }
+            std::vector<TMove> moves{{1e-9, 0.0}, {1e6, 0.0}};
+            if (hasPosition && !fixedLocation && FitPlacesLocation(c.Id))
+                moves.push_back({1.0, 1e4 * spread});
+            for (const TMove& move : moves) {
+                SCOPED_TRACE("a " + std::to_string(move.A) + " b " + std::to_string(move.B));
+                std::vector<double> values(base);
+                for (double& x : values)
+                    x = move.A * x + move.B;
+                const TFitted moved = FitTo(c.Id, fixedLocation, values);
+                ASSERT_EQ(moved.Ok, original.Ok);
+                if (!original.Ok)
+                    continue;
+                const double expected = original.LogLik - n * std::log(move.A);
+                const auto known = std::find_if(std::begin(KnownShortfalls), std::end(KnownShortfalls),
+                                                [&](const TKnownShortfall& k) {
+                                                    return k.Id == c.Id && !fixedLocation && k.A == move.A &&
+                                                           (k.B != 0.0) == (move.B != 0.0);
+                                                });
+                if (known != std::end(KnownShortfalls)) {
+                    EXPECT_GE(moved.LogLik, expected - known->Shortfall);
+                    continue;
+                }
+                const auto originalShort =
+                    std::find_if(std::begin(KnownOriginalShortfalls), std::end(KnownOriginalShortfalls),
+                                 [&](const TKnownOriginalShortfall& k) { return k.Id == c.Id && !fixedLocation; });
+                if (originalShort != std::end(KnownOriginalShortfalls)) {
+                    EXPECT_GE(moved.LogLik, expected - LogLikTolerance(expected, n));
+                    EXPECT_LE(moved.LogLik, expected + originalShort->Shortfall);
+                    continue;
+                }
+                const double tolerance = onRidge ? RidgeLogLikShare * std::fabs(expected) : LogLikTolerance(expected, n);
+                EXPECT_NEAR(moved.LogLik, expected, tolerance);
+                if (onRidge)
+                    continue;
+                for (std::size_t i = 0; i < roles.size(); ++i) {
+                    const TUnitRole role = RoleOf(roles[i]);
+                    const double want = InNewUnits(role, original.Params[i], move.A, move.B);
+                    const double size = role == urPosition ? move.A * std::max(std::fabs(original.Params[i]), spread)
+                                        : role == urLogPosition ? 1.0
+                                                                : std::fabs(want);
+                    EXPECT_NEAR(moved.Params[i], want, ParamTolerance * size) << "parameter " << i;
+                }
+            }
+        }
+    }
+}
