@@ -60,7 +60,8 @@ TEST(FitMainOnScreen, PlaceAboveAndTallerThanTheScreenComesBackWholeOnTheWorkAre
         const auto whole = [&] {
             return fFitMain->frameGeometry() != fFitMain->geometry() && area.contains(fFitMain->frameGeometry());
         };
-        QTest::qWaitFor(whole, 3000);
+        // Whether it came in time is what the checks below read from the frame.
+        static_cast<void>(QTest::qWaitFor(whole, 3000));
         QTest::qWait(300);
         frame = fFitMain->frameGeometry();
         client = fFitMain->geometry();
