@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "numerics/Kolmogorov.h"
+#include "numerics/NumError.h"
 #include "distributions/LogLikelihood.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
@@ -23,6 +24,9 @@ constexpr int LocationDef = 6;
 constexpr int CurveColor = 0x008000;  // green
 
 constexpr int ExponentialCase = 1;
+
+constexpr int ShapeIndex = 0;
+constexpr int ScaleIndex = 1;
 
 // Initial steps of the maximum-likelihood searches, as fractions of the starting values.
 constexpr double ShapeStartStep = 0.2;
@@ -270,7 +274,7 @@ void TDistWeibull::EstimateFreeLoc(TData& sample)
     const double steps[] = {ShapeStartStep * Alpha, FreeScaleStartStep * Beta,
                             LocationStartStep * sample.GetStat(scMin)};
     FitMLE(sample, steps);
-    if (Alpha > RidgeShape && !IsParamFixed(0) && !IsParamFixed(1))
+    if (Alpha > RidgeShape && !IsParamFixed(ShapeIndex) && !IsParamFixed(ScaleIndex))
         TryGumbelLimit(sample);
 }
 
