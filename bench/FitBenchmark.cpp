@@ -44,11 +44,13 @@ struct TSampleName {
     TFitSampleKind Kind;
 };
 
-constexpr std::array<TSampleName, 3> SampleNames{
-    {{"weibull", TFitSampleKind::Weibull}, {"gamma", TFitSampleKind::Gamma}, {"bimodal", TFitSampleKind::Bimodal}}};
+constexpr std::array<TSampleName, 4> SampleNames{{{"weibull", TFitSampleKind::Weibull},
+                                                  {"gamma", TFitSampleKind::Gamma},
+                                                  {"bimodal", TFitSampleKind::Bimodal},
+                                                  {"frechetloc", TFitSampleKind::FrechetLocated}}};
 
 constexpr const char* Usage =
-    "usage: qv_bench_fit [--sample=weibull|gamma|bimodal] [n...] [family]\n"
+    "usage: qv_bench_fit [--sample=weibull|gamma|bimodal|frechetloc] [n...] [family]\n"
     "  fits and tests every family (or those whose name starts with family) on the continuous\n"
     "  sample named (Weibull by default) and on a Poisson sample, at n = 1000, 10000 and 100000\n"
     "  or the sizes given\n";

@@ -1,5 +1,6 @@
-// The fit benchmarks' samples and fitted variants: Weibull, gamma or bimodal values for the
-// continuous families, Poisson ones for the discrete, drawn the same way on every platform.
+// The fit benchmarks' samples and fitted variants: Weibull, gamma, bimodal or located Frechet
+// values for the continuous families, Poisson ones for the discrete, drawn the same way on every
+// platform.
 #pragma once
 
 #include <cmath>
@@ -51,10 +52,21 @@ inline double GammaValue(std::mt19937_64& engine, double shape, double scale)
 }
 
 // The continuous samples the fit benchmark offers: its Weibull; a gamma of shape 2.5 and scale
-// 1.3, skewed like many measured positive quantities; and a positive bimodal mixture (55 % gamma
+// 1.3, skewed like many measured positive quantities; a positive bimodal mixture (55 % gamma
 // of mean 2, 45 % a narrower gamma of mean 7.5), whose maximum many families reach only through a
-// longer search.
-enum class TFitSampleKind { Weibull, Gamma, Bimodal };
+// longer search; and a Frechet of shape 3 and scale 2 above a location of 5, a heavy right tail
+// well away from 0, on which the families with a free location search far from their fixed-0 fit.
+enum class TFitSampleKind { Weibull, Gamma, Bimodal, FrechetLocated };
+
+inline constexpr double FrechetShape = 3.0;
+inline constexpr double FrechetScale = 2.0;
+inline constexpr double FrechetLocation = 5.0;
+
+// Inversion of F(x) = exp(-((x - location)/scale)^-shape).
+inline double FrechetValue(std::mt19937_64& engine)
+{
+    return FrechetLocation + FrechetScale * std::pow(-std::log(Uniform(engine)), -1.0 / FrechetShape);
+}
 
 inline double ContinuousValue(TFitSampleKind kind, std::mt19937_64& engine)
 {
@@ -63,6 +75,8 @@ inline double ContinuousValue(TFitSampleKind kind, std::mt19937_64& engine)
         return GammaValue(engine, 2.5, 1.3);
     case TFitSampleKind::Bimodal:
         return Uniform(engine) < 0.55 ? GammaValue(engine, 4.0, 0.5) : GammaValue(engine, 30.0, 0.25);
+    case TFitSampleKind::FrechetLocated:
+        return FrechetValue(engine);
     case TFitSampleKind::Weibull:
         break;
     }

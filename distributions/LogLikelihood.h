@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 #include "distributions/Data.h"
 #include "numerics/NumError.h"
@@ -103,10 +104,21 @@ double SumNegLogDensity(const TData& sample, const LogDensity& logDensity)
     });
 }
 
+// The rounding error of distance = x - location: x - location is exactly distance + the answer
+// (Knuth's two-sum of x and -location). Far from the sample a location leaves the distances
+// rounded to units of the location's last place, which a large shape multiplies.
+inline double DistanceRest(double x, double location, double distance)
+{
+    const double locationPart = distance - x;
+    return (x - (distance - locationPart)) - (location + locationPart);
+}
+
 // Log-densities of a family bounded below by `location` at count <= LikelihoodBlock points: those
 // above the location through logDensity(x - location, lnf, count), a block form written for
 // distances from it, and the rest through the family's own density (dist.LogPdf), which knows the
-// edge's special cases.
+// edge's special cases. A block form that takes logDensity(distance, rest, lnf, count) also gets
+// each distance's rounding error (DistanceRest), for families whose shape can grow so large that
+// it matters.
 template <class TDistClass, class TLogDensity>
 void LocatedLogDensities(const TDistClass& dist, double location, const TLogDensity& logDensity, const double* x,
                          double* lnf, std::size_t count)
@@ -115,14 +127,21 @@ void LocatedLogDensities(const TDistClass& dist, double location, const TLogDens
     // sign (x > location exactly where x - location > 0, as the difference of two doubles is 0 only
     // where they are equal), so that the loop runs as vector code; the second pass runs only where
     // the flag is up.
+    constexpr bool withRest = std::is_invocable_v<TLogDensity, const double*, const double*, double*, std::size_t>;
     double xp[LikelihoodBlock];
+    double rest[withRest ? LikelihoodBlock : 1];
     double atOrBelow = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
         const double distance = x[i] - location;
         xp[i] = distance > 0.0 ? distance : 1.0;
+        if constexpr (withRest)
+            rest[i] = distance > 0.0 ? DistanceRest(x[i], location, distance) : 0.0;
         atOrBelow = distance > 0.0 ? atOrBelow : 1.0;
     }
-    logDensity(xp, lnf, count);
+    if constexpr (withRest)
+        logDensity(xp, rest, lnf, count);
+    else
+        logDensity(xp, lnf, count);
     if (atOrBelow == 0.0)
         return;
     for (std::size_t i = 0; i < count; ++i)

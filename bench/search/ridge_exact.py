@@ -15,7 +15,9 @@ for the Burr the family whose survival function is (1 + e^t)^-k with t = (x - m)
 ridge the family is the limit with one more parameter xi = 1/alpha (the limit at xi = 0, xi > 0
 on the ridge); the last column is the best log-likelihood at xi = 1e-3, below the limit's where
 the supremum along the ridge is the limit itself. An old figure above the limit's maximum is the
-old sum's rounding: no search can end at it.
+old sum's rounding: no search can end at it. Parameters and sample values are taken as the doubles
+their 17-digit texts name: read as decimals at 50 digits they would move an end or a location
+next to a sample value by a good part of its gap, and a far location by thousandths.
 """
 import csv
 import sys
@@ -40,7 +42,7 @@ def read_fits(path):
 
 
 def exact_loglik(fid, xs, params):
-    p = [mp.mpf(v) for v in params]
+    p = [mp.mpf(float(v)) for v in params]
     total = mp.mpf(0)
     for x in xs:
         if fid == BURR:
@@ -101,7 +103,7 @@ def main():
             continue
         with open(f"{sample_dir}/{sample}.csv") as f:
             text = [line.strip() for line in f.readlines()[1:] if line.strip()]
-        xs = [mp.mpf(v) for v in text]
+        xs = [mp.mpf(float(v)) for v in text]
         x = np.array([float(v) for v in text])
         row = [exact_loglik(fid, xs, old_params), exact_loglik(fid, xs, new_params),
                limit_maximum(fid, x, 0.0), limit_maximum(fid, x, 1e-3)]

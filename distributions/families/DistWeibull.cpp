@@ -6,10 +6,13 @@
 #include <cstddef>
 
 #include "numerics/Kolmogorov.h"
+#include "numerics/NumError.h"
 #include "distributions/LogLikelihood.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/ExpWeibull.h"
+#include "distributions/families/DistGumbelMin.h"
+#include "distributions/families/LimitStart.h"
 #include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
@@ -21,6 +24,9 @@ constexpr int LocationDef = 6;
 constexpr int CurveColor = 0x008000;  // green
 
 constexpr int ExponentialCase = 1;
+
+constexpr int ShapeIndex = 0;
+constexpr int ScaleIndex = 1;
 
 // Initial steps of the maximum-likelihood searches, as fractions of the starting values.
 constexpr double ShapeStartStep = 0.2;
@@ -36,6 +42,31 @@ constexpr double LeftModeSpan = 5.0;
 constexpr double RightModeSpan = 4.0;
 constexpr double RightModeSpanSymmetric = 3.5;
 constexpr double SymmetricShape = 3.0;
+
+// A shape beyond which a search with the location free has run out along the ridge towards the
+// Gumbel (minimum) limit, on which beta/alpha and location + beta stay put; and the shape at which
+// that limit's own fit is placed on the ridge, where the Weibull is its limit to within about
+// 1/alpha per value and the distances, taken with their rounding (DistanceRest), keep their digits.
+constexpr double RidgeShape = 1e3;
+constexpr double LimitShape = 1e10;
+// Relative start step of the limit's search, in its scale.
+constexpr double LimitStartStep = 0.2;
+
+// Once the shape times a distance's relative rounding error (x - location formed in doubles)
+// exceeds this, that error moves the density by more than a rounding error of its own; the
+// density then comes from the log form, which takes the exact distance.
+constexpr double DistanceRestMatters = DBL_EPSILON;
+
+// ln(y/beta) for the exact distance y + rest: the logarithm of the rounded quotient plus the
+// first-order term of its rounding error and of rest, since a large shape multiplies any error of
+// it; ln y - ln beta where the quotient under- or overflows.
+double LnScaledDistance(double y, double rest, double beta, double lnBeta)
+{
+    const double q = y / beta;
+    if (q >= DBL_MIN && q <= DBL_MAX)
+        return std::log(q) + (std::fma(-q, beta, y) + rest) / y;
+    return std::log(y) - lnBeta;
+}
 
 }  // namespace
 
@@ -68,6 +99,8 @@ double TDistWeibull::Pdf(double x) const
         if (Alpha > 1.0)
             return 0.0;
     }
+    if (Alpha * std::fabs(DistanceRest(x, Lower, shifted)) > DistanceRestMatters * shifted)
+        return std::exp(LogDensity(x));
     return PdfWeibull(shifted, Alpha, Beta);
 }
 
@@ -76,7 +109,9 @@ double TDistWeibull::LogDensity(double x) const
     const double shifted = FromLocation(x);
     if (shifted == 0.0)
         return TDistBase::LogDensity(x);
-    return LnPdfWeibull(shifted, Alpha, Beta);
+    const double lnBeta = std::log(Beta);
+    const double lnZ = LnScaledDistance(shifted, DistanceRest(x, Lower, shifted), Beta, lnBeta);
+    return std::log(Alpha) - lnBeta + (Alpha - 1.0) * lnZ - std::exp(Alpha * lnZ);
 }
 
 double TDistWeibull::Surv(double x) const
@@ -147,18 +182,16 @@ double TDistWeibull::Penalty(const TData& sample) const
     return d * NumBig;
 }
 
-// ln f = ln(alpha/beta) + (alpha - 1) ln z - z^alpha with z = (x - gamma)/beta. The rounding of
-// the quotient is put back into ln z (y = q·beta + r exactly), since a large shape multiplies
-// any error of ln z.
+// ln f = ln(alpha/beta) + (alpha - 1) ln z - z^alpha with z = (x - gamma)/beta, ln z as
+// LnScaledDistance forms it (the rounding of the quotient, y = q·beta + r exactly, and that of the
+// distance put back), since a large shape multiplies any error of ln z.
 double TDistWeibull::NegLogLik(const TData& sample) const
 {
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
     const double lnBeta = std::log(Beta);
     const double lnAlphaOverBeta = std::log(Alpha) - lnBeta;
-    // ln z is the logarithm of the rounded quotient plus the first-order term of its rounding
-    // error, unless the quotient under- or overflows.
-    const auto logDensity = [&](const double* y, double* lnf, std::size_t count) {
+    const auto logDensity = [&](const double* y, const double* rest, double* lnf, std::size_t count) {
         double q[LikelihoodBlock];
         double lnZ[LikelihoodBlock];
         double powerPart[LikelihoodBlock];
@@ -169,7 +202,7 @@ double TDistWeibull::NegLogLik(const TData& sample) const
         LogInPlace(lnZ, count);
         for (std::size_t i = 0; i < count; ++i) {
             if (q[i] >= DBL_MIN && q[i] <= DBL_MAX)
-                lnZ[i] += std::fma(-q[i], Beta, y[i]) / y[i];
+                lnZ[i] += (std::fma(-q[i], Beta, y[i]) + rest[i]) / y[i];
             else
                 lnZ[i] = std::log(y[i]) - lnBeta;
             powerPart[i] = Alpha * lnZ[i];
@@ -241,4 +274,39 @@ void TDistWeibull::EstimateFreeLoc(TData& sample)
     const double steps[] = {ShapeStartStep * Alpha, FreeScaleStartStep * Beta,
                             LocationStartStep * sample.GetStat(scMin)};
     FitMLE(sample, steps);
+    if (Alpha > RidgeShape && !IsParamFixed(ShapeIndex) && !IsParamFixed(ScaleIndex))
+        TryGumbelLimit(sample);
+}
+
+void TDistWeibull::TryGumbelLimit(TData& sample)
+{
+    TDistGumbelMin limit;
+    limit.Prepare();
+    limit.Progress = Progress;
+    limit.SetDefaults();
+    limit.Fit(sample);
+    if (!limit.FitOk)
+        return;
+    // The limit's own estimate is by its moments; the likelihood's maximum is searched from there.
+    const double steps[] = {LimitStartStep * limit.Sigma, LimitStartStep * limit.Sigma};
+    try {
+        limit.FitMLE(sample, steps);
+    } catch (const TNumError&) {
+        return;
+    }
+    if (!limit.ParamsValid())
+        return;
+    const double beta = LimitShape * limit.Sigma;
+    const double values[] = {LimitShape, beta, limit.Mu - beta};
+    // A search that ran out beyond the limit's place scored its point on the shifted sample; the
+    // location moved back and the scale, both near alpha times the limit's scale, keep too few
+    // digits there to hold it on the ridge, and the limit's fit is the ridge's best to within
+    // about 1/alpha per value.
+    const double present[] = {Alpha, Beta, Lower};
+    if (Alpha > LimitShape) {
+        if (SetParams(values) && std::isfinite(ScoreCurrent(sample)))
+            return;
+        SetParams(present);
+    }
+    TakeIfBetter(*this, sample, values);
 }

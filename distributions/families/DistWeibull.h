@@ -39,4 +39,8 @@ protected:
 
 private:
     double FromLocation(double x) const;
+    // Where the search with the location free has run out along the ridge towards the Gumbel
+    // (minimum) limit, that limit's own fit placed far out on the ridge, taken where it scores
+    // better: the simplex cannot follow the ridge as it narrows.
+    void TryGumbelLimit(TData& sample);
 };
