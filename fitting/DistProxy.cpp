@@ -173,7 +173,7 @@ void AddRankNodes(const std::vector<double>& values, const std::vector<double>& 
 
 }  // namespace
 
-std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample, const TDistBase& fitted)
+std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample)
 {
     auto kept = std::make_shared<TFittedSample>();
     const std::size_t n = sample.Values.size();
@@ -187,35 +187,18 @@ std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample, const
             kept->Weights.push_back(weightAt(i));
         return kept;
     }
-    // The values that may carry a loss alone are kept whole: both ends of the sample, then those
-    // of the rest where the fitted log-density is lowest (values where it has none are left out
-    // of the check anyway).
-    std::vector<bool> whole(n, false);
-    for (std::size_t k = 0; k < LikelihoodCheckTail; ++k) {
-        whole[k] = true;
-        whole[n - 1 - k] = true;
-    }
-    std::vector<std::pair<double, std::size_t>> inner;
-    for (std::size_t i = LikelihoodCheckTail; i < n - LikelihoodCheckTail; ++i) {
-        const double logDensity = fitted.LogPdf(sample.Values[i]);
-        if (!std::isnan(logDensity))
-            inner.emplace_back(logDensity, i);
-    }
-    const std::size_t lowest = std::min(LikelihoodCheckLowDensities, inner.size());
-    std::nth_element(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(lowest), inner.end());
-    for (std::size_t k = 0; k < lowest; ++k)
-        whole[inner[k].second] = true;
-    std::vector<double> restValues;
-    std::vector<double> restWeights;
+    // Both ends of the sample may carry a loss alone: they are kept whole.
     for (std::size_t i = 0; i < n; ++i) {
-        if (whole[i]) {
+        if (i < LikelihoodCheckTail || i >= n - LikelihoodCheckTail) {
             kept->Values.push_back(sample.Values[i]);
             kept->Weights.push_back(weightAt(i));
-        } else {
-            restValues.push_back(sample.Values[i]);
-            restWeights.push_back(weightAt(i));
         }
     }
+    std::vector<double> restValues(sample.Values.begin() + LikelihoodCheckTail, sample.Values.end() - LikelihoodCheckTail);
+    std::vector<double> restWeights;
+    restWeights.reserve(restValues.size());
+    for (std::size_t i = LikelihoodCheckTail; i < n - LikelihoodCheckTail; ++i)
+        restWeights.push_back(weightAt(i));
     AddRankNodes(restValues, restWeights, *kept);
     return kept;
 }

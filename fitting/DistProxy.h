@@ -23,8 +23,8 @@ struct TSupportEnds {
 };
 
 // The sample that a fitted distribution's texts must describe: the values it was fitted to, or
-// for a larger sample the values that may carry a loss alone (both ends of the sample and those
-// where the fitted log-density is lowest), each with its weight, and LikelihoodCheckNodes + 1 of
+// for a larger sample the values that may carry a loss alone (both ends of the sample, where a
+// location or end next to them and the outliers lie), each with its weight, and LikelihoodCheckNodes + 1 of
 // the others at equally spaced ranks, each weighted by the share of them that it stands for (half
 // a share at the ends), so that a mean over them all is the mean over the sample by the
 // trapezoid rule.
@@ -41,15 +41,13 @@ constexpr double LikelihoodLossPerValue = 1e-3;
 // distribution are checked against it, so its size sets their cost.
 constexpr std::size_t LikelihoodCheckNodes = 4096;
 // Values kept whole at each end of a thinned sample: a location or an end just beyond the sample,
-// rounded, moves the log-density of the values next to it most.
-constexpr std::size_t LikelihoodCheckTail = 128;
-// Values kept whole, besides the ends, where the fitted log-density is lowest: outliers, whose
-// log-densities move most with the parameters.
-constexpr std::size_t LikelihoodCheckLowDensities = 128;
+// rounded, moves the log-density of the values next to it most, and the outliers, whose
+// log-densities move most with the parameters, are among them. (Choosing outliers by their fitted
+// log-density would cost a pass of densities over the whole sample for every fitted family.)
+constexpr std::size_t LikelihoodCheckTail = 256;
 
-// The kept form of a sorted sample with matching weights for a distribution fitted to it; empty
-// for any other sample.
-std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample, const TDistBase& fitted);
+// The kept form of a sorted sample with matching weights; empty for any other sample.
+std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample);
 
 // Owns one distribution object, forwards its functions and builds the texts that describe it.
 // Failures of the forwarded functions (TNumError codes) pass through unchanged.

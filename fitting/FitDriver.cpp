@@ -156,6 +156,7 @@ void FitContinuous(TDistProxy& proxy, TData& sample, TShiftedSample& shifted)
 void FitDistributions(TPtrVect<TDistProxy>& list, TData& sample)
 {
     TShiftedSample shifted(sample);
+    const std::shared_ptr<const TFittedSample> kept = KeptFittedSample(sample);
     for (std::size_t i = 0; i < list.Size(); ++i) {
         TDistProxy* proxy = list[i];
         if (proxy == nullptr)
@@ -182,6 +183,6 @@ void FitDistributions(TPtrVect<TDistProxy>& list, TData& sample)
             dist.FitOk = false;
         if (!dist.FitOk)
             dist.ClearFreeParams();
-        proxy->KeepFittedSample(dist.FitOk ? KeptFittedSample(sample, dist) : nullptr);
+        proxy->KeepFittedSample(dist.FitOk ? kept : nullptr);
     }
 }

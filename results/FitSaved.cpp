@@ -385,7 +385,8 @@ void TFitState::FinishLoading(const TTestOptions& tests, TProgress* progress, TG
     SetGoodnessOptions(tests);
     Data->CalcStats();
     // The texts of a fit read from a file describe its sample as those of the fit itself did.
+    const std::shared_ptr<const TFittedSample> kept = KeptFittedSample(*Data);
     for (TDist* dist : Dists)
-        dist->KeepFittedSample(dist->Fitted() ? KeptFittedSample(*Data, dist->Distribution()) : nullptr);
+        dist->KeepFittedSample(dist->Fitted() ? kept : nullptr);
     ComputeGoodnessOfFit(progress, memo);
 }

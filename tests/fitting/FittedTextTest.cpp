@@ -369,28 +369,19 @@ TEST_F(FittedTextTest, WholeParametersAreWrittenAsWholeNumbers)
 // density whole, and on the others at equally spaced ranks, weighted so that their mean is the
 // sample's by the trapezoid rule; the texts still give the whole sample nearly its fitted
 // log-likelihood.
-TEST_F(FittedTextTest, ALargeSampleIsCheckedOnItsEndsItsOutliersAndRanksThatSpanIt)
+TEST_F(FittedTextTest, ALargeSampleIsCheckedOnItsEndsAndRanksThatSpanIt)
 {
     std::vector<double> values;
     for (int k = 0; k < 20000; ++k)
         values.push_back(12345.6037 + 0.04 * std::pow((k * 7919 % 20000) / 19999.0, 2.0));
     TData sample = Prepared(dtContinuous, values);
-    TDist normal(NormalId);
-    double params[] = {12345.62, 0.012};
-    ASSERT_TRUE(normal.SetParams(params));
-    const std::shared_ptr<const TFittedSample> kept = KeptFittedSample(sample, normal.Distribution());
-    ASSERT_EQ(kept->Values.size(), LikelihoodCheckNodes + 1 + 2 * LikelihoodCheckTail + LikelihoodCheckLowDensities);
+    const std::shared_ptr<const TFittedSample> kept = KeptFittedSample(sample);
+    ASSERT_EQ(kept->Values.size(), LikelihoodCheckNodes + 1 + 2 * LikelihoodCheckTail);
     std::vector<double> sorted = kept->Values;
     std::sort(sorted.begin(), sorted.end());
     for (std::size_t k = 0; k < LikelihoodCheckTail; ++k) {
         EXPECT_TRUE(std::binary_search(sorted.begin(), sorted.end(), sample.Values[k])) << k;
         EXPECT_TRUE(std::binary_search(sorted.begin(), sorted.end(), sample.Values[sample.Values.size() - 1 - k])) << k;
-    }
-    // Beyond the tails, the normal's density is lowest at the values next to the upper tail: the
-    // lower end lies nearer its mean.
-    for (std::size_t k = 0; k < LikelihoodCheckLowDensities; ++k) {
-        const double x = sample.Values[sample.Values.size() - 1 - LikelihoodCheckTail - k];
-        EXPECT_TRUE(std::binary_search(sorted.begin(), sorted.end(), x)) << k;
     }
     double weight = 0.0;
     double mean = 0.0;
@@ -419,7 +410,7 @@ TEST_F(FittedTextTest, ALargeSampleIsCheckedOnItsEndsItsOutliersAndRanksThatSpan
 
 // Parameters between 0.001 and 0.1 (a free location just below a smallest value of 0.0123 or so,
 // a small scale, a uniform's ends 1.5e-16 apart at 0.0055555) need more significant digits than
-// the output precision, up to the values themselves. A sample of 4098 values, four of them far
+// the output precision, up to the values themselves. A sample of 4,700 values, four of them far
 // above the rest, is thinned for the check: the power function's loss lies in those four.
 TEST_F(FittedTextTest, SmallParametersAndLargeSamplesKeepTheFit)
 {
