@@ -8,6 +8,7 @@
 
 #include "distributions/LogLikelihood.h"
 #include "distributions/MleSearch.h"
+#include "distributions/ScopedValue.h"
 #include "distributions/UnitRoles.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
@@ -262,6 +263,8 @@ void TDistBase::Fit(TData& sample)
         // and a cancel ends it at once: an estimate cut short is no fit, whatever the family made
         // of the interruption.
         const TProgressWatch watch(Progress);
+        const TScopedValue<double> origin(FrameOrigin, framed ? frame->Origin : 0.0);
+        const TScopedValue<double> unit(FrameUnit, framed ? frame->Unit : 1.0);
         try {
             Estimate(framed ? *framed : sample);
         } catch (const TCancelRequest&) {
@@ -674,6 +677,15 @@ void TDistBase::FitMLESubset(const TData& sample, const double* steps, const int
 void TDistBase::SearchHoldingEnds(const TData& sample, const int* indexes, int count)
 {
     TMleSearch(*this).SearchHoldingEnds(sample, indexes, count);
+}
+
+double TDistBase::BesideSampleValue(double x, bool lower) const
+{
+    const double outward = lower ? -HUGE_VAL : HUGE_VAL;
+    const double beside = std::nextafter(FrameUnit * x + FrameOrigin, outward);
+    const double inFrame = (beside - FrameOrigin) / FrameUnit;
+    // A frame whose origin does not subtract exactly could round the neighbour back onto x.
+    return (lower ? inFrame < x : inFrame > x) ? inFrame : std::nextafter(x, outward);
 }
 
 double TDistBase::ScoreCurrent(const TData& sample)

@@ -250,6 +250,10 @@ public:
     void SearchHoldingEnds(const TData& sample, const int* indexes, int count);
     // The likelihood search running on this object (TMleSearch); null between fits.
     const TMleSearch* RunningSearch() const { return ActiveSearch; }
+    // The number next to the sample value x, below it (lower) or above, that the data's own units
+    // represent, in the units of the estimate under way: the nearest an end can lie to x once the
+    // parameters are carried back from a fit's frame. Outside a frame, the adjacent double.
+    double BesideSampleValue(double x, bool lower) const;
 
 protected:
     // ln of the density at x, for LogPdf; may throw a TNumError, or answer a value that is not
@@ -281,4 +285,7 @@ private:
     // The innermost likelihood search running on this object, which registers itself here.
     friend class TMleSearch;
     TMleSearch* ActiveSearch = nullptr;
+    // The frame x' = (x - FrameOrigin) / FrameUnit of the estimate under way (Fit).
+    double FrameOrigin = 0.0;
+    double FrameUnit = 1.0;
 };

@@ -223,14 +223,20 @@ void TMleSearch::SearchHoldingEnds(const TData& sample, const int* indexes, int 
             held.push_back(i);
             // Where the likelihood rises towards the sample value without bound, the best point
             // the search can represent is the adjacent number; next to 0 that is a subnormal
-            // distance, which the densities do not resolve.
+            // distance, which the densities do not resolve. In a fit's frame the adjacent number
+            // is the data's own: a frame about the sample's middle resolves distances from its
+            // ends far finer, and the other parameters found for such a distance would not fit
+            // the one the end keeps once carried back. An end the search put nearer than that goes
+            // there in any case.
             const double edge = lower ? sample.Min() : sample.Max();
             if (!std::isnormal(edge))
                 continue;
             const double found = value;
             const double before = Memo.Score(Dist, sample);
-            value = std::nextafter(edge, lower ? -Inadmissible : Inadmissible);
-            if (!(Memo.Score(Dist, sample) < before)) {
+            value = Dist.BesideSampleValue(edge, lower);
+            const bool nearer = lower ? found > value && found < edge : found < value && found > edge;
+            const bool gains = Memo.Score(Dist, sample) < before;
+            if (!nearer && !gains) {
                 value = found;
                 Memo.Score(Dist, sample);
             }

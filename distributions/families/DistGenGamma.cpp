@@ -438,7 +438,7 @@ void TDistGenGamma::EstimateFreeLoc(TData& sample)
         // Next to the minimum, but (as in the free searches) no nearer than the smallest normal
         // double: a minimum at 0 would otherwise leave its own z = (x - location)/beta at 0, where
         // its density lies beyond the doubles.
-        const double below = std::nextafter(min, -HUGE_VAL);
+        const double below = BesideSampleValue(min, true);
         held.Location = min - below >= DBL_MIN ? below : min - DBL_MIN;
         if (SearchGenGammaLogForm(searched, held, edge) < HUGE_VAL)
             ends.push_back(held);
