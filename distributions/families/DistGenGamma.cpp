@@ -356,8 +356,11 @@ void TDistGenGamma::EstimateFixedLoc(TData& sample)
     // on which alpha^(1/k) keeps the sample's level: on a sample narrow against its distance from
     // the location, alpha runs to 1e11 and beyond, and a simplex shrinks across the valley long
     // before it has crawled along it. Fresh simplices from where the last stopped go on while they
-    // gain.
-    for (int round = 0; round < FreshRounds && !(Progress && Progress->IsCanceled()); ++round) {
+    // gain. Where alpha stays moderate the valley is wide enough for the first search to follow
+    // it, and a further one would only double the fit's cost.
+    constexpr double NarrowValleyAlpha = 1e3;
+    for (int round = 0; round < FreshRounds && Alpha > NarrowValleyAlpha && !(Progress && Progress->IsCanceled());
+         ++round) {
         const double before = NegLogLik(sample);
         const double freshSteps[] = {0.2 * K, 0.2 * Alpha};
         FitMLESubset(sample, freshSteps, indexes, 2);

@@ -56,6 +56,10 @@ constexpr double LimitStartStep = 0.2;
 // exceeds this, that error moves the density by more than a rounding error of its own; the
 // density then comes from the log form, which takes the exact distance.
 constexpr double DistanceRestMatters = DBL_EPSILON;
+// Up to this shape the rounding of the distances moves each log-density by less than about 1e-12
+// (the shape times their relative error): the likelihood sums take them as rounded, which spares
+// them the exact distance's extra work on every value.
+constexpr double ExactDistanceShape = 1e3;
 
 // ln(y/beta) for the exact distance y + rest: the logarithm of the rounded quotient plus the
 // first-order term of its rounding error and of rest, since a large shape multiplies any error of
@@ -211,8 +215,17 @@ double TDistWeibull::NegLogLik(const TData& sample) const
         for (std::size_t i = 0; i < count; ++i)
             lnf[i] = lnAlphaOverBeta + (Alpha - 1.0) * lnZ[i] - powerPart[i];
     };
+    if (Alpha > ExactDistanceShape) {
+        return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+            LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
+        });
+    }
+    static constexpr double NoRest[LikelihoodBlock] = {};
+    const auto roundedDistances = [&](const double* y, double* lnf, std::size_t count) {
+        logDensity(y, NoRest, lnf, count);
+    };
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
+        LocatedLogDensities(*this, Lower, roundedDistances, x, lnf, count);
     });
 }
 
