@@ -78,7 +78,9 @@ double TDistBinomial::LogDensity(double x) const
 {
     const double probability = Pdf(x);
     const double k = WholePart(x);
-    if (probability >= DBL_MIN || k < 0.0 || k > N)
+    if (probability >= DBL_MIN)
+        return std::log(probability);
+    if (k < 0.0 || k > N)
         return TDistBase::LogDensity(x);
     return LnProbability(k);
 }

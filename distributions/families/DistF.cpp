@@ -105,6 +105,8 @@ double TDistF::Pdf(double x) const
             return Nu1 / Nu2 * (Nu2 / 2.0);
         throw nePlusInf;
     }
+    if (std::isinf(xp))
+        return 0.0;
     return DensityExp(LnDensityAt(xp, Nu1, Nu2));
 }
 

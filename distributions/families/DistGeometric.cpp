@@ -60,7 +60,9 @@ double TDistGeometric::LogDensity(double x) const
 {
     const double probability = Pdf(x);
     const double k = WholePart(x);
-    if (probability >= DBL_MIN || k < 0.0)
+    if (probability >= DBL_MIN)
+        return std::log(probability);
+    if (k < 0.0)
         return TDistBase::LogDensity(x);
     return LnProbability(k);
 }

@@ -113,7 +113,9 @@ double TDistHypergeom::LogDensity(double x) const
 {
     const double probability = Pdf(x);
     const double k = WholePart(x);
-    if (probability >= DBL_MIN || k < Lower || k > Upper)
+    if (probability >= DBL_MIN)
+        return std::log(probability);
+    if (k < Lower || k > Upper)
         return TDistBase::LogDensity(x);
     return LnProbability(k);
 }

@@ -202,7 +202,9 @@ double TDistLogarithmic::LogDensity(double x) const
 {
     const double probability = Pdf(x);
     const double k = WholePart(x);
-    if (probability >= DBL_MIN || k < 1.0)
+    if (probability >= DBL_MIN)
+        return std::log(probability);
+    if (k < 1.0)
         return TDistBase::LogDensity(x);
     return LnProbability(k);
 }
