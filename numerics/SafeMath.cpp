@@ -1,5 +1,6 @@
 #include "numerics/SafeMath.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -58,8 +59,12 @@ double DensityExp(double x)
 double DensityExpScaled(double x, double factor, double scale)
 {
     RequireNumber(x);
-    if (x > ExpUnderflowLimit && x < ExpOverflowLimit)
-        return std::exp(x) * factor / scale;
+    // The kernel times its factor must itself stay a normal number before the scale divides it.
+    if (x > ExpUnderflowLimit && x < ExpOverflowLimit) {
+        const double scaled = std::exp(x) * factor;
+        if (scaled >= DBL_MIN && scaled <= DBL_MAX)
+            return scaled / scale;
+    }
     return DensityExp(x + std::log(factor) - std::log(scale));
 }
 

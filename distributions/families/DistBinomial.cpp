@@ -1,6 +1,7 @@
 #include "distributions/families/DistBinomial.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "numerics/BetaKernels.h"
@@ -64,8 +65,24 @@ double TDistBinomial::Pdf(double x) const
     if (k < 0.0 || k > N)
         return 0.0;
     // C(n, k) p^k q^(n-k) is the beta density of shapes k + 1, n - k + 1 at p, over n + 1.
-    return ProbabilityKeepingDigits(LnChoose(N, k) + k * SafeLn(P) + (N - k) * std::log1p(-P),
+    return ProbabilityKeepingDigits(LnProbability(k),
                                     [&] { return PdfBeta(P, k + 1.0, N - k + 1.0, 0.0, 1.0) / (N + 1.0); });
+}
+
+double TDistBinomial::LnProbability(double k) const
+{
+    return LnChoose(N, k) + k * SafeLn(P) + (N - k) * std::log1p(-P);
+}
+
+double TDistBinomial::LogDensity(double x) const
+{
+    const double probability = Pdf(x);
+    const double k = WholePart(x);
+    if (probability >= DBL_MIN)
+        return std::log(probability);
+    if (k < 0.0 || k > N)
+        return TDistBase::LogDensity(x);
+    return LnProbability(k);
 }
 
 double TDistBinomial::Rand()

@@ -1,5 +1,6 @@
 #include "distributions/families/DistCauchy.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -34,9 +35,10 @@ TDistCauchy::TDistCauchy() : TDistFamily(dsUnbounded)
 double TDistCauchy::Cdf(double x) const
 {
     const double z = (x - Mu) / Sigma;
-    // Below z = -1, 1/2 + arctan(z)/pi cancels; arctan(-1/z)/pi is the same value without it.
+    // Below z = -1, 1/2 + arctan(z)/pi cancels; arctan(-1/z)/pi is the same value without it, with
+    // -1/z formed as sigma/(mu - x), which stays a number where z overflows at a tiny scale.
     if (z < -1.0)
-        return SafeArcTan(-1.0 / z) / std::numbers::pi;
+        return SafeArcTan(Sigma / (Mu - x)) / std::numbers::pi;
     return 0.5 + SafeArcTan(z) / std::numbers::pi;
 }
 
@@ -45,7 +47,7 @@ double TDistCauchy::Surv(double x) const
     const double z = (x - Mu) / Sigma;
     // The mirror image of the distribution function: arctan(1/z)/pi above z = 1.
     if (z > 1.0)
-        return SafeArcTan(1.0 / z) / std::numbers::pi;
+        return SafeArcTan(Sigma / (x - Mu)) / std::numbers::pi;
     return 0.5 - SafeArcTan(z) / std::numbers::pi;
 }
 
@@ -57,9 +59,18 @@ double TDistCauchy::Pdf(double x) const
     // The density at the centre first: pi sigma (1 + z²) overflows at a wide scale. Far out 1 + z²
     // is z² and overflows itself: there the density is divided by z twice.
     const double atCentre = std::numbers::inv_pi / Sigma;
-    if (std::fabs(z) >= FarTail)
-        return atCentre / z / z;
-    return atCentre / (1.0 + z * z);
+    if (std::isfinite(atCentre) && std::isfinite(z))
+        return std::fabs(z) >= FarTail ? atCentre / z / z : atCentre / (1.0 + z * z);
+    // A subnormal scale: 1/sigma, and far out z, overflow. Near the centre the scale divides last;
+    // far out the density is sigma/(pi d^2), from sigma/d while that keeps its digits, else from
+    // its logarithm.
+    if (std::fabs(z) < FarTail)
+        return FiniteOrFail(std::numbers::inv_pi / (1.0 + z * z) / Sigma);
+    const double distance = x - Mu;
+    const double ratio = Sigma / distance;
+    if (std::fabs(ratio) >= DBL_MIN)
+        return FiniteOrFail(ratio / distance * std::numbers::inv_pi);
+    return DensityExp(std::log(Sigma) - 2.0 * std::log(std::fabs(distance)) - std::log(std::numbers::pi));
 }
 
 double TDistCauchy::LogDensity(double x) const
@@ -67,9 +78,15 @@ double TDistCauchy::LogDensity(double x) const
     const double z = (x - Mu) / Sigma;
     if (std::isnan(z))
         throw neError;
-    // Far out 1 + z^2 is z^2, whose square would overflow.
-    const double lnOnePlusZ2 = std::fabs(z) >= FarTail ? 2.0 * std::log(std::fabs(z)) : std::log1p(z * z);
-    return -std::log(std::numbers::pi * Sigma) - lnOnePlusZ2;
+    // Far out 1 + z^2 is z^2, whose square would overflow; z itself overflows at a subnormal
+    // scale, where ln |z| comes from the distance and the scale, as does ln(pi sigma).
+    const double lnOnePlusZ2 =
+        std::fabs(z) < FarTail ? std::log1p(z * z)
+        : std::isfinite(z)     ? 2.0 * std::log(std::fabs(z))
+                               : 2.0 * (std::log(std::fabs(x - Mu)) - std::log(Sigma));
+    const double piSigma = std::numbers::pi * Sigma;
+    const double lnPiSigma = piSigma >= DBL_MIN ? std::log(piSigma) : std::log(std::numbers::pi) + std::log(Sigma);
+    return -lnPiSigma - lnOnePlusZ2;
 }
 
 void TDistCauchy::GetGraphRange(double& lo, double& hi) const

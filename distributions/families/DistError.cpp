@@ -44,9 +44,12 @@ double ScaleFactor(double k)
 // Half the gamma upper tail Q(1/k, t^k) / 2 at t = A |z|, the probability beyond |z| on one side.
 // Near the centre t^k falls below the normal doubles and would carry no digits of t (or none at
 // all); there Q = 1 - P with P(1/k, y) = y^(1/k) e^-y / Gamma(1 + 1/k) (1 + y / (1 + 1/k) + ...),
-// which to double precision is t / Gamma(1 + 1/k).
+// which to double precision is t / Gamma(1 + 1/k). Where t^k leaves the doubles (far out, or at a
+// tiny scale) the tail lies far below the smallest subnormal.
 double HalfTail(double t, double k)
 {
+    if (!(k * std::log(t) < ExpOverflowLimit))
+        return 0.0;
     const double y = SafePow(t, k);
     if (y < DBL_MIN)
         return 0.5 * (1.0 - t / GammaFn(1.0 + 1.0 / k));

@@ -1,8 +1,11 @@
 #include "distributions/families/DistF.h"
 
+#include <cfloat>
 #include <cmath>
 
+#include "numerics/GammaBeta.h"
 #include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 #include "numerics/families/BetaFamily.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/MomentStats.h"
@@ -20,6 +23,43 @@ constexpr double TailDensityRatio = 0.001;
 // Both degrees of freedom above this: the range follows the mean and standard deviation.
 constexpr double LargeDof = 100.0;
 
+// ln of the odds nu1 x'/nu2 from its parts, where the odds leave the normal range (a subnormal x',
+// or one next to the largest double).
+double LnOddsOutside(double xp, double nu1, double nu2)
+{
+    return std::log(nu1) + std::log(xp) - std::log(nu2);
+}
+
+bool OddsOutside(double odds)
+{
+    return !(odds >= DBL_MIN && odds <= DBL_MAX);
+}
+
+// ln of the density at x' = x - lower > 0. Outside the normal range of the odds z, 1 + z is z or 1
+// to the last digit.
+double LnDensityAt(double xp, double nu1, double nu2)
+{
+    const double odds = nu1 * xp / nu2;
+    const double a1 = nu1 / 2.0;
+    const double a2 = nu2 / 2.0;
+    if (!OddsOutside(odds))
+        return LnPdfBetaOdds(odds, a1, a2) + std::log(nu1 / nu2);
+    const double lnOdds = LnOddsOutside(xp, nu1, nu2);
+    const double lnOnePlusOdds = lnOdds > 0.0 ? lnOdds : 0.0;
+    return (a1 - 1.0) * lnOdds - (a1 + a2) * lnOnePlusOdds - LnBeta(a1, a2) + std::log(nu1 / nu2);
+}
+
+// ln of the smaller tail where the odds leave the normal range: z^a1/(a1 B(a1, a2)) below it,
+// z^-a2/(a2 B(a1, a2)) above it, each exact there to the last digit.
+double LnOuterTail(double xp, double nu1, double nu2)
+{
+    const double lnOdds = LnOddsOutside(xp, nu1, nu2);
+    const double a1 = nu1 / 2.0;
+    const double a2 = nu2 / 2.0;
+    const double power = lnOdds > 0.0 ? -a2 : a1;
+    return power * lnOdds - std::log(std::fabs(power)) - LnBeta(a1, a2);
+}
+
 }  // namespace
 
 TDistF::TDistF() : TDistFamily(dsFamily)
@@ -32,12 +72,24 @@ TDistF::TDistF() : TDistFamily(dsFamily)
 // nu1 x/nu2 is the odds t/(1 - t) of a beta variable t with shapes nu1/2 and nu2/2.
 double TDistF::Cdf(double x) const
 {
-    return CdfBetaOdds(Nu1 * (x - Lower) / Nu2, Nu1 / 2.0, Nu2 / 2.0);
+    const double xp = x - Lower;
+    const double odds = Nu1 * xp / Nu2;
+    if (xp > 0.0 && OddsOutside(odds)) {
+        const double lnTail = LnOuterTail(xp, Nu1, Nu2);
+        return odds > 1.0 ? -std::expm1(lnTail) : DensityExp(lnTail);
+    }
+    return CdfBetaOdds(odds, Nu1 / 2.0, Nu2 / 2.0);
 }
 
 double TDistF::Surv(double x) const
 {
-    return SurvBetaOdds(Nu1 * (x - Lower) / Nu2, Nu1 / 2.0, Nu2 / 2.0);
+    const double xp = x - Lower;
+    const double odds = Nu1 * xp / Nu2;
+    if (xp > 0.0 && OddsOutside(odds)) {
+        const double lnTail = LnOuterTail(xp, Nu1, Nu2);
+        return odds > 1.0 ? DensityExp(lnTail) : -std::expm1(lnTail);
+    }
+    return SurvBetaOdds(odds, Nu1 / 2.0, Nu2 / 2.0);
 }
 
 double TDistF::Pdf(double x) const
@@ -53,22 +105,17 @@ double TDistF::Pdf(double x) const
             return Nu1 / Nu2 * (Nu2 / 2.0);
         throw nePlusInf;
     }
-    const double odds = Nu1 * xp / Nu2;
-    // Odds that leave the doubles lie where the density itself is below the smallest subnormal,
-    // unless the first shape makes it infinite at 0.
-    if (odds == 0.0 && Nu1 > 2.0)
+    if (std::isinf(xp))
         return 0.0;
-    if (std::isinf(odds))
-        return 0.0;
-    return FiniteOrFail(std::exp(LnPdfBetaOdds(odds, Nu1 / 2.0, Nu2 / 2.0) + std::log(Nu1 / Nu2)));
+    return DensityExp(LnDensityAt(xp, Nu1, Nu2));
 }
 
 double TDistF::LogDensity(double x) const
 {
-    const double odds = Nu1 * (x - Lower) / Nu2;
-    if (!(odds > 0.0) || std::isinf(odds))
+    const double xp = x - Lower;
+    if (!(xp > 0.0) || std::isinf(xp))
         return TDistBase::LogDensity(x);
-    return LnPdfBetaOdds(odds, Nu1 / 2.0, Nu2 / 2.0) + std::log(Nu1 / Nu2);
+    return LnDensityAt(xp, Nu1, Nu2);
 }
 
 double TDistF::CalcHaz(double x, double pdf, double surv) const

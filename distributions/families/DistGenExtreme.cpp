@@ -183,7 +183,7 @@ double TDistGenExtreme::Pdf(double x) const
         return 0.0;
     const double r = std::exp(lnr);
     const double scaledBase = Sigma * h;
-    if (lnr > ExpUnderflowLimit && -r > ExpUnderflowLimit && scaledBase >= DBL_MIN)
+    if (lnr > ExpUnderflowLimit && -r > ExpUnderflowLimit && std::isnormal(scaledBase))
         return FiniteOrFail(std::exp(-r) * r / scaledBase);
     // A subnormal e^-r has lost digits that the product would carry into the density, and a base
     // next to the end point may leave the normal range with the scale; one exponential of the

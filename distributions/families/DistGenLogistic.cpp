@@ -53,7 +53,7 @@ double TDistGenLogistic::Pdf(double x) const
     const double scaledBase = Sigma * h;
     // Where t leaves the doubles, t/(1 + t)^2 is e^-|ln t| to the last digit; where the base leaves
     // them with the scale, its logarithm joins the exponent.
-    if (!(std::fabs(lnt) < -ExpUnderflowLimit) || !(scaledBase >= DBL_MIN))
+    if (!(std::fabs(lnt) < -ExpUnderflowLimit) || !std::isnormal(scaledBase))
         return DensityExp(-std::fabs(lnt) - 2.0 * std::log1p(std::exp(-std::fabs(lnt))) - std::log(Sigma) - lnH);
     const double t = std::exp(lnt);
     // t/(1 + t)^2 written so that a huge t does not overflow its square.

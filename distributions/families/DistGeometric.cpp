@@ -1,6 +1,7 @@
 #include "distributions/families/DistGeometric.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "numerics/NumError.h"
@@ -48,6 +49,22 @@ double TDistGeometric::Pdf(double x) const
     if (k < 0.0)
         return 0.0;
     return P * ProbabilityFromLog(k * std::log1p(-P));
+}
+
+double TDistGeometric::LnProbability(double k) const
+{
+    return std::log(P) + k * std::log1p(-P);
+}
+
+double TDistGeometric::LogDensity(double x) const
+{
+    const double probability = Pdf(x);
+    const double k = WholePart(x);
+    if (probability >= DBL_MIN)
+        return std::log(probability);
+    if (k < 0.0)
+        return TDistBase::LogDensity(x);
+    return LnProbability(k);
 }
 
 double TDistGeometric::Rand()

@@ -1,6 +1,7 @@
 #include "distributions/families/DistHypergeom.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "numerics/NumError.h"
@@ -100,8 +101,23 @@ double TDistHypergeom::Pdf(double x) const
     const double k = WholePart(x);
     if (k < Lower || k > Upper)
         return 0.0;
-    return ProbabilityFromLog(LnChoose(Tagged, k) + LnChoose(Population - Tagged, SampleSize - k) -
-                              LnChoose(Population, SampleSize));
+    return ProbabilityFromLog(LnProbability(k));
+}
+
+double TDistHypergeom::LnProbability(double k) const
+{
+    return LnChoose(Tagged, k) + LnChoose(Population - Tagged, SampleSize - k) - LnChoose(Population, SampleSize);
+}
+
+double TDistHypergeom::LogDensity(double x) const
+{
+    const double probability = Pdf(x);
+    const double k = WholePart(x);
+    if (probability >= DBL_MIN)
+        return std::log(probability);
+    if (k < Lower || k > Upper)
+        return TDistBase::LogDensity(x);
+    return LnProbability(k);
 }
 
 double TDistHypergeom::Rand()

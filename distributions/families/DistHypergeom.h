@@ -29,4 +29,13 @@ public:
     // Refuses a fixed count below 1: answers 2, 3 or 4 for the first such parameter, storing
     // nothing.
     int SetFixedParams(double* values) override;
+
+protected:
+    // Below the normal range the probability's logarithmic form, whose digits the rounded
+    // probability has lost.
+    double LogDensity(double x) const override;
+
+private:
+    // ln of the probability at the whole number k of the support.
+    double LnProbability(double k) const;
 };

@@ -58,6 +58,14 @@ bool AnyChanged(const double a[6], const double before[6], double tolerance)
     return false;
 }
 
+// ln(below/above) for the two distances to the ends; where the quotient leaves the normal range (a
+// subnormal distance to a wide interval's end) from the difference of their logarithms.
+double LnDistanceRatio(double below, double above)
+{
+    const double ratio = below / above;
+    return std::isnormal(ratio) ? std::log(ratio) : std::log(below) - std::log(above);
+}
+
 // First estimate of delta from where beta2 lies between the edge of the impossible region and
 // the lognormal line.
 double StartDelta(const TJohnsonSampleShape& shape)
@@ -185,25 +193,21 @@ double TDistJohnsonSB::Pdf(double x) const
 {
     if (!(x > Lower && x < Upper))
         return 0.0;
-    try {
-        const double below = x - Lower;
-        const double above = Upper - x;
-        const double u = Gamma + Delta * SafeLn(below / above);
-        const double normal = std::exp(-0.5 * u * u);
-        // lambda/(below above) as the share lambda/above, which lies above 1, then divided by
-        // below: the product of the two distances leaves the doubles at narrow or wide scales.
-        if (normal >= DBL_MIN) {
-            const double pdf = Delta * normal / std::sqrt(2.0 * std::numbers::pi) * (Lambda / above) / below;
-            if (pdf >= DBL_MIN && std::isfinite(pdf))
-                return pdf;
-        }
-        // Next to an end, or at a wide scale, the density may still be a subnormal number where a
-        // factor has left the normal range: its logarithm keeps it.
-        return DensityExp(std::log(Delta * Lambda / std::sqrt(2.0 * std::numbers::pi)) - 0.5 * u * u -
-                          std::log(below) - std::log(above));
-    } catch (...) {
-        return 0.0;
+    const double below = x - Lower;
+    const double above = Upper - x;
+    const double u = Gamma + Delta * LnDistanceRatio(below, above);
+    const double normal = std::exp(-0.5 * u * u);
+    // lambda/(below above) as the share lambda/above, which lies above 1, then divided by
+    // below: the product of the two distances leaves the doubles at narrow or wide scales.
+    if (normal >= DBL_MIN) {
+        const double pdf = Delta * normal / std::sqrt(2.0 * std::numbers::pi) * (Lambda / above) / below;
+        if (pdf >= DBL_MIN && std::isfinite(pdf))
+            return pdf;
     }
+    // Next to an end, or at a wide scale, the density may still be a subnormal number where a
+    // factor has left the normal range: its logarithm keeps it.
+    return DensityExp(std::log(Delta * Lambda / std::sqrt(2.0 * std::numbers::pi)) - 0.5 * u * u -
+                      std::log(below) - std::log(above));
 }
 
 double TDistJohnsonSB::LogDensity(double x) const
@@ -212,7 +216,7 @@ double TDistJohnsonSB::LogDensity(double x) const
         return TDistBase::LogDensity(x);
     const double below = x - Lower;
     const double above = Upper - x;
-    const double u = Gamma + Delta * SafeLn(below / above);
+    const double u = Gamma + Delta * LnDistanceRatio(below, above);
     return std::log(Delta * Lambda) - 0.5 * u * u - LnSqrt2Pi - std::log(below) - std::log(above);
 }
 

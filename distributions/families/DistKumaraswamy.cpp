@@ -111,10 +111,12 @@ double TDistKumaraswamy::Pdf(double x) const
     // (1 - z^alpha1)^(alpha2 - 1) from ln(1 - z^alpha1): a z^alpha1 below the rounding of 1 still
     // counts when alpha2 is as large as its reciprocal, near the family's Weibull limit. Next to
     // the lower end z^(alpha1 - 1) may leave the normal range, or z^alpha1 underflow to 0, where a
-    // narrow interval makes the density a normal number.
-    if (split.Power < HalfPower && z > 0.0)
-        return FiniteOrFail(DensityExpScaled((Alpha1 - 1.0) * std::log(z) + (Alpha2 - 1.0) * LnRest(split),
-                                             Alpha1 * Alpha2 / width, 1.0));
+    // narrow interval makes the density a normal number. Above z^alpha1 = 1/2 a large second
+    // shape takes the power of the rest out of the doubles, which a narrow interval brings back.
+    const double lnRestPower = (Alpha2 - 1.0) * LnRest(split);
+    const bool restPowerOutside = lnRestPower <= ExpUnderflowLimit || lnRestPower >= ExpOverflowLimit;
+    if ((split.Power < HalfPower || restPowerOutside) && z > 0.0)
+        return FiniteOrFail(DensityExpScaled((Alpha1 - 1.0) * std::log(z) + lnRestPower, Alpha1 * Alpha2, width));
     return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * SafePow(split.Rest, Alpha2 - 1.0) / width);
 }
 

@@ -1,5 +1,6 @@
 #include "distributions/families/DistLogPearson3.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -78,7 +79,13 @@ double TDistLogPearson3::Pdf(double x) const
             return 0.0;
         throw nePlusInf;
     }
-    return PdfGamma(std::log(x), Alpha, Beta, Lower) / x;
+    const double lnX = std::log(x);
+    const double lnXDensity = PdfGamma(lnX, Alpha, Beta, Lower);
+    if (lnXDensity >= DBL_MIN)
+        return lnXDensity / x;
+    // The density of ln x below the normal range has lost the digits that 1/x, up to 1e308 next to
+    // 0, would bring back into it: the logarithms join there.
+    return DensityExp(LnPdfGamma(lnX, Alpha, Beta, Lower) - lnX);
 }
 
 double TDistLogPearson3::LogDensity(double x) const

@@ -185,13 +185,28 @@ double TDistLogarithmic::Pdf(double x) const
     const double k = WholePart(x);
     if (k < 1.0)
         return 0.0;
-    const double lnPower = k * SafeLn(Theta);
-    const double power = ProbabilityFromLog(lnPower);
+    const double power = ProbabilityFromLog(k * SafeLn(Theta));
     if (power >= DBL_MIN)
         return power / (-std::log1p(-Theta) * k);
     // theta^k has left the normal range, while its quotient by -ln(1 - theta), about theta for a
     // tiny shape, may not have: the whole quotient is formed in logarithms and rounded once.
-    return ProbabilityFromLog(lnPower - std::log(-std::log1p(-Theta) * k));
+    return ProbabilityFromLog(LnProbability(k));
+}
+
+double TDistLogarithmic::LnProbability(double k) const
+{
+    return k * SafeLn(Theta) - std::log(-std::log1p(-Theta) * k);
+}
+
+double TDistLogarithmic::LogDensity(double x) const
+{
+    const double probability = Pdf(x);
+    const double k = WholePart(x);
+    if (probability >= DBL_MIN)
+        return std::log(probability);
+    if (k < 1.0)
+        return TDistBase::LogDensity(x);
+    return LnProbability(k);
 }
 
 double TDistLogarithmic::Rand()

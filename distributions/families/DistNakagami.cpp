@@ -18,17 +18,61 @@ constexpr int CurveColor = 0x369600;  // RGB(0, 150, 54)
 // Graph range about the mode, in standard deviations, for m > 1.
 constexpr double ModeSpread = 3.6;
 
-// The density 2 u g(u^2)/s from the standardised u = x/s, s = sqrt(omega/m), whose square is gamma
-// distributed with shape m and scale 1; NaN where u^2 leaves the normal doubles. At a wide or
-// narrow spread the density of x^2 itself leaves them while the density of x is a normal number.
+// The standard scale s = sqrt(omega/m), also where the quotient leaves the normal range.
+double StandardScale(double m, double omega)
+{
+    const double ratio = omega / m;
+    return ratio >= DBL_MIN && ratio <= DBL_MAX ? std::sqrt(ratio) : std::sqrt(omega) / std::sqrt(m);
+}
+
+// Whether x^2 and omega/m are normal numbers, so that X^2 can be taken as gamma distributed with
+// shape m and scale omega/m as it is.
+bool SquareInRange(double x, double m, double omega)
+{
+    return std::isnormal(x * x) && std::isnormal(omega / m);
+}
+
+// The density 2 u g(u^2)/s from the standardised u = x/s, whose square is gamma distributed with
+// shape m and scale 1; NaN where u^2 leaves the normal doubles. At a wide or narrow spread the
+// density of x^2 itself leaves them while the density of x is a normal number.
 double StandardisedPdf(double x, double m, double omega)
 {
-    const double s = std::sqrt(omega / m);
+    const double s = StandardScale(m, omega);
     const double u = x / s;
     const double square = u * u;
     if (!(square >= DBL_MIN && std::isfinite(square)))
         return std::numeric_limits<double>::quiet_NaN();
     return DensityExpScaled(std::log(2.0 * u) + LnPdfGamma(square, m, 1.0, 0.0), 1.0, s);
+}
+
+// ln of the density from the same u: ln 2 + (2m - 1) ln u - u^2 - ln Gamma(m) - ln s, with ln u
+// from the parts where u leaves the normal range.
+double StandardisedLnPdf(double x, double m, double omega)
+{
+    const double s = StandardScale(m, omega);
+    const double u = x / s;
+    const double lnU = u >= DBL_MIN && u <= DBL_MAX ? std::log(u) : std::log(x) - std::log(s);
+    const double power = 2.0 * m - 1.0;
+    // u^0 = 1 also at x = 0.
+    const double lnPower = power == 0.0 ? 0.0 : power * lnU;
+    return std::log(2.0) + lnPower - u * u - LnGamma(m) - std::log(s);
+}
+
+// P(m, u^2) and its complement: a u^2 below the normal range gives u^(2m)/Gamma(m + 1) to the last
+// digit, whose complement is 1, and one beyond the doubles the limits 1 and 0.
+void StandardisedTails(double x, double m, double omega, double& lower, double& upper)
+{
+    const double s = StandardScale(m, omega);
+    const double u = x / s;
+    const double y = u * u;
+    if (y >= DBL_MIN) {
+        lower = CdfGamma(y, m, 1.0, 0.0);
+        upper = SurvGamma(y, m, 1.0, 0.0);
+        return;
+    }
+    const double lnU = u >= DBL_MIN ? std::log(u) : std::log(x) - std::log(s);
+    lower = DensityExp(2.0 * m * lnU - LnGamma(m + 1.0));
+    upper = 1.0;
 }
 
 }  // namespace
@@ -40,67 +84,63 @@ TDistNakagami::TDistNakagami() : TDistFamily(dsFamily)
     Color = CurveColor;
 }
 
-// Below x of about 1e-154 the square of x leaves the normal range, where the gamma variable
-// m x^2/omega is formed from x over the root of the scale instead; where that too is below the
-// normal range, P(m, y) is y^m/Gamma(m + 1) to the last digit and the complement is 1.
+// Below x of about 1e-154 the square of x leaves the normal range, and at extreme spreads omega/m,
+// where the gamma variable m x^2/omega is formed from x over the root of the scale instead.
 double TDistNakagami::Cdf(double x) const
 {
     if (x <= 0.0)
         return 0.0;
-    const double square = x * x;
-    if (square >= DBL_MIN)
-        return CdfGamma(square, M, Omega / M, 0.0);
-    const double ratio = x / std::sqrt(Omega / M);
-    const double y = ratio * ratio;
-    if (y >= DBL_MIN)
-        return CdfGamma(y, M, 1.0, 0.0);
-    return DensityExp(2.0 * M * std::log(ratio) - LnGamma(M + 1.0));
+    if (SquareInRange(x, M, Omega))
+        return CdfGamma(x * x, M, Omega / M, 0.0);
+    double lower = 0.0;
+    double upper = 0.0;
+    StandardisedTails(x, M, Omega, lower, upper);
+    return lower;
 }
 
 double TDistNakagami::Surv(double x) const
 {
     if (x <= 0.0)
         return 1.0;
-    const double square = x * x;
-    if (square >= DBL_MIN)
-        return SurvGamma(square, M, Omega / M, 0.0);
-    const double ratio = x / std::sqrt(Omega / M);
-    const double y = ratio * ratio;
-    return y >= DBL_MIN ? SurvGamma(y, M, 1.0, 0.0) : 1.0;
+    if (SquareInRange(x, M, Omega))
+        return SurvGamma(x * x, M, Omega / M, 0.0);
+    double lower = 0.0;
+    double upper = 0.0;
+    StandardisedTails(x, M, Omega, lower, upper);
+    return upper;
 }
 
 double TDistNakagami::Pdf(double x) const
 {
     if (x < 0.0)
         return 0.0;
-    const double power = 2.0 * M - 1.0;
-    // x^0 = 1 also at x = 0.
-    const double lnPower = power == 0.0 ? 0.0 : power * std::log(x);
-    const double lnDensity = std::log(2.0) + M * std::log(M / Omega) + lnPower - M * x * x / Omega - LnGamma(M);
     // X^2 is gamma distributed with shape m and scale omega/m; its density keeps the digits
     // that the logarithmic form loses to cancellation for large m.
-    const double square = x * x;
-    if (lnDensity > KernelLnValueFloor && square >= DBL_MIN && std::isfinite(square)) {
-        const double squareDensity = PdfGamma(square, M, Omega / M, 0.0);
-        if (squareDensity >= DBL_MIN)
-            return 2.0 * x * squareDensity;
+    if (SquareInRange(x, M, Omega)) {
+        const double power = 2.0 * M - 1.0;
+        const double lnDensity =
+            std::log(2.0) + M * std::log(M / Omega) + power * std::log(x) - M * x * x / Omega - LnGamma(M);
+        if (lnDensity > KernelLnValueFloor) {
+            const double squareDensity = PdfGamma(x * x, M, Omega / M, 0.0);
+            if (squareDensity >= DBL_MIN)
+                return 2.0 * x * squareDensity;
+        }
     }
     const double standardised = StandardisedPdf(x, M, Omega);
     if (!std::isnan(standardised))
         return standardised;
-    return FiniteOrFail(std::exp(lnDensity));
+    return DensityExp(StandardisedLnPdf(x, M, Omega));
 }
 
 double TDistNakagami::LogDensity(double x) const
 {
     if (!(x > 0.0))
         return TDistBase::LogDensity(x);
-    // X^2 is gamma distributed with shape m and scale omega/m; where the square leaves the normal
-    // doubles the density's logarithmic form serves.
-    const double square = x * x;
-    if (square >= DBL_MIN && std::isfinite(square))
-        return std::log(2.0 * x) + LnPdfGamma(square, M, Omega / M, 0.0);
-    return std::log(2.0) + M * std::log(M / Omega) + (2.0 * M - 1.0) * std::log(x) - M * square / Omega - LnGamma(M);
+    // X^2 is gamma distributed with shape m and scale omega/m; where the square or the scale leaves
+    // the normal doubles the standardised form serves.
+    if (SquareInRange(x, M, Omega))
+        return std::log(2.0 * x) + LnPdfGamma(x * x, M, Omega / M, 0.0);
+    return StandardisedLnPdf(x, M, Omega);
 }
 
 double TDistNakagami::Rand()

@@ -1,6 +1,7 @@
 #include "distributions/families/DistNegBinomial.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "numerics/BetaKernels.h"
@@ -72,12 +73,28 @@ double TDistNegBinomial::Pdf(double x) const
     const double k = WholePart(x);
     if (k < 0.0)
         return 0.0;
-    // C(n + k - 1, k) = 1 / (k B(k, n)) for k >= 1.
-    const double lnCoefficient = k == 0.0 ? 0.0 : -std::log(k) - LnBeta(k, N);
     // Gamma(n + k)/(Gamma(n) k!) p^n q^k is p/(n + k) times the beta density of shapes n, k + 1
     // at p.
-    return ProbabilityKeepingDigits(lnCoefficient + k * std::log1p(-P) + N * SafeLn(P),
+    return ProbabilityKeepingDigits(LnProbability(k),
                                     [&] { return P * PdfBeta(P, N, k + 1.0, 0.0, 1.0) / (N + k); });
+}
+
+double TDistNegBinomial::LnProbability(double k) const
+{
+    // C(n + k - 1, k) = 1 / (k B(k, n)) for k >= 1.
+    const double lnCoefficient = k == 0.0 ? 0.0 : -std::log(k) - LnBeta(k, N);
+    return lnCoefficient + k * std::log1p(-P) + N * SafeLn(P);
+}
+
+double TDistNegBinomial::LogDensity(double x) const
+{
+    const double probability = Pdf(x);
+    const double k = WholePart(x);
+    if (probability >= DBL_MIN)
+        return std::log(probability);
+    if (k < 0.0)
+        return TDistBase::LogDensity(x);
+    return LnProbability(k);
 }
 
 double TDistNegBinomial::Rand()

@@ -24,7 +24,14 @@ public:
     // Refuses a fixed count below 1 (answer 2, nothing stored).
     int SetFixedParams(double* values) override;
 
+protected:
+    // Below the normal range the probability's logarithmic form, whose digits the rounded
+    // probability has lost.
+    double LogDensity(double x) const override;
+
 private:
+    // ln of the probability at the whole number k of the support.
+    double LnProbability(double k) const;
     // P(X <= x) and P(X > x).
     void Tails(double x, double& lower, double& upper) const;
 };

@@ -133,16 +133,30 @@ TDistPearson5::TDistPearson5()
 }
 
 // P(X <= x) = P(G >= 1/x'), the upper gamma tail, which keeps its digits where it is small.
+// 1/x' is gamma distributed with shape alpha and scale 1/beta. Where either reciprocal leaves the
+// normal range (a subnormal x' or an extreme scale) the gamma variable beta/x' is formed whole.
 double TDistPearson5::Cdf(double x) const
 {
     const double xp = x - Lower;
-    return xp <= 0.0 ? 0.0 : SurvGamma(1.0 / xp, Alpha, 1.0 / Beta, 0.0);
+    if (xp <= 0.0)
+        return 0.0;
+    const double inverse = 1.0 / xp;
+    const double rate = 1.0 / Beta;
+    if (std::isnormal(inverse) && std::isnormal(rate))
+        return SurvGamma(inverse, Alpha, rate, 0.0);
+    return SurvGamma(Beta / xp, Alpha, 1.0, 0.0);
 }
 
 double TDistPearson5::Surv(double x) const
 {
     const double xp = x - Lower;
-    return xp <= 0.0 ? 1.0 : CdfGamma(1.0 / xp, Alpha, 1.0 / Beta, 0.0);
+    if (xp <= 0.0)
+        return 1.0;
+    const double inverse = 1.0 / xp;
+    const double rate = 1.0 / Beta;
+    if (std::isnormal(inverse) && std::isnormal(rate))
+        return CdfGamma(inverse, Alpha, rate, 0.0);
+    return CdfGamma(Beta / xp, Alpha, 1.0, 0.0);
 }
 
 double TDistPearson5::Pdf(double x) const

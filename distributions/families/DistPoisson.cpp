@@ -1,6 +1,7 @@
 #include "distributions/families/DistPoisson.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "numerics/GammaBeta.h"
@@ -49,8 +50,23 @@ double TDistPoisson::Pdf(double x) const
     if (k < 0.0)
         return 0.0;
     // lambda^k e^-lambda / k! is the gamma density of shape k + 1 at lambda.
-    return ProbabilityKeepingDigits(k * SafeLn(Lambda) - Lambda - LnGamma(k + 1.0),
-                                    [&] { return PdfGamma(Lambda, k + 1.0, 1.0, 0.0); });
+    return ProbabilityKeepingDigits(LnProbability(k), [&] { return PdfGamma(Lambda, k + 1.0, 1.0, 0.0); });
+}
+
+double TDistPoisson::LnProbability(double k) const
+{
+    return k * SafeLn(Lambda) - Lambda - LnGamma(k + 1.0);
+}
+
+double TDistPoisson::LogDensity(double x) const
+{
+    const double probability = Pdf(x);
+    const double k = WholePart(x);
+    if (probability >= DBL_MIN)
+        return std::log(probability);
+    if (k < 0.0)
+        return TDistBase::LogDensity(x);
+    return LnProbability(k);
 }
 
 double TDistPoisson::Rand()

@@ -19,4 +19,13 @@ public:
     void DefaultParams() override;
     void Estimate(TData& sample) override;
     void GetGraphRange(double& lo, double& hi) const override;
+
+protected:
+    // Below the normal range the probability's logarithmic form, whose digits the rounded
+    // probability has lost.
+    double LogDensity(double x) const override;
+
+private:
+    // ln of the probability at the whole number k of the support.
+    double LnProbability(double k) const;
 };

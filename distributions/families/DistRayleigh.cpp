@@ -1,6 +1,7 @@
 #include "distributions/families/DistRayleigh.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -63,9 +64,10 @@ double TDistRayleigh::Pdf(double x) const
         return 0.0;
     const double z = (x - Lower) / Sigma;
     const double exponent = -0.5 * z * z;
-    // At a scale next to the smallest double z/sigma may overflow while the density is a number:
-    // the logarithmic form serves there, as below the normal range.
-    if (exponent > ExpUnderflowLimit) {
+    // At a scale next to the smallest double z/sigma may overflow while the density is a number,
+    // and a z below the normal range has lost digits that a narrow scale would divide into it: the
+    // logarithmic form serves there, as below the normal range.
+    if (exponent > ExpUnderflowLimit && z >= DBL_MIN) {
         const double pdf = z / Sigma * std::exp(exponent);
         if (std::isfinite(pdf))
             return pdf;
@@ -77,8 +79,10 @@ double TDistRayleigh::LogDensity(double x) const
 {
     if (x <= Lower)
         return TDistBase::LogDensity(x);
-    const double z = (x - Lower) / Sigma;
-    return std::log(z) - std::log(Sigma) - 0.5 * z * z;
+    const double distance = x - Lower;
+    const double z = distance / Sigma;
+    const double lnZ = z >= DBL_MIN ? std::log(z) : std::log(distance) - std::log(Sigma);
+    return lnZ - std::log(Sigma) - 0.5 * z * z;
 }
 
 double TDistRayleigh::CalcHaz(double x, double, double) const

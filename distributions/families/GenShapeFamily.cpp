@@ -65,6 +65,10 @@ double TDistGenShapeFamily::Base(double x) const
 double TDistGenShapeFamily::LnBase(double x) const
 {
     const double kz = K * ((x - Mu) / Sigma);
+    // Where k z overflows (a tiny scale) 1 is nothing beside it, and its logarithm comes from the
+    // parts.
+    if (kz == Infinity)
+        return std::log(std::fabs(K)) + std::log(std::fabs(x - Mu)) - std::log(Sigma);
     return kz > NearEndBase - 1.0 ? std::log1p(kz) : std::log(Base(x));
 }
 

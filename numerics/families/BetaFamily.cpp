@@ -213,6 +213,39 @@ void StdInvBeta(double p, double q, double alpha1, double alpha2, double& x, dou
     }
 }
 
+// Whether x lies strictly inside (a, b) while t or u = 1 - t falls below the normal range (x next
+// to an end of a wide interval), where the small one has lost its digits or underflowed to 0.
+bool NextToEnd(double x, double a, double b, double t, double u)
+{
+    return x > a && x < b && (t < DBL_MIN || u < DBL_MIN);
+}
+
+// ln t (at the lower end) or ln u of such a point, from the distance to the end and the width.
+double LnShareNextToEnd(double x, double a, double b, bool atLowerEnd)
+{
+    return std::log(atLowerEnd ? x - a : b - x) - std::log(b - a);
+}
+
+// ln of the standard density next to an end; the share of the other end is 1 to the last digit.
+double LnStdBetaDensityNextToEnd(double x, double a, double b, double t, double u, double alpha1, double alpha2)
+{
+    const double lnT = t < DBL_MIN ? LnShareNextToEnd(x, a, b, true) : std::log1p(-u);
+    const double lnU = u < DBL_MIN ? LnShareNextToEnd(x, a, b, false) : std::log1p(-t);
+    return (alpha1 - 1.0) * lnT + (alpha2 - 1.0) * lnU - LnBeta(alpha1, alpha2);
+}
+
+// Both tails next to an end: the smaller is t^alpha1/(alpha1 B) (or u^alpha2/(alpha2 B)) to the
+// last digit there.
+TTails TailsNextToEnd(double x, double a, double b, double t, double alpha1, double alpha2)
+{
+    const bool atLowerEnd = t < DBL_MIN;
+    const double shape = atLowerEnd ? alpha1 : alpha2;
+    const double lnTail = shape * LnShareNextToEnd(x, a, b, atLowerEnd) - std::log(shape) - LnBeta(alpha1, alpha2);
+    const double small = DensityExp(lnTail);
+    const double rest = -std::expm1(lnTail);
+    return atLowerEnd ? TTails{small, rest} : TTails{rest, small};
+}
+
 }  // namespace
 
 double CdfBeta(double x, double alpha1, double alpha2, double a, double b)
@@ -220,7 +253,7 @@ double CdfBeta(double x, double alpha1, double alpha2, double a, double b)
     double t = 0.0;
     double u = 0.0;
     StandardPoint(x, a, b, t, u);
-    return TailsAt(t, u, alpha1, alpha2).Lower;
+    return (NextToEnd(x, a, b, t, u) ? TailsNextToEnd(x, a, b, t, alpha1, alpha2) : TailsAt(t, u, alpha1, alpha2)).Lower;
 }
 
 double SurvBeta(double x, double alpha1, double alpha2, double a, double b)
@@ -228,7 +261,7 @@ double SurvBeta(double x, double alpha1, double alpha2, double a, double b)
     double t = 0.0;
     double u = 0.0;
     StandardPoint(x, a, b, t, u);
-    return TailsAt(t, u, alpha1, alpha2).Upper;
+    return (NextToEnd(x, a, b, t, u) ? TailsNextToEnd(x, a, b, t, alpha1, alpha2) : TailsAt(t, u, alpha1, alpha2)).Upper;
 }
 
 double PdfBeta(double x, double alpha1, double alpha2, double a, double b)
@@ -251,6 +284,8 @@ double PdfBeta(double x, double alpha1, double alpha2, double a, double b)
     double t = 0.0;
     double u = 0.0;
     StandardPoint(x, a, b, t, u);
+    if (NextToEnd(x, a, b, t, u))
+        return DensityExp(LnStdBetaDensityNextToEnd(x, a, b, t, u, alpha1, alpha2) - std::log(width));
     if (!(t > 0.0 && u > 0.0))
         throw neError;
     const double density = FiniteOrFail(StdBetaDensityAtPoint(t, u, alpha1, alpha2));
@@ -268,6 +303,8 @@ double LnPdfBeta(double x, double alpha1, double alpha2, double a, double b)
     double t = 0.0;
     double u = 0.0;
     StandardPoint(x, a, b, t, u);
+    if (NextToEnd(x, a, b, t, u))
+        return LnStdBetaDensityNextToEnd(x, a, b, t, u, alpha1, alpha2) - std::log(b - a);
     if (!(t > 0.0 && u > 0.0))
         throw neError;
     return LnStdBetaDensityAtPoint(t, u, alpha1, alpha2) - std::log(b - a);

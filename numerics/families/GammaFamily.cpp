@@ -249,6 +249,37 @@ void GammaTails(double y, double alpha, double& lower, double& upper)
         throw neError;
 }
 
+// ln y of the gamma variable y = (x - gamma)/beta: where the quotient falls below the normal range
+// (a subnormal distance, or a wide scale) it has lost digits, or underflowed to 0, and its
+// logarithm comes from the parts.
+double LnGammaVariable(double distance, double beta, double y)
+{
+    return y >= DBL_MIN ? std::log(y) : std::log(std::fabs(distance)) - std::log(std::fabs(beta));
+}
+
+// Whether x lies inside the support while its gamma variable falls below the normal range.
+bool GammaVariableBelowNormal(double distance, double beta, double y)
+{
+    return std::fabs(y) < DBL_MIN && distance != 0.0 && (distance > 0.0) == (beta > 0.0);
+}
+
+// Both tails at x, from the gamma variable (x - gamma)/beta. Below the normal range the lower tail
+// is y^alpha/Gamma(alpha + 1) (1 + O(y)), exact there to the last digit.
+void GammaTailsAt(double x, double alpha, double beta, double gamma, double& lower, double& upper)
+{
+    const double distance = x - gamma;
+    const double y = distance / beta;
+    if (!GammaVariableBelowNormal(distance, beta, y)) {
+        GammaTails(y, alpha, lower, upper);
+        return;
+    }
+    if (!(alpha > 0.0))
+        throw neError;
+    const double lnLower = alpha * LnGammaVariable(distance, beta, y) - LnGamma(alpha + 1.0);
+    lower = DensityExp(lnLower);
+    upper = -std::expm1(lnLower);
+}
+
 // GamInv's status for a root below the smallest normal double.
 constexpr int RootBelowNormalRange = -3;
 
@@ -352,7 +383,7 @@ double CdfGamma(double x, double alpha, double beta, double gamma)
 {
     double lower = 0.0;
     double upper = 0.0;
-    GammaTails((x - gamma) / beta, alpha, lower, upper);
+    GammaTailsAt(x, alpha, beta, gamma, lower, upper);
     return lower;
 }
 
@@ -360,14 +391,17 @@ double SurvGamma(double x, double alpha, double beta, double gamma)
 {
     double lower = 0.0;
     double upper = 0.0;
-    GammaTails((x - gamma) / beta, alpha, lower, upper);
+    GammaTailsAt(x, alpha, beta, gamma, lower, upper);
     return upper;
 }
 
 double PdfGamma(double x, double alpha, double beta, double gamma)
 {
     const double scale = std::fabs(beta);
-    const double y = (x - gamma) / beta;
+    const double distance = x - gamma;
+    const double y = distance / beta;
+    if (GammaVariableBelowNormal(distance, beta, y))
+        return DensityExp((alpha - 1.0) * LnGammaVariable(distance, beta, y) - y - LnGamma(alpha) - std::log(scale));
     if (y == 0.0) {
         if (alpha < 1.0)
             throw nePlusInf;
@@ -387,7 +421,10 @@ double PdfGamma(double x, double alpha, double beta, double gamma)
 
 double LnPdfGamma(double x, double alpha, double beta, double gamma)
 {
-    const double y = (x - gamma) / beta;
+    const double distance = x - gamma;
+    const double y = distance / beta;
+    if (GammaVariableBelowNormal(distance, beta, y))
+        return (alpha - 1.0) * LnGammaVariable(distance, beta, y) - y - LnGamma(alpha) - std::log(std::fabs(beta));
     // At the location the density has its special cases.
     if (!(y > 0.0) || std::isinf(y))
         return std::log(PdfGamma(x, alpha, beta, gamma));

@@ -188,13 +188,15 @@ TEST(Tails, StudentFarTails)
 // scales from 1e-30 to 1e-150, where the standardised kernel lies below the normal doubles before
 // its division by the scale, and the log-density where the density is 0 in doubles; next to the
 // finite end of the shape-k families, within units in the last place of it; and families carried
-// to scales from 1e-300 to 1e300, their quantiles too: each value to 1e-12, and a subnormal one to
-// within two units of its spacing.
+// to scales from 1e-300 to 1e300, their quantiles too; and where the standardised variable or a
+// factor leaves the doubles at scales from 1e-310 to 1e308 or at subnormal points, with the
+// log-densities of discrete probabilities that underflow: each value to 7e-13, a subnormal one to
+// within two units of its spacing, and a value that rounds to 0 as 0 rather than a failure.
 TEST(Tails, FunctionsFarOutKeepTheirDigits)
 {
-    constexpr double Relative = 1e-12;
+    constexpr double Relative = 7e-13;
     constexpr double SubnormalUnits = 2.0;
-    for (const char* name : {"far_tail_functions.csv", "small_scale_functions.csv"}) {
+    for (const char* name : {"far_tail_functions.csv", "small_scale_functions.csv", "wide_scale_functions.csv"}) {
         const FixtureTable table = LoadFixture(name);
         for (const auto& row : table.rows) {
             auto dist = FamilyOfRow(table, row);
