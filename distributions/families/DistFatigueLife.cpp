@@ -267,14 +267,21 @@ bool TDistFatigueLife::FitScaleProfile(const TData& sample)
         return false;
     const auto alphaSquared = [&](double b) { return (spread + b * (2.0 * meanE + b * (1.0 + meanE))) / (1.0 + b); };
     const TLineFunction profile = [&](double b) {
+        // ln(1 + u) as ln w of the rounded w = 1 + u plus the first-order term of that rounding,
+        // which keeps the digits of a small u and lets the logarithms run as vector code.
         double lnSum[LikelihoodBlock];
+        double roundingTerm[LikelihoodBlock];
         double sumOfLogs = 0.0;
         for (std::size_t start = 0; start < n; start += LikelihoodBlock) {
             const std::size_t count = std::min(LikelihoodBlock, n - start);
+            for (std::size_t i = 0; i < count; ++i) {
+                const double u = 0.5 * (b + d[start + i]);
+                lnSum[i] = 1.0 + u;
+                roundingTerm[i] = (u - (lnSum[i] - 1.0)) / lnSum[i];
+            }
+            LogInPlace(lnSum, count);
             for (std::size_t i = 0; i < count; ++i)
-                lnSum[i] = std::log1p(0.5 * (b + d[start + i]));
-            for (std::size_t i = 0; i < count; ++i)
-                sumOfLogs += weightOf(start + i) * lnSum[i];
+                sumOfLogs += weightOf(start + i) * (lnSum[i] + roundingTerm[i]);
         }
         return 0.5 * std::log(alphaSquared(b)) + 0.5 * std::log1p(b) - sumOfLogs / total;
     };

@@ -195,7 +195,9 @@ double TDistWeibull::NegLogLik(const TData& sample) const
         return TDistBase::NegLogLik(sample);
     const double lnBeta = std::log(Beta);
     const double lnAlphaOverBeta = std::log(Alpha) - lnBeta;
-    const auto logDensity = [&](const double* y, const double* rest, double* lnf, std::size_t count) {
+    // exact: whether rest holds the distances' rounding errors, or the distances are taken as
+    // rounded.
+    const auto logDensity = [&]<bool exact>(const double* y, const double* rest, double* lnf, std::size_t count) {
         double q[LikelihoodBlock];
         double lnZ[LikelihoodBlock];
         double powerPart[LikelihoodBlock];
@@ -205,10 +207,14 @@ double TDistWeibull::NegLogLik(const TData& sample) const
         }
         LogInPlace(lnZ, count);
         for (std::size_t i = 0; i < count; ++i) {
-            if (q[i] >= DBL_MIN && q[i] <= DBL_MAX)
-                lnZ[i] += (std::fma(-q[i], Beta, y[i]) + rest[i]) / y[i];
-            else
+            if (q[i] >= DBL_MIN && q[i] <= DBL_MAX) {
+                if constexpr (exact)
+                    lnZ[i] += (std::fma(-q[i], Beta, y[i]) + rest[i]) / y[i];
+                else
+                    lnZ[i] += std::fma(-q[i], Beta, y[i]) / y[i];
+            } else {
                 lnZ[i] = std::log(y[i]) - lnBeta;
+            }
             powerPart[i] = Alpha * lnZ[i];
         }
         ExpInPlace(powerPart, count);
@@ -216,13 +222,15 @@ double TDistWeibull::NegLogLik(const TData& sample) const
             lnf[i] = lnAlphaOverBeta + (Alpha - 1.0) * lnZ[i] - powerPart[i];
     };
     if (Alpha > ExactDistanceShape) {
+        const auto exactDistances = [&](const double* y, const double* rest, double* lnf, std::size_t count) {
+            logDensity.template operator()<true>(y, rest, lnf, count);
+        };
         return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-            LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
+            LocatedLogDensities(*this, Lower, exactDistances, x, lnf, count);
         });
     }
-    static constexpr double NoRest[LikelihoodBlock] = {};
     const auto roundedDistances = [&](const double* y, double* lnf, std::size_t count) {
-        logDensity(y, NoRest, lnf, count);
+        logDensity.template operator()<false>(y, nullptr, lnf, count);
     };
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
         LocatedLogDensities(*this, Lower, roundedDistances, x, lnf, count);
