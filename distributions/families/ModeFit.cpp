@@ -200,23 +200,47 @@ TSampleEdges SampleEdges(const TData& sample)
     return {above == values.end() ? values.back() : *above, below == values.begin() ? values.front() : *(below - 1)};
 }
 
+// What the mode screen saw of mode and end on each of the sample's edges: the screening sample
+// (none where the screen ran on the whole sample) and the negative log-likelihood there of the
+// candidate mode on the minimum and on the maximum, each with its ends searched.
+struct TEdgeScreen {
+    const TData* Screening;
+    double AtMin;
+    double AtMax;
+};
+
 // With the mode on the sample's minimum no value lies on the rising side but those at the mode,
 // whose density does not depend on the lower end, while every other density grows as the end
 // closes in: the end belongs on the mode (mirrored for the maximum), and mode and end on the edge
 // are a local maximum of every sample. A search whose mode and end crawl towards the minimum
 // together stops on its accuracy just short of it, or in a local maximum at one of the values
 // next to it (the likelihood has one at every sample value); and a search that ends far inside
-// need not have seen the edge at all. So at each free end mode and end are put on the sample's
-// edge exactly and the other free end is found again for them, to full accuracy: with mode and
-// end held the likelihood has one maximum in the other end, a Brent search in the logarithm of its
-// distance beyond the sample finds it, at the cost of a few dozen evaluations. Kept unless it
-// loses: where the end already lay within rounding of the edge the two score alike, and the edge
-// is the maximum.
-void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll)
+// need not have seen the edge at all. So at a free end mode and end are put on the sample's edge
+// exactly and the other free end is found again for them, to full accuracy: with mode and end held
+// the likelihood has one maximum in the other end, a Brent search in the logarithm of its distance
+// beyond the sample finds it. Kept unless it loses: where the end already lay within rounding of
+// the edge the two score alike, and the edge is the maximum.
+// That search costs a few dozen evaluations of the whole sample, so it runs only where the edge
+// can win: where the mode ended next to the edge, or where the screen's candidate on the edge
+// scored better on the screening sample than the fit does there. The order statistics favour the
+// edge (they hold the extreme but thin out the values next to it, where the fit's density falls
+// and the edge's does not): on skewed samples the screen scores the edge up to hundreds of units
+// better than the whole sample does, and of some 3,000 edges tried on generated samples of 200 to
+// 10,000 values none that won on the whole sample scored worse than the fit on the screen.
+void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll, const TEdgeScreen& screen)
 {
-    const auto tryEdge = [&](int index, double edge, double& end, int otherIndex, double& other, double otherEdge) {
-        if (dist.IsParamFixed(index))
-            return;
+    const TSampleEdges edges = SampleEdges(sample);
+    // The screened edge beats the fit on the screening sample.
+    const auto screenFavours = [&](double screenedEdge) {
+        if (!screen.Screening)
+            return true;
+        try {
+            return screenedEdge < dist.NegLogLik(*screen.Screening);
+        } catch (TNumError) {
+            return true;
+        }
+    };
+    const auto tryEdge = [&](double edge, double& end, int otherIndex, double& other, double otherEdge) {
         const TModeStart kept{mode, dist.Lower, dist.Upper};
         mode = edge;
         end = edge;
@@ -249,8 +273,10 @@ void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double
         else
             Place(dist, mode, kept);
     };
-    tryEdge(ModeLowerIndex, sample.Min(), dist.Lower, ModeUpperIndex, dist.Upper, sample.Max());
-    tryEdge(ModeUpperIndex, sample.Max(), dist.Upper, ModeLowerIndex, dist.Lower, sample.Min());
+    if (!dist.IsParamFixed(ModeLowerIndex) && (mode < edges.NextAbove || screenFavours(screen.AtMin)))
+        tryEdge(sample.Min(), dist.Lower, ModeUpperIndex, dist.Upper, sample.Max());
+    if (!dist.IsParamFixed(ModeUpperIndex) && (mode > edges.NextBelow || screenFavours(screen.AtMax)))
+        tryEdge(sample.Max(), dist.Upper, ModeLowerIndex, dist.Lower, sample.Min());
 }
 
 }  // namespace
@@ -279,6 +305,7 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
     const bool thin = sample.Weighting == wtPlain && sample.Values.size() > ScreeningSize;
     const TData screening = thin ? sample.EvenOrderStatistics(ScreeningSize) : TData();
     const TData& screened = thin ? screening : sample;
+    // The sample's ends come second and third: their screens also judge the edges at the end.
     std::vector<double> candidates{placed.Mode, sample.Min(), sample.Max()};
     for (int j = 1; j <= ModeCandidateQuantiles; ++j)
         candidates.push_back(sample.Percentile((j - 0.5) / ModeCandidateQuantiles));
@@ -288,9 +315,11 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
     TModeStart best = placed;
     double bestInnerScreened = INFINITY;
     TModeStart bestInner = placed;
+    std::vector<double> candidateScreens;
     for (const double candidate : candidates) {
         const double nll = ScreenMode(dist, mode, screened, {std::clamp(candidate, placed.Lower, placed.Upper),
                                                              placed.Lower, placed.Upper});
+        candidateScreens.push_back(nll);
         if (nll < bestScreened) {
             bestScreened = nll;
             best = {mode, dist.Lower, dist.Upper};
@@ -346,7 +375,7 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
         else
             Place(dist, mode, edge);
     }
-    CollapseOntoEdge(dist, mode, sample, nll);
+    CollapseOntoEdge(dist, mode, sample, nll, {thin ? &screening : nullptr, candidateScreens[1], candidateScreens[2]});
 }
 
 double LikelihoodShare(const TData& sample, std::size_t i)
