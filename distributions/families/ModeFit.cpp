@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "numerics/LineMinimum.h"
@@ -27,6 +28,11 @@ constexpr double EndProbeStep = 1e-3;
 // its distance beyond the sample as searched, to this accuracy in that logarithm.
 constexpr double EndGapReach = 3.0;
 constexpr double EndGapTolerance = 1e-13;
+// The search for the other end of a mode collapsed onto an end stops once the edge is sure to
+// lose by more than this share of the negative log-likelihood (far beyond its rounding); its
+// first EdgeBoundChecks evaluations are checked so, after which the edge has come close.
+constexpr double EdgeLossMargin = 1e-10;
+constexpr std::size_t EdgeBoundChecks = 12;
 // A gain of at most this share of the negative log-likelihood is the rounding of its sum.
 constexpr double RoundingGain = 1e-14;
 // Searches again from a better mode at most this many times, and only while the mode gains at
@@ -200,6 +206,51 @@ TSampleEdges SampleEdges(const TData& sample)
     return {above == values.end() ? values.back() : *above, below == values.begin() ? values.front() : *(below - 1)};
 }
 
+// A lower bound on a convex function over [lower, upper] from its values at points inside
+// ((position, value) pairs, any order): outside the span of two neighbouring points the line
+// through them lies below the function, so between two points the higher of the lines through
+// the pairs either side bounds it. Minus infinity where a value is not finite.
+double ConvexMinimumBound(std::vector<std::pair<double, double>> points, double lower, double upper)
+{
+    for (const auto& point : points)
+        if (!std::isfinite(point.second))
+            return -INFINITY;
+    std::sort(points.begin(), points.end());
+    const int count = static_cast<int>(points.size());
+    struct TLine {
+        double Slope;
+        double Intercept;
+        double At(double x) const { return Slope * x + Intercept; }
+    };
+    // The line through points j and j + 1; flat at minus infinity where there is no such pair.
+    const auto through = [&](int j) {
+        if (j < 0 || j + 1 >= count)
+            return TLine{0.0, -INFINITY};
+        const auto& [x0, y0] = points[j];
+        const auto& [x1, y1] = points[j + 1];
+        const double slope = (y1 - y0) / (x1 - x0);
+        return TLine{slope, y0 - slope * x0};
+    };
+    double bound = INFINITY;
+    // Interval k runs from point k - 1 (or lower) to point k (or upper), between the pair that ends at
+    // its left point and the pair that starts at its right one.
+    for (int k = 0; k <= count; ++k) {
+        const double left = k == 0 ? lower : points[k - 1].first;
+        const double right = k == count ? upper : points[k].first;
+        const TLine below = through(k - 2);
+        const TLine above = through(k);
+        const auto higher = [&](double x) { return std::max(below.At(x), above.At(x)); };
+        double least = std::min(higher(left), higher(right));
+        if (std::isfinite(below.Intercept) && std::isfinite(above.Intercept) && below.Slope != above.Slope) {
+            const double crossing = (above.Intercept - below.Intercept) / (below.Slope - above.Slope);
+            if (crossing > left && crossing < right)
+                least = std::min(least, higher(crossing));
+        }
+        bound = std::min(bound, least);
+    }
+    return bound;
+}
+
 // What the mode screen saw of mode and end on each of the sample's edges: the screening sample
 // (none where the screen ran on the whole sample) and the negative log-likelihood there of the
 // candidate mode on the minimum and on the maximum, each with its ends searched.
@@ -220,8 +271,12 @@ struct TEdgeScreen {
 // the likelihood has one maximum in the other end, a Brent search in the logarithm of its distance
 // beyond the sample finds it. Kept unless it loses: where the end already lay within rounding of
 // the edge the two score alike, and the edge is the maximum.
-// That search costs a few dozen evaluations of the whole sample, so it runs only where the edge
-// can win: where the mode ended next to the edge, or where the screen's candidate on the edge
+// With mode and end on the edge, both families' densities are k + 1 times (b - x)^k / (b - a)^(k + 1)
+// with b the other end and a the edge (mirrored for the maximum), and the negative log-likelihood,
+// n ln(b - a) minus k times the sum of ln(1 - (x - a) / (b - a)) and a constant, is convex in
+// 1 / (b - a): the values the search has seen bound it from below, and it stops once that bound
+// shows that the edge loses. The search costs a few dozen evaluations of the whole sample where it
+// runs to the end, so it runs only where the edge can win: where the mode ended next to the edge, or where the screen's candidate on the edge
 // scored better on the screening sample than the fit does there. The order statistics favour the
 // edge (they hold the extreme but thin out the values next to it, where the fit's density falls
 // and the edge's does not): on skewed samples the screen scores the edge up to hundreds of units
@@ -229,16 +284,24 @@ struct TEdgeScreen {
 // 10,000 values none that won on the whole sample scored worse than the fit on the screen.
 void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll, const TEdgeScreen& screen)
 {
+    // Ends the search for the other end once the edge is sure to lose.
+    struct TEdgeLoses {};
     const TSampleEdges edges = SampleEdges(sample);
-    // The screened edge beats the fit on the screening sample.
+    // The screened edge beats the fit on the screening sample, or its screen failed (the fit's
+    // figure there taken once while the fit stays).
+    double fitScreened = NAN;
     const auto screenFavours = [&](double screenedEdge) {
         if (!screen.Screening)
             return true;
-        try {
-            return screenedEdge < dist.NegLogLik(*screen.Screening);
-        } catch (TNumError) {
-            return true;
+        if (std::isnan(fitScreened)) {
+            try {
+                fitScreened = dist.NegLogLik(*screen.Screening);
+            } catch (TNumError) {
+            }
+            if (std::isnan(fitScreened))
+                fitScreened = INFINITY;
         }
+        return !std::isfinite(screenedEdge) || screenedEdge < fitScreened;
     };
     const auto tryEdge = [&](double edge, double& end, int otherIndex, double& other, double otherEdge) {
         const TModeStart kept{mode, dist.Lower, dist.Upper};
@@ -250,28 +313,44 @@ void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double
             const double side = otherIndex == ModeUpperIndex ? 1.0 : -1.0;
             const double gap = side * (other - otherEdge);
             if (!dist.IsParamFixed(otherIndex) && gap > 0.0 && std::isfinite(gap)) {
-                const auto at = [&](double lnGap) -> double {
-                    other = otherEdge + side * std::exp(lnGap);
-                    dist.ParamsChanged();
-                    try {
-                        const double value = dist.NegLogLik(sample);
-                        return std::isnan(value) ? INFINITY : value;
-                    } catch (TNumError) {
-                        return INFINITY;
-                    }
-                };
+                const double span = sample.Max() - sample.Min();
+                const double loses = nll + EdgeLossMargin * (1.0 + std::fabs(nll));
                 const double lnGap = std::log(gap);
+                // The search's bracket in the reciprocal of the width.
+                const auto reciprocal = [&](double lnGapAt) { return 1.0 / (std::exp(lnGapAt) + span); };
+                const double narrowest = reciprocal(lnGap - EndGapReach);
+                const double widest = reciprocal(lnGap + EndGapReach);
+                std::vector<std::pair<double, double>> seen;
+                const auto at = [&](double lnGapAt) -> double {
+                    other = otherEdge + side * std::exp(lnGapAt);
+                    dist.ParamsChanged();
+                    double value = INFINITY;
+                    try {
+                        value = dist.NegLogLik(sample);
+                        value = std::isnan(value) ? INFINITY : value;
+                    } catch (TNumError) {
+                    }
+                    if (seen.size() < EdgeBoundChecks) {
+                        seen.emplace_back(reciprocal(lnGapAt), value);
+                        if (ConvexMinimumBound(seen, widest, narrowest) > loses)
+                            throw TEdgeLoses();
+                    }
+                    return value;
+                };
                 const double asSearched = at(lnGap);
                 if (!(at(BrentMinimum(at, lnGap - EndGapReach, lnGap + EndGapReach, EndGapTolerance)) < asSearched))
                     at(lnGap);
             }
             closed = dist.NegLogLik(sample);
         } catch (TNumError) {
+        } catch (TEdgeLoses) {
         }
-        if (closed <= nll)
+        if (closed <= nll) {
             nll = closed;
-        else
+            fitScreened = NAN;
+        } else {
             Place(dist, mode, kept);
+        }
     };
     if (!dist.IsParamFixed(ModeLowerIndex) && (mode < edges.NextAbove || screenFavours(screen.AtMin)))
         tryEdge(sample.Min(), dist.Lower, ModeUpperIndex, dist.Upper, sample.Max());
