@@ -226,17 +226,18 @@ struct TEdgeScreen {
 // the likelihood has one maximum in the other end, a Brent search in the logarithm of its distance
 // beyond the sample finds it. Kept unless it loses: where the end already lay within rounding of
 // the edge the two score alike, and the edge is the maximum.
-// With mode and end on the edge, both families' densities are k + 1 times (b - x)^k / (b - a)^(k + 1)
-// with b the other end and a the edge (mirrored for the maximum), and the negative log-likelihood,
-// n ln(b - a) minus k times the sum of ln(1 - (x - a) / (b - a)) and a constant, is convex in
-// 1 / (b - a): the values the search has seen bound it from below, and it stops once that bound
-// shows that the edge loses. The search costs a few dozen evaluations of the whole sample where it
-// runs to the end, so it runs only where the edge can win: where the mode ended next to the edge, or where the screen's candidate on the edge
-// scored better on the screening sample than the fit does there. The order statistics favour the
-// edge (they hold the extreme but thin out the values next to it, where the fit's density falls
-// and the edge's does not): on skewed samples the screen scores the edge up to hundreds of units
-// better than the whole sample does, and of some 3,000 edges tried on generated samples of 200 to
-// 10,000 values none that won on the whole sample scored worse than the fit on the screen.
+// With mode and end on the edge both families' densities are k + 1 times (b - x)^k / (b - a)^(k + 1),
+// b the other end and a the edge (mirrored for the maximum), so the negative log-likelihood, n
+// ln(b - a) minus k times the sum of ln(1 - (x - a) / (b - a)) plus a constant, is convex in
+// 1 / (b - a): the values the search has seen bound it from below, and the search stops once that
+// bound shows that the edge loses. Run to its end the search costs a few dozen evaluations of the
+// whole sample, so it runs only where the edge can win: where the mode ended next to the edge, or
+// where the screen's candidate on the edge scored better on the screening sample than the fit
+// does there. The order statistics favour the edge (they hold the extreme but thin out the values
+// next to it, where the fit's density falls and the edge's does not): on skewed samples the screen
+// scores the edge up to hundreds of units better than the whole sample does, and of 2,352
+// triangular and Pert fits of generated samples (30 to 10,000 values; modes on, next to and away
+// from an edge) no edge that won on the whole sample had lost on the screen away from the mode.
 void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll, const TEdgeScreen& screen)
 {
     // Ends the search for the other end once the edge is sure to lose.
