@@ -1,5 +1,6 @@
 #include "numerics/LineMinimum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -183,4 +184,45 @@ std::optional<double> NewtonMinimum(const TSmoothLineFunction& f, double x, doub
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+double ConvexMinimumBound(std::vector<std::pair<double, double>> points, double lower, double upper)
+{
+    for (const auto& point : points)
+        if (!std::isfinite(point.second))
+            return -INFINITY;
+    std::sort(points.begin(), points.end());
+    const int count = static_cast<int>(points.size());
+    struct TLine {
+        double Slope;
+        double Intercept;
+        double At(double x) const { return Slope * x + Intercept; }
+    };
+    // The line through points j and j + 1; flat at minus infinity where there is no such pair.
+    const auto through = [&](int j) {
+        if (j < 0 || j + 1 >= count)
+            return TLine{0.0, -INFINITY};
+        const auto& [x0, y0] = points[j];
+        const auto& [x1, y1] = points[j + 1];
+        const double slope = (y1 - y0) / (x1 - x0);
+        return TLine{slope, y0 - slope * x0};
+    };
+    double bound = INFINITY;
+    // Interval k runs from point k - 1 (or lower) to point k (or upper), between the pair that ends at
+    // its left point and the pair that starts at its right one.
+    for (int k = 0; k <= count; ++k) {
+        const double left = k == 0 ? lower : points[k - 1].first;
+        const double right = k == count ? upper : points[k].first;
+        const TLine below = through(k - 2);
+        const TLine above = through(k);
+        const auto higher = [&](double x) { return std::max(below.At(x), above.At(x)); };
+        double least = std::min(higher(left), higher(right));
+        if (std::isfinite(below.Intercept) && std::isfinite(above.Intercept) && below.Slope != above.Slope) {
+            const double crossing = (above.Intercept - below.Intercept) / (below.Slope - above.Slope);
+            if (crossing > left && crossing < right)
+                least = std::min(least, higher(crossing));
+        }
+        bound = std::min(bound, least);
+    }
+    return bound;
 }

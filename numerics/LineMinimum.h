@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using TLineFunction = std::function<double(double)>;
 
@@ -45,3 +47,9 @@ using TSmoothLineFunction = std::function<TLinePoint(double)>;
 // the steps do not end within their budget. Throws neError for a start that is not finite or a
 // maxStep or tolerance that is not positive.
 std::optional<double> NewtonMinimum(const TSmoothLineFunction& f, double x, double maxStep, double tolerance);
+
+// A lower bound on a convex function over [lower, upper] from its values at points inside it
+// ((position, value) pairs, in any order): outside the span of two neighbouring points the line
+// through them lies below the function, so between two points the higher of the lines through the
+// pairs either side bounds it. Minus infinity where a value is not finite.
+double ConvexMinimumBound(std::vector<std::pair<double, double>> points, double lower, double upper);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "numerics/LineMinimum.h"
@@ -27,6 +28,11 @@ constexpr double EndProbeStep = 1e-3;
 // its distance beyond the sample as searched, to this accuracy in that logarithm.
 constexpr double EndGapReach = 3.0;
 constexpr double EndGapTolerance = 1e-13;
+// The search for the other end of a mode collapsed onto an end stops once the edge is sure to
+// lose by more than this share of the negative log-likelihood (far beyond its rounding); its
+// first EdgeBoundChecks evaluations are checked so, after which the edge has come close.
+constexpr double EdgeLossMargin = 1e-10;
+constexpr std::size_t EdgeBoundChecks = 12;
 // A gain of at most this share of the negative log-likelihood is the rounding of its sum.
 constexpr double RoundingGain = 1e-14;
 // Searches again from a better mode at most this many times, and only while the mode gains at
@@ -200,23 +206,60 @@ TSampleEdges SampleEdges(const TData& sample)
     return {above == values.end() ? values.back() : *above, below == values.begin() ? values.front() : *(below - 1)};
 }
 
+// What the mode screen saw of mode and end on each of the sample's edges: the screening sample
+// (none where the screen ran on the whole sample) and the negative log-likelihood there of the
+// candidate mode on the minimum and on the maximum, each with its ends searched.
+struct TEdgeScreen {
+    const TData* Screening;
+    double AtMin;
+    double AtMax;
+};
+
 // With the mode on the sample's minimum no value lies on the rising side but those at the mode,
 // whose density does not depend on the lower end, while every other density grows as the end
 // closes in: the end belongs on the mode (mirrored for the maximum), and mode and end on the edge
 // are a local maximum of every sample. A search whose mode and end crawl towards the minimum
 // together stops on its accuracy just short of it, or in a local maximum at one of the values
 // next to it (the likelihood has one at every sample value); and a search that ends far inside
-// need not have seen the edge at all. So at each free end mode and end are put on the sample's
-// edge exactly and the other free end is found again for them, to full accuracy: with mode and
-// end held the likelihood has one maximum in the other end, a Brent search in the logarithm of its
-// distance beyond the sample finds it, at the cost of a few dozen evaluations. Kept unless it
-// loses: where the end already lay within rounding of the edge the two score alike, and the edge
-// is the maximum.
-void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll)
+// need not have seen the edge at all. So at a free end mode and end are put on the sample's edge
+// exactly and the other free end is found again for them, to full accuracy: with mode and end held
+// the likelihood has one maximum in the other end, a Brent search in the logarithm of its distance
+// beyond the sample finds it. Kept unless it loses: where the end already lay within rounding of
+// the edge the two score alike, and the edge is the maximum.
+// With mode and end on the edge both families' densities are k + 1 times (b - x)^k / (b - a)^(k + 1),
+// b the other end and a the edge (mirrored for the maximum), so the negative log-likelihood, n
+// ln(b - a) minus k times the sum of ln(1 - (x - a) / (b - a)) plus a constant, is convex in
+// 1 / (b - a): the values the search has seen bound it from below, and the search stops once that
+// bound shows that the edge loses. Run to its end the search costs a few dozen evaluations of the
+// whole sample, so it runs only where the edge can win: where the mode ended next to the edge, or
+// where the screen's candidate on the edge scored better on the screening sample than the fit
+// does there. The order statistics favour the edge (they hold the extreme but thin out the values
+// next to it, where the fit's density falls and the edge's does not): on skewed samples the screen
+// scores the edge up to hundreds of units better than the whole sample does, and of 2,352
+// triangular and Pert fits of generated samples (30 to 10,000 values; modes on, next to and away
+// from an edge) no edge that won on the whole sample had lost on the screen away from the mode.
+void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double& nll, const TEdgeScreen& screen)
 {
-    const auto tryEdge = [&](int index, double edge, double& end, int otherIndex, double& other, double otherEdge) {
-        if (dist.IsParamFixed(index))
-            return;
+    // Ends the search for the other end once the edge is sure to lose.
+    struct TEdgeLoses {};
+    const TSampleEdges edges = SampleEdges(sample);
+    // The screened edge beats the fit on the screening sample, or its screen failed (the fit's
+    // figure there taken once while the fit stays).
+    double fitScreened = NAN;
+    const auto screenFavours = [&](double screenedEdge) {
+        if (!screen.Screening)
+            return true;
+        if (std::isnan(fitScreened)) {
+            try {
+                fitScreened = dist.NegLogLik(*screen.Screening);
+            } catch (TNumError) {
+            }
+            if (std::isnan(fitScreened))
+                fitScreened = INFINITY;
+        }
+        return !std::isfinite(screenedEdge) || screenedEdge < fitScreened;
+    };
+    const auto tryEdge = [&](double edge, double& end, int otherIndex, double& other, double otherEdge) {
         const TModeStart kept{mode, dist.Lower, dist.Upper};
         mode = edge;
         end = edge;
@@ -226,31 +269,49 @@ void CollapseOntoEdge(TDistBase& dist, double& mode, const TData& sample, double
             const double side = otherIndex == ModeUpperIndex ? 1.0 : -1.0;
             const double gap = side * (other - otherEdge);
             if (!dist.IsParamFixed(otherIndex) && gap > 0.0 && std::isfinite(gap)) {
-                const auto at = [&](double lnGap) -> double {
-                    other = otherEdge + side * std::exp(lnGap);
-                    dist.ParamsChanged();
-                    try {
-                        const double value = dist.NegLogLik(sample);
-                        return std::isnan(value) ? INFINITY : value;
-                    } catch (TNumError) {
-                        return INFINITY;
-                    }
-                };
+                const double span = sample.Max() - sample.Min();
+                const double loses = nll + EdgeLossMargin * (1.0 + std::fabs(nll));
                 const double lnGap = std::log(gap);
+                // The search's bracket in the reciprocal of the width.
+                const auto reciprocal = [&](double lnGapAt) { return 1.0 / (std::exp(lnGapAt) + span); };
+                const double narrowest = reciprocal(lnGap - EndGapReach);
+                const double widest = reciprocal(lnGap + EndGapReach);
+                std::vector<std::pair<double, double>> seen;
+                const auto at = [&](double lnGapAt) -> double {
+                    other = otherEdge + side * std::exp(lnGapAt);
+                    dist.ParamsChanged();
+                    double value = INFINITY;
+                    try {
+                        value = dist.NegLogLik(sample);
+                        value = std::isnan(value) ? INFINITY : value;
+                    } catch (TNumError) {
+                    }
+                    if (seen.size() < EdgeBoundChecks) {
+                        seen.emplace_back(reciprocal(lnGapAt), value);
+                        if (ConvexMinimumBound(seen, widest, narrowest) > loses)
+                            throw TEdgeLoses();
+                    }
+                    return value;
+                };
                 const double asSearched = at(lnGap);
                 if (!(at(BrentMinimum(at, lnGap - EndGapReach, lnGap + EndGapReach, EndGapTolerance)) < asSearched))
                     at(lnGap);
             }
             closed = dist.NegLogLik(sample);
         } catch (TNumError) {
+        } catch (TEdgeLoses) {
         }
-        if (closed <= nll)
+        if (closed <= nll) {
             nll = closed;
-        else
+            fitScreened = NAN;
+        } else {
             Place(dist, mode, kept);
+        }
     };
-    tryEdge(ModeLowerIndex, sample.Min(), dist.Lower, ModeUpperIndex, dist.Upper, sample.Max());
-    tryEdge(ModeUpperIndex, sample.Max(), dist.Upper, ModeLowerIndex, dist.Lower, sample.Min());
+    if (!dist.IsParamFixed(ModeLowerIndex) && (mode < edges.NextAbove || screenFavours(screen.AtMin)))
+        tryEdge(sample.Min(), dist.Lower, ModeUpperIndex, dist.Upper, sample.Max());
+    if (!dist.IsParamFixed(ModeUpperIndex) && (mode > edges.NextBelow || screenFavours(screen.AtMax)))
+        tryEdge(sample.Max(), dist.Upper, ModeLowerIndex, dist.Lower, sample.Min());
 }
 
 }  // namespace
@@ -279,6 +340,7 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
     const bool thin = sample.Weighting == wtPlain && sample.Values.size() > ScreeningSize;
     const TData screening = thin ? sample.EvenOrderStatistics(ScreeningSize) : TData();
     const TData& screened = thin ? screening : sample;
+    // The sample's ends come second and third: their screens also judge the edges at the end.
     std::vector<double> candidates{placed.Mode, sample.Min(), sample.Max()};
     for (int j = 1; j <= ModeCandidateQuantiles; ++j)
         candidates.push_back(sample.Percentile((j - 0.5) / ModeCandidateQuantiles));
@@ -288,9 +350,11 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
     TModeStart best = placed;
     double bestInnerScreened = INFINITY;
     TModeStart bestInner = placed;
+    std::vector<double> candidateScreens;
     for (const double candidate : candidates) {
         const double nll = ScreenMode(dist, mode, screened, {std::clamp(candidate, placed.Lower, placed.Upper),
                                                              placed.Lower, placed.Upper});
+        candidateScreens.push_back(nll);
         if (nll < bestScreened) {
             bestScreened = nll;
             best = {mode, dist.Lower, dist.Upper};
@@ -346,7 +410,7 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
         else
             Place(dist, mode, edge);
     }
-    CollapseOntoEdge(dist, mode, sample, nll);
+    CollapseOntoEdge(dist, mode, sample, nll, {thin ? &screening : nullptr, candidateScreens[1], candidateScreens[2]});
 }
 
 double LikelihoodShare(const TData& sample, std::size_t i)

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "numerics/NumError.h"
 
@@ -76,4 +78,66 @@ TEST(LineMinimum, NewtonMinimumReachesTheBottom)
     const TSmoothLineFunction falling = [](double x) { return TLinePoint{std::exp(-x), -std::exp(-x), std::exp(-x)}; };
     EXPECT_FALSE(NewtonMinimum(falling, 0.0, 1.0, 1e-10).has_value());
     EXPECT_THROW(NewtonMinimum(parabola, std::nan(""), 1.0, 1e-10), TNumError);
+}
+
+// Lines through the points either side of a parabola's bottom cross below it; points all on one
+// side of the bottom leave the secant's extension to the range's end, exact for a line; two points
+// (the function may dip without limit between them), or a value that is not finite, bound nothing.
+TEST(LineMinimum, ConvexMinimumBoundLiesBelowTheMinimum)
+{
+    const auto parabola = [](double x) { return (x - 0.3) * (x - 0.3); };
+    std::vector<std::pair<double, double>> around;
+    for (const double x : {0.4, 0.2, 0.35, 0.25})
+        around.emplace_back(x, parabola(x));
+    // The chords of 0.2-0.25 and 0.35-0.4 have slopes -0.15 and 0.15 and cross at 0.3.
+    EXPECT_NEAR(ConvexMinimumBound(around, -1.0, 2.0), 0.0025 - 0.15 * 0.05, 1e-15);
+
+    const auto well = [](double x) { return std::exp(x) - 3.0 * x; };
+    std::vector<std::pair<double, double>> beyond;
+    for (const double x : {2.5, 3.0, 3.5})
+        beyond.emplace_back(x, well(x));
+    const double bottom = 3.0 - 3.0 * std::log(3.0);
+    const double extended = well(2.5) - (well(3.0) - well(2.5)) / 0.5 * 2.5;
+    EXPECT_NEAR(ConvexMinimumBound(beyond, 0.0, 4.0), extended, 1e-12);
+    EXPECT_LT(extended, bottom);
+
+    const std::vector<std::pair<double, double>> falling{{0.1, -0.1}, {0.2, -0.2}, {0.3, -0.3}};
+    EXPECT_DOUBLE_EQ(ConvexMinimumBound(falling, 0.0, 1.0), -1.0);
+    EXPECT_EQ(ConvexMinimumBound({{0.2, 1.0}, {0.5, 1.0}}, 0.0, 1.0), -INFINITY);
+    EXPECT_EQ(ConvexMinimumBound({{0.2, 1.0}, {0.5, INFINITY}, {0.7, 2.0}}, 0.0, 1.0), -INFINITY);
+}
+
+// The shape the bound serves, -sum ln(1 - y s) - n ln s over s in (0, 1/max y), from points spread
+// at random: never above the minimum that Brent's search finds, and within a rounding of it once
+// points close in on it from both sides.
+TEST(LineMinimum, ConvexMinimumBoundHoldsForAnEdgeLikelihood)
+{
+    const std::vector<double> y{0.0, 0.05, 0.1, 0.2, 0.3, 0.45, 0.6, 0.8, 1.0};
+    const auto f = [&](double s) {
+        double sum = -static_cast<double>(y.size()) * std::log(s);
+        for (const double v : y)
+            sum -= std::log1p(-v * s);
+        return sum;
+    };
+    const double upper = 1.0;
+    const double lower = 0.05;
+    const double at = BrentMinimum(f, lower, upper - 1e-9, 1e-12);
+    const double least = f(at);
+    unsigned state = 12345u;
+    const auto uniform = [&] {
+        state = state * 1664525u + 1013904223u;
+        return lower + (upper - lower) * (state >> 8) / 16777216.0;
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::pair<double, double>> points;
+        for (int k = 0; k < 3 + round % 6; ++k) {
+            const double s = uniform();
+            points.emplace_back(s, f(s));
+        }
+        EXPECT_LE(ConvexMinimumBound(points, lower, upper), least + 1e-12) << round;
+    }
+    std::vector<std::pair<double, double>> close;
+    for (const double d : {-2e-4, -1e-4, 1e-4, 2e-4})
+        close.emplace_back(at + d, f(at + d));
+    EXPECT_NEAR(ConvexMinimumBound(close, lower, upper), least, 1e-6);
 }
