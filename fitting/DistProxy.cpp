@@ -138,33 +138,32 @@ private:
     std::vector<double> FittedLogs;
 };
 
-}  // namespace
-
-namespace {
-
-// Values in sample order with their weights, thinned to LikelihoodCheckNodes + 1 at equally
-// spaced ranks when there are more: node k stands at the value that reaches k shares of their
-// weight, the last node at the largest value whatever the rounding of the sums, each weighted by
-// a share (half a share at the ends).
-void AddRankNodes(const std::vector<double>& values, const std::vector<double>& weights, TFittedSample& kept)
+// Appends the values from first to last (exclusive) with their weights, thinned to
+// LikelihoodCheckNodes + 1 at equally spaced ranks when there are more: node k stands at the value
+// that reaches k shares of their weight, the last node at the last value whatever the rounding of
+// the sums, each weighted by a share (half a share at the ends).
+template <class TWeightAt>
+void AddRankNodes(const std::vector<double>& values, const TWeightAt& weightAt, std::size_t first, std::size_t last,
+                  TFittedSample& kept)
 {
-    const std::size_t n = values.size();
-    if (n <= LikelihoodCheckNodes + 1) {
-        kept.Values.insert(kept.Values.end(), values.begin(), values.end());
-        kept.Weights.insert(kept.Weights.end(), weights.begin(), weights.end());
+    if (last - first <= LikelihoodCheckNodes + 1) {
+        for (std::size_t i = first; i < last; ++i) {
+            kept.Values.push_back(values[i]);
+            kept.Weights.push_back(weightAt(i));
+        }
         return;
     }
     double total = 0.0;
-    for (const double w : weights)
-        total += w;
+    for (std::size_t i = first; i < last; ++i)
+        total += weightAt(i);
     const double share = total / static_cast<double>(LikelihoodCheckNodes);
-    std::size_t i = 0;
-    double reached = weights[0];
+    std::size_t i = first;
+    double reached = weightAt(first);
     for (std::size_t k = 0; k <= LikelihoodCheckNodes; ++k) {
         const double target = share * static_cast<double>(k);
-        while (i + 1 < n && (reached < target || k == LikelihoodCheckNodes)) {
+        while (i + 1 < last && (reached < target || k == LikelihoodCheckNodes)) {
             ++i;
-            reached += weights[i];
+            reached += weightAt(i);
         }
         kept.Values.push_back(values[i]);
         kept.Weights.push_back(k == 0 || k == LikelihoodCheckNodes ? share / 2.0 : share);
@@ -182,24 +181,14 @@ std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample)
         return kept;
     auto weightAt = [&](std::size_t i) { return weighted ? sample.Weights[i] : 1.0; };
     if (n <= LikelihoodCheckNodes + 1) {
-        kept->Values = sample.Values;
-        for (std::size_t i = 0; i < n; ++i)
-            kept->Weights.push_back(weightAt(i));
+        AddRankNodes(sample.Values, weightAt, 0, n, *kept);
         return kept;
     }
-    // Both ends of the sample may carry a loss alone: they are kept whole.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i < LikelihoodCheckTail || i >= n - LikelihoodCheckTail) {
-            kept->Values.push_back(sample.Values[i]);
-            kept->Weights.push_back(weightAt(i));
-        }
-    }
-    std::vector<double> restValues(sample.Values.begin() + LikelihoodCheckTail, sample.Values.end() - LikelihoodCheckTail);
-    std::vector<double> restWeights;
-    restWeights.reserve(restValues.size());
-    for (std::size_t i = LikelihoodCheckTail; i < n - LikelihoodCheckTail; ++i)
-        restWeights.push_back(weightAt(i));
-    AddRankNodes(restValues, restWeights, *kept);
+    // Both ends of the sample may carry a loss alone: they are kept whole, the rest thinned.
+    const std::size_t tail = LikelihoodCheckTail;
+    AddRankNodes(sample.Values, weightAt, 0, tail, *kept);
+    AddRankNodes(sample.Values, weightAt, n - tail, n, *kept);
+    AddRankNodes(sample.Values, weightAt, tail, n - tail, *kept);
     return kept;
 }
 
