@@ -246,6 +246,13 @@ void TDistPearson6::InitialEstimate(TData&)
 void TDistPearson6::EstimateFixedLoc(TData& sample)
 {
     InitialEstimate(sample);
+    // With both shapes 1 the scale is the median's distance from the location: the search, whose
+    // steps are shares of the start's values, starts on the sample's own scale (a unit scale on
+    // values of 1e-9 left it 3.7 units short). The free location's search starts on the shifted
+    // sample from the unit scale, where its ends were measured.
+    const double medianGap = sample.Percentile(0.5) - Lower;
+    if (medianGap > 0.0 && std::isfinite(medianGap))
+        Beta = medianGap;
     // Values at the location have a positive finite density only for alpha1 = 1: zero above it,
     // infinite below. Every neighbour of the start would lose them; alpha1 stays at 1 and the
     // search runs over alpha2 and the scale.
