@@ -118,6 +118,7 @@ TEST_F(TRoadTest, SelectARangeFitAndTheResultsArrive)
     for (const char* command : {"qvCmdFit", "qvCmdAssist", "qvCmdHelpAbout"})
         line += std::string(command) + "=" + std::to_string(host.RunCommand(command).value_or(-100)) + " ";
     line += "Application=" + std::string(QApplication::instance() != nullptr ? "made" : "none");
+    host.AutoClose();
     host.Unload();
     std::fprintf(stderr, "%s\n", line.c_str());
     std::exit(0);
