@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
+#include <optional>
 
 #include "distributions/Data.h"
 #include "distributions/DistBase.h"
@@ -27,6 +29,20 @@ double ProbabilityKeepingDigits(double lnp, const TKernel& kernel)
             return probability;
     }
     return ProbabilityFromLog(lnp);
+}
+// ln P(X = k) for a discrete family's log-density at a point whose whole part is k: the logarithm
+// of its probability where that is a normal number, lnProbability(k) where it lies below the
+// normal range at a k of the support [lowest, highest]; nothing elsewhere, where the family's
+// default answers.
+template <class TLnProbability>
+std::optional<double> DiscreteLogProbability(double probability, double k, double lowest, double highest,
+                                             const TLnProbability& lnProbability)
+{
+    if (probability >= DBL_MIN)
+        return std::log(probability);
+    if (k < lowest || k > highest)
+        return std::nullopt;
+    return lnProbability(k);
 }
 // ln C(a, b) for whole numbers 0 <= b <= a.
 double LnChoose(double a, double b);

@@ -76,13 +76,9 @@ double TDistBinomial::LnProbability(double k) const
 
 double TDistBinomial::LogDensity(double x) const
 {
-    const double probability = Pdf(x);
-    const double k = WholePart(x);
-    if (probability >= DBL_MIN)
-        return std::log(probability);
-    if (k < 0.0 || k > N)
-        return TDistBase::LogDensity(x);
-    return LnProbability(k);
+    const std::optional<double> lnProbability =
+        DiscreteLogProbability(Pdf(x), WholePart(x), 0.0, N, [this](double k) { return LnProbability(k); });
+    return lnProbability ? *lnProbability : TDistBase::LogDensity(x);
 }
 
 double TDistBinomial::Rand()

@@ -111,13 +111,9 @@ double TDistHypergeom::LnProbability(double k) const
 
 double TDistHypergeom::LogDensity(double x) const
 {
-    const double probability = Pdf(x);
-    const double k = WholePart(x);
-    if (probability >= DBL_MIN)
-        return std::log(probability);
-    if (k < Lower || k > Upper)
-        return TDistBase::LogDensity(x);
-    return LnProbability(k);
+    const std::optional<double> lnProbability =
+        DiscreteLogProbability(Pdf(x), WholePart(x), Lower, Upper, [this](double k) { return LnProbability(k); });
+    return lnProbability ? *lnProbability : TDistBase::LogDensity(x);
 }
 
 double TDistHypergeom::Rand()

@@ -200,13 +200,9 @@ double TDistLogarithmic::LnProbability(double k) const
 
 double TDistLogarithmic::LogDensity(double x) const
 {
-    const double probability = Pdf(x);
-    const double k = WholePart(x);
-    if (probability >= DBL_MIN)
-        return std::log(probability);
-    if (k < 1.0)
-        return TDistBase::LogDensity(x);
-    return LnProbability(k);
+    const std::optional<double> lnProbability =
+        DiscreteLogProbability(Pdf(x), WholePart(x), 1.0, HUGE_VAL, [this](double k) { return LnProbability(k); });
+    return lnProbability ? *lnProbability : TDistBase::LogDensity(x);
 }
 
 double TDistLogarithmic::Rand()

@@ -88,13 +88,9 @@ double TDistNegBinomial::LnProbability(double k) const
 
 double TDistNegBinomial::LogDensity(double x) const
 {
-    const double probability = Pdf(x);
-    const double k = WholePart(x);
-    if (probability >= DBL_MIN)
-        return std::log(probability);
-    if (k < 0.0)
-        return TDistBase::LogDensity(x);
-    return LnProbability(k);
+    const std::optional<double> lnProbability =
+        DiscreteLogProbability(Pdf(x), WholePart(x), 0.0, HUGE_VAL, [this](double k) { return LnProbability(k); });
+    return lnProbability ? *lnProbability : TDistBase::LogDensity(x);
 }
 
 double TDistNegBinomial::Rand()
