@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -26,22 +27,53 @@
 
 namespace {
 
+// What /proc/<process>/stat says of a process: its state letter, parent and process group.
+struct TProcessStat {
+    char State = 0;
+    pid_t Parent = 0;
+    pid_t Group = 0;
+
+    bool Gone() const { return State == 'Z' || State == 'X'; }
+};
+
+// Nothing once the process has been reaped.
+std::optional<TProcessStat> ReadProcessStat(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command name in parentheses: state, parent, group.
+    const std::size_t paren = line.rfind(')');
+    if (paren == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(line.substr(paren + 1));
+    std::string state;
+    TProcessStat read;
+    if (!(fields >> state >> read.Parent >> read.Group) || state.empty())
+        return std::nullopt;
+    read.State = state[0];
+    return read;
+}
+
+// Every process id under /proc.
+std::vector<pid_t> Processes()
+{
+    std::vector<pid_t> processes;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos)
+            processes.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return processes;
+}
+
 // A child process of the given one, 0 when it has none.
 pid_t ChildProcessOf(pid_t parent)
 {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // The fourth field, after the command name in parentheses, is the parent's process id.
-        std::istringstream fields(line.substr(line.rfind(')') + 1));
-        std::string state;
-        pid_t parentId = 0;
-        if (fields >> state >> parentId && parentId == parent)
-            return static_cast<pid_t>(std::stoi(name));
+    for (const pid_t process : Processes()) {
+        const std::optional<TProcessStat> stat = ReadProcessStat(process);
+        if (stat && stat->Parent == parent)
+            return process;
     }
     return 0;
 }
@@ -58,17 +90,11 @@ pid_t ChildOfThread(pid_t thread)
 bool BecomesStopped(pid_t process)
 {
     for (int tries = 0; tries < 1000; ++tries) {
-        std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const std::size_t paren = line.rfind(')');
-        if (paren == std::string::npos || paren + 2 >= line.size())
+        const std::optional<TProcessStat> stat = ReadProcessStat(process);
+        if (!stat || stat->Gone())
             return false;
-        const char state = line[paren + 2];
-        if (state == 'T' || state == 't')
+        if (stat->State == 'T' || stat->State == 't')
             return true;
-        if (state == 'Z' || state == 'X')
-            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -311,32 +337,18 @@ namespace {
 // Whether a process is gone: ended, or a zombie that only waits to be reaped.
 bool ProcessGone(pid_t process)
 {
-    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return true;
-    const std::size_t paren = line.rfind(')');
-    return paren == std::string::npos || paren + 2 >= line.size() || line[paren + 2] == 'Z' || line[paren + 2] == 'X';
+    const std::optional<TProcessStat> stat = ReadProcessStat(process);
+    return !stat || stat->Gone();
 }
 
 // The processes of the group still running.
 std::vector<pid_t> RunningInGroupNow(pid_t group)
 {
     std::vector<pid_t> running;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // After the command name in parentheses: state, parent, group.
-        std::istringstream fields(line.substr(line.rfind(')') + 1));
-        std::string state;
-        pid_t parent = 0;
-        pid_t processGroup = 0;
-        if (fields >> state >> parent >> processGroup && processGroup == group && state != "Z" && state != "X")
-            running.push_back(static_cast<pid_t>(std::stoi(name)));
+    for (const pid_t process : Processes()) {
+        const std::optional<TProcessStat> stat = ReadProcessStat(process);
+        if (stat && stat->Group == group && !stat->Gone())
+            running.push_back(process);
     }
     return running;
 }
