@@ -38,16 +38,23 @@ void LimitThisProcess(int cpuSeconds)
     ::setitimer(ITIMER_PROF, &asked, nullptr);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers reserve far more address space than they use; their builds go without.
+    if (const std::optional<std::size_t> mapped = MappedBytes()) {
+        const rlim_t size = static_cast<rlim_t>(*mapped) + ReaderMemoryBytes;
+        const rlimit memory{size, size};
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+#endif
+}
+
+std::optional<std::size_t> MappedBytes()
+{
     unsigned long pages = 0;
     if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%lu", &pages) != 1)
             pages = 0;
         std::fclose(statm);
     }
-    if (pages > 0) {
-        const rlim_t size = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + ReaderMemoryBytes;
-        const rlimit memory{size, size};
-        ::setrlimit(RLIMIT_AS, &memory);
-    }
-#endif
+    if (pages == 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }

@@ -1,14 +1,14 @@
 // The 64-bit add-in's commands, its input-data request and its server-backed worksheet
 // functions, with the recording outside server.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 
+#include "services/ReaderLimits.h"
 #include "tests/hosts/xlhost/Addin64Test.h"
 
 namespace {
@@ -240,15 +240,10 @@ public:
     TAddressSpaceLimit()
     {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-        unsigned long pages = 0;
-        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%lu", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
-        if (pages == 0 || getrlimit(RLIMIT_AS, &saved) != 0)
+        const std::optional<std::size_t> mapped = MappedBytes();
+        if (!mapped || getrlimit(RLIMIT_AS, &saved) != 0)
             return;
-        const rlim_t size = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + Margin;
+        const rlim_t size = static_cast<rlim_t>(*mapped) + Margin;
         const rlimit lowered{std::min(size, saved.rlim_cur), saved.rlim_max};
         limited = setrlimit(RLIMIT_AS, &lowered) == 0;
 #endif
