@@ -147,10 +147,9 @@ void AddRankNodes(const std::vector<double>& values, const TWeightAt& weightAt, 
                   TFittedSample& kept)
 {
     if (last - first <= LikelihoodCheckNodes + 1) {
-        for (std::size_t i = first; i < last; ++i) {
-            kept.Values.push_back(values[i]);
+        kept.Values.insert(kept.Values.end(), values.begin() + first, values.begin() + last);
+        for (std::size_t i = first; i < last; ++i)
             kept.Weights.push_back(weightAt(i));
-        }
         return;
     }
     double total = 0.0;
@@ -180,6 +179,9 @@ std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample)
     if (n == 0 || (weighted && sample.Weights.size() != n))
         return kept;
     auto weightAt = [&](std::size_t i) { return weighted ? sample.Weights[i] : 1.0; };
+    const std::size_t keptSize = std::min(n, 2 * LikelihoodCheckTail + LikelihoodCheckNodes + 1);
+    kept->Values.reserve(keptSize);
+    kept->Weights.reserve(keptSize);
     if (n <= LikelihoodCheckNodes + 1) {
         AddRankNodes(sample.Values, weightAt, 0, n, *kept);
         return kept;
