@@ -589,6 +589,7 @@ double TMleSearch::SearchIn(const TData& sample, const double* steps, const int*
     FitData = &sample;
     FreeIndex = indexes;
     FreeCount = count;
+    FreeEnds = FreeEndsOf(sample, indexes, count);
     FreeLog = logScaled;
     for (int k = 0; k < count; ++k)
         if (logScaled[k] == slMedian || logScaled[k] == slLogWidth)
@@ -872,15 +873,22 @@ double TMleSearch::ShiftToMedian(double median, double width)
 
 bool TMleSearch::EndBeyondSampleDigits() const
 {
-    const TData& sample = *FitData;
-    const double farthest = FarthestEndSpreads * (sample.Max() - sample.Min());
-    for (int k = 0; k < FreeCount; ++k) {
-        const int i = FreeIndex[k];
-        if ((Dist.IsLocation(i) && sample.Min() - Dist.Lower > farthest) ||
-            (Dist.IsUpperBound(i) && Dist.Upper - sample.Max() > farthest))
-            return true;
+    return (FreeEnds.Lower && FreeEnds.Minimum - Dist.Lower > FreeEnds.Farthest) ||
+           (FreeEnds.Upper && Dist.Upper - FreeEnds.Maximum > FreeEnds.Farthest);
+}
+
+// Every point of a search is checked against these: they are read once when it starts.
+TMleSearch::TFreeEnds TMleSearch::FreeEndsOf(const TData& sample, const int* indexes, int count) const
+{
+    TFreeEnds ends;
+    ends.Minimum = sample.Min();
+    ends.Maximum = sample.Max();
+    ends.Farthest = FarthestEndSpreads * (ends.Maximum - ends.Minimum);
+    for (int k = 0; k < count; ++k) {
+        ends.Lower = ends.Lower || Dist.IsLocation(indexes[k]);
+        ends.Upper = ends.Upper || Dist.IsUpperBound(indexes[k]);
     }
-    return false;
+    return ends;
 }
 
 double TMleSearch::Objective(void* self, const double* point)

@@ -140,6 +140,17 @@ private:
     const int* FreeIndex = nullptr;
     int FreeCount = 0;
     std::vector<char> FreeLog;
+    // Which ends of the support the running search moves, and the sample's extremes and spread
+    // that EndBeyondSampleDigits measures them against.
+    struct TFreeEnds {
+        bool Lower = false;
+        bool Upper = false;
+        double Minimum = 0.0;
+        double Maximum = 0.0;
+        double Farthest = 0.0;
+    };
+    TFreeEnds FreeEnds;
+    TFreeEnds FreeEndsOf(const TData& sample, const int* indexes, int count) const;
     // Negative log-likelihood of the last admissible trial point.
     double LastAdmissibleNll = 0.0;
     // Whether the running search has met a point outside the admissible region since it started.
