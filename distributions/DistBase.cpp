@@ -679,6 +679,11 @@ void TDistBase::SearchHoldingEnds(const TData& sample, const int* indexes, int c
     TMleSearch(*this).SearchHoldingEnds(sample, indexes, count);
 }
 
+double TDistBase::SearchNegLogLik(const TData& sample) const
+{
+    return NegLogLik(sample);
+}
+
 double TDistBase::BesideSampleValue(double x, bool lower) const
 {
     const double outward = lower ? -HUGE_VAL : HUGE_VAL;
@@ -694,7 +699,7 @@ double TDistBase::ScoreCurrent(const TData& sample)
         if (ParamsValid()) {
             ParamsChanged();
             if (!(Penalty(sample) > 0.0)) {
-                const double nll = NegLogLik(sample);
+                const double nll = SearchNegLogLik(sample);
                 if (!std::isnan(nll))
                     return nll;
             }

@@ -113,6 +113,12 @@ inline double DistanceRest(double x, double location, double distance)
     return (x - (distance - locationPart)) - (location + locationPart);
 }
 
+// Up to this shape the rounding of the distances x - location moves each log-density by less than
+// about 1e-12 (the shape times their relative error): the likelihood sums take them as rounded,
+// which spares them the exact distance's extra work on every value. Beyond it a family whose
+// log-density multiplies ln(x - location) by its shape takes each distance with its rest.
+inline constexpr double ExactDistanceShape = 1e3;
+
 // Log-densities of a family bounded below by `location` at count <= LikelihoodBlock points: those
 // above the location through logDensity(x - location, lnf, count), a block form written for
 // distances from it, and the rest through the family's own density (dist.LogPdf), which knows the

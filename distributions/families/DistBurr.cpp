@@ -149,7 +149,7 @@ double TDistBurr::LogDensity(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return TDistBase::LogDensity(x);
-    const double lnz = LnRatio(xp, Beta);
+    const double lnz = Alpha > ExactDistanceShape ? LnExactDistanceRatio(x, Lower, Beta) : LnRatio(xp, Beta);
     const double lnScale = LnProductQuotient(Alpha, K, Beta);
     if (lnz < 0.0)
         return lnScale + (Alpha - 1.0) * lnz - (K + 1.0) * LnOnePlusExp(Alpha * lnz);
@@ -305,10 +305,28 @@ double TDistBurr::Penalty(const TData& sample) const
 
 double TDistBurr::NegLogLik(const TData& sample) const
 {
+    return SumNegLogLik(sample, Alpha > ExactDistanceShape);
+}
+
+double TDistBurr::SearchNegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, false);
+}
+
+double TDistBurr::SumNegLogLik(const TData& sample, bool exactDistances) const
+{
     const TBurrTypeLogDensity logDensity(std::log(Alpha) + std::log(K) - std::log(Beta), Alpha, K, Beta, Alpha - 1.0,
                                          -std::fma(Alpha, K, 1.0));
     if (!ParamsValid() || !logDensity.Finite())
         return TDistBase::NegLogLik(sample);
+    if (exactDistances) {
+        const auto withRests = [&](const double* xp, const double* rest, double* lnf, std::size_t count) {
+            logDensity.Exact(xp, rest, lnf, count);
+        };
+        return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+            LocatedLogDensities(*this, Lower, withRests, x, lnf, count);
+        });
+    }
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
         LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
     });

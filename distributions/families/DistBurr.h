@@ -34,11 +34,15 @@ public:
     bool SearchesLogOf(int i) const override;
     double Penalty(const TData& sample) const override;
     double NegLogLik(const TData& sample) const override;
+    double SearchNegLogLik(const TData& sample) const override;
 
 protected:
     double LogDensity(double x) const override;
 
 private:
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in (LnScaledDistance).
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
     // The searches from the present parameters with the location fixed and free.
     void SearchShapesAndScale(TData& sample);
     void SearchAll(TData& sample);

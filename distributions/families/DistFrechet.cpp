@@ -69,7 +69,7 @@ double TDistFrechet::LogDensity(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return TDistBase::LogDensity(x);
-    const double lnRatio = LnRatio(Beta, xp);
+    const double lnRatio = Alpha > ExactDistanceShape ? -LnExactDistanceRatio(x, Lower, Beta) : LnRatio(Beta, xp);
     // Near the location (beta/x)^alpha overflows and drives the density to 0, while
     // (alpha + 1) ln(beta/x) may overflow too: the two infinities would cancel to NaN.
     const double power = std::exp(Alpha * lnRatio);
@@ -133,26 +133,52 @@ double TDistFrechet::Penalty(const TData& sample) const
     return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + AboveTerm(Lower, sample.GetStat(scMin))) * NumBig;
 }
 
+double TDistFrechet::NegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, Alpha > ExactDistanceShape);
+}
+
+double TDistFrechet::SearchNegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, false);
+}
+
 // ln f = ln(alpha/beta) + (alpha + 1)·ln r − r^alpha with r = beta/x'; r^alpha overflowing makes
 // the logarithm −inf, where the density is zero.
-double TDistFrechet::NegLogLik(const TData& sample) const
+double TDistFrechet::SumNegLogLik(const TData& sample, bool exactDistances) const
 {
     const TLnRatio lnZ(Beta);
     const double lnC = std::log(Alpha) - std::log(Beta);
     if (!ParamsValid() || !std::isfinite(lnC))
         return TDistBase::NegLogLik(sample);
     const double powerOfZ = -(Alpha + 1.0);
-    const auto logDensity = [&](const double* xp, double* lnf, std::size_t count) {
+    // exact: whether rest holds the distances' rounding errors, or the distances are taken as
+    // rounded.
+    const auto logDensity = [&]<bool exact>(const double* xp, const double* rest, double* lnf, std::size_t count) {
         double lnz[LikelihoodBlock];
         double powerPart[LikelihoodBlock];
-        lnZ(xp, lnz, count);
+        if constexpr (exact)
+            lnZ.Exact(xp, rest, lnz, count);
+        else
+            lnZ(xp, lnz, count);
         for (std::size_t i = 0; i < count; ++i)
             powerPart[i] = -Alpha * lnz[i];
         ExpInPlace(powerPart, count);
         for (std::size_t i = 0; i < count; ++i)
             lnf[i] = lnC + powerOfZ * lnz[i] - powerPart[i];
     };
+    if (exactDistances) {
+        const auto withRests = [&](const double* xp, const double* rest, double* lnf, std::size_t count) {
+            logDensity.template operator()<true>(xp, rest, lnf, count);
+        };
+        return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+            LocatedLogDensities(*this, Lower, withRests, x, lnf, count);
+        });
+    }
+    const auto roundedDistances = [&](const double* xp, double* lnf, std::size_t count) {
+        logDensity.template operator()<false>(xp, nullptr, lnf, count);
+    };
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
+        LocatedLogDensities(*this, Lower, roundedDistances, x, lnf, count);
     });
 }

@@ -25,7 +25,13 @@ public:
     void EstimateFreeLoc(TData& sample) override;
     double Penalty(const TData& sample) const override;
     double NegLogLik(const TData& sample) const override;
+    double SearchNegLogLik(const TData& sample) const override;
 
 protected:
     double LogDensity(double x) const override;
+
+private:
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in (LnScaledDistance).
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 };

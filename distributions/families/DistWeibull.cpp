@@ -56,21 +56,6 @@ constexpr double LimitStartStep = 0.2;
 // exceeds this, that error moves the density by more than a rounding error of its own; the
 // density then comes from the log form, which takes the exact distance.
 constexpr double DistanceRestMatters = DBL_EPSILON;
-// Up to this shape the rounding of the distances moves each log-density by less than about 1e-12
-// (the shape times their relative error): the likelihood sums take them as rounded, which spares
-// them the exact distance's extra work on every value.
-constexpr double ExactDistanceShape = 1e3;
-
-// ln(y/beta) for the exact distance y + rest: the logarithm of the rounded quotient plus the
-// first-order term of its rounding error and of rest, since a large shape multiplies any error of
-// it; ln y - ln beta where the quotient under- or overflows.
-double LnScaledDistance(double y, double rest, double beta, double lnBeta)
-{
-    const double q = y / beta;
-    if (q >= DBL_MIN && q <= DBL_MAX)
-        return std::log(q) + (std::fma(-q, beta, y) + rest) / y;
-    return std::log(y) - lnBeta;
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "distributions/families/PowerTerms.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "numerics/Kolmogorov.h"
@@ -15,6 +16,20 @@ double FromLocation(double x, double location)
 double LnOnePlusExp(double t)
 {
     return t > 0.0 ? t + std::log1p(std::exp(-t)) : std::log1p(std::exp(t));
+}
+
+double LnScaledDistance(double y, double rest, double scale, double lnScale)
+{
+    const double q = y / scale;
+    if (q >= DBL_MIN && q <= DBL_MAX)
+        return std::log(q) + (std::fma(-q, scale, y) + rest) / y;
+    return std::log(y) - lnScale;
+}
+
+double LnExactDistanceRatio(double x, double location, double scale)
+{
+    const double y = x - location;
+    return LnScaledDistance(y, DistanceRest(x, location, y), scale, std::log(scale));
 }
 
 double LnProductQuotient(double a, double b, double c)

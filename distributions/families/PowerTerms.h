@@ -21,6 +21,15 @@ double LnOnePlusExp(double t);
 // of the logarithms where it under- or overflows.
 double LnProductQuotient(double a, double b, double c);
 
+// ln(y/scale) for the exact distance y + rest (y > 0, |rest| a rounding error of y): the logarithm
+// of the rounded quotient plus the first-order term of its rounding error and of rest, since a
+// large shape multiplies any error of it; ln y − ln scale where the quotient under- or overflows.
+double LnScaledDistance(double y, double rest, double scale, double lnScale);
+
+// ln((x − location)/scale) for x > location from the exact distance (LnScaledDistance): the
+// logarithm the families' log-densities multiply by a shape beyond ExactDistanceShape.
+double LnExactDistanceRatio(double x, double location, double scale);
+
 // ln(x/scale) for x, scale > 0. The difference ln x − ln scale errs by about
 // ε·(|ln x| + |ln scale|), the logarithm of the quotient by ε·(1 + |ln(x/scale)|); the quotient
 // is taken for a scale far from 1, unless it under- or overflows.
@@ -60,6 +69,23 @@ public:
                 lnRatio[i] = std::log(x[i]) - LnScale;
     }
 
+    // ln((x[i] + rest[i])/scale) at count <= LikelihoodBlock points at once, as LnScaledDistance.
+    void Exact(const double* x, const double* rest, double* lnRatio, std::size_t count) const
+    {
+        double quotient[LikelihoodBlock];
+        for (std::size_t i = 0; i < count; ++i) {
+            quotient[i] = x[i] / Scale;
+            lnRatio[i] = quotient[i];
+        }
+        LogInPlace(lnRatio, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (IsNormalQuotient(quotient[i]))
+                lnRatio[i] += (std::fma(-quotient[i], Scale, x[i]) + rest[i]) / x[i];
+            else
+                lnRatio[i] = std::log(x[i]) - LnScale;
+        }
+    }
+
 private:
     static bool IsNormalQuotient(double q) { return q >= DBL_MIN && q <= DBL_MAX; }
 
@@ -94,8 +120,22 @@ public:
     void operator()(const double* xp, double* lnf, std::size_t count) const
     {
         double lnz[LikelihoodBlock];
-        double softPart[LikelihoodBlock];
         LnZ(xp, lnz, count);
+        FromLnZ(lnz, lnf, count);
+    }
+
+    // ln f at the exact distances x'[i] + rest[i], for shapes beyond ExactDistanceShape.
+    void Exact(const double* xp, const double* rest, double* lnf, std::size_t count) const
+    {
+        double lnz[LikelihoodBlock];
+        LnZ.Exact(xp, rest, lnz, count);
+        FromLnZ(lnz, lnf, count);
+    }
+
+private:
+    void FromLnZ(const double* lnz, double* lnf, std::size_t count) const
+    {
+        double softPart[LikelihoodBlock];
         for (std::size_t i = 0; i < count; ++i)
             softPart[i] = -std::fabs(Alpha * lnz[i]);
         ExpInPlace(softPart, count);
@@ -106,7 +146,6 @@ public:
         }
     }
 
-private:
     double LnC;
     double Alpha;
     double KPlusOne;
