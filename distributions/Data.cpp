@@ -197,37 +197,46 @@ void TData::CalcStats()
 
     // Deviations are taken from the smallest value first: for values far from zero and close
     // together, x - mean would carry the rounding of a mean as large as the values, which the
-    // odd moments of a small spread magnify.
+    // odd moments of a small spread magnify. They are summed in units of a power of two near the
+    // range, so that their fourth powers neither overflow nor underflow at any scale the values
+    // take; the unit changes no digit of any sum.
     const double origin = Values.front();
+    const double range = Values.back() - origin;
+    const int unitExponent = range > 0.0 && std::isfinite(range) ? std::ilogb(range) : 0;
+    const double perUnit = std::ldexp(1.0, -unitExponent);
     const double norm = weighted ? totalWeight : n;
     double sum = 0.0;
-    for (int i = 0; i < Count; ++i)
-        sum += weighted ? (Values[i] - origin) * Weights[i] : Values[i] - origin;
+    for (int i = 0; i < Count; ++i) {
+        const double d = (Values[i] - origin) * perUnit;
+        sum += weighted ? d * Weights[i] : d;
+    }
     const double shiftedMean = sum / norm;
-    const double mean = origin + shiftedMean;
+    const double mean = origin + std::ldexp(shiftedMean, unitExponent);
 
     double s2 = 0.0;
     double s3 = 0.0;
     double s4 = 0.0;
     for (int i = 0; i < Count; ++i) {
-        const double d = (Values[i] - origin) - shiftedMean;
+        const double d = (Values[i] - origin) * perUnit - shiftedMean;
         const double f = weighted ? Weights[i] / totalWeight : 1.0;
         const double d2 = d * d;
         s2 += d2 * f;
         s3 += d2 * d * f;
         s4 += d2 * d2 * f;
     }
-    const double variance = weighted ? s2 : s2 / (n - 1.0);
-    const double stdev = std::sqrt(variance);
+    const double varianceInUnits = weighted ? s2 : s2 / (n - 1.0);
+    const double stdevInUnits = std::sqrt(varianceInUnits);
+    const double variance = std::ldexp(varianceInUnits, 2 * unitExponent);
+    const double stdev = std::ldexp(stdevInUnits, unitExponent);
     double skewness = 0.0;
     double kurtosis = 0.0;
-    if (variance > 0.0) {
+    if (varianceInUnits > 0.0) {
         if (weighted) {
-            skewness = s3 / (stdev * variance);
-            kurtosis = s4 / (variance * variance) - 3.0;
+            skewness = s3 / (stdevInUnits * varianceInUnits);
+            kurtosis = s4 / (varianceInUnits * varianceInUnits) - 3.0;
         } else {
-            skewness = n * s3 / ((n - 1.0) * (n - 2.0) * stdev * variance);
-            kurtosis = s4 * n * (n + 1.0) / (variance * variance * (n - 1.0) * (n - 2.0) * (n - 3.0)) -
+            skewness = n * s3 / ((n - 1.0) * (n - 2.0) * stdevInUnits * varianceInUnits);
+            kurtosis = s4 * n * (n + 1.0) / (varianceInUnits * varianceInUnits * (n - 1.0) * (n - 2.0) * (n - 3.0)) -
                        3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
         }
     }
@@ -235,7 +244,7 @@ void TData::CalcStats()
     stats[scMean] = mean;
     stats[scVar] = variance;
     stats[scStdev] = stdev;
-    stats[scStdErr] = std::sqrt(variance / (countsOccurrences ? totalWeight : n));
+    stats[scStdErr] = std::ldexp(std::sqrt(varianceInUnits / (countsOccurrences ? totalWeight : n)), unitExponent);
     stats[scSkew] = skewness;
     stats[scKurt] = kurtosis;
     if (std::fabs(mean) > NumEps)
@@ -287,8 +296,17 @@ void TData::Scale(double factor)
             found->second *= factor;
     }
     const auto variance = Stats.find(scVar);
-    if (variance != Stats.end())
-        variance->second *= factor * factor;
+    if (variance == Stats.end())
+        return;
+    // A variance below the normal doubles (a spread under about 1e-154) keeps only a few digits,
+    // and the square of a large factor overflows: the variance then comes from the scaled
+    // standard deviation, normal at every spread the values take.
+    const double scaled = variance->second * (factor * factor);
+    const auto stdev = Stats.find(scStdev);
+    if ((std::isnormal(scaled) && std::isnormal(variance->second)) || stdev == Stats.end())
+        variance->second = scaled;
+    else
+        variance->second = stdev->second * stdev->second;
 }
 
 void TData::Histogram(int k, std::vector<double>& edges, std::vector<double>& counts) const

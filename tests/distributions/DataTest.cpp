@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "tests/common/Fixture.h"
@@ -234,6 +235,46 @@ TEST(TDataCalcStats, RefusesSamplesItCannotDescribe)
     data.Weighting = wtPlain;
     data.SortAndGroup();
     EXPECT_EQ(ThrownCode([&] { data.CalcStats(); }), neError);  // the variance overflows
+}
+
+// Scaled by a power of two, a sample's statistics scale exactly with it, wherever its values and
+// its variance are doubles: the fourth powers of the deviations at a spread of 1e-100 or 1e100 are
+// not, and refused such samples as invalid.
+TEST(TDataCalcStats, FollowTheValuesToEveryScale)
+{
+    const std::vector<double> unitValues{1.0, 1.5, 2.25, 2.5, 4.0, 7.75};
+    const std::vector<double> weights{1.0, 2.0, 0.5, 1.0, 3.0, 1.0};
+    for (const int weighting : {wtPlain, wtWeighted}) {
+        const TData unit = Prepared(dtContinuous, weighting, unitValues, weighting == wtWeighted ? weights : std::vector<double>{});
+        for (const int exponent : {-1000, -600, -330, 330, 500}) {
+            SCOPED_TRACE("weighting " + std::to_string(weighting) + " 2^" + std::to_string(exponent));
+            std::vector<double> values(unitValues);
+            for (double& x : values)
+                x = std::ldexp(x, exponent);
+            const TData scaled = Prepared(dtContinuous, weighting, values, weighting == wtWeighted ? weights : std::vector<double>{});
+            for (const int code : {scMin, scMax, scMean, scMedian, scStdev, scStdErr})
+                EXPECT_EQ(scaled.GetStat(code), std::ldexp(unit.GetStat(code), exponent)) << "code " << code;
+            EXPECT_EQ(scaled.GetStat(scVar), std::ldexp(unit.GetStat(scVar), 2 * exponent));
+            for (const int code : {scSkew, scKurt})
+                EXPECT_EQ(scaled.GetStat(code), unit.GetStat(code)) << "code " << code;
+        }
+    }
+}
+
+// Carried to the units of a spread of about 1 from one below the normal doubles, the variance
+// keeps its digits (a subnormal variance holds only a few) and does not meet the overflow of the
+// factor's square.
+TEST(TDataScale, KeepsTheVarianceOfASampleBelowTheNormalDoubles)
+{
+    const std::vector<double> unitValues{1.0, 1.5, 2.25, 2.5, 4.0, 7.75};
+    const TData unit = Prepared(dtContinuous, wtPlain, unitValues);
+    std::vector<double> values(unitValues);
+    for (double& x : values)
+        x = std::ldexp(x, -540);
+    TData tiny = Prepared(dtContinuous, wtPlain, values);
+    tiny.Scale(std::ldexp(1.0, 540));
+    EXPECT_DOUBLE_EQ(tiny.GetStat(scVar), unit.GetStat(scVar));
+    EXPECT_EQ(tiny.GetStat(scStdev), unit.GetStat(scStdev));
 }
 
 TEST(TDataWeights, AgreeWithTheValuesOnlyWithOneWeightEachAndAPositiveTotal)

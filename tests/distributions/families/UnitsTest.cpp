@@ -1,6 +1,7 @@
 // Fits that do not depend on the data's units: every continuous family with a scale, fitted to a
-// sample and to its copies scaled by 1e-9 and 1e6 (and, with a free location, moved by 1e4
-// spreads), reaches the same maximum, its parameters carried along as their roles say.
+// sample and to its copies scaled by 1e-9 and 1e6, and by 1e-160 and 1e100, where the squares and
+// fourth powers of the values leave the doubles (and, with a free location, moved by 1e4 spreads),
+// reaches the same maximum, its parameters carried along as their roles say.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,7 +194,7 @@ TEST(Units, FitsFollowTheDataThroughAChangeOfUnits)
                 onRidge = onRidge || (roles[i] == 'K' && size > RidgeSize) ||
                           (roles[i] == 'S' && size > RidgeSize * spread) || (roles[i] == 'R' && size * spread * RidgeSize < 1.0);
             }
-            std::vector<TMove> moves{{1e-9, 0.0}, {1e6, 0.0}};
+            std::vector<TMove> moves{{1e-9, 0.0}, {1e6, 0.0}, {1e-160, 0.0}, {1e100, 0.0}};
             if (hasPosition && !fixedLocation && FitPlacesLocation(c.Id))
                 moves.push_back({1.0, 1e4 * spread});
             for (const TMove& move : moves) {
