@@ -1,6 +1,7 @@
 #include "distributions/Data.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -202,7 +203,8 @@ void TData::CalcStats()
     // take; the unit changes no digit of any sum.
     const double origin = Values.front();
     const double range = Values.back() - origin;
-    const int unitExponent = range > 0.0 && std::isfinite(range) ? std::ilogb(range) : 0;
+    // A subnormal range takes the smallest unit whose inverse is a double.
+    const int unitExponent = range > 0.0 && std::isfinite(range) ? std::max(std::ilogb(range), DBL_MIN_EXP - 1) : 0;
     const double perUnit = std::ldexp(1.0, -unitExponent);
     const double norm = weighted ? totalWeight : n;
     double sum = 0.0;
