@@ -218,13 +218,19 @@ void TData::CalcStats()
     double s2 = 0.0;
     double s3 = 0.0;
     double s4 = 0.0;
-    for (int i = 0; i < Count; ++i) {
+    const auto addPowers = [&](int i, double share) {
         const double d = (Values[i] - origin) * perUnit - shiftedMean;
-        const double f = weighted ? Weights[i] / totalWeight : 1.0;
         const double d2 = d * d;
-        s2 += d2 * f;
-        s3 += d2 * d * f;
-        s4 += d2 * d2 * f;
+        s2 += d2 * share;
+        s3 += d2 * d * share;
+        s4 += d2 * d2 * share;
+    };
+    if (weighted) {
+        for (int i = 0; i < Count; ++i)
+            addPowers(i, Weights[i] / totalWeight);
+    } else {
+        for (int i = 0; i < Count; ++i)
+            addPowers(i, 1.0);
     }
     const double varianceInUnits = weighted ? s2 : s2 / (n - 1.0);
     const double stdevInUnits = std::sqrt(varianceInUnits);
@@ -339,11 +345,19 @@ void TData::Histogram(int k, std::vector<double>& edges, std::vector<double>& co
             std::any_of(edges.begin(), edges.end(), [](double e) { return std::isnan(e); }) ||
             !std::is_sorted(edges.begin(), edges.end()))
             throw neError;
+        // The class of a value is the last edge at or below it: for sorted values it only moves
+        // up, and is searched afresh where a value lies below the one before.
+        std::size_t j = 0;
+        double previous = edges.front();
         for (int i = 0; i < Count; ++i) {
             const double x = Values[i];
             if (!(x >= edges.front()))
                 continue;
-            const auto j = std::upper_bound(edges.begin(), edges.end(), x) - edges.begin() - 1;
+            if (x < previous)
+                j = static_cast<std::size_t>(std::upper_bound(edges.begin(), edges.end(), x) - edges.begin() - 1);
+            while (j + 1 < edges.size() && !(x < edges[j + 1]))
+                ++j;
+            previous = x;
             sums[j] += weighted ? Weights[i] : 1.0;
         }
     }

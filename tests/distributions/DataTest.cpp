@@ -360,6 +360,7 @@ TEST(TDataHistogram, CountsEveryValueInRangeOnce)
         {"an empty class between equal edges", {0, 1, 2, 3}, {}, 3, {0, 1, 1}, {1, 0, 3}, {0, 1, 1}},
         {"counts of discrete data", {1, 2, 5}, {3, 1, 2}, 2, {2, 4}, {1, 2}, {2, 4}},
         {"an infinite first edge", {-7, 1}, {}, 2, {-Inf, 0}, {1, 1}, {-Inf, 0}},
+        {"values out of order", {3, 0, 2, 1, 4}, {}, 2, {0, 2}, {2, 3}, {0, 2}},
     };
     for (const HistogramCase& c : cases) {
         TData data;
