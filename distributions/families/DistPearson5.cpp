@@ -122,6 +122,19 @@ TReciprocalGap ReciprocalGap(const TData& sample, double location)
     return {meanRLog1 - RLog1(meanE), (1.0 + meanE) / reference};
 }
 
+// ln f = a ln w - w - ln Gamma(a) + ln w - ln beta changes by (a + 1 - w) d - w d^2/2 where ln w
+// moves by d. From the double w = beta/x' to the exact beta/(x' + rest), d is the first-order
+// term of the quotient's rounding and of rest: a large shape multiplies it by its square root
+// (a + 1 - w), far beyond the rounding of the sum.
+double ExactDistanceTerm(double alpha, double beta, double xp, double rest)
+{
+    const double w = beta / xp;
+    if (!(w >= DBL_MIN && w <= DBL_MAX))
+        return 0.0;
+    const double d = (std::fma(-w, xp, beta) / w - rest) / xp;
+    return (alpha + 1.0 - w) * d - 0.5 * w * d * d;
+}
+
 }  // namespace
 
 TDistPearson5::TDistPearson5()
@@ -178,7 +191,8 @@ double TDistPearson5::LogDensity(double x) const
     const double lnW = w >= DBL_MIN && w <= DBL_MAX ? std::log(w) : std::log(Beta) - std::log(xp);
     double lnKernel = 0.0;
     LnGammaKernel(GammaKernelTerms(Alpha), &w, &lnW, &lnKernel, 1);
-    return lnKernel - std::log(xp);
+    const double exactTerm = Alpha > ExactDistanceShape ? ExactDistanceTerm(Alpha, Beta, xp, DistanceRest(x, Lower, xp)) : 0.0;
+    return lnKernel - std::log(xp) + exactTerm;
 }
 
 double TDistPearson5::Rand()
@@ -265,6 +279,16 @@ void TDistPearson5::DefaultParams()
 
 double TDistPearson5::NegLogLik(const TData& sample) const
 {
+    return SumNegLogLik(sample, Alpha > ExactDistanceShape);
+}
+
+double TDistPearson5::SearchNegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, false);
+}
+
+double TDistPearson5::SumNegLogLik(const TData& sample, bool exactDistances) const
+{
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
     // With w = beta/(x - gamma) the density is w^(alpha + 1) e^-w / (Gamma(alpha) beta).
@@ -286,6 +310,12 @@ double TDistPearson5::NegLogLik(const TData& sample) const
         LnGammaKernel(terms, w, lnW, lnf, count);
         for (std::size_t i = 0; i < count; ++i)
             lnf[i] = lnf[i] + lnW[i] - lnBeta;
+        if (exactDistances)
+            for (std::size_t i = 0; i < count; ++i) {
+                const double xp = x[i] - Lower;
+                if (inside(xp))
+                    lnf[i] += ExactDistanceTerm(Alpha, Beta, xp, DistanceRest(x[i], Lower, xp));
+            }
         for (std::size_t i = 0; i < count; ++i)
             if (!inside(x[i] - Lower))
                 lnf[i] = LogPdf(x[i]);

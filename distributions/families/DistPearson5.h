@@ -22,6 +22,7 @@ public:
     double CalcStat(int code) const override;
     void DefaultParams() override;
     double NegLogLik(const TData& sample) const override;
+    double SearchNegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
@@ -29,4 +30,9 @@ public:
 
 protected:
     double LogDensity(double x) const override;
+
+private:
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in (ExactDistanceTerm).
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 };
