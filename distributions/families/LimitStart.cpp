@@ -29,6 +29,12 @@ constexpr double RidgeK = 1e3;
 constexpr double LimitK = 1e9;
 // The other basin is screened on at most this many evenly spaced order statistics.
 constexpr std::size_t BasinScreeningSize = 300;
+// A free location more than this many sample ranges below the minimum has run out along a ridge
+// on which alpha and the scale grow and the location falls without bound: towards a limit in which
+// only differences of the values count (of the logistic kind, or as k falls too the exponential).
+// The log-logistic started from there needs alpha in the hundreds and beyond to give the sample a
+// shape, and a search from it stays on that ridge.
+constexpr double FarBelowRanges = 10.0;
 
 // The limit family's fit (shape, scale, location) as the family's parameters far out on the ridge.
 std::vector<double> OnRidge(const TDistBase& limit, double scalePower)
@@ -96,6 +102,12 @@ std::vector<double> LogLogisticStart(TData& sample, double location)
     if (!start.FitOk)
         return {};
     return {1.0, start.Alpha, start.Beta, start.Lower};
+}
+
+bool RanFarBelow(const TDistBase& dist, const TData& sample, double location)
+{
+    return !dist.IsParamFixed(RidgeLocationIndex) &&
+           sample.Min() - location > FarBelowRanges * (sample.Max() - sample.Min());
 }
 
 // Where the likelihood has no bound, a search can follow it until the density of a sample end
@@ -174,6 +186,7 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
     const bool locationFixed = dist.IsParamFixed(RidgeLocationIndex);
     const double location = present[RidgeLocationIndex];
     const bool ranOff = present[RidgeKIndex] > RidgeK;
+    const bool farBelow = RanFarBelow(dist, sample, location);
     const bool plain = sample.Weighting == wtPlain;
     // Each candidate is screened on few order statistics, and on a sample that the searches thin
     // also on the thinned sample, before it is made on the whole: one that wins on a few hundred
@@ -219,8 +232,11 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
     std::vector<double> inner;
     // On a sample too small to screen a search costs little: with a fixed location, where nothing
     // follows that could take another way from here, the other basin is always searched as well.
-    if (ranOff || onItsWayOut || (screens.empty() && locationFixed)) {
-        inner = LogLogisticStart(screens.empty() ? sample : screens.front().Sample, location);
+    // A search that ran far below the sample is searched from the limit's fitted location (just
+    // below the sample where the limit's own maximum is inner), not from its own.
+    if (ranOff || onItsWayOut || farBelow || (screens.empty() && locationFixed)) {
+        const double start = farBelow && !onRidge.empty() ? onRidge[RidgeLocationIndex] : location;
+        inner = LogLogisticStart(screens.empty() ? sample : screens.front().Sample, start);
         for (TScreen& screen : screens) {
             if (!inner.empty()) {
                 TMleSearch screening(dist);

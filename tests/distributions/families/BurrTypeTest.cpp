@@ -236,6 +236,30 @@ TEST(BurrTypeFamilies, FitsWithTheLocationFixedAndFree)
     }
 }
 
+// The free-location search can run off far below the sample, along the ridge on which alpha and
+// the scale grow; the inner maximum beside the minimum is then found from the Weibull limit's
+// location, in whatever units the values come. The scales are those at which it was missed.
+TEST(BurrTypeFamilies, FreeLocationFitReachesTheMaximumInAnyUnits)
+{
+    const FixtureTable best = LoadFixture("burr_units_fit.csv");
+    const double bestLogLik = best.rows[0][best.Column("loglik")];
+    const FixtureTable table = LoadFixture("burr_units_sample.csv");
+    for (const int power : {0, 2, 4, 12, 16}) {
+        const double scale = std::ldexp(1.0, power);
+        std::vector<double> values;
+        for (const std::vector<double>& row : table.rows)
+            values.push_back(scale * row[0]);
+        TData sample = PreparedSample(values);
+        auto burr = CreateDistById(BurrId);
+        burr->SetParamFixed(3, false);
+        burr->Fit(sample);
+        SCOPED_TRACE("scaled by 2^" + std::to_string(power));
+        ASSERT_TRUE(burr->FitOk);
+        const double expected = bestLogLik - static_cast<double>(values.size()) * std::log(scale);
+        EXPECT_NEAR(-Nll(*burr, sample), expected, 1e-9 * std::fabs(expected));
+    }
+}
+
 TEST(BurrTypeFamilies, FailedRegressionsAndPenalties)
 {
     // A sample whose only positive value before the last one leaves no line to draw.
