@@ -14,14 +14,22 @@ constexpr double EndStartStep = 0.2;
 
 }  // namespace
 
-void PlaceFreeEnds(TDistBase& dist, const TData& sample, int lowerIndex, int upperIndex)
+void PlaceFreeEnds(TDistBase& dist, const TData& sample, int lowerIndex, int upperIndex, double spreadShare)
 {
+    const double lowest = sample.GetStat(scMin);
+    const double highest = sample.GetStat(scMax);
+    // Zeros (often many, recorded at a floor) give a shape below 1 a likelihood that grows without
+    // bound as the end nears 0: there is no maximum to carry between units, and the end keeps the
+    // fixed start.
+    const auto gapBeside = [&](double extreme) {
+        return spreadShare > 0.0 && extreme != 0.0 ? spreadShare * (highest - lowest) : NumEps;
+    };
     if (!dist.IsParamFixed(lowerIndex)) {
-        const double a = sample.GetStat(scMin) - NumEps;
+        const double a = lowest - gapBeside(lowest);
         dist.Lower = a == 0.0 ? ZeroLowerStart : a;
     }
     if (!dist.IsParamFixed(upperIndex)) {
-        const double b = sample.GetStat(scMax) + NumEps;
+        const double b = highest + gapBeside(highest);
         dist.Upper = b == 0.0 ? ZeroUpperStart : b;
     }
 }

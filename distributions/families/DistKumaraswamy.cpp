@@ -30,6 +30,13 @@ constexpr int UpperIndex = 3;
 
 constexpr double ShapeStartStep = 0.2;
 
+// The free ends start this share of the spread outside the sample. The search starts at shapes 1
+// beside the poles that shapes below 1 put at the ends, and which basin it falls into turns on the
+// likelihood there: a gap fixed in data units would make that depend on the units. The share is
+// over twenty units in the last place of an extreme of a sample that lies within 16 spreads of 0
+// (a farther one is fitted about its middle), so that rounding the end hardly changes the gap.
+constexpr double EndStartGapShare = 1e-13;
+
 // A graph of a density with a steep end spans this many (b - a)/shape from that end.
 constexpr double SteepEndSpan = 5.0;
 
@@ -258,7 +265,7 @@ void TDistKumaraswamy::Estimate(TData& sample)
 {
     Alpha1 = 1.0;
     Alpha2 = 1.0;
-    PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex);
+    PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex, EndStartGapShare);
     TWeibullLimit limit;
     if (TakeWeibullLimitOnScreen(sample, limit))
         return;

@@ -81,20 +81,6 @@ double LogLikTolerance(double loglik, int n)
 constexpr double RidgeSize = 1e4;
 constexpr double RidgeLogLikShare = 1e-6;
 
-// Searches that still end short of the maximum on one copy, by at most Shortfall: there the
-// log-likelihood must reach that far, and the parameters are not compared. The Kumaraswamy with
-// free ends falls into a lower basin (shapes 0.76 and 1.40 in place of 1.76 and 8.57, 2.6 units
-// short) on the copy scaled by 1e-9, whose values in the fit's units differ from the original's
-// (which keeps its units) by a factor 1e-9 2^34.
-struct TKnownShortfall {
-    int Id;
-    double A;
-    double B;
-    double Shortfall;
-};
-
-const TKnownShortfall KnownShortfalls[] = {{48, 1e-9, 0.0, 3.0}};
-
 // Searches that end short of the maximum on the original sample itself, by at most Shortfall:
 // the sample keeps its ordinary units and its search the path it was tuned on, while the copies
 // scaled out of those units are fitted in a frame of their own and may climb higher. The copies'
@@ -207,15 +193,6 @@ TEST(Units, FitsFollowTheDataThroughAChangeOfUnits)
                 if (!original.Ok)
                     continue;
                 const double expected = original.LogLik - n * std::log(move.A);
-                const auto known = std::find_if(std::begin(KnownShortfalls), std::end(KnownShortfalls),
-                                                [&](const TKnownShortfall& k) {
-                                                    return k.Id == c.Id && !fixedLocation && k.A == move.A &&
-                                                           (k.B != 0.0) == (move.B != 0.0);
-                                                });
-                if (known != std::end(KnownShortfalls)) {
-                    EXPECT_GE(moved.LogLik, expected - known->Shortfall);
-                    continue;
-                }
                 const auto originalShort =
                     std::find_if(std::begin(KnownOriginalShortfalls), std::end(KnownOriginalShortfalls),
                                  [&](const TKnownOriginalShortfall& k) { return k.Id == c.Id && !fixedLocation; });
