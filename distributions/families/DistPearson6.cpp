@@ -236,11 +236,20 @@ bool TDistPearson6::SearchesLogOf(int i) const
     return i >= 0 && i <= 2;
 }
 
-void TDistPearson6::InitialEstimate(TData&)
+void TDistPearson6::InitialEstimate(TData& sample)
 {
     Alpha1 = 1.0;
     Alpha2 = 1.0;
+    // The free location's search was tuned from the unit scale on samples of ordinary units; from
+    // a scale far off the sample's own (200 times its median on values of 1e-3) it ends on a lower
+    // maximum. With both shapes 1 the median lies at the scale: the start is brought within
+    // StartScaleReach of it, so that a copy of a sample in any units starts within that factor of
+    // its own scale.
+    constexpr double StartScaleReach = 8.0;
     Beta = 1.0;
+    const double median = sample.Percentile(0.5) - Lower;
+    if (median > 0.0 && std::isfinite(median))
+        Beta = std::clamp(Beta, median / StartScaleReach, median * StartScaleReach);
 }
 
 void TDistPearson6::EstimateFixedLoc(TData& sample)
@@ -248,8 +257,7 @@ void TDistPearson6::EstimateFixedLoc(TData& sample)
     InitialEstimate(sample);
     // With both shapes 1 the scale is the median's distance from the location: the search, whose
     // steps are shares of the start's values, starts on the sample's own scale (a unit scale on
-    // values of 1e-9 left it 3.7 units short). The free location's search starts on the shifted
-    // sample from the unit scale, where its ends were measured.
+    // values of 1e-9 left it 3.7 units short).
     const double medianGap = sample.Percentile(0.5) - Lower;
     if (medianGap > 0.0 && std::isfinite(medianGap))
         Beta = medianGap;

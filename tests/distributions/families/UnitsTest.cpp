@@ -217,3 +217,37 @@ TEST(Units, FitsFollowTheDataThroughAChangeOfUnits)
         }
     }
 }
+
+// Searches whose path depended on the data's units, on samples of quantiles at (i + 0.5)/n, and
+// the scales of copies on which they ended on a lower maximum: each copy must reach the original's.
+// The Pearson 6 with a free location on a Burr with location 3 (k 0.6, alpha 1.8, scale 1.5), a
+// heavy right tail: scaled by 2^-10 or 2^-14 the sample keeps its units, and the search started
+// from the unit scale, hundreds of times its median, ended on a lower maximum; scaled by 1e-9 it is
+// fitted in a frame of its own spread.
+TEST(Units, CopiesFarFromTheStartsOfTheSearchesReachTheOriginalsMaximum)
+{
+    struct TScaleCase {
+        int Id;
+        double Scale;
+    };
+    constexpr int Pearson6Id = 55;
+    constexpr int Count = 200;
+    std::vector<double> burr(Count);
+    for (int i = 0; i < Count; ++i) {
+        const double p = (i + 0.5) / Count;
+        burr[i] = 3.0 + 1.5 * std::pow(std::pow(1.0 - p, -1.0 / 0.6) - 1.0, 1.0 / 1.8);
+    }
+    const TScaleCase cases[] = {{Pearson6Id, 0x1p-10}, {Pearson6Id, 0x1p-14}, {Pearson6Id, 1e-9}};
+    for (const TScaleCase& c : cases) {
+        SCOPED_TRACE("id " + std::to_string(c.Id) + " scale " + std::to_string(c.Scale));
+        const TFitted original = FitTo(c.Id, false, burr);
+        std::vector<double> scaled(burr);
+        for (double& x : scaled)
+            x *= c.Scale;
+        const TFitted copy = FitTo(c.Id, false, scaled);
+        ASSERT_TRUE(original.Ok);
+        ASSERT_TRUE(copy.Ok);
+        const double expected = original.LogLik - Count * std::log(c.Scale);
+        EXPECT_NEAR(copy.LogLik, expected, LogLikTolerance(expected, Count));
+    }
+}
