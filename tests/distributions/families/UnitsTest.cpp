@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <iterator>
+#include <numbers>
+#include <random>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -238,5 +240,96 @@ TEST(Units, FitsFollowTheDataThroughAChangeOfUnits)
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// Twelve values whose density rises towards the maximum, where a generalized Pareto's shape below
+// -1 lets the likelihood grow without bound as its upper end closes on the maximum.
+std::vector<double> RisingValues()
+{
+    std::vector<double> x(12);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 1.0 + 3.0 * std::sqrt((i + 0.5) / static_cast<double>(x.size()));
+    return x;
+}
+
+// Ten thousand normal values (mean 10, deviation 2; Box and Muller from a fixed seed), on which a
+// Frechet with a free location climbs the ridge towards the largest-value Gumbel.
+std::vector<double> NormalValues()
+{
+    std::mt19937_64 engine(20261222);
+    const auto uniform = [&] { return (static_cast<double>(engine() >> 11) + 0.5) * 0x1p-53; };
+    std::vector<double> x(10000);
+    for (double& value : x) {
+        const double r = std::sqrt(-2.0 * std::log(uniform()));
+        value = 10.0 + 2.0 * r * std::cos(2.0 * std::numbers::pi * uniform());
+    }
+    return x;
+}
+
+}  // namespace
+
+// Searches whose path once hung on the units (a tolerance against |value|, a start placed by the
+// sample's distance from 0): the copy x -> a x + b reaches the original's log-likelihood, n ln a
+// apart. The scales are powers of two, which carry every value and the numbers beside it exactly.
+TEST(Units, SearchesReachTheSameMaximumOnCopies)
+{
+    struct TCopyCase {
+        const char* Name;
+        int Id;
+        std::vector<double> (*Values)();
+        double A;
+        double BInSpreads;
+        // Relative: the Frechet's ridge is flat to far below this where the search stops on it.
+        double Tolerance;
+    };
+    constexpr int GenParetoId = 22;
+    constexpr int FrechetId = 32;
+    const TCopyCase cases[] = {
+        {"generalized Pareto, 2^-30", GenParetoId, RisingValues, 0x1p-30, 0.0, 1e-12},
+        {"generalized Pareto, 2^20", GenParetoId, RisingValues, 0x1p20, 0.0, 1e-12},
+        {"Frechet, moved by 1e4 spreads", FrechetId, NormalValues, 1.0, 1e4, RidgeLogLikShare},
+    };
+    for (const TCopyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<double> base = c.Values();
+        const auto [lowest, highest] = std::minmax_element(base.begin(), base.end());
+        const double b = c.BInSpreads * (*highest - *lowest);
+        std::vector<double> values(base);
+        for (double& x : values)
+            x = c.A * x + b;
+        const TFitted original = FitTo(c.Id, false, base);
+        const TFitted copy = FitTo(c.Id, false, values);
+        ASSERT_TRUE(original.Ok);
+        ASSERT_TRUE(copy.Ok);
+        const double expected = original.LogLik - static_cast<double>(base.size()) * std::log(c.A);
+        EXPECT_NEAR(copy.LogLik, expected, c.Tolerance * std::fabs(expected));
+    }
+}
+
+// Where the likelihood grows without bound towards the upper end, the best point the data's digits
+// represent has the end on the number beside the maximum, in the data's units and in a moved copy,
+// whose fit runs in a frame about its middle.
+TEST(Units, GenParetoEndLiesBesideTheMaximumTheDataResolve)
+{
+    const std::vector<double> base = RisingValues();
+    for (const double b : {0.0, 1e4 * (base.back() - base.front())}) {
+        SCOPED_TRACE("b " + std::to_string(b));
+        std::vector<double> values(base);
+        for (double& x : values)
+            x += b;
+        TData sample = PreparedSample(values);
+        auto dist = CreateDistById(22);
+        dist->Fit(sample);
+        ASSERT_TRUE(dist->FitOk);
+        const double k = *dist->Params[0].Value;
+        const double end = *dist->Params[2].Value - *dist->Params[1].Value / k;
+        EXPECT_LT(k, -1.0);
+        EXPECT_EQ(*dist->Params[2].Value, values.front());
+        EXPECT_GT(end, values.back());
+        EXPECT_LE(end, std::nextafter(std::nextafter(values.back(), HUGE_VAL), HUGE_VAL));
+        EXPECT_TRUE(std::isfinite(dist->NegLogLik(sample)));
     }
 }
