@@ -19,6 +19,12 @@ constexpr int ShapeDef = 0;
 constexpr int ScaleDef = 3;
 constexpr int LocationDef = 6;
 constexpr int CurveColor = 0x008000;  // green
+// With a free location the search starts with it this share of the sample's spread below the
+// minimum, the other parameters estimated for it (InitialEstimate), and moves it first by half
+// that: a start that depends on the sample in units of its spread only, not on how far from 0 it
+// lies, so that a moved copy climbs the same way along the ridge towards the largest-value Gumbel.
+constexpr double StartGap = 0.05;
+constexpr double LocationStepShare = 0.5;
 
 bool IsPositiveProbability(double p)
 {
@@ -122,9 +128,16 @@ void TDistFrechet::EstimateFixedLoc(TData& sample)
     Beta = SafeExp(-sums.F / sums.G);
 }
 
+void TDistFrechet::InitialEstimate(TData& sample)
+{
+    Lower = sample.Min() - StartGap * (sample.Max() - sample.Min());
+    EstimateFixedLoc(sample);
+}
+
 void TDistFrechet::EstimateFreeLoc(TData& sample)
 {
-    const double steps[] = {0.5 * Alpha, 0.5 * Beta, 0.2 * sample.GetStat(scMin)};
+    const double spread = sample.Max() - sample.Min();
+    const double steps[] = {0.5 * Alpha, 0.5 * Beta, LocationStepShare * StartGap * spread};
     FitMLE(sample, steps);
 }
 

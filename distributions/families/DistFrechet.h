@@ -22,6 +22,8 @@ public:
     void DefaultParams() override;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
+    // The probability-plot estimate for a location a share of the spread below the minimum.
+    void InitialEstimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
     double NegLogLik(const TData& sample) const override;
     double SearchNegLogLik(const TData& sample) const override;

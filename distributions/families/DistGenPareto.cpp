@@ -38,6 +38,8 @@ constexpr double RelativeStep = 0.2;
 constexpr double AdmissibleMargin = 0.01;
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
+// σ = -k w rounds, and μ - σ/k with it, by a few units in the last place of w at most.
+constexpr int EndRoundings = 4;
 
 // The profile likelihood is scanned over u = ln(1 + θ·range) in unit steps from -ProfileReach to
 // ProfileReach (from an upper end e^-24 ranges beyond the sample maximum to a shape near 24); the
@@ -355,6 +357,7 @@ void TDistGenPareto::Estimate(TData& sample)
             return;
         const double steps[] = {RelativeStep * K, RelativeStep * Sigma, -RelativeStep * Sigma};
         FitMLE(sample, steps);
+        KeepEndBesideMaximum(sample);
         return;
     }
     Mu = sample.GetStat(scMin) - NumEps;
@@ -447,6 +450,53 @@ bool TDistGenPareto::FitAtMinimum(const TData& sample)
     Mu = keptMu;
     ParamsChanged();
     return false;
+}
+
+// For a negative shape the density at every value rises as mu moves up to the sample minimum, and
+// with the upper end e held and mu there, the likelihood's best shape is k = mean ln((e - x)/w),
+// w = e - mu, and sigma = -k w: the search only approaches the end as closely as its tolerances
+// (which depend on the units) let it, while the best point that the data's digits represent has e on
+// the number beside the maximum.
+void TDistGenPareto::KeepEndBesideMaximum(const TData& sample)
+{
+    const double minimum = sample.Min();
+    const double maximum = sample.Max();
+    const double end = BesideSampleValue(maximum, false);
+    const double width = end - minimum;
+    if (!(width > 0.0) || !std::isfinite(width))
+        return;
+    const TProfileView fromEnd(sample, end, -width);
+    if (fromEnd.Empty())
+        return;
+    double meanLn = 0.0;
+    fromEnd.ForEachBlock([&](const double* d, const double* w, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            meanLn += w[i] * std::log(d[i]);
+    });
+    if (!(meanLn < -1.0) || !std::isfinite(meanLn))
+        return;
+    const double keptK = K;
+    const double keptSigma = Sigma;
+    const double keptMu = Mu;
+    // The search's point stands where its end lies no nearer to the maximum than the data resolve
+    // (carried back from a fit's frame, a nearer one would round onto the maximum) and it scores
+    // better.
+    double kept = Infinity;
+    if (ParamsValid() && !(Penalty(sample) > 0.0) && !(K < 0.0 && UpperEnd < end))
+        kept = NegLogLik(sample);
+    K = meanLn;
+    Mu = minimum;
+    // σ as rounded can put the end a rounding short of the number beside the maximum.
+    Sigma = -K * width;
+    for (int i = 0; i < EndRoundings && Mu - Sigma / K < end; ++i)
+        Sigma = std::nextafter(Sigma, Infinity);
+    ParamsChanged();
+    if (ParamsValid() && !(Penalty(sample) > 0.0) && UpperEnd >= end && NegLogLik(sample) < kept)
+        return;
+    K = keptK;
+    Sigma = keptSigma;
+    Mu = keptMu;
+    ParamsChanged();
 }
 
 // Above mu, ln f = -ln sigma - (1/k + 1) ln(1 + k z) with z = (x - mu)/sigma, and -ln sigma - z for

@@ -39,4 +39,8 @@ private:
     // The maximum-likelihood fit with μ at the sample minimum, from the profile likelihood in
     // θ = k/σ; false, changing nothing, where that has no interior maximum with k > -1.
     bool FitAtMinimum(const TData& sample);
+    // Where the likelihood rises without bound as the upper end of a shape below -1 closes on the
+    // sample maximum: the end on the number beside the maximum in the data's own digits, kept in
+    // place of the search's point where that scores lower or lies nearer than the data resolve.
+    void KeepEndBesideMaximum(const TData& sample);
 };

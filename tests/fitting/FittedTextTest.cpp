@@ -247,7 +247,8 @@ TEST_F(FittedTextTest, DiscreteEndsBeyondTheOutputPrecisionHoldTheSample)
 // sample's log-likelihood as well.
 TEST_F(FittedTextTest, ASupportNarrowerThanTheWrittenDigitsHoldsItsSample)
 {
-    const std::vector<double> million = NarrowSample(1e6, 1e-3);
+    // Its minimum off a written number, so that a location placed on it needs more digits.
+    const std::vector<double> million = NarrowSample(1e6 + 3.7e-4, 1e-3);
     const std::vector<double> negative = NarrowSample(-31415.9, 2e-6);
     struct TCase {
         int Id;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <iterator>
+#include <numbers>
+#include <random>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -218,36 +220,111 @@ TEST(Units, FitsFollowTheDataThroughAChangeOfUnits)
     }
 }
 
-// Searches whose path depended on the data's units, on samples of quantiles at (i + 0.5)/n, and
-// the scales of copies on which they ended on a lower maximum: each copy must reach the original's.
-// The Pearson 6 with a free location on a Burr with location 3 (k 0.6, alpha 1.8, scale 1.5), a
-// heavy right tail: scaled by 2^-10 or 2^-14 the sample keeps its units, and the search started
-// from the unit scale, hundreds of times its median, ended on a lower maximum; scaled by 1e-9 it is
-// fitted in a frame of its own spread.
-TEST(Units, CopiesFarFromTheStartsOfTheSearchesReachTheOriginalsMaximum)
+namespace {
+
+// Twelve values whose density rises towards the maximum, where a generalized Pareto's shape below
+// -1 lets the likelihood grow without bound as its upper end closes on the maximum.
+std::vector<double> RisingValues()
 {
-    struct TScaleCase {
-        int Id;
-        double Scale;
-    };
-    constexpr int Pearson6Id = 55;
-    constexpr int Count = 200;
-    std::vector<double> burr(Count);
-    for (int i = 0; i < Count; ++i) {
-        const double p = (i + 0.5) / Count;
-        burr[i] = 3.0 + 1.5 * std::pow(std::pow(1.0 - p, -1.0 / 0.6) - 1.0, 1.0 / 1.8);
+    std::vector<double> x(12);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 1.0 + 3.0 * std::sqrt((i + 0.5) / static_cast<double>(x.size()));
+    return x;
+}
+
+// Ten thousand normal values (mean 10, deviation 2; Box and Muller from a fixed seed), on which a
+// Frechet with a free location climbs the ridge towards the largest-value Gumbel.
+std::vector<double> NormalValues()
+{
+    std::mt19937_64 engine(20261222);
+    const auto uniform = [&] { return (static_cast<double>(engine() >> 11) + 0.5) * 0x1p-53; };
+    std::vector<double> x(10000);
+    for (double& value : x) {
+        const double r = std::sqrt(-2.0 * std::log(uniform()));
+        value = 10.0 + 2.0 * r * std::cos(2.0 * std::numbers::pi * uniform());
     }
-    const TScaleCase cases[] = {{Pearson6Id, 0x1p-10}, {Pearson6Id, 0x1p-14}, {Pearson6Id, 1e-9}};
-    for (const TScaleCase& c : cases) {
-        SCOPED_TRACE("id " + std::to_string(c.Id) + " scale " + std::to_string(c.Scale));
-        const TFitted original = FitTo(c.Id, false, burr);
-        std::vector<double> scaled(burr);
-        for (double& x : scaled)
-            x *= c.Scale;
-        const TFitted copy = FitTo(c.Id, false, scaled);
+    return x;
+}
+
+// Two hundred quantiles of a Burr above a location of 3 (k 0.6, alpha 1.8, scale 1.5): a heavy
+// right tail on which the Pearson 6's search with a free location started from the unit scale,
+// hundreds of times the median of copies scaled by 2^-10 or 2^-14, which keep their units.
+std::vector<double> BurrQuantiles()
+{
+    std::vector<double> x(200);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double p = (i + 0.5) / static_cast<double>(x.size());
+        x[i] = 3.0 + 1.5 * std::pow(std::pow(1.0 - p, -1.0 / 0.6) - 1.0, 1.0 / 1.8);
+    }
+    return x;
+}
+
+}  // namespace
+
+// Searches whose path once hung on the units (a tolerance against |value|, a start placed by the
+// sample's distance from 0): the copy x -> a x + b reaches the original's log-likelihood, n ln a
+// apart. The scales are powers of two, which carry every value and the numbers beside it exactly,
+// but for one decimal scale of a copy fitted in a frame of its own spread.
+TEST(Units, SearchesReachTheSameMaximumOnCopies)
+{
+    struct TCopyCase {
+        const char* Name;
+        int Id;
+        std::vector<double> (*Values)();
+        double A;
+        double BInSpreads;
+        // Relative: the Frechet's ridge is flat to far below this where the search stops on it.
+        double Tolerance;
+    };
+    constexpr int GenParetoId = 22;
+    constexpr int FrechetId = 32;
+    constexpr int Pearson6Id = 55;
+    const TCopyCase cases[] = {
+        {"generalized Pareto, 2^-30", GenParetoId, RisingValues, 0x1p-30, 0.0, 1e-12},
+        {"generalized Pareto, 2^20", GenParetoId, RisingValues, 0x1p20, 0.0, 1e-12},
+        {"Frechet, moved by 1e4 spreads", FrechetId, NormalValues, 1.0, 1e4, RidgeLogLikShare},
+        {"Pearson 6, 2^-10", Pearson6Id, BurrQuantiles, 0x1p-10, 0.0, 1e-9},
+        {"Pearson 6, 2^-14", Pearson6Id, BurrQuantiles, 0x1p-14, 0.0, 1e-9},
+        {"Pearson 6, 1e-9", Pearson6Id, BurrQuantiles, 1e-9, 0.0, 1e-9},
+    };
+    for (const TCopyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<double> base = c.Values();
+        const auto [lowest, highest] = std::minmax_element(base.begin(), base.end());
+        const double b = c.BInSpreads * (*highest - *lowest);
+        std::vector<double> values(base);
+        for (double& x : values)
+            x = c.A * x + b;
+        const TFitted original = FitTo(c.Id, false, base);
+        const TFitted copy = FitTo(c.Id, false, values);
         ASSERT_TRUE(original.Ok);
         ASSERT_TRUE(copy.Ok);
-        const double expected = original.LogLik - Count * std::log(c.Scale);
-        EXPECT_NEAR(copy.LogLik, expected, LogLikTolerance(expected, Count));
+        const double expected = original.LogLik - static_cast<double>(base.size()) * std::log(c.A);
+        EXPECT_NEAR(copy.LogLik, expected, c.Tolerance * std::fabs(expected));
+    }
+}
+
+// Where the likelihood grows without bound towards the upper end, the best point the data's digits
+// represent has the end on the number beside the maximum, in the data's units and in a moved copy,
+// whose fit runs in a frame about its middle.
+TEST(Units, GenParetoEndLiesBesideTheMaximumTheDataResolve)
+{
+    const std::vector<double> base = RisingValues();
+    for (const double b : {0.0, 1e4 * (base.back() - base.front())}) {
+        SCOPED_TRACE("b " + std::to_string(b));
+        std::vector<double> values(base);
+        for (double& x : values)
+            x += b;
+        TData sample = PreparedSample(values);
+        auto dist = CreateDistById(22);
+        dist->Fit(sample);
+        ASSERT_TRUE(dist->FitOk);
+        const double k = *dist->Params[0].Value;
+        const double end = *dist->Params[2].Value - *dist->Params[1].Value / k;
+        EXPECT_LT(k, -1.0);
+        EXPECT_EQ(*dist->Params[2].Value, values.front());
+        EXPECT_GT(end, values.back());
+        EXPECT_LE(end, std::nextafter(std::nextafter(values.back(), HUGE_VAL), HUGE_VAL));
+        EXPECT_TRUE(std::isfinite(dist->NegLogLik(sample)));
     }
 }
