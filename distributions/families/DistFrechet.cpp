@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/ExpWeibull.h"
+#include "numerics/families/ExtremeValue.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/PowerLaw.h"
 #include "distributions/families/PenaltyTerms.h"
@@ -25,6 +27,16 @@ constexpr int CurveColor = 0x008000;  // green
 // lies, so that a moved copy climbs the same way along the ridge towards the largest-value Gumbel.
 constexpr double StartGap = 0.05;
 constexpr double LocationStepShare = 0.5;
+
+// Parameter indexes of the shape and the scale.
+constexpr int ShapeIndex = 0;
+constexpr int ScaleIndex = 1;
+// A shape beyond which a search with the location free has run out along the ridge towards the
+// largest-value Gumbel, on which beta/alpha and location + beta stay put; and the shape at which
+// that limit's own fit is placed on the ridge, where the Frechet is its limit to within about
+// 1/alpha per value.
+constexpr double RidgeShape = 1e3;
+constexpr double LimitShape = 1e10;
 
 bool IsPositiveProbability(double p)
 {
@@ -139,6 +151,29 @@ void TDistFrechet::EstimateFreeLoc(TData& sample)
     const double spread = sample.Max() - sample.Min();
     const double steps[] = {0.5 * Alpha, 0.5 * Beta, LocationStepShare * StartGap * spread};
     FitMLE(sample, steps);
+    if (Alpha > RidgeShape && !IsParamFixed(ShapeIndex) && !IsParamFixed(ScaleIndex))
+        TryGumbelLimit(sample);
+}
+
+void TDistFrechet::TryGumbelLimit(const TData& sample)
+{
+    TGumbelFit limit{};
+    const std::vector<double> noWeights;
+    if (!GumbelMaxLikelihoodFit(sample.Values, sample.Weighting == wtWeighted ? sample.Weights : noWeights, limit))
+        return;
+    const double beta = LimitShape * limit.Sigma;
+    const double values[] = {LimitShape, beta, limit.Mu - beta};
+    const double present[] = {Alpha, Beta, Lower};
+    // Compared on the exact sums: the rounded ones the searches take differ along the ridge by
+    // more than the points do.
+    const double presentNegLogLik = NegLogLik(sample);
+    try {
+        if (SetParams(values) && !(Penalty(sample) > 0.0) && NegLogLik(sample) < presentNegLogLik &&
+            std::isfinite(Pdf(sample.Min())) && std::isfinite(Pdf(sample.Max())))
+            return;
+    } catch (const TNumError&) {
+    }
+    SetParams(present);
 }
 
 double TDistFrechet::Penalty(const TData& sample) const

@@ -32,6 +32,11 @@ protected:
     double LogDensity(double x) const override;
 
 private:
+    // Where the search with the location free ran out along the ridge towards the largest-value
+    // Gumbel, that limit's own maximum-likelihood fit placed far out on the ridge, taken where it
+    // scores better: the searches stop on the ridge where their sums no longer tell its points
+    // apart, short of the limit's maximum, the supremum along it.
+    void TryGumbelLimit(const TData& sample);
     // The negative log-likelihood with the distances x - location as rounded, or with their
     // rounding errors taken in (LnScaledDistance).
     double SumNegLogLik(const TData& sample, bool exactDistances) const;

@@ -4,6 +4,8 @@
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/MomentStats.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 
@@ -341,4 +343,90 @@ bool CheckParamsWakeby(double alpha, double beta, double gamma, double delta)
     const bool betaNeedsAlpha = alpha != 0.0 || beta == 0.0;
     const bool deltaNeedsGamma = gamma != 0.0 || delta == 0.0;
     return someScale && tailsAdmissible && betaNeedsAlpha && deltaNeedsGamma && gamma >= 0.0 && alpha + gamma >= 0.0;
+}
+
+bool GumbelMaxLikelihoodFit(const std::vector<double>& values, const std::vector<double>& weights, TGumbelFit& fit)
+{
+    // Newton steps on the profile equation converge in a handful; the bracket that each step
+    // keeps ends the search where rounding stalls them.
+    constexpr int MaxSteps = 100;
+    constexpr double StepTolerance = 4.0 * DBL_EPSILON;
+    const std::size_t n = values.size();
+    const bool weighted = !weights.empty();
+    if (n < 2 || (weighted && weights.size() != n))
+        return false;
+    const auto weightAt = [&](std::size_t i) { return weighted ? weights[i] : 1.0; };
+    // The mean is taken of the distances from the first value, which keep the digits of a sample
+    // far from 0 that a sum of the values rounds away.
+    const double origin = values[0];
+    double total = 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        total += weightAt(i);
+        sum += weightAt(i) * (values[i] - origin);
+    }
+    if (!(total > 0.0) || !std::isfinite(total))
+        return false;
+    const double meanDistance = sum / total;
+    // Deviations from the mean, and their least: e^(-(t - least)/sigma) <= 1 never overflows.
+    std::vector<double> t(n);
+    double variance = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        t[i] = (values[i] - origin) - meanDistance;
+        variance += weightAt(i) * t[i] * t[i];
+    }
+    variance /= total;
+    const double least = *std::min_element(t.begin(), t.end());
+    if (!(variance > 0.0) || !std::isfinite(variance))
+        return false;
+    // With S_k = sum w t^k e^(-t/sigma): g(sigma) = sigma + S1/S0, g' = 1 + (S2/S0 - (S1/S0)^2)/sigma^2.
+    const auto profile = [&](double sigma, double& g, double& slope, double& s0) {
+        double s1 = 0.0;
+        double s2 = 0.0;
+        s0 = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double e = weightAt(i) * std::exp(-(t[i] - least) / sigma);
+            s0 += e;
+            s1 += e * t[i];
+            s2 += e * t[i] * t[i];
+        }
+        const double m1 = s1 / s0;
+        g = sigma + m1;
+        slope = 1.0 + std::max(s2 / s0 - m1 * m1, 0.0) / (sigma * sigma);
+    };
+    // g < 0 as sigma -> 0 (S1/S0 tends to the least deviation) and g > 0 from the spread up.
+    double low = 0.0;
+    double high = std::sqrt(6.0 * variance) / std::numbers::pi;
+    double sigma = high;
+    double g = 0.0;
+    double slope = 1.0;
+    double s0 = 0.0;
+    profile(sigma, g, slope, s0);
+    while (!(g > 0.0)) {
+        low = high;
+        high *= 2.0;
+        profile(high, g, slope, s0);
+        if (!std::isfinite(high))
+            return false;
+    }
+    sigma = high;
+    for (int step = 0; step < MaxSteps; ++step) {
+        if (g > 0.0)
+            high = sigma;
+        else
+            low = sigma;
+        double next = sigma - g / slope;
+        if (!(next > low && next < high))
+            next = low > 0.0 ? 0.5 * (low + high) : 0.5 * high;
+        const bool settled = std::fabs(next - sigma) <= StepTolerance * sigma;
+        sigma = next;
+        profile(sigma, g, slope, s0);
+        if (settled)
+            break;
+    }
+    if (!(sigma > 0.0) || !(s0 > 0.0))
+        return false;
+    fit.Sigma = sigma;
+    fit.Mu = origin + (meanDistance + least - sigma * std::log(s0 / total));
+    return std::isfinite(fit.Mu);
 }

@@ -3,6 +3,8 @@
 // and parameter checks.
 #pragma once
 
+#include <vector>
+
 // Generalized Pareto with location mu, scale sigma and shape k. A negative shape ends the
 // support at mu - sigma/k; within NumEps of that end the kernels answer the end's values.
 // Shape 0 gives the exponential limit.
@@ -43,6 +45,16 @@ double CdfGumbelMax(double x, double sigma, double mu);
 double SurvGumbelMax(double x, double sigma, double mu);
 double InvGumbelMax(double p, double sigma, double mu);
 double CalcStatGumbelMax(int code, double sigma, double mu);
+
+// The Gumbel of maxima's maximum-likelihood scale and location for values with weights (empty:
+// each 1), from the scale's profile equation sigma = mean - sum w x e^(-x/sigma) / sum w e^(-x/sigma),
+// whose left side less its right rises in sigma, solved by safeguarded Newton steps. False where
+// the values have no spread or the weights no positive sum.
+struct TGumbelFit {
+    double Sigma;
+    double Mu;
+};
+bool GumbelMaxLikelihoodFit(const std::vector<double>& values, const std::vector<double>& weights, TGumbelFit& fit);
 bool CheckParamsGumbelMax(double sigma);
 
 double InvGumbelMin(double p, double sigma, double mu);

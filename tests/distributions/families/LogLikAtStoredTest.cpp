@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int WeibullId = 5;
-
 std::map<int, TData> FixtureSamples()
 {
     const FixtureTable table = LoadFixture("loglik_at_stored_samples.csv");
@@ -54,22 +52,28 @@ TEST(LogLikAtStored, SumsAreExactAtTheStoredParameters)
     }
 }
 
-// On a sample skewed to the left the Weibull's likelihood with a free location rises along the
-// ridge towards the Gumbel limit, whose maximum is the supremum: the simplex loses the ridge as it
-// narrows, and beyond a shape of some 1e10 the stored location and scale no longer hold it.
-TEST(LogLikAtStored, WeibullWithFreeLocationReachesTheGumbelLimit)
+// With a free location the likelihood of the Weibull on a sample skewed to the left, and of the
+// Frechet on a heavy-tailed one, rises along the ridge towards the family's location-scale limit,
+// whose maximum is the supremum: the simplex loses the ridge as it narrows, and far out the stored
+// location and scale no longer hold it.
+TEST(LogLikAtStored, FreeLocationReachesTheRidgesLimit)
 {
-    constexpr int LeftSkewed = 3;
-    constexpr double Relative = 1e-9;
+    // The limit's fit placed at a shape of 1e10 is the limit to within about 1/shape per value;
+    // the searches alone stop on the ridge some 1e-9 of the figure short of it.
+    constexpr double Relative = 2e-10;
     std::map<int, TData> samples = FixtureSamples();
-    const FixtureTable table = LoadFixture("gumbel_limit.csv");
-    const double limit = table.rows.at(0)[table.Column("loglik")];
-    auto dist = CreateDistById(WeibullId);
-    ASSERT_TRUE(dist);
-    dist->LowerState = bsFree;
-    TData& sample = samples.at(LeftSkewed);
-    dist->Fit(sample);
-    ASSERT_TRUE(dist->FitOk);
-    EXPECT_GE(-dist->NegLogLik(sample), limit - Relative * std::fabs(limit));
-    EXPECT_LE(-dist->NegLogLik(sample), limit + Relative * std::fabs(limit));
+    const FixtureTable table = LoadFixture("ridge_limits.csv");
+    for (const std::vector<double>& row : table.rows) {
+        const int id = static_cast<int>(row[table.Column("id")]);
+        const double limit = row[table.Column("loglik")];
+        SCOPED_TRACE("family " + std::to_string(id));
+        auto dist = CreateDistById(id);
+        ASSERT_TRUE(dist);
+        dist->LowerState = bsFree;
+        TData& sample = samples.at(static_cast<int>(row[table.Column("sample")]));
+        dist->Fit(sample);
+        ASSERT_TRUE(dist->FitOk);
+        EXPECT_GE(-dist->NegLogLik(sample), limit - Relative * std::fabs(limit));
+        EXPECT_LE(-dist->NegLogLik(sample), limit + Relative * std::fabs(limit));
+    }
 }

@@ -182,3 +182,45 @@ TEST(ExtremeValueKernels, ParameterChecks)
 }
 
 }  // namespace
+
+// The largest-value Gumbel's maximum-likelihood fit against the profile equation solved in
+// 50-digit arithmetic (make_gumbel_fit.py): a small sample, and a heavy-tailed one far from 0.
+TEST(GumbelMaxLikelihoodFit, MatchesTheReferenceFits)
+{
+    const FixtureTable samples = LoadFixture("gumbel_fit_samples.csv");
+    const FixtureTable fits = LoadFixture("gumbel_fit.csv");
+    for (const std::vector<double>& row : fits.rows) {
+        const int key = static_cast<int>(row[fits.Column("sample")]);
+        std::vector<double> values;
+        for (const std::vector<double>& x : samples.rows)
+            if (static_cast<int>(x[samples.Column("sample")]) == key)
+                values.push_back(x[samples.Column("x")]);
+        TGumbelFit fit{};
+        ASSERT_TRUE(GumbelMaxLikelihoodFit(values, {}, fit)) << "sample " << key;
+        const double sigma = row[fits.Column("sigma")];
+        EXPECT_NEAR(fit.Sigma, sigma, 1e-12 * sigma) << "sample " << key;
+        EXPECT_NEAR(fit.Mu, row[fits.Column("mu")], 1e-12 * sigma) << "sample " << key;
+    }
+}
+
+// Whole weights count a value that many times; a sample without spread or weights without a
+// positive sum has no fit.
+TEST(GumbelMaxLikelihoodFit, WeightsCountValuesAndDegenerateSamplesHaveNoFit)
+{
+    const std::vector<double> values{1.0, 2.0, 2.5, 4.0, 7.0};
+    const std::vector<double> weights{1.0, 3.0, 1.0, 2.0, 1.0};
+    std::vector<double> repeated;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        repeated.insert(repeated.end(), static_cast<std::size_t>(weights[i]), values[i]);
+    TGumbelFit weighted{};
+    TGumbelFit plain{};
+    ASSERT_TRUE(GumbelMaxLikelihoodFit(values, weights, weighted));
+    ASSERT_TRUE(GumbelMaxLikelihoodFit(repeated, {}, plain));
+    EXPECT_NEAR(weighted.Sigma, plain.Sigma, 1e-13 * plain.Sigma);
+    EXPECT_NEAR(weighted.Mu, plain.Mu, 1e-13 * plain.Sigma);
+
+    TGumbelFit none{};
+    EXPECT_FALSE(GumbelMaxLikelihoodFit({3.0, 3.0, 3.0}, {}, none));
+    EXPECT_FALSE(GumbelMaxLikelihoodFit(values, {0.0, 0.0, 0.0, 0.0, 0.0}, none));
+    EXPECT_FALSE(GumbelMaxLikelihoodFit(values, {1.0, 2.0}, none));
+}
