@@ -29,11 +29,37 @@ constexpr int UnitShapeCase = 1;
 // The fixed-location fit ends within this fraction of its bracket of the best scale.
 constexpr double ScaleTolerance = 1e-10;
 
-// The standard normal variable (sqrt(z) − 1/sqrt(z))/alpha behind z = x'/beta > 0.
-double NormalVariable(double z, double alpha)
+// The standard normal variable (sqrt(z) − 1/sqrt(z))/alpha behind z = x'/beta > 0, taken as
+// (x' − beta)/(beta sqrt(z) alpha): the difference of the two roots would cancel near z = 1, where
+// the sample of a small shape lies, and leave v with the relative rounding of z over z − 1.
+double NormalVariable(double xp, double beta, double alpha)
 {
+    const double root = std::sqrt(xp / beta);
+    if (!std::isfinite(root))
+        return (root - 1.0 / root) / alpha;
+    return (xp - beta) / beta / root / alpha;
+}
+
+// ln f = -v^2/2 + ln(y + beta) - 1.5 ln y + constants, with y = x' and v = NormalVariable, changes
+// by rest·g1 + rest^2·g2/2 from the double distance y to the exact y + rest, where
+// v' = (1/beta + 1/y)/(2 alpha sqrt z), g1 = -v v' + 1/(y + beta) - 1.5/y and
+// g2 = -v'^2 - v v'' - 1/(y + beta)^2 + 1.5/y^2; near the normal limit -v'^2 is about -1/variance,
+// and rest^2 over it adds up over large samples.
+double ExactDistanceTerm(double alpha, double beta, double y, double rest)
+{
+    if (rest == 0.0)
+        return 0.0;
+    const double z = y / beta;
     const double root = std::sqrt(z);
-    return (root - 1.0 / root) / alpha;
+    const double v = NormalVariable(y, beta, alpha);
+    const double reciprocals = 1.0 / beta + 1.0 / y;
+    const double slopeOfV = reciprocals / (2.0 * alpha * root);
+    const double curvatureOfV = -(1.0 / y / y + reciprocals / (2.0 * beta * z)) / (2.0 * alpha * root);
+    const double inverseSum = 1.0 / (y + beta);
+    const double slope = -v * slopeOfV + inverseSum - 1.5 / y;
+    const double curvature = -slopeOfV * slopeOfV - v * curvatureOfV - inverseSum * inverseSum + 1.5 / y / y;
+    const double term = rest * (slope + 0.5 * rest * curvature);
+    return std::isfinite(term) ? term : 0.0;
 }
 
 }  // namespace
@@ -48,14 +74,14 @@ TDistFatigueLife::TDistFatigueLife()
 
 double TDistFatigueLife::Cdf(double x) const
 {
-    const double z = (x - Lower) / Beta;
-    return z <= 0.0 ? 0.0 : CdfStdNormal(NormalVariable(z, Alpha));
+    const double xp = x - Lower;
+    return xp / Beta <= 0.0 ? 0.0 : CdfStdNormal(NormalVariable(xp, Beta, Alpha));
 }
 
 double TDistFatigueLife::Surv(double x) const
 {
-    const double z = (x - Lower) / Beta;
-    return z <= 0.0 ? 1.0 : CdfStdNormal(-NormalVariable(z, Alpha));
+    const double xp = x - Lower;
+    return xp / Beta <= 0.0 ? 1.0 : CdfStdNormal(-NormalVariable(xp, Beta, Alpha));
 }
 
 double TDistFatigueLife::Pdf(double x) const
@@ -65,10 +91,10 @@ double TDistFatigueLife::Pdf(double x) const
     if (z <= 0.0)
         return 0.0;
     const double root = std::sqrt(z);
-    const double v = NormalVariable(z, Alpha);
+    const double v = NormalVariable(xp, Beta, Alpha);
     const double normal = PdfNormal(v, 1.0, 0.0);
     if (normal >= DBL_MIN)
-        return normal * (root + 1.0 / root) / (2.0 * Alpha * xp);
+        return normal * (root + 1.0 / root) / (2.0 * Alpha * xp) * std::exp(DistanceTerm(x));
     // Below the normal range the factors would each round the subnormal density again.
     return DensityExp(LogDensity(x));
 }
@@ -79,9 +105,23 @@ double TDistFatigueLife::LogDensity(double x) const
     const double z = xp / Beta;
     if (z <= 0.0)
         return TDistBase::LogDensity(x);
-    const double v = NormalVariable(z, Alpha);
+    const double v = NormalVariable(xp, Beta, Alpha);
     // ln(r + 1/r) = ln(1 + z) - ln(z)/2.
-    return -0.5 * v * v - LnSqrt2Pi + std::log1p(z) - 0.5 * std::log(z) - std::log(2.0 * Alpha * xp);
+    return -0.5 * v * v - LnSqrt2Pi + std::log1p(z) - 0.5 * std::log(z) - std::log(2.0 * Alpha * xp) +
+           DistanceTerm(x);
+}
+
+bool TDistFatigueLife::ExactDistances() const
+{
+    return ExactDistanceShape * Alpha * Alpha < 1.0;
+}
+
+double TDistFatigueLife::DistanceTerm(double x) const
+{
+    const double y = x - Lower;
+    if (!ExactDistances() || !(y > 0.0))
+        return 0.0;
+    return ExactDistanceTerm(Alpha, Beta, y, DistanceRest(x, Lower, y));
 }
 
 double TDistFatigueLife::Rand()
@@ -154,9 +194,19 @@ double TDistFatigueLife::Penalty(const TData& sample) const
     return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + AboveWallTerm(Lower, sample.Min())) * NumBig;
 }
 
+double TDistFatigueLife::NegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, ExactDistances());
+}
+
+double TDistFatigueLife::SearchNegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, false);
+}
+
 // With z = (x - gamma)/beta and w = (z - 1)/(alpha sqrt z):
 // ln f = -ln(2 pi)/2 - ln(2 alpha beta) - w^2/2 + ln((1 + z)/z^1.5).
-double TDistFatigueLife::NegLogLik(const TData& sample) const
+double TDistFatigueLife::SumNegLogLik(const TData& sample, bool exactDistances) const
 {
     const double alphaBeta = Alpha * Beta;
     if (!ParamsValid() || !(alphaBeta >= DBL_MIN && alphaBeta <= DBL_MAX))
@@ -187,6 +237,12 @@ double TDistFatigueLife::NegLogLik(const TData& sample) const
                 lnQ[i] = std::log1p(z[i]) - 1.5 * std::log(z[i]);
             lnf[i] = lnQ[i] - lnNorm - halfW2[i];
         }
+        if (exactDistances)
+            for (std::size_t i = 0; i < count; ++i) {
+                const double xp = x[i] - Lower;
+                if (z[i] > 0.0)
+                    lnf[i] += ExactDistanceTerm(Alpha, Beta, xp, DistanceRest(x[i], Lower, xp));
+            }
     });
 }
 

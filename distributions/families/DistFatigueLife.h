@@ -23,6 +23,7 @@ public:
     double CalcStat(int code) const override;
     void DefaultParams() override;
     double NegLogLik(const TData& sample) const override;
+    double SearchNegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
@@ -35,4 +36,13 @@ private:
     // The maximum likelihood with the location held, from the profile likelihood of the scale;
     // false where it cannot be found.
     bool FitScaleProfile(const TData& sample);
+    // Whether the distance x - location is taken with its rounding error: where 1/alpha^2, about
+    // the square of the mean distance over the standard deviation, passes ExactDistanceShape. Its
+    // rounding moves ln f by about 1/alpha times the relative rounding.
+    bool ExactDistances() const;
+    // What the rounding error of x - location takes from ln f where it is taken, else 0.
+    double DistanceTerm(double x) const;
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in.
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 };

@@ -22,6 +22,20 @@ constexpr int CurveColor = 0x8000FF;  // pink
 
 constexpr double StartStep = 0.2;
 
+// ln f changes by rest·g1 + rest^2·g2/2 from the double distance y to the exact y + rest, with
+// g1 = d ln f/dy = -1.5/y - lambda (y - mu)(y + mu)/(2 mu^2 y^2), written without the cancellation
+// of its two parts, and g2 = 1.5/y^2 - lambda/y^3, about -1/variance near the normal limit, where
+// rest^2 over it adds up over large samples. halfLambdaOverMu2 is lambda/(2 mu^2).
+double ExactDistanceTerm(double lambda, double halfLambdaOverMu2, double mu, double y, double rest)
+{
+    if (rest == 0.0)
+        return 0.0;
+    const double slope = -1.5 / y - halfLambdaOverMu2 * ((y - mu) / y) * ((y + mu) / y);
+    const double curvature = (1.5 - lambda / y) / y / y;
+    const double term = rest * (slope + 0.5 * rest * curvature);
+    return std::isfinite(term) ? term : 0.0;
+}
+
 // Graph ranges by c = lambda/mu. Below CloseToZero the density piles up at the location: the
 // graph spans GraphSpanInLambda shape units. Above NearlyNormal it is drawn like a normal curve
 // from the mean, in standard deviations. In between the range is a band of means read from
@@ -59,12 +73,26 @@ double TDistInvGaussian::Cdf(double x) const
 
 double TDistInvGaussian::Pdf(double x) const
 {
-    return PdfInvGaussian(x, Lambda, Mu, Lower);
+    const double density = PdfInvGaussian(x, Lambda, Mu, Lower);
+    return density > 0.0 ? density * std::exp(DistanceTerm(x)) : density;
 }
 
 double TDistInvGaussian::LogDensity(double x) const
 {
-    return LnPdfInvGaussian(x, Lambda, Mu, Lower);
+    return LnPdfInvGaussian(x, Lambda, Mu, Lower) + DistanceTerm(x);
+}
+
+bool TDistInvGaussian::ExactDistances() const
+{
+    return Lambda > ExactDistanceShape * Mu;
+}
+
+double TDistInvGaussian::DistanceTerm(double x) const
+{
+    const double y = x - Lower;
+    if (!ExactDistances() || !(y > 0.0))
+        return 0.0;
+    return ExactDistanceTerm(Lambda, 0.5 * Lambda / Mu / Mu, Mu, y, DistanceRest(x, Lower, y));
 }
 
 double TDistInvGaussian::Surv(double x) const
@@ -140,8 +168,18 @@ double TDistInvGaussian::Penalty(const TData& sample) const
     return (TooSmallTerm(Lambda) + TooSmallTerm(Mu) + AboveTerm(Lower, sample.Min())) * NumBig;
 }
 
-// ln f = ln(lambda/(2 pi))/2 - 3/2 ln y - lambda (y - mu)^2/(2 mu^2 y) with y = x - gamma.
 double TDistInvGaussian::NegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, ExactDistances());
+}
+
+double TDistInvGaussian::SearchNegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, false);
+}
+
+// ln f = ln(lambda/(2 pi))/2 - 3/2 ln y - lambda (y - mu)^2/(2 mu^2 y) with y = x - gamma.
+double TDistInvGaussian::SumNegLogLik(const TData& sample, bool exactDistances) const
 {
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
@@ -158,6 +196,16 @@ double TDistInvGaussian::NegLogLik(const TData& sample) const
             lnf[i] = lnNorm - 1.5 * lnY[i] - halfLambdaOverMu2 * d * (d / y[i]);
         }
     };
+    if (exactDistances) {
+        const auto withRests = [&](const double* y, const double* rest, double* lnf, std::size_t count) {
+            logDensity(y, lnf, count);
+            for (std::size_t i = 0; i < count; ++i)
+                lnf[i] += ExactDistanceTerm(Lambda, halfLambdaOverMu2, Mu, y[i], rest[i]);
+        };
+        return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+            LocatedLogDensities(*this, Lower, withRests, x, lnf, count);
+        });
+    }
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
         LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
     });
