@@ -1,11 +1,11 @@
 #include "numerics/families/ExtremeValue.h"
 
 #include "numerics/SafeMath.h"
+#include "numerics/VectorMath.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/MomentStats.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <numbers>
 
@@ -347,10 +347,11 @@ bool CheckParamsWakeby(double alpha, double beta, double gamma, double delta)
 
 bool GumbelMaxLikelihoodFit(const std::vector<double>& values, const std::vector<double>& weights, TGumbelFit& fit)
 {
-    // Newton steps on the profile equation converge in a handful; the bracket that each step
-    // keeps ends the search where rounding stalls them.
+    // Newton steps on the profile equation converge in a handful. The sums carry rounding errors
+    // of some n eps of the spread, so that the last steps would wander by about 1e-13 of sigma:
+    // a step below StepTolerance ends the search, the step after it being below the rounding.
     constexpr int MaxSteps = 100;
-    constexpr double StepTolerance = 4.0 * DBL_EPSILON;
+    constexpr double StepTolerance = 1e-10;
     const std::size_t n = values.size();
     const bool weighted = !weights.empty();
     if (n < 2 || (weighted && weights.size() != n))
@@ -380,12 +381,16 @@ bool GumbelMaxLikelihoodFit(const std::vector<double>& values, const std::vector
     if (!(variance > 0.0) || !std::isfinite(variance))
         return false;
     // With S_k = sum w t^k e^(-t/sigma): g(sigma) = sigma + S1/S0, g' = 1 + (S2/S0 - (S1/S0)^2)/sigma^2.
+    std::vector<double> terms(n);
     const auto profile = [&](double sigma, double& g, double& slope, double& s0) {
+        for (std::size_t i = 0; i < n; ++i)
+            terms[i] = -(t[i] - least) / sigma;
+        ExpInPlace(terms.data(), n);
         double s1 = 0.0;
         double s2 = 0.0;
         s0 = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
-            const double e = weightAt(i) * std::exp(-(t[i] - least) / sigma);
+            const double e = weightAt(i) * terms[i];
             s0 += e;
             s1 += e * t[i];
             s2 += e * t[i] * t[i];
