@@ -28,6 +28,22 @@ constexpr double StartStep = 0.2;
 constexpr double RightGraphSpan = 4.5;
 constexpr double LeftGraphSpan = 4.0;
 
+// 1/sigma^2 plays the part of a shape: about the square of the values' distance from the location
+// in spreads, which multiplies the rounding of that distance.
+bool TakesExactDistances(double sigma)
+{
+    return sigma * sigma * ExactDistanceShape < 1.0;
+}
+
+// ln f = -ln y - u^2/2 + const with u = (ln y - mu)/sigma changes by -(1 + u/sigma) dy/y to first
+// order where y moves by dy: from the rounded distance y to the exact y + rest (DistanceRest), a
+// small sigma multiplies the rounding by 1/sigma. The second-order term, about the square of that
+// product, stays below the sum's own rounding wherever a distance resolves the spread.
+double ExactDistanceTerm(double sigma, double u, double y, double rest)
+{
+    return -(1.0 + u / sigma) * (rest / y);
+}
+
 }  // namespace
 
 TDistLognormal::TDistLognormal()
@@ -62,7 +78,7 @@ double TDistLognormal::Pdf(double x) const
     if (lnKernel > ExpUnderflowLimit + LnSqrt2Pi || !std::isfinite(lnShifted)) {
         const double normal = PdfNormal(lnShifted, Sigma, Mu);
         if (normal >= DBL_MIN)
-            return FiniteOrFail(normal / shifted);
+            return FiniteOrFail(normal / shifted * std::exp(ExactDistanceCorrection(x)));
     }
     // The normal density would leave the normal range before the division by x, which near the
     // location brings it back without its digits: the quotient is formed from its logarithm.
@@ -76,7 +92,15 @@ double TDistLognormal::LogDensity(double x) const
         return TDistBase::LogDensity(x);
     const double lnShifted = std::log(shifted);
     const double u = (lnShifted - Mu) / Sigma;
-    return -0.5 * u * u - LnSqrt2Pi - std::log(Sigma) - lnShifted;
+    return -0.5 * u * u - LnSqrt2Pi - std::log(Sigma) - lnShifted + ExactDistanceCorrection(x);
+}
+
+double TDistLognormal::ExactDistanceCorrection(double x) const
+{
+    const double shifted = x - Lower;
+    if (!TakesExactDistances(Sigma) || !(shifted > 0.0) || std::isinf(shifted))
+        return 0.0;
+    return ExactDistanceTerm(Sigma, (std::log(shifted) - Mu) / Sigma, shifted, DistanceRest(x, Lower, shifted));
 }
 
 // The reflected argument keeps the upper tail's digits, which 1 - Cdf loses.
@@ -159,13 +183,24 @@ double TDistLognormal::Penalty(const TData& sample) const
     return (TooSmallTerm(Sigma) + AboveTerm(Lower, sample.Min())) * NumBig;
 }
 
-// ln f = -ln y - ln(sigma·sqrt(2 pi)) - ((ln y - mu)/sigma)^2/2 with y = x - gamma.
 double TDistLognormal::NegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, TakesExactDistances(Sigma));
+}
+
+double TDistLognormal::SearchNegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, false);
+}
+
+// ln f = -ln y - ln(sigma·sqrt(2 pi)) - ((ln y - mu)/sigma)^2/2 with y = x - gamma.
+double TDistLognormal::SumNegLogLik(const TData& sample, bool exactDistances) const
 {
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
     const double lnNorm = std::log(Sigma) + 0.5 * std::log(2.0 * std::numbers::pi);
-    const auto logDensity = [&](const double* y, double* lnf, std::size_t count) {
+    // rest holds the distances' rounding errors, or is null where they are not taken in.
+    const auto logDensity = [&](const double* y, const double* rest, double* lnf, std::size_t count) {
         double lnY[LikelihoodBlock];
         std::copy(y, y + count, lnY);
         LogInPlace(lnY, count);
@@ -173,9 +208,18 @@ double TDistLognormal::NegLogLik(const TData& sample) const
             const double u = (lnY[i] - Mu) / Sigma;
             lnf[i] = -lnY[i] - lnNorm - 0.5 * u * u;
         }
+        if (rest)
+            for (std::size_t i = 0; i < count; ++i)
+                lnf[i] += ExactDistanceTerm(Sigma, (lnY[i] - Mu) / Sigma, y[i], rest[i]);
+    };
+    const auto roundedLogDensity = [&](const double* y, double* lnf, std::size_t count) {
+        logDensity(y, nullptr, lnf, count);
     };
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
+        if (exactDistances)
+            LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
+        else
+            LocatedLogDensities(*this, Lower, roundedLogDensity, x, lnf, count);
     });
 }
 
