@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "distributions/LogLikelihood.h"
+#include "numerics/GammaInternal.h"
 #include "numerics/Normal.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
@@ -33,6 +34,14 @@ constexpr double LeftGraphSpan = 4.0;
 bool TakesExactDistances(double sigma)
 {
     return sigma * sigma * ExactDistanceShape < 1.0;
+}
+
+// u = (ln y - mu)/sigma from ln y in two words: a small sigma multiplies the rounding of ln y, which
+// the first differs from mu by little more than sigma, as it does that of y.
+double ExactLogZ(double y, double mu, double sigma)
+{
+    const GammaDetail::DoubleDouble lnY = GammaDetail::LogDoubleDouble(y);
+    return ((lnY.hi - mu) + lnY.lo) / sigma;
 }
 
 // ln f = -ln y - u^2/2 + const with u = (ln y - mu)/sigma changes by -(1 + u/sigma) dy/y to first
@@ -72,13 +81,15 @@ double TDistLognormal::Pdf(double x) const
     const double shifted = x - Lower;
     if (shifted == 0.0)
         return 0.0;
+    if (TakesExactDistances(Sigma) && shifted > 0.0)
+        return DensityExp(LogDensity(x));
     const double lnShifted = SafeLn(shifted);
     const double u = (lnShifted - Mu) / Sigma;
     const double lnKernel = -0.5 * u * u;
     if (lnKernel > ExpUnderflowLimit + LnSqrt2Pi || !std::isfinite(lnShifted)) {
         const double normal = PdfNormal(lnShifted, Sigma, Mu);
         if (normal >= DBL_MIN)
-            return FiniteOrFail(normal / shifted * std::exp(ExactDistanceCorrection(x)));
+            return FiniteOrFail(normal / shifted);
     }
     // The normal density would leave the normal range before the division by x, which near the
     // location brings it back without its digits: the quotient is formed from its logarithm.
@@ -91,16 +102,13 @@ double TDistLognormal::LogDensity(double x) const
     if (!(shifted > 0.0))
         return TDistBase::LogDensity(x);
     const double lnShifted = std::log(shifted);
+    if (TakesExactDistances(Sigma) && !std::isinf(shifted)) {
+        const double u = ExactLogZ(shifted, Mu, Sigma);
+        return -0.5 * u * u - LnSqrt2Pi - std::log(Sigma) - lnShifted +
+               ExactDistanceTerm(Sigma, u, shifted, DistanceRest(x, Lower, shifted));
+    }
     const double u = (lnShifted - Mu) / Sigma;
-    return -0.5 * u * u - LnSqrt2Pi - std::log(Sigma) - lnShifted + ExactDistanceCorrection(x);
-}
-
-double TDistLognormal::ExactDistanceCorrection(double x) const
-{
-    const double shifted = x - Lower;
-    if (!TakesExactDistances(Sigma) || !(shifted > 0.0) || std::isinf(shifted))
-        return 0.0;
-    return ExactDistanceTerm(Sigma, (std::log(shifted) - Mu) / Sigma, shifted, DistanceRest(x, Lower, shifted));
+    return -0.5 * u * u - LnSqrt2Pi - std::log(Sigma) - lnShifted;
 }
 
 // The reflected argument keeps the upper tail's digits, which 1 - Cdf loses.
@@ -209,8 +217,10 @@ double TDistLognormal::SumNegLogLik(const TData& sample, bool exactDistances) co
             lnf[i] = -lnY[i] - lnNorm - 0.5 * u * u;
         }
         if (rest)
-            for (std::size_t i = 0; i < count; ++i)
-                lnf[i] += ExactDistanceTerm(Sigma, (lnY[i] - Mu) / Sigma, y[i], rest[i]);
+            for (std::size_t i = 0; i < count; ++i) {
+                const double u = ExactLogZ(y[i], Mu, Sigma);
+                lnf[i] = -lnY[i] - lnNorm - 0.5 * u * u + ExactDistanceTerm(Sigma, u, y[i], rest[i]);
+            }
     };
     const auto roundedLogDensity = [&](const double* y, double* lnf, std::size_t count) {
         logDensity(y, nullptr, lnf, count);

@@ -37,9 +37,6 @@ protected:
 private:
     // The standardised logarithm of x measured from the location.
     double LogZ(double xFromLocation) const;
-    // ln f(x) less ln f at x's distance from the location as rounded, where sigma is small enough
-    // for that rounding to matter (ExactDistanceTerm); 0 otherwise.
-    double ExactDistanceCorrection(double x) const;
     // The negative log-likelihood with the distances x - location as rounded, or with their
     // rounding errors taken in (ExactDistanceTerm).
     double SumNegLogLik(const TData& sample, bool exactDistances) const;
