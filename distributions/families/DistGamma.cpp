@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "distributions/LogLikelihood.h"
 #include "numerics/families/GammaFamily.h"
 #include "distributions/families/GammaShaped.h"
 #include "distributions/families/PenaltyTerms.h"
@@ -45,12 +46,14 @@ double TDistGamma::Cdf(double x) const
 
 double TDistGamma::Pdf(double x) const
 {
-    return PdfGamma(x, Alpha, Beta, Lower);
+    const double pdf = PdfGamma(x, Alpha, Beta, Lower);
+    return Alpha > ExactDistanceShape ? pdf * std::exp(GammaExactDistanceTerm(*this, Alpha, Beta, x)) : pdf;
 }
 
 double TDistGamma::LogDensity(double x) const
 {
-    return LnPdfGamma(x, Alpha, Beta, Lower);
+    const double lnf = LnPdfGamma(x, Alpha, Beta, Lower);
+    return Alpha > ExactDistanceShape ? lnf + GammaExactDistanceTerm(*this, Alpha, Beta, x) : lnf;
 }
 
 double TDistGamma::Surv(double x) const
@@ -116,6 +119,13 @@ double TDistGamma::NegLogLik(const TData& sample) const
 {
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
+    return GammaShapedNegLogLik(*this, sample, Alpha, Beta, Alpha > ExactDistanceShape);
+}
+
+double TDistGamma::SearchNegLogLik(const TData& sample) const
+{
+    if (!ParamsValid())
+        return TDistBase::NegLogLik(sample);
     return GammaShapedNegLogLik(*this, sample, Alpha, Beta);
 }
 
@@ -136,15 +146,16 @@ void TDistGamma::EstimateFreeLoc(TData& sample)
     // A fixed shape or scale leaves no ridge to follow.
     if (!(sample.GetStat(scSkew) <= 0.0) || IsParamFixed(0) || IsParamFixed(1))
         return;
+    // The two fits compete as the searches score their points.
     const double found[] = {Alpha, Beta, Lower};
-    const double foundNegLogLik = NegLogLik(sample);
+    const double foundNegLogLik = SearchNegLogLik(sample);
     const double scale = sample.GetStat(scStdev) / std::sqrt(RidgeStartShape);
     const double ridgeStart[] = {RidgeStartShape, scale, sample.GetStat(scMean) - RidgeStartShape * scale};
     try {
         if (!SetParams(ridgeStart))
             return;
         FitGammaShaped(*this, sample, Alpha, Beta);
-        if (NegLogLik(sample) < foundNegLogLik)
+        if (SearchNegLogLik(sample) < foundNegLogLik)
             return;
     } catch (const TNumError&) {
     }

@@ -26,6 +26,7 @@ public:
     double CalcStat(int code) const override;
     void DefaultParams() override;
     double NegLogLik(const TData& sample) const override;
+    double SearchNegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;

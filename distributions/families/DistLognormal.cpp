@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "distributions/LogLikelihood.h"
+#include "numerics/GammaInternal.h"
 #include "numerics/Normal.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
@@ -27,6 +28,30 @@ constexpr double StartStep = 0.2;
 // The graph reaches 4.5 (right) and 4 (left) times sigma·e^mu beyond the mode.
 constexpr double RightGraphSpan = 4.5;
 constexpr double LeftGraphSpan = 4.0;
+
+// 1/sigma^2 plays the part of a shape: about the square of the values' distance from the location
+// in spreads, which multiplies the rounding of that distance.
+bool TakesExactDistances(double sigma)
+{
+    return sigma * sigma * ExactDistanceShape < 1.0;
+}
+
+// u = (ln y - mu)/sigma from ln y in two words: a small sigma multiplies the rounding of ln y, which
+// the first differs from mu by little more than sigma, as it does that of y.
+double ExactLogZ(double y, double mu, double sigma)
+{
+    const GammaDetail::DoubleDouble lnY = GammaDetail::LogDoubleDouble(y);
+    return ((lnY.hi - mu) + lnY.lo) / sigma;
+}
+
+// ln f = -ln y - u^2/2 + const with u = (ln y - mu)/sigma changes by -(1 + u/sigma) dy/y to first
+// order where y moves by dy: from the rounded distance y to the exact y + rest (DistanceRest), a
+// small sigma multiplies the rounding by 1/sigma. The second-order term, about the square of that
+// product, stays below the sum's own rounding wherever a distance resolves the spread.
+double ExactDistanceTerm(double sigma, double u, double y, double rest)
+{
+    return -(1.0 + u / sigma) * (rest / y);
+}
 
 }  // namespace
 
@@ -56,6 +81,8 @@ double TDistLognormal::Pdf(double x) const
     const double shifted = x - Lower;
     if (shifted == 0.0)
         return 0.0;
+    if (TakesExactDistances(Sigma) && shifted > 0.0)
+        return DensityExp(LogDensity(x));
     const double lnShifted = SafeLn(shifted);
     const double u = (lnShifted - Mu) / Sigma;
     const double lnKernel = -0.5 * u * u;
@@ -75,6 +102,11 @@ double TDistLognormal::LogDensity(double x) const
     if (!(shifted > 0.0))
         return TDistBase::LogDensity(x);
     const double lnShifted = std::log(shifted);
+    if (TakesExactDistances(Sigma) && !std::isinf(shifted)) {
+        const double u = ExactLogZ(shifted, Mu, Sigma);
+        return -0.5 * u * u - LnSqrt2Pi - std::log(Sigma) - lnShifted +
+               ExactDistanceTerm(Sigma, u, shifted, DistanceRest(x, Lower, shifted));
+    }
     const double u = (lnShifted - Mu) / Sigma;
     return -0.5 * u * u - LnSqrt2Pi - std::log(Sigma) - lnShifted;
 }
@@ -159,13 +191,24 @@ double TDistLognormal::Penalty(const TData& sample) const
     return (TooSmallTerm(Sigma) + AboveTerm(Lower, sample.Min())) * NumBig;
 }
 
-// ln f = -ln y - ln(sigma·sqrt(2 pi)) - ((ln y - mu)/sigma)^2/2 with y = x - gamma.
 double TDistLognormal::NegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, TakesExactDistances(Sigma));
+}
+
+double TDistLognormal::SearchNegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, false);
+}
+
+// ln f = -ln y - ln(sigma·sqrt(2 pi)) - ((ln y - mu)/sigma)^2/2 with y = x - gamma.
+double TDistLognormal::SumNegLogLik(const TData& sample, bool exactDistances) const
 {
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
     const double lnNorm = std::log(Sigma) + 0.5 * std::log(2.0 * std::numbers::pi);
-    const auto logDensity = [&](const double* y, double* lnf, std::size_t count) {
+    // rest holds the distances' rounding errors, or is null where they are not taken in.
+    const auto logDensity = [&](const double* y, const double* rest, double* lnf, std::size_t count) {
         double lnY[LikelihoodBlock];
         std::copy(y, y + count, lnY);
         LogInPlace(lnY, count);
@@ -173,9 +216,20 @@ double TDistLognormal::NegLogLik(const TData& sample) const
             const double u = (lnY[i] - Mu) / Sigma;
             lnf[i] = -lnY[i] - lnNorm - 0.5 * u * u;
         }
+        if (rest)
+            for (std::size_t i = 0; i < count; ++i) {
+                const double u = ExactLogZ(y[i], Mu, Sigma);
+                lnf[i] = -lnY[i] - lnNorm - 0.5 * u * u + ExactDistanceTerm(Sigma, u, y[i], rest[i]);
+            }
+    };
+    const auto roundedLogDensity = [&](const double* y, double* lnf, std::size_t count) {
+        logDensity(y, nullptr, lnf, count);
     };
     return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
+        if (exactDistances)
+            LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
+        else
+            LocatedLogDensities(*this, Lower, roundedLogDensity, x, lnf, count);
     });
 }
 

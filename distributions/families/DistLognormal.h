@@ -24,6 +24,7 @@ public:
     double CalcStat(int code) const override;
     void DefaultParams() override;
     double NegLogLik(const TData& sample) const override;
+    double SearchNegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
     // Mean and standard deviation (divisor: the number of values taken) of the logarithms of
     // the positive values; weights are renormalised over those values.
@@ -36,4 +37,7 @@ protected:
 private:
     // The standardised logarithm of x measured from the location.
     double LogZ(double xFromLocation) const;
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in (ExactDistanceTerm).
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 };

@@ -67,6 +67,19 @@ void LogsOfParts(const double* z, double* parts, std::size_t count)
         parts[i] = upToOne(z[i]) ? parts[i] : log1ps[i];
 }
 
+// ln f = (a1 - 1) ln z - (a1 + a2) ln(1 + z) + const changes by ((a1 - 1) - (a2 + 1) z)/(1 + z)
+// times dz/z to first order where z moves by dz. From the double z = xp/beta to the exact
+// (xp + rest)/beta, dz/z takes in the quotient's rounding and the distance's (rest, DistanceRest):
+// the factor, whose terms nearly cancel about the mode and are formed with one rounding, grows
+// with the square root of the smaller shape. The second-order term, about the smaller shape times
+// the square of the relative rounding, stays below the sum's own rounding wherever a distance
+// resolves the spread.
+double ExactDistanceTerm(double alpha1, double alpha2, double beta, double z, double xp, double rest)
+{
+    const double factor = std::fma(-(alpha2 + 1.0), z, alpha1 - 1.0) / (1.0 + z);
+    return factor * ((std::fma(-z, beta, xp) + rest) / xp);
+}
+
 }  // namespace
 
 TDistPearson6::TDistPearson6()
@@ -117,7 +130,18 @@ double TDistPearson6::LogDensity(double x) const
         return TDistBase::LogDensity(x);
     // The scale inside the logarithm: the density at scale 1 may leave the normal range where
     // the density itself does not.
-    return LnPdfBetaOdds(z, Alpha1, Alpha2) - std::log(Beta);
+    const double lnf = LnPdfBetaOdds(z, Alpha1, Alpha2) - std::log(Beta);
+    if (!TakesExactDistances())
+        return lnf;
+    const double xp = x - Lower;
+    return lnf + ExactDistanceTerm(Alpha1, Alpha2, Beta, z, xp, DistanceRest(x, Lower, xp));
+}
+
+// The factor of the distances' rounding grows with the smaller shape: the larger alone leaves it
+// near the other's, as in the gamma and inverse gamma limits.
+bool TDistPearson6::TakesExactDistances() const
+{
+    return std::fmin(Alpha1, Alpha2) > ExactDistanceShape;
 }
 
 double TDistPearson6::CalcHaz(double x, double pdf, double surv) const
@@ -350,9 +374,19 @@ void TDistPearson6::EstimateFreeLoc(TData& sample)
     TryGammaLimit(sample);
 }
 
+double TDistPearson6::NegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, TakesExactDistances());
+}
+
+double TDistPearson6::SearchNegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, false);
+}
+
 // The density as that of Y = z/(1 + z), beta with the same shapes, times dY/dx = 1/(beta (1 + z)^2),
 // so that large shapes share the beta's centred form.
-double TDistPearson6::NegLogLik(const TData& sample) const
+double TDistPearson6::SumNegLogLik(const TData& sample, bool exactDistances) const
 {
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
@@ -392,6 +426,12 @@ double TDistPearson6::NegLogLik(const TData& sample) const
         lnStdDensity(lnT, lnU, d, lnf, count);
         for (std::size_t i = 0; i < count; ++i)
             lnf[i] += 2.0 * lnU[i] - lnScale;
+        if (exactDistances)
+            for (std::size_t i = 0; i < count; ++i) {
+                const double xp = x[i] - location;
+                if (xp > 0.0)
+                    lnf[i] += ExactDistanceTerm(alpha1, alpha2, scale, z[i], xp, DistanceRest(x[i], location, xp));
+            }
         if (outside == 0.0)
             return;
         for (std::size_t i = 0; i < count; ++i) {

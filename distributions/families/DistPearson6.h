@@ -29,10 +29,17 @@ public:
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
     double NegLogLik(const TData& sample) const override;
+    double SearchNegLogLik(const TData& sample) const override;
 
 protected:
     double LogDensity(double x) const override;
 
 private:
     void TryGammaLimit(TData& sample);
+    // Whether both shapes are large enough for the rounding of the distances x - location to
+    // matter (ExactDistanceTerm).
+    bool TakesExactDistances() const;
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in.
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "distributions/LogLikelihood.h"
 #include "numerics/SafeMath.h"
@@ -27,6 +28,17 @@ constexpr double RightMargin = 0.25;
 bool InsideSupport(double y)
 {
     return y > 0.0 && !std::isinf(y);
+}
+
+// ln f = (k - 1) ln y - y + const changes by ((k - 1) - y)/y dy to first order where y moves by dy.
+// From the double y = xp/scale to the exact (xp + rest)/scale, dy takes in the quotient's rounding
+// and the distance's (rest, DistanceRest): a large shape k multiplies both, of a relative 1e-16,
+// by about its square root. The second-order term, about k times the square of that relative
+// error, stays below the sum's own rounding up to the largest shapes a distance resolves.
+double DistanceTerm(double shape, double scale, double y, double xp, double rest)
+{
+    const double dy = (std::fma(-y, scale, xp) + rest) / scale;
+    return ((shape - 1.0) - y) / y * dy;
 }
 
 }  // namespace
@@ -66,7 +78,17 @@ void GammaShapedGraphRange(const TDistBase& dist, double shape, double scale, do
     hi = end + RightMargin * (end - mode);
 }
 
-double GammaShapedNegLogLik(const TDistBase& dist, const TData& sample, double shape, double scale)
+double GammaExactDistanceTerm(const TDistBase& dist, double shape, double scale, double x)
+{
+    const double xp = x - dist.Lower;
+    const double y = xp / scale;
+    if (!InsideSupport(y) || !std::isnormal(y))
+        return 0.0;
+    return DistanceTerm(shape, scale, y, xp, DistanceRest(x, dist.Lower, xp));
+}
+
+double GammaShapedNegLogLik(const TDistBase& dist, const TData& sample, double shape, double scale,
+                            bool exactDistances)
 {
     const TGammaKernelTerms terms = GammaKernelTerms(shape);
     const double lnScale = std::log(scale);
@@ -82,6 +104,12 @@ double GammaShapedNegLogLik(const TDistBase& dist, const TData& sample, double s
         LnGammaKernel(terms, y, lnY, lnf, count);
         for (std::size_t i = 0; i < count; ++i)
             lnf[i] = lnf[i] - lnY[i] - lnScale;
+        if (exactDistances)
+            for (std::size_t i = 0; i < count; ++i) {
+                const double xp = x[i] - location;
+                if (InsideSupport(y[i]) && std::isnormal(y[i]))
+                    lnf[i] += DistanceTerm(shape, scale, y[i], xp, DistanceRest(x[i], location, xp));
+            }
         // At the location the density has its special cases; below it, it is zero.
         for (std::size_t i = 0; i < count; ++i)
             if (!InsideSupport(y[i]))

@@ -20,9 +20,15 @@ void GammaShapedGraphRange(const TDistBase& dist, double shape, double scale, do
 // Moment estimates of shape and scale, taking the location as 0.
 void GammaMomentEstimate(const TData& sample, double& shape, double& scale);
 
+// ln f at x's exact distance from dist's location, less ln f at the distance as rounded, for a
+// gamma density with the given shape and scale: 0 outside the support.
+double GammaExactDistanceTerm(const TDistBase& dist, double shape, double scale, double x);
+
 // Negative log-likelihood of the sample under a gamma density with the given shape and scale
-// and dist's location, for parameters that have passed dist.ParamsValid().
-double GammaShapedNegLogLik(const TDistBase& dist, const TData& sample, double shape, double scale);
+// and dist's location, for parameters that have passed dist.ParamsValid(): with the distances
+// x - location as rounded, or with their rounding errors taken in (GammaExactDistanceTerm).
+double GammaShapedNegLogLik(const TDistBase& dist, const TData& sample, double shape, double scale,
+                            bool exactDistances = false);
 
 // Maximum-likelihood search over shape, scale and location from their current values.
 void FitGammaShaped(TDistBase& dist, const TData& sample, double shape, double scale);

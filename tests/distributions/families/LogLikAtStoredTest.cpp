@@ -1,7 +1,7 @@
 // The log-likelihood at a point where it is hard to form in doubles: ends one or two units in the
 // last place outside the sample, and Weibull, Frechet, log-logistic, Burr, Pearson 5, inverse
-// Gaussian and fatigue life locations far out on the ridges towards their limits, where
-// x - location is rounded and a huge shape multiplies that rounding. Both the figure at fitted
+// Gaussian, fatigue life, gamma and lognormal locations far out on the ridges towards their limits,
+// where x - location is rounded and a huge shape multiplies that rounding. Both the figure at fitted
 // parameters (NegLogLik) and a sum of ln Pdf must give the exact figure at the parameters as
 // stored (make_loglik_at_stored.py).
 #include <gtest/gtest.h>
