@@ -37,8 +37,10 @@ bool InsideSupport(double y)
 // error, stays below the sum's own rounding up to the largest shapes a distance resolves.
 double DistanceTerm(double shape, double scale, double y, double xp, double rest)
 {
-    const double dy = (std::fma(-y, scale, xp) + rest) / scale;
-    return ((shape - 1.0) - y) / y * dy;
+    // dy/y first: (k - 1)/y can overflow where dy is 0 or tiny.
+    const double relative = (std::fma(-y, scale, xp) + rest) / scale / y;
+    const double term = ((shape - 1.0) - y) * relative;
+    return std::isfinite(term) ? term : 0.0;
 }
 
 }  // namespace
