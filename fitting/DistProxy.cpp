@@ -178,14 +178,15 @@ std::shared_ptr<const TFittedSample> KeptFittedSample(const TData& sample)
     const bool weighted = sample.Weighting == wtWeighted;
     if (n == 0 || (weighted && sample.Weights.size() != n))
         return kept;
-    auto weightAt = [&](std::size_t i) { return weighted ? sample.Weights[i] : 1.0; };
-    const std::size_t keptSize = std::min(n, 2 * LikelihoodCheckTail + LikelihoodCheckNodes + 1);
-    kept->Values.reserve(keptSize);
-    kept->Weights.reserve(keptSize);
     if (n <= LikelihoodCheckNodes + 1) {
-        AddRankNodes(sample.Values, weightAt, 0, n, *kept);
+        kept->Values = sample.Values;
+        kept->Weights = weighted ? sample.Weights : std::vector<double>(n, 1.0);
         return kept;
     }
+    auto weightAt = [&](std::size_t i) { return weighted ? sample.Weights[i] : 1.0; };
+    const std::size_t keptSize = 2 * LikelihoodCheckTail + LikelihoodCheckNodes + 1;
+    kept->Values.reserve(keptSize);
+    kept->Weights.reserve(keptSize);
     // Both ends of the sample may carry a loss alone: they are kept whole, the rest thinned.
     const std::size_t tail = LikelihoodCheckTail;
     AddRankNodes(sample.Values, weightAt, 0, tail, *kept);

@@ -212,7 +212,9 @@ double TDistFatigueLife::SumNegLogLik(const TData& sample, bool exactDistances) 
     if (!ParamsValid() || !(alphaBeta >= DBL_MIN && alphaBeta <= DBL_MAX))
         return TDistBase::NegLogLik(sample);
     const double lnNorm = 0.5 * std::log(2.0 * std::numbers::pi) + std::log(2.0 * Alpha) + std::log(Beta);
-    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+    // exact: whether each log-density takes in its distance's rounding (ExactDistanceTerm); the
+    // rounded form is a loop of its own, as the searches run it.
+    const auto logDensities = [&]<bool exact>(const double* x, double* lnf, std::size_t count) {
         double z[LikelihoodBlock];
         double q[LikelihoodBlock];
         double lnQ[LikelihoodBlock];
@@ -237,12 +239,19 @@ double TDistFatigueLife::SumNegLogLik(const TData& sample, bool exactDistances) 
                 lnQ[i] = std::log1p(z[i]) - 1.5 * std::log(z[i]);
             lnf[i] = lnQ[i] - lnNorm - halfW2[i];
         }
-        if (exactDistances)
+        if constexpr (exact)
             for (std::size_t i = 0; i < count; ++i) {
                 const double xp = x[i] - Lower;
                 if (z[i] > 0.0)
                     lnf[i] += ExactDistanceTerm(Alpha, Beta, xp, DistanceRest(x[i], Lower, xp));
             }
+    };
+    if (exactDistances)
+        return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+            logDensities.template operator()<true>(x, lnf, count);
+        });
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        logDensities.template operator()<false>(x, lnf, count);
     });
 }
 
