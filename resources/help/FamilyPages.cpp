@@ -254,8 +254,11 @@ const std::vector<TFamilyText> FamilyTexts = {
      "&sigma; = k/&theta;, so the log-likelihood is a function of &theta; alone: a scan over &theta; places its "
      "maximum, and Newton steps on its slopes (Brent's search where they fail) finish it. Where that "
      "function has no maximum, a Nelder&ndash;Mead search of the log-likelihood starts from the L-moment "
-     "fit with its ends moved just beyond the sample. (For k &lt; &minus;1 the likelihood grows without bound "
-     "as the upper end closes in on the sample maximum; that end is not taken as a fit.)</p>"
+     "fit with its ends moved just beyond the sample. For k &lt; &minus;1 the likelihood grows without bound "
+     "as the upper end closes in on the sample maximum: the fit then puts the end on the number just above "
+     "the maximum in the data&rsquo;s own digits, &mu; at the sample minimum and k at its best for that end "
+     "(the mean of ln((end&minus;x)/(end&minus;m))), the last point the data resolve, unless the "
+     "search ended higher.</p>"
      "<p>When the L-moments admit no fit, the location starts just below the sample minimum and the "
      "shape and scale come from the moments; a Nelder&ndash;Mead search of the log-likelihood then gives "
      "the fit.</p>"},
@@ -325,7 +328,12 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>F(x) = exp(&minus;(&beta;/(x&minus;&gamma;))<sup>&alpha;</sup>)</p>"
      "<p>f(x) = (&alpha;/&beta;) (&beta;/(x&minus;&gamma;))<sup>&alpha;+1</sup> F(x)</p>",
      "<p>A least-squares line through the plot of ln x against ln(&minus;ln F) at the empirical "
-     "probabilities gives &alpha; from its slope and &beta; from its intercept.</p>"},
+     "probabilities gives &alpha; from its slope and &beta; from its intercept. With &gamma; free the "
+     "search starts it 0.05 of the sample&rsquo;s range below the minimum. As &alpha; runs off with "
+     "&beta;/&alpha; and &gamma; + &beta; held, the Frechet distribution tends to the Gumbel (largest "
+     "values) distribution; where the search has run out along that ridge (&alpha; above 1,000), the "
+     "Gumbel distribution&rsquo;s own maximum-likelihood fit is placed on the ridge at &alpha; = "
+     "10<sup>10</sup> and kept where it scores better.</p>"},
     {"poisson", "k = 0, 1, 2, &hellip;",
      "<p>P(X = k) = &lambda;<sup>k</sup> e<sup>&minus;&lambda;</sup>/k!</p>",
      "<p>&lambda; is the sample mean (the maximum-likelihood estimate). The sample must hold whole numbers "
@@ -439,7 +447,8 @@ const std::vector<TFamilyText> FamilyTexts = {
      "z = (x&minus;a)/(b&minus;a)</p>"
      "<p>f(x) = &alpha;<sub>1</sub>&alpha;<sub>2</sub> z<sup>&alpha;<sub>1</sub>&minus;1</sup> (1 &minus; "
      "z<sup>&alpha;<sub>1</sub></sup>)<sup>&alpha;<sub>2</sub>&minus;1</sup> / (b&minus;a)</p>",
-     "<p>Both shapes start at 1.</p>",
+     "<p>Both shapes start at 1, free ends 10<sup>&minus;13</sup> of the sample&rsquo;s range outside it "
+     "(at a sample extreme of exactly 0, 10<sup>&minus;14</sup>).</p>",
      {}, false,
      "<p>As b and &alpha;<sub>2</sub> grow together with "
      "(b&minus;a)&middot;&alpha;<sub>2</sub><sup>&minus;1/&alpha;<sub>1</sub></sup> held, the Kumaraswamy "
