@@ -138,6 +138,8 @@ void TDistFrechet::EstimateFixedLoc(TData& sample)
     // The plot falls with slope −alpha.
     Alpha = -sums.G / sums.E;
     Beta = SafeExp(-sums.F / sums.G);
+    if (sums.Narrow && LowerState == bsFixed)
+        PolishNarrowPlot(*this, sample);
 }
 
 void TDistFrechet::InitialEstimate(TData& sample)

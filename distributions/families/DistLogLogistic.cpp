@@ -158,6 +158,8 @@ void TDistLogLogistic::EstimateFixedLoc(TData& sample)
         throw neError;
     Alpha = sums.G / sums.E;
     Beta = SafeExp(-sums.F / sums.G);
+    if (sums.Narrow && LowerState == bsFixed)
+        PolishNarrowPlot(*this, sample);
 }
 
 void TDistLogLogistic::EstimateFreeLoc(TData& sample)

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "numerics/Kolmogorov.h"
 #include "numerics/NumError.h"
@@ -222,19 +223,16 @@ double TDistWeibull::NegLogLik(const TData& sample) const
     });
 }
 
-void TDistWeibull::InitialEstimate(TData& sample)
+TPlotSums TDistWeibull::PlotEstimate(TData& sample)
 {
     const bool weighted = sample.Weighting == wtWeighted;
     const std::size_t n = sample.Values.size();
     if (!sample.WeightsMatchValues())
         throw neError;
-    // Every sum runs over the same points, and m counts them: the regression is the least-squares
-    // line through the points it uses. The largest value has F = 1 and no place on the plot.
-    double m = 0.0;
-    double sx = 0.0;
-    double sxx = 0.0;
-    double sy = 0.0;
-    double sxy = 0.0;
+    // The regression is the least-squares line through the points it uses. The largest value has
+    // F = 1 and no place on the plot.
+    std::vector<TPlotPoint> points;
+    points.reserve(n);
     double runningWeight = 0.0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const double x = sample.Values[i];
@@ -247,27 +245,29 @@ void TDistWeibull::InitialEstimate(TData& sample)
         }
         if (!(x > 0.0 && f > 0.0 && f < 1.0))
             continue;
-        const double lnX = std::log(x);
         // ln(ln(1/(1 - F))), with 1 - F never formed.
-        const double y = std::log(-std::log1p(-f));
-        m += 1.0;
-        sx += lnX;
-        sxx += lnX * lnX;
-        sy += y;
-        sxy += lnX * y;
+        points.push_back({std::log(x), std::log(-std::log1p(-f))});
     }
-    const double d = m * sxx - sx * sx;
-    const double a = sy * sxx - sx * sxy;
-    const double b = m * sxy - sy * sx;
-    if (d == 0.0 || b == 0.0)
+    const TPlotSums sums = PlotSumsOf(points);
+    if (sums.E == 0.0 || sums.G == 0.0)
         throw neError;
-    Alpha = b / d;
-    Beta = SafeExp(-a / b);
+    Alpha = sums.G / sums.E;
+    Beta = SafeExp(-sums.F / sums.G);
+    return sums;
+}
+
+void TDistWeibull::InitialEstimate(TData& sample)
+{
+    PlotEstimate(sample);
 }
 
 void TDistWeibull::EstimateFixedLoc(TData& sample)
 {
-    InitialEstimate(sample);
+    const TPlotSums sums = PlotEstimate(sample);
+    if (sums.Narrow) {
+        PolishNarrowPlot(*this, sample);
+        return;
+    }
     if (sample.Weighting != wtWeighted)
         return;
     const double steps[] = {ShapeStartStep * Alpha, ScaleStartStep * Beta};

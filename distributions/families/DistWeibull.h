@@ -4,6 +4,7 @@
 
 #include "distributions/DistFamily.h"
 #include "distributions/DistNonNegative.h"
+#include "distributions/families/PowerTerms.h"
 
 class TDistWeibull : public TDistFamily<TDistWeibull, TDistNonNegative> {
 public:
@@ -38,6 +39,8 @@ protected:
     double LogDensity(double x) const override;
 
 private:
+    // The least-squares line through the Weibull plot: alpha and beta from its slope and intercept.
+    TPlotSums PlotEstimate(TData& sample);
     double FromLocation(double x) const;
     // Where the search with the location free has run out along the ridge towards the Gumbel
     // (minimum) limit, that limit's own fit placed far out on the ridge, taken where it scores

@@ -40,17 +40,61 @@ double LnProductQuotient(double a, double b, double c)
     return std::log(a) + std::log(b) - std::log(c);
 }
 
+TPlotSums PlotSumsOf(const std::vector<TPlotPoint>& points)
+{
+    // Below this share of N·Sxx the difference N·Sxx − Sx² keeps fewer than six digits.
+    constexpr double CancellingShare = 1e-6;
+    double used = 0.0;
+    double sx = 0.0;
+    double sxx = 0.0;
+    double sy = 0.0;
+    double sxy = 0.0;
+    for (const TPlotPoint& point : points) {
+        used += 1.0;
+        sx += point.LnX;
+        sxx += point.LnX * point.LnX;
+        sy += point.Y;
+        sxy += point.Y * point.LnX;
+    }
+    const double e = used * sxx - sx * sx;
+    if (!(e < CancellingShare * used * sxx))
+        return {e, sxx * sy - sx * sxy, used * sxy - sx * sy};
+    // About the means: ln x' less its mean from the points' differences, which keep their digits.
+    const double meanY = sy / used;
+    const double first = points.front().LnX;
+    double shift = 0.0;
+    for (const TPlotPoint& point : points)
+        shift += point.LnX - first;
+    shift /= used;
+    double cxx = 0.0;
+    double cxy = 0.0;
+    for (const TPlotPoint& point : points) {
+        const double dx = (point.LnX - first) - shift;
+        cxx += dx * dx;
+        cxy += dx * (point.Y - meanY);
+    }
+    // In the sums' own form, each multiplied by N: slope G/E, intercept F/E.
+    const double slope = cxy / cxx;
+    const double centre = first + shift;
+    return {used * cxx, (meanY - slope * centre) * used * cxx, used * cxy, true};
+}
+
+void PolishNarrowPlot(TDistBase& dist, TData& sample)
+{
+    constexpr double StartStep = 0.2;
+    const double steps[] = {StartStep * *dist.Params[0].Value, StartStep * *dist.Params[1].Value};
+    const int shapeAndScale[] = {0, 1};
+    dist.FitMLESubset(sample, steps, shapeAndScale, 2);
+}
+
 TPlotSums ProbabilityPlotSums(const TData& sample, double location, TPlotUsable usable, TPlotTransform transform)
 {
     const std::size_t n = sample.Values.size();
     const bool weighted = sample.Weighting == wtWeighted;
     if (!sample.WeightsUsable())
         throw neError;
-    double used = 0.0;
-    double sx = 0.0;
-    double sxx = 0.0;
-    double sy = 0.0;
-    double sxy = 0.0;
+    std::vector<TPlotPoint> points;
+    points.reserve(n);
     double runningWeight = 0.0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         double p = 0.0;
@@ -63,15 +107,9 @@ TPlotSums ProbabilityPlotSums(const TData& sample, double location, TPlotUsable 
         const double xp = sample.Values[i] - location;
         if (!(xp > 0.0) || !usable(p))
             continue;
-        const double lx = std::log(xp);
-        const double y = transform(p);
-        used += 1.0;
-        sx += lx;
-        sxx += lx * lx;
-        sy += y;
-        sxy += y * lx;
+        points.push_back({std::log(xp), transform(p)});
     }
-    const TPlotSums sums{used * sxx - sx * sx, sxx * sy - sx * sxy, used * sxy - sx * sy};
+    const TPlotSums sums = PlotSumsOf(points);
     if (!std::isfinite(sums.E) || !std::isfinite(sums.F) || !std::isfinite(sums.G))
         throw neError;
     return sums;

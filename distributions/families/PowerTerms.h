@@ -3,11 +3,14 @@
 // maximum-likelihood searches and the straight line through a linearising probability plot.
 #pragma once
 
+#include <vector>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 #include "distributions/Data.h"
+#include "distributions/DistBase.h"
 #include "distributions/LogLikelihood.h"
 #include "numerics/VectorMath.h"
 
@@ -161,7 +164,26 @@ struct TPlotSums {
     double E;
     double F;
     double G;
+    // Whether the sums were taken about the means (PlotSumsOf): ln x' varies by less than a
+    // millionth of its size, where the line says little about the likelihood's maximum.
+    bool Narrow = false;
 };
+
+// A point (ln x', y) of a probability plot.
+struct TPlotPoint {
+    double LnX;
+    double Y;
+};
+
+// The sums of the least-squares line through the points. Where ln x' varies by less than about a
+// millionth of its size (a narrow sample far from 0) N·Sxx − Sx² cancels to rounding: the sums are
+// then taken about the points' means, which the line does not depend on.
+TPlotSums PlotSumsOf(const std::vector<TPlotPoint>& points);
+
+// Where a plot's points spread over less than a millionth of ln x' (PlotSumsOf's Narrow), its line
+// is a poor estimate however exactly it is formed: its shape and scale (parameters 0 and 1) are
+// taken on to their likelihood's maximum with the location held.
+void PolishNarrowPlot(TDistBase& dist, TData& sample);
 
 // Which plotted probabilities the transform can take, and the transform itself.
 using TPlotUsable = bool (*)(double p);

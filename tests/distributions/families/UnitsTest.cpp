@@ -259,6 +259,17 @@ std::vector<double> BurrQuantiles()
     return x;
 }
 
+// Two hundred values near 1e4 within 1e-2 (Weibull quantiles): with the location held at 0 their
+// probability plot spans a millionth of ln x, where the sums of the least-squares line cancelled
+// to rounding and the plot estimates of the Weibull, log-logistic and Frechet changed with the units.
+std::vector<double> NarrowFarValues()
+{
+    std::vector<double> x(200);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 1e4 + 4e-3 * std::sqrt(-std::log1p(-(i + 0.5) / static_cast<double>(x.size())));
+    return x;
+}
+
 }  // namespace
 
 // Searches whose path once hung on the units (a tolerance against |value|, a start placed by the
@@ -275,8 +286,11 @@ TEST(Units, SearchesReachTheSameMaximumOnCopies)
         double BInSpreads;
         // Relative: the Frechet's ridge is flat to far below this where the search stops on it.
         double Tolerance;
+        bool FixedLocation = false;
     };
+    constexpr int WeibullId = 5;
     constexpr int GenParetoId = 22;
+    constexpr int LogLogisticId = 29;
     constexpr int FrechetId = 32;
     constexpr int Pearson6Id = 55;
     const TCopyCase cases[] = {
@@ -286,6 +300,10 @@ TEST(Units, SearchesReachTheSameMaximumOnCopies)
         {"Pearson 6, 2^-10", Pearson6Id, BurrQuantiles, 0x1p-10, 0.0, 1e-9},
         {"Pearson 6, 2^-14", Pearson6Id, BurrQuantiles, 0x1p-14, 0.0, 1e-9},
         {"Pearson 6, 1e-9", Pearson6Id, BurrQuantiles, 1e-9, 0.0, 1e-9},
+        {"Weibull at 0, 2^4", WeibullId, NarrowFarValues, 0x1p4, 0.0, 1e-9, true},
+        {"Weibull at 0, 1e-9", WeibullId, NarrowFarValues, 1e-9, 0.0, 1e-9, true},
+        {"log-logistic at 0, 1e6", LogLogisticId, NarrowFarValues, 1e6, 0.0, 1e-9, true},
+        {"Frechet at 0, 2^-8", FrechetId, NarrowFarValues, 0x1p-8, 0.0, 1e-9, true},
     };
     for (const TCopyCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -295,8 +313,8 @@ TEST(Units, SearchesReachTheSameMaximumOnCopies)
         std::vector<double> values(base);
         for (double& x : values)
             x = c.A * x + b;
-        const TFitted original = FitTo(c.Id, false, base);
-        const TFitted copy = FitTo(c.Id, false, values);
+        const TFitted original = FitTo(c.Id, c.FixedLocation, base);
+        const TFitted copy = FitTo(c.Id, c.FixedLocation, values);
         ASSERT_TRUE(original.Ok);
         ASSERT_TRUE(copy.Ok);
         const double expected = original.LogLik - static_cast<double>(base.size()) * std::log(c.A);
