@@ -224,11 +224,15 @@ void TDistDagum::DefaultParams()
     Lower = 0.0;
 }
 
-void TDistDagum::InitialEstimate(TData&)
+// With k = alpha = 1 the median lies beta above the location: the search starts on the sample's
+// median, whatever its units (on its largest value where half of it sits on the location).
+void TDistDagum::InitialEstimate(TData& sample)
 {
     K = 1.0;
     Alpha = 1.0;
-    Beta = 1.0;
+    const double median = sample.GetStat(scMedian) - Lower;
+    const double top = sample.Max() - Lower;
+    Beta = median > 0.0 ? median : top > 0.0 ? top : 1.0;
 }
 
 // The power-function limit is tried with the location where it ends: a free location next to the

@@ -1,5 +1,5 @@
 // The Dagum family: shapes k and alpha, scale beta and location gamma, fitted by maximum
-// likelihood from k = alpha = beta = 1.
+// likelihood from k = alpha = 1 with beta on the sample's median.
 #pragma once
 
 #include "distributions/DistFamily.h"
