@@ -390,7 +390,8 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"burr", "x &gt; &gamma;",
      "<p>F(x) = 1 &minus; (1 + z<sup>&alpha;</sup>)<sup>&minus;k</sup>, z = (x&minus;&gamma;)/&beta;</p>"
      "<p>f(x) = &alpha;k z<sup>&alpha;&minus;1</sup> / (&beta;(1 + z<sup>&alpha;</sup>)<sup>k+1</sup>)</p>",
-     "<p>k, &alpha; and &beta; start at 1; a Nelder&ndash;Mead search of the log-likelihood gives the fit. "
+     "<p>k and &alpha; start at 1 and &beta; at the sample&rsquo;s median above &gamma;, the median of "
+     "that start; a Nelder&ndash;Mead search of the log-likelihood gives the fit. "
      "When values lie on a fixed location, &alpha; stays at 1 and the search runs over k and &beta;.</p>"
      "<p>Besides a maximum inside, the likelihood can rise along a ridge on which k grows without bound "
      "with &beta;&middot;k<sup>&minus;1/&alpha;</sup> held, towards the Weibull distribution with shape "
@@ -398,7 +399,8 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"dagum", "x &gt; &gamma;",
      "<p>F(x) = (1 + z<sup>&minus;&alpha;</sup>)<sup>&minus;k</sup>, z = (x&minus;&gamma;)/&beta;</p>"
      "<p>f(x) = &alpha;k z<sup>&alpha;k&minus;1</sup> / (&beta;(1 + z<sup>&alpha;</sup>)<sup>k+1</sup>)</p>",
-     "<p>k, &alpha; and &beta; start at 1; a Nelder&ndash;Mead search of the log-likelihood gives the fit. "
+     "<p>k and &alpha; start at 1 and &beta; at the sample&rsquo;s median above &gamma;, the median of "
+     "that start; a Nelder&ndash;Mead search of the log-likelihood gives the fit. "
      "When values lie on a fixed location, k follows &alpha; (&alpha;k = 1) and the search runs over "
      "&alpha; and &beta;.</p>"
      "<p>Besides a maximum inside, the likelihood can rise along a ridge on which k grows without bound "
