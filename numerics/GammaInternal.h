@@ -1,5 +1,6 @@
-// Helpers private to the gamma kernels: the Stirling remainder of ln Gamma and a small
-// double-double arithmetic that carries large exponents exactly up to the final exp.
+// Helpers of the gamma kernels: the Stirling remainder of ln Gamma and a small double-double
+// arithmetic that carries large exponents exactly up to the final exp (the lognormal takes its
+// logarithm in two words too, where a tiny sigma multiplies the rounding of ln x).
 #pragma once
 
 #include <cmath>
