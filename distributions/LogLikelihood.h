@@ -154,3 +154,20 @@ void LocatedLogDensities(const TDistClass& dist, double location, const TLogDens
         if (!(x[i] > location))
             lnf[i] = dist.LogPdf(x[i]);
 }
+
+// The negative log-likelihood of a family bounded below by `location` from two block forms for
+// distances from it (LocatedLogDensities): rounded(distance, lnf, count), which takes them as
+// rounded, or, where exactDistances, exact(distance, rest, lnf, count), which takes in their
+// rounding errors.
+template <class TDistClass, class TRounded, class TExact>
+double SumLocatedNegLogDensities(const TDistClass& dist, const TData& sample, double location, bool exactDistances,
+                                 const TRounded& rounded, const TExact& exact)
+{
+    if (exactDistances)
+        return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+            LocatedLogDensities(dist, location, exact, x, lnf, count);
+        });
+    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        LocatedLogDensities(dist, location, rounded, x, lnf, count);
+    });
+}

@@ -217,18 +217,11 @@ double TDistFrechet::SumNegLogLik(const TData& sample, bool exactDistances) cons
         for (std::size_t i = 0; i < count; ++i)
             lnf[i] = lnC + powerOfZ * lnz[i] - powerPart[i];
     };
-    if (exactDistances) {
-        const auto withRests = [&](const double* xp, const double* rest, double* lnf, std::size_t count) {
-            logDensity.template operator()<true>(xp, rest, lnf, count);
-        };
-        return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-            LocatedLogDensities(*this, Lower, withRests, x, lnf, count);
-        });
-    }
+    const auto withRests = [&](const double* xp, const double* rest, double* lnf, std::size_t count) {
+        logDensity.template operator()<true>(xp, rest, lnf, count);
+    };
     const auto roundedDistances = [&](const double* xp, double* lnf, std::size_t count) {
         logDensity.template operator()<false>(xp, nullptr, lnf, count);
     };
-    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-        LocatedLogDensities(*this, Lower, roundedDistances, x, lnf, count);
-    });
+    return SumLocatedNegLogDensities(*this, sample, Lower, exactDistances, roundedDistances, withRests);
 }

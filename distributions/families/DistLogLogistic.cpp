@@ -189,15 +189,8 @@ double TDistLogLogistic::SumNegLogLik(const TData& sample, bool exactDistances) 
                                          -(Alpha + 1.0));
     if (!ParamsValid() || !logDensity.Finite())
         return TDistBase::NegLogLik(sample);
-    if (exactDistances) {
-        const auto withRests = [&](const double* xp, const double* rest, double* lnf, std::size_t count) {
-            logDensity.Exact(xp, rest, lnf, count);
-        };
-        return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-            LocatedLogDensities(*this, Lower, withRests, x, lnf, count);
-        });
-    }
-    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
-    });
+    const auto withRests = [&](const double* xp, const double* rest, double* lnf, std::size_t count) {
+        logDensity.Exact(xp, rest, lnf, count);
+    };
+    return SumLocatedNegLogDensities(*this, sample, Lower, exactDistances, logDensity, withRests);
 }

@@ -179,48 +179,25 @@ double TDistWeibull::NegLogLik(const TData& sample) const
 {
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
-    const double lnBeta = std::log(Beta);
-    const double lnAlphaOverBeta = std::log(Alpha) - lnBeta;
-    // exact: whether rest holds the distances' rounding errors, or the distances are taken as
-    // rounded.
-    const auto logDensity = [&]<bool exact>(const double* y, const double* rest, double* lnf, std::size_t count) {
-        double q[LikelihoodBlock];
+    const TLnRatio lnZOf(Beta);
+    const double lnAlphaOverBeta = std::log(Alpha) - std::log(Beta);
+    // ln z from the quotient and its rounding (TLnRatio::Exact) even with the distances as rounded
+    // (rest 0): the shape multiplies both.
+    const auto withRests = [&](const double* y, const double* rest, double* lnf, std::size_t count) {
         double lnZ[LikelihoodBlock];
         double powerPart[LikelihoodBlock];
-        for (std::size_t i = 0; i < count; ++i) {
-            q[i] = y[i] / Beta;
-            lnZ[i] = q[i];
-        }
-        LogInPlace(lnZ, count);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (q[i] >= DBL_MIN && q[i] <= DBL_MAX) {
-                if constexpr (exact)
-                    lnZ[i] += (std::fma(-q[i], Beta, y[i]) + rest[i]) / y[i];
-                else
-                    lnZ[i] += std::fma(-q[i], Beta, y[i]) / y[i];
-            } else {
-                lnZ[i] = std::log(y[i]) - lnBeta;
-            }
+        lnZOf.Exact(y, rest, lnZ, count);
+        for (std::size_t i = 0; i < count; ++i)
             powerPart[i] = Alpha * lnZ[i];
-        }
         ExpInPlace(powerPart, count);
         for (std::size_t i = 0; i < count; ++i)
             lnf[i] = lnAlphaOverBeta + (Alpha - 1.0) * lnZ[i] - powerPart[i];
     };
-    if (Alpha > ExactDistanceShape) {
-        const auto exactDistances = [&](const double* y, const double* rest, double* lnf, std::size_t count) {
-            logDensity.template operator()<true>(y, rest, lnf, count);
-        };
-        return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-            LocatedLogDensities(*this, Lower, exactDistances, x, lnf, count);
-        });
-    }
     const auto roundedDistances = [&](const double* y, double* lnf, std::size_t count) {
-        logDensity.template operator()<false>(y, nullptr, lnf, count);
+        static constexpr double NoRests[LikelihoodBlock] = {};
+        withRests(y, NoRests, lnf, count);
     };
-    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-        LocatedLogDensities(*this, Lower, roundedDistances, x, lnf, count);
-    });
+    return SumLocatedNegLogDensities(*this, sample, Lower, Alpha > ExactDistanceShape, roundedDistances, withRests);
 }
 
 TPlotSums TDistWeibull::PlotEstimate(TData& sample)
