@@ -650,6 +650,26 @@ public:
     std::vector<int> Percents;
 };
 
+// A read of one long line or field grew memory by less than 6 MiB and reported progress at
+// least eight times between 0 and 100; read again with a cancel at the third question, it stops
+// there, before half the file, with no row.
+void ExpectProgressInsideAndCancelAtOnce(TDataImporter& importer, const TImportTextOptions& options,
+                                         const TLineProgress& progress, std::size_t fileSize)
+{
+    EXPECT_LT(progress.Growth, std::size_t{6} << 20);
+    EXPECT_GE(std::count_if(progress.Percents.begin(), progress.Percents.end(), [](int p) { return p > 0 && p < 100; }),
+              8);
+    TLineProgress cancelling;
+    cancelling.CancelAt = 3;
+    TSheet stopped;
+    const TTextPreviewResult canceled = BuildTextPreview(importer, options, stopped, {}, &cancelling);
+    EXPECT_TRUE(canceled.Canceled);
+    EXPECT_FALSE(canceled.Complete);
+    EXPECT_EQ(cancelling.Questions, 3);
+    EXPECT_LT(importer.BytesRead(), fileSize / 2);
+    EXPECT_EQ(canceled.Rows, 0);
+}
+
 // One line of 16 MiB without a line end before it: the sheet takes its first 16,384 fields and
 // the others are only counted, the line never held whole; the progress moves inside the line and
 // a cancel there stops the reading at once.
@@ -680,19 +700,7 @@ TEST_F(ImportTest, ALongLineIsReadInBoundedMemoryWithProgressAndCancel)
     EXPECT_EQ(sheet.CellText(SheetMaxColumns - 1, 0), "7");
     EXPECT_EQ(sheet.CellText(1, 1), "2");
     // The sheet, a block or two and the kept fields' bytes; the line alone is 16 MiB.
-    EXPECT_LT(progress.Growth, std::size_t{6} << 20);
-    EXPECT_GE(std::count_if(progress.Percents.begin(), progress.Percents.end(), [](int p) { return p > 0 && p < 100; }),
-              8);
-
-    TLineProgress cancelling;
-    cancelling.CancelAt = 3;
-    TSheet stopped;
-    const TTextPreviewResult canceled = BuildTextPreview(importer, options, stopped, {}, &cancelling);
-    EXPECT_TRUE(canceled.Canceled);
-    EXPECT_FALSE(canceled.Complete);
-    EXPECT_EQ(cancelling.Questions, 3);
-    EXPECT_LT(importer.BytesRead(), fileSize / 2);
-    EXPECT_EQ(canceled.Rows, 0);
+    ExpectProgressInsideAndCancelAtOnce(importer, options, progress, fileSize);
 }
 
 // One field of 16 MiB without a delimiter: the sheet takes what a table keeps of it, the field
@@ -720,19 +728,7 @@ TEST_F(ImportTest, ALongFieldIsReadInBoundedMemoryWithProgressAndCancel)
     EXPECT_EQ(sheet.CellText(0, 0), std::string(ImportFieldByteLimit, '7'));
     EXPECT_EQ(sheet.CellText(1, 1), "2");
     // The sheet and a block or two; the field alone is 16 MiB.
-    EXPECT_LT(progress.Growth, std::size_t{6} << 20);
-    EXPECT_GE(std::count_if(progress.Percents.begin(), progress.Percents.end(), [](int p) { return p > 0 && p < 100; }),
-              8);
-
-    TLineProgress cancelling;
-    cancelling.CancelAt = 3;
-    TSheet stopped;
-    const TTextPreviewResult canceled = BuildTextPreview(importer, options, stopped, {}, &cancelling);
-    EXPECT_TRUE(canceled.Canceled);
-    EXPECT_FALSE(canceled.Complete);
-    EXPECT_EQ(cancelling.Questions, 3);
-    EXPECT_LT(importer.BytesRead(), fileSize / 2);
-    EXPECT_EQ(canceled.Rows, 0);
+    ExpectProgressInsideAndCancelAtOnce(importer, options, progress, fileSize);
 }
 
 // Makes every further read of the open file at path fail, as a disk error would: the descriptor
