@@ -10,6 +10,7 @@
 #include "addin32/Export.h"
 #include "hosted/ExcelCall.h"
 #include "hosted/SampleRefusal.h"
+#include "platform/xll/SheetArea.h"
 #include "platform/xll/XlFramework.h"
 #include "services/LangDef.h"
 #include "services/Shell.h"
@@ -22,8 +23,7 @@ constexpr int DialogRows = 12;
 constexpr int DialogColumns = 7;
 constexpr int ValueColumn = 6;
 constexpr int OkItem = 9;
-// Rows of a worksheet before version 12, and the chunks in which ranges are read.
-constexpr int LastRowBefore12 = 65535;
+// The chunks in which ranges are read.
 constexpr int ChunkFrom12 = 250000;
 constexpr int ChunkBefore12 = 50000;
 constexpr std::size_t MaxGetValueAnswer = 254;
@@ -273,18 +273,14 @@ bool RunCompanionForm(TDataRequest& request, TData& sample)
 bool ReadArea(const std::string& text, TXlArea& area, bool& refused)
 {
     refused = false;
+    const bool a1 = A1Style();
     XLOPER12 reference{};
-    if (excelCall(xlfTextref, &reference, 2, TempStr12(Utf8ToUtf16(text)), TempBool12(A1Style())) != xlretSuccess)
+    if (excelCall(xlfTextref, &reference, 2, TempStr12(Utf8ToUtf16(text)), TempBool12(a1)) != xlretSuccess)
         return false;
     const std::uint32_t type = reference.xltype & xltypeBasicMask;
     if (type == xltypeSRef) {
         area.Ref = reference.val.sref.ref;
         area.Sheet = 0;
-        // Before version 12 a whole column comes back short: it ends in the sheet's last row. Only
-        // the cells count, not a sheet name that holds the row letter.
-        const std::string cells = text.substr(text.rfind('!') == std::string::npos ? 0 : text.rfind('!') + 1);
-        if (!isExcel12 && cells.find(rowLetter) == std::string::npos)
-            area.Ref.rwLast = LastRowBefore12;
     } else if (type == xltypeRef && reference.val.mref.lpmref != nullptr && reference.val.mref.lpmref->count == 1) {
         // The sheet that the text names is read, not the same rows of the current one.
         area.Ref = reference.val.mref.lpmref->reftbl[0];
@@ -293,7 +289,8 @@ bool ReadArea(const std::string& text, TXlArea& area, bool& refused)
         refused = true;
     }
     excelFree(&reference);
-    if (!refused && (area.Ref.colFirst != area.Ref.colLast || !excelOnSheet(area.Ref)))
+    if (!refused && (!FitToSheet(text, a1, rowLetter, SheetSizeOfVersion(excelVersion()), area.Ref) ||
+                     area.Ref.colFirst != area.Ref.colLast))
         refused = true;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "addin64/Addin64.h"
 #include "addin64/XlHelpers.h"
 #include "hosted/CompanionForm.h"
+#include "platform/xll/SheetArea.h"
 #include "platform/xll/XlFramework.h"
 
 namespace QuorvaneXL64 {
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int ChunkFrom12 = 250000;
 constexpr int ChunkBefore12 = 50000;
-constexpr int LastRowBefore12 = 65535;
 constexpr int MinSampleSize = 5;
 constexpr std::size_t MaxGetValueAnswer = 254;
 
@@ -137,12 +137,8 @@ int ConvertRange(const std::string& text, TXlArea& area)
         usable = true;
     }
     excelFree(&reference);
-    // Hosts before version 12 answer a whole column short: it runs to the oldest sheets' last row.
-    // The texts are in A1 style, so a whole column is one without a row number.
-    if (usable && type == xltypeSRef && xlVer12 == 0 && text.size() > 1 &&
-        text.find(rowCharacter, 1) == std::string::npos && text.find_first_of("0123456789") == std::string::npos)
-        area.Ref.rwLast = LastRowBefore12;
-    return usable && area.Ref.colFirst == area.Ref.colLast && excelOnSheet(area.Ref) ? 0 : 2;
+    usable = usable && FitToSheet(text, true, rowCharacter, SheetSizeOfVersion(excelVersion()), area.Ref);
+    return usable && area.Ref.colFirst == area.Ref.colLast ? 0 : 2;
 }
 
 const XLOPER12* Cell(const XLOPER12& values, int i)

@@ -5,6 +5,7 @@
 
 #include "numerics/NumError.h"
 #include "platform/com/Com.h"
+#include "platform/xll/SheetArea.h"
 #include "platform/xll/XlFramework.h"
 
 namespace QuorvaneXL64 {
@@ -40,7 +41,7 @@ XLOPER* ResultValueError()
 
 int excelMaxCols()
 {
-    return excelVersion() >= 12 ? 16384 : 256;
+    return SheetSizeOfVersion(excelVersion()).Columns;
 }
 
 std::string AStringToPascal(std::string_view text)

@@ -10,6 +10,7 @@
 
 #include "services/ReaderLimits.h"
 #include "tests/hosts/xlhost/Addin64Test.h"
+#include "tests/hosts/xlhost/EdgeSheet.h"
 
 namespace {
 
@@ -295,6 +296,63 @@ TEST_F(TCommandsTest, RangesBeyondTheSheetAreRefusedUnread)
             // A refusal shows the form again, and no row of the answer was asked for.
             EXPECT_EQ(host.UdfCalls.size(), c.Read ? 1u : 2u);
             EXPECT_EQ(host.CoercedAreas.empty(), !c.Read);
+        }
+    }
+}
+
+TEST_F(TCommandsTest, EveryFormOfAReferenceReadsTheSameCells)
+{
+    struct TCase {
+        int Version;
+        std::string Range;
+        TColumnCells Read;
+    };
+    const TColumnCells small{EdgeColumn, 0, LastRowBefore12};
+    const TColumnCells large{EdgeColumn, 0, LastRowFrom12};
+    const TColumnCells none;
+    // The texts are in A1 style on every version. A whole row is never one column, and a column or
+    // row past the sheet's last is refused unread.
+    const TCase cases[] = {
+        {11, "C:C", small},
+        {11, "Sheet1!C:C", small},
+        {11, "Sheet1!$C:$C", small},
+        {11, "$C$1:$C$65536", small},
+        {11, "IV:IV", {LastColumnBefore12, 0, LastRowBefore12}},
+        {11, "Sheet1!C65532:C65536", {EdgeColumn, LastRowBefore12 - 4, LastRowBefore12}},
+        {11, "1:1", none},
+        {11, "IW1", none},
+        {11, "IW1:IW5", none},
+        {11, "C65537", none},
+        {11, "Sheet1!C65532:C65537", none},
+        {12, "Sheet1!$C:$C", large},
+        {12, "XFD:XFD", {LastColumnFrom12, 0, LastRowFrom12}},
+        {12, "$1:$1", none},
+        {12, "XFE1:XFE10", none},
+        {15, "C:C", large},
+        {15, "Sheet1!C1:C5", {EdgeColumn, 0, 4}},
+        {15, "C16383:C16387", {EdgeColumn, 16382, 16386}},
+        {15, "Sheet1!$XFD$1:$XFD$5", {LastColumnFrom12, 0, 4}},
+        {15, "Sheet1!XFE:XFE", none},
+        {15, "C1048577", none},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Version) + " " + c.Range);
+        TXlHost& host = Open(c.Version);
+        FakeServer().Calls.clear();
+        FakeServer().FitSample.clear();
+        FillEdges(host.ActiveSheet());
+        Answers({"1<*/>1<*/>1<*/>" + c.Range + "<*/>", "0<*/>1<*/>1<*/><*/>"});
+        host.CoercedAreas.clear();
+        EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+        EXPECT_EQ(CellsRead(host.CoercedAreas), c.Read);
+        if (c.Read == none) {
+            EXPECT_TRUE(FitCalls().empty());
+            EXPECT_EQ(Messages(),
+                      std::vector<std::string>{"Sample data: Please specify a single-column rectangular range of cells."});
+        } else {
+            EXPECT_EQ(FitCalls().size(), 1u);
+            EXPECT_EQ(FakeServer().FitSample, NumbersIn(host.ActiveSheet(), c.Read));
+            EXPECT_TRUE(Messages().empty());
         }
     }
 }

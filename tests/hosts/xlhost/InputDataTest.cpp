@@ -5,6 +5,7 @@
 #include "addin32/AddinWindows.h"
 #include "services/Settings.h"
 #include "services/Shell.h"
+#include "tests/hosts/xlhost/EdgeSheet.h"
 #include "tests/hosts/xlhost/WindowsTest.h"
 #include "tests/hosts/xlhost/XlHost.h"
 
@@ -266,6 +267,70 @@ TEST_F(InputData, RangesAreReadInTheHostsStyleAndOnlyOnItsSheets)
         // A refusal shows the form again.
         EXPECT_EQ(host.UdfCalls.size(), c.Read ? 1u : 2u);
         EXPECT_TRUE(c.Read || host.CoercedAreas.empty());
+        EXPECT_EQ(host.OutstandingAllocations(), 0u);
+    }
+}
+
+TEST_F(InputData, EveryFormOfAReferenceReadsTheSameCells)
+{
+    const std::string refused = "Sample data: Please specify a single-column rectangular range of cells.";
+    struct TCase {
+        int Version;
+        std::string Range;
+        TColumnCells Read;
+    };
+    const TColumnCells small{EdgeColumn, 0, LastRowBefore12};
+    const TColumnCells large{EdgeColumn, 0, LastRowFrom12};
+    const TColumnCells none;
+    // Before version 15 the host reads the texts in R1C1 style, from 15 on in A1 style. A whole row
+    // is never one column, and a column or row past the sheet's last is refused unread.
+    const TCase cases[] = {
+        {11, "C3", small},
+        {11, "Sheet1!C3", small},
+        {11, "C3:C3", small},
+        {11, "Sheet1!R1C3:R65536C3", small},
+        {11, "R65532C3:R65536C3", {EdgeColumn, LastRowBefore12 - 4, LastRowBefore12}},
+        {11, "C256", {LastColumnBefore12, 0, LastRowBefore12}},
+        {11, "Sheet1!R1C256:R5C256", {LastColumnBefore12, 0, 4}},
+        {11, "R1", none},
+        {11, "C257", none},
+        {11, "R1C257:R5C257", none},
+        {11, "R65532C3:R65537C3", none},
+        {11, "Sheet1!C65537", none},
+        {12, "C3", large},
+        {12, "Sheet1!C3", large},
+        {12, "Sheet1!R1048572C3:R1048576C3", {EdgeColumn, LastRowFrom12 - 4, LastRowFrom12}},
+        {12, "R1C16384:R5C16384", {LastColumnFrom12, 0, 4}},
+        {12, "R1:R1", none},
+        {12, "C16385", none},
+        {12, "R1048577C3", none},
+        {15, "C:C", large},
+        {15, "Sheet1!$C:$C", large},
+        {15, "Sheet1!C1:C5", {EdgeColumn, 0, 4}},
+        {15, "$C$16383:$C$16387", {EdgeColumn, 16382, 16386}},
+        {15, "XFD1:XFD5", {LastColumnFrom12, 0, 4}},
+        {15, "1:1", none},
+        {15, "Sheet1!$1:$1", none},
+        {15, "XFE1:XFE10", none},
+        {15, "Sheet1!XFE:XFE", none},
+        {15, "C1048572:C1048577", none},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Version) + " " + c.Range);
+        TXlHost& host = Open(c.Version);
+        windows = TFitWindows();
+        FillEdges(host.ActiveSheet());
+        ScriptForm(host, {"1<*/>1<*/>1<*/>" + c.Range + "<*/>", "0<*/>1<*/>1<*/><*/>"});
+        EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
+        EXPECT_EQ(CellsRead(host.CoercedAreas), c.Read);
+        if (c.Read == none) {
+            EXPECT_TRUE(windows.Samples.empty());
+            EXPECT_EQ(windows.Messages, std::vector<std::string>{refused});
+        } else {
+            ASSERT_EQ(windows.Samples.size(), 1u);
+            EXPECT_EQ(windows.Samples[0].Values, NumbersIn(host.ActiveSheet(), c.Read));
+            EXPECT_TRUE(windows.Messages.empty());
+        }
         EXPECT_EQ(host.OutstandingAllocations(), 0u);
     }
 }

@@ -432,72 +432,74 @@ std::optional<THostValue> TXlHost::TextReference(const std::string& text, bool a
         if (sheetId == 0)
             return std::nullopt;
     }
-    // Digits of a row or column number: at most seven, so the number stays an int.
-    const auto isNumber = [](const std::string& digits) {
-        return !digits.empty() && digits.size() <= 7 && digits.find_first_not_of("0123456789") == std::string::npos;
+    // One end of a reference: a cell, or a whole column or row (its other coordinate -1).
+    struct TEnd {
+        int Row = -1;
+        int Column = -1;
     };
-    auto parseCell = [&](const std::string& part, int& row, int& column) {
-        std::size_t i = 0;
-        if (a1) {
-            if (i < part.size() && part[i] == '$')
-                ++i;
-            column = 0;
-            const std::size_t start = i;
-            // A sheet is at most three letters wide; a longer run is a name, not a column.
-            while (i < part.size() && std::isalpha(static_cast<unsigned char>(part[i]))) {
-                if (i - start == 3)
-                    return false;
-                column = column * 26 + (std::toupper(static_cast<unsigned char>(part[i++])) - 'A' + 1);
-            }
-            if (i == start)
-                return false;
-            --column;
-            if (i < part.size() && part[i] == '$')
-                ++i;
-            const std::string digits = part.substr(i);
-            if (!isNumber(digits))
-                return false;
-            row = std::stoi(digits) - 1;
-            return row >= 0;
+    // Digits of a row or column number: at most seven, so the number stays an int.
+    const auto number = [](const std::string& digits) {
+        const bool valid = !digits.empty() && digits.size() <= 7 &&
+                           digits.find_first_not_of("0123456789") == std::string::npos && std::stoi(digits) > 0;
+        return valid ? std::stoi(digits) - 1 : -2;
+    };
+    auto parseA1 = [&](const std::string& part) -> std::optional<TEnd> {
+        std::size_t i = part.rfind('$', 0) == 0 ? 1 : 0;
+        const std::size_t start = i;
+        int column = 0;
+        // A sheet is at most three letters wide; a longer run is a name, not a column.
+        while (i < part.size() && std::isalpha(static_cast<unsigned char>(part[i]))) {
+            if (i - start == 3)
+                return std::nullopt;
+            column = column * 26 + (std::toupper(static_cast<unsigned char>(part[i++])) - 'A' + 1);
         }
-        if (part.compare(0, RowLetter.size(), RowLetter) != 0) {
-            // A whole column. Hosts before version 12 answer it as short as their oldest sheets.
-            const std::string digits = part.compare(0, ColumnLetter.size(), ColumnLetter) == 0
-                                           ? part.substr(ColumnLetter.size()) : std::string();
-            if (!isNumber(digits))
-                return false;
-            column = std::stoi(digits) - 1;
-            row = -1;
-            return column >= 0;
+        const bool hasColumn = i > start;
+        if (hasColumn && i < part.size() && part[i] == '$')
+            ++i;
+        const std::string digits = part.substr(i);
+        if (digits.empty())
+            return hasColumn ? std::optional<TEnd>(TEnd{-1, column - 1}) : std::nullopt;
+        const int row = number(digits);
+        return row >= 0 ? std::optional<TEnd>(TEnd{row, hasColumn ? column - 1 : -1}) : std::nullopt;
+    };
+    auto parseR1C1 = [&](const std::string& part) -> std::optional<TEnd> {
+        TEnd end;
+        std::string columnPart = part;
+        if (part.compare(0, RowLetter.size(), RowLetter) == 0) {
+            const auto columnAt = part.find(ColumnLetter, RowLetter.size());
+            end.Row = number(part.substr(RowLetter.size(), columnAt - RowLetter.size()));
+            if (end.Row < 0)
+                return std::nullopt;
+            if (columnAt == std::string::npos)
+                return end;
+            columnPart = part.substr(columnAt);
         }
-        const auto columnAt = part.find(ColumnLetter, RowLetter.size());
-        if (columnAt == std::string::npos)
-            return false;
-        const std::string rowDigits = part.substr(RowLetter.size(), columnAt - RowLetter.size());
-        const std::string columnDigits = part.substr(columnAt + ColumnLetter.size());
-        if (!isNumber(rowDigits) || !isNumber(columnDigits))
-            return false;
-        row = std::stoi(rowDigits) - 1;
-        column = std::stoi(columnDigits) - 1;
-        return row >= 0 && column >= 0;
+        if (columnPart.compare(0, ColumnLetter.size(), ColumnLetter) != 0)
+            return std::nullopt;
+        end.Column = number(columnPart.substr(ColumnLetter.size()));
+        return end.Column >= 0 ? std::optional<TEnd>(end) : std::nullopt;
     };
     const auto colon = rest.find(':');
-    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-    if (!parseCell(rest.substr(0, colon), r1, c1))
+    const std::optional<TEnd> first = a1 ? parseA1(rest.substr(0, colon)) : parseR1C1(rest.substr(0, colon));
+    const std::optional<TEnd> second =
+        colon == std::string::npos ? first : a1 ? parseA1(rest.substr(colon + 1)) : parseR1C1(rest.substr(colon + 1));
+    if (!first || !second || (first->Row < 0) != (second->Row < 0) || (first->Column < 0) != (second->Column < 0))
         return std::nullopt;
-    if (r1 < 0) {
-        if (colon != std::string::npos)
-            return std::nullopt;
-        r1 = 0;
-        r2 = Version >= 12 ? 1048575 : 16383;
-        c2 = c1;
-    } else if (colon == std::string::npos) {
-        r2 = r1;
-        c2 = c1;
-    } else if (!parseCell(rest.substr(colon + 1), r2, c2)) {
+    // In A1 style a column or a row stands alone only as a range: "C:C", "1:1".
+    if (a1 && colon == std::string::npos && (first->Row < 0 || first->Column < 0))
         return std::nullopt;
-    }
-    return THostValue::Reference(sheetId, XLREF12{std::min(r1, r2), std::max(r1, r2), std::min(c1, c2), std::max(c1, c2)});
+    XLREF12 area{std::min(first->Row, second->Row), std::max(first->Row, second->Row),
+                 std::min(first->Column, second->Column), std::max(first->Column, second->Column)};
+    // Hosts before version 12 answer a whole column as short as their oldest sheets.
+    if (first->Row < 0)
+        area = {0, Version >= 12 ? 1048575 : 16383, area.colFirst, area.colLast};
+    if (first->Column < 0)
+        area = {area.rwFirst, area.rwLast, 0, Version >= 12 ? 16383 : 255};
+    // From version 12 the host answers cells past its sheet's edge as they are written; before, its
+    // answer travels in the byte form, whose rows and columns end where the sheet ends.
+    if (Version < 12 && (area.rwLast > 65535 || area.colLast > 255))
+        return std::nullopt;
+    return THostValue::Reference(sheetId, area);
 }
 
 // ----------------------------------------------------------------------------------------------
