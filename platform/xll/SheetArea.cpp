@@ -1,6 +1,6 @@
 #include "platform/xll/SheetArea.h"
 
-#include <cctype>
+#include <algorithm>
 
 namespace {
 
@@ -10,24 +10,22 @@ constexpr int FirstVersionOfLargeSheets = 12;
 // Columns of an A1 text are at most three letters wide on every sheet.
 constexpr std::size_t MaxColumnLetters = 3;
 
+// Letters of references are ASCII, whatever the process's locale says of other bytes.
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 char Lower(char c)
 {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Hosts take R1C1 texts in either case.
 bool ContainsIgnoringCase(std::string_view text, std::string_view part)
 {
-    if (part.empty() || part.size() > text.size())
-        return false;
-    for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
-        std::size_t i = 0;
-        while (i < part.size() && Lower(text[at + i]) == Lower(part[i]))
-            ++i;
-        if (i == part.size())
-            return true;
-    }
-    return false;
+    const auto same = [](char a, char b) { return Lower(a) == Lower(b); };
+    return !part.empty() && std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
 }
 
 // "C", "$C" or "XFD": a column with no row.
@@ -38,7 +36,7 @@ bool IsA1Column(std::string_view part)
     if (part.empty() || part.size() > MaxColumnLetters)
         return false;
     for (char c : part)
-        if (!std::isalpha(static_cast<unsigned char>(c)))
+        if (!IsLetter(c))
             return false;
     return true;
 }

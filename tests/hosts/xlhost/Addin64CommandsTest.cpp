@@ -314,7 +314,7 @@ TEST_F(TCommandsTest, EveryFormOfAReferenceReadsTheSameCells)
     // row past the sheet's last is refused unread.
     const TCase cases[] = {
         {11, "C:C", small},
-        {11, "Sheet1!C:C", small},
+        {11, "Sheet1!c:c", small},
         {11, "Sheet1!$C:$C", small},
         {11, "$C$1:$C$65536", small},
         {11, "IV:IV", {LastColumnBefore12, 0, LastRowBefore12}},

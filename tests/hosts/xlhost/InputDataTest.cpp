@@ -290,6 +290,7 @@ TEST_F(InputData, EveryFormOfAReferenceReadsTheSameCells)
         {11, "C3:C3", small},
         {11, "Sheet1!R1C3:R65536C3", small},
         {11, "R65532C3:R65536C3", {EdgeColumn, LastRowBefore12 - 4, LastRowBefore12}},
+        {11, "r1c3:r5c3", {EdgeColumn, 0, 4}},
         {11, "C256", {LastColumnBefore12, 0, LastRowBefore12}},
         {11, "Sheet1!R1C256:R5C256", {LastColumnBefore12, 0, 4}},
         {11, "R1", none},

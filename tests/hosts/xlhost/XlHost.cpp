@@ -462,21 +462,30 @@ std::optional<THostValue> TXlHost::TextReference(const std::string& text, bool a
         const int row = number(digits);
         return row >= 0 ? std::optional<TEnd>(TEnd{row, hasColumn ? column - 1 : -1}) : std::nullopt;
     };
-    auto parseR1C1 = [&](const std::string& part) -> std::optional<TEnd> {
+    // R1C1 texts are taken in either case.
+    const auto upper = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string rowLetter = upper(RowLetter);
+    const std::string columnLetter = upper(ColumnLetter);
+    auto parseR1C1 = [&](const std::string& text) -> std::optional<TEnd> {
         TEnd end;
+        const std::string part = upper(text);
         std::string columnPart = part;
-        if (part.compare(0, RowLetter.size(), RowLetter) == 0) {
-            const auto columnAt = part.find(ColumnLetter, RowLetter.size());
-            end.Row = number(part.substr(RowLetter.size(), columnAt - RowLetter.size()));
+        if (part.compare(0, rowLetter.size(), rowLetter) == 0) {
+            const auto columnAt = part.find(columnLetter, rowLetter.size());
+            end.Row = number(part.substr(rowLetter.size(), columnAt - rowLetter.size()));
             if (end.Row < 0)
                 return std::nullopt;
             if (columnAt == std::string::npos)
                 return end;
             columnPart = part.substr(columnAt);
         }
-        if (columnPart.compare(0, ColumnLetter.size(), ColumnLetter) != 0)
+        if (columnPart.compare(0, columnLetter.size(), columnLetter) != 0)
             return std::nullopt;
-        end.Column = number(columnPart.substr(ColumnLetter.size()));
+        end.Column = number(columnPart.substr(columnLetter.size()));
         return end.Column >= 0 ? std::optional<TEnd>(end) : std::nullopt;
     };
     const auto colon = rest.find(':');
