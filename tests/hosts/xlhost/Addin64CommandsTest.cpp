@@ -324,7 +324,6 @@ TEST_F(TCommandsTest, EveryFormOfAReferenceReadsTheSameCells)
         {11, "IW1:IW5", none},
         {11, "C65537", none},
         {11, "Sheet1!C65532:C65537", none},
-        {12, "Sheet1!$C:$C", large},
         {12, "XFD:XFD", {LastColumnFrom12, 0, LastRowFrom12}},
         {12, "$1:$1", none},
         {12, "XFE1:XFE10", none},

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "tests/hosts/xlhost/XlHost.h"
 
@@ -34,9 +35,9 @@ bool CoerceTo(const THostValue& source, std::uint32_t target, THostValue& result
                 const auto at = sheet->Cells.find({row, column});
                 cells.push_back(at == sheet->Cells.end() ? THostValue() : at->second);
             }
-        const THostValue array = THostValue::Multi(r.rwLast - r.rwFirst + 1, r.colLast - r.colFirst + 1, cells);
+        THostValue array = THostValue::Multi(r.rwLast - r.rwFirst + 1, r.colLast - r.colFirst + 1, std::move(cells));
         if ((target & xltypeMulti) != 0) {
-            result = array;
+            result = std::move(array);
             return true;
         }
         return CoerceTo(array.Items[0], target, result, host);
