@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/xll/SheetArea.h"
 #include "platform/xll/XlFramework.h"
 
 bool isExcel12 = false;
@@ -37,12 +38,7 @@ int excelVersion()
 
 int excelMaxRows()
 {
-    return excelVersion() >= 12 ? 1048576 : 65536;
-}
-
-bool excelOnSheet(const XLREF12& area)
-{
-    return area.rwFirst >= 0 && area.rwFirst <= area.rwLast && area.rwLast < excelMaxRows() && area.colFirst >= 0;
+    return SheetSizeOfVersion(excelVersion()).Rows;
 }
 
 int excelCallv(int xlfn, XLOPER12* result, int count, XLOPER12* operands[])

@@ -15,9 +15,6 @@ extern bool isExcel12;
 int excelVersion();
 // Rows of a worksheet: 1048576 from version 12, 65536 before.
 int excelMaxRows();
-// True for an area that lies on one of the host's sheets. The add-ins count the rows to read from
-// the host's answer, so an answer beyond the sheet is refused rather than read.
-bool excelOnSheet(const XLREF12& area);
 // One call with wide operands on any version: from version 12 passed on as they are, before
 // converted to byte operands and the result back. xlretFailed, calling nothing and leaving the
 // result untouched, when an operand cannot be converted.
