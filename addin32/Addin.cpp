@@ -16,8 +16,9 @@
 #include "hosted/ExcelOle.h"
 #include "numerics/MersenneTwister.h"
 #include "platform/xll/XlFramework.h"
+#include "services/GeneralOptions.h"
 #include "services/LangDef.h"
-#include "services/NumberTexts.h"
+#include "services/SettingsKeys.h"
 #include "services/Shell.h"
 
 TAddinTexts AddinTexts;
@@ -168,11 +169,10 @@ bool AttachAddin()
     applyLang();
     SeedRandom(0);
     FindHostWindow();
-    TGeneralOptionValues values;
-    if (AddinWindows().Create(values)) {
-        ExportDelimiter = values.Delimiter;
-        OutputPrecision = values.Precision;
-    }
+    SetSettingsKeys(AddinSettingsKey);
+    // With or without windows, the numbers are written as the user chose in the options.
+    ApplySavedGeneralOptions(KeyGeneral);
+    AddinWindows().Create();
     return true;
 }
 
@@ -293,11 +293,9 @@ QV_XLL_EXPORT int qvCmdOptionsGeneral()
 {
     return RunCommand([] {
         updateAppHandle();
-        TGeneralOptionValues values;
-        if (AddinWindows().ShowGeneralOptions(values)) {
-            ExportDelimiter = values.Delimiter;
-            OutputPrecision = values.Precision;
-        }
+        TGeneralOptions options;
+        if (AddinWindows().ShowGeneralOptions(options))
+            options.Apply();
     });
 }
 

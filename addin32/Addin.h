@@ -38,6 +38,9 @@ extern std::string rowLetter;
 extern char AddinDecimalSeparator;
 // The add-in's name for the host's add-in manager, byte-counted.
 extern const std::string addinName;
+// The add-in keeps its options under a key of its own; only the language is read from the
+// program's key.
+inline constexpr const char* AddinSettingsKey = "\\Software\\Halcyra\\QuorvaneXL";
 
 // The object whose methods the engine's windows call for help, enabling, export and printing.
 class TEventHandler final : public THostedEvents {

@@ -55,13 +55,13 @@ void FreeForm(TForm*& form)
 
 class TQtAddinWindows final : public TAddinWindows {
 public:
-    bool Create(TGeneralOptionValues& values) override;
+    bool Create() override;
     void Destroy() override;
     void SetOwner(std::intptr_t hostWindow) override { HostWindow = hostWindow; }
     void ShowViewer() override;
     void ShowRandomNumbers(TWorksheetOutput& output) override;
     void ShowFittingOptions() override;
-    bool ShowGeneralOptions(TGeneralOptionValues& values) override;
+    bool ShowGeneralOptions(TGeneralOptions& options) override;
     void ShowAbout() override;
     void CloseFitWindow() override;
     bool FitWindowExists() override { return fFitMain != nullptr; }
@@ -85,7 +85,7 @@ private:
     TCommandSheetOutput SheetOutput;
 };
 
-bool TQtAddinWindows::Create(TGeneralOptionValues& values)
+bool TQtAddinWindows::Create()
 {
     if (Created || !StartHostedApplication("QuorvaneXL"))
         return false;
@@ -96,9 +96,8 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
     LoadSharedTexts();
     GlobalProgress = new TProgrBar;
     fDataModule = new TfDataModule;
-    // The add-in keeps its options under a key of its own; only the language is read from the
-    // program's key.
-    SetSettingsKeys("\\Software\\Halcyra\\QuorvaneXL");
+    // The data module set the program's keys.
+    SetSettingsKeys(AddinSettingsKey);
     Shell = new TQtDesktopShell(HelpFileName);
     Shell->OnHelpRequest = [](int id) { eventHandler.AppHelp(0, id); };
     SetDesktopShell(Shell);
@@ -119,9 +118,6 @@ bool TQtAddinWindows::Create(TGeneralOptionValues& values)
     fRand->Progress = GlobalProgress;
     fRand->Worksheets = &SheetOutput;
     fRand->ApplyLanguage();
-
-    values.Delimiter = fGeneralOpt->GetDelimiter();
-    values.Precision = fGeneralOpt->GetPrecision();
     return true;
 }
 
@@ -197,12 +193,11 @@ void TQtAddinWindows::ShowFittingOptions()
         fFitOpt->ShowDialog();
 }
 
-bool TQtAddinWindows::ShowGeneralOptions(TGeneralOptionValues& values)
+bool TQtAddinWindows::ShowGeneralOptions(TGeneralOptions& options)
 {
     if (!fGeneralOpt || fGeneralOpt->ShowModal() != QDialog::Accepted)
         return false;
-    values.Delimiter = fGeneralOpt->GetDelimiter();
-    values.Precision = fGeneralOpt->GetPrecision();
+    options = fGeneralOpt->Options();
     return true;
 }
 

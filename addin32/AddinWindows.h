@@ -7,19 +7,13 @@
 
 #include "addin32/SheetOutput.h"
 #include "distributions/Data.h"
-
-// The general options that the add-in copies into the export delimiter and output precision.
-struct TGeneralOptionValues {
-    char Delimiter = '\t';
-    int Precision = 0;
-};
+#include "services/GeneralOptions.h"
 
 class TAddinWindows {
 public:
     virtual ~TAddinWindows() = default;
-    // Creates the forms and the progress bar and wires their closures; answers the general
-    // options' current values when it has them.
-    virtual bool Create(TGeneralOptionValues& values) { (void)values; return false; }
+    // Creates the forms and the progress bar and wires their closures; false when it made none.
+    virtual bool Create() { return false; }
     // Frees what Create made. It runs when the host unloads the add-in, which may come after the
     // host's window system has gone; then it must leave the windows alone.
     virtual void Destroy() {}
@@ -30,8 +24,8 @@ public:
     // The random-number dialog, modal; its worksheet destinations write through output.
     virtual void ShowRandomNumbers(TWorksheetOutput& output) { (void)output; }
     virtual void ShowFittingOptions() {}
-    // True, with the chosen values, when the dialog closed with OK.
-    virtual bool ShowGeneralOptions(TGeneralOptionValues& values) { (void)values; return false; }
+    // True, with the chosen options, when the dialog closed with OK.
+    virtual bool ShowGeneralOptions(TGeneralOptions& options) { (void)options; return false; }
     virtual void ShowAbout() {}
     // Frees the fitting results window when it exists.
     virtual void CloseFitWindow() {}

@@ -59,7 +59,6 @@
 #include "services/FileUtils.h"
 #include "services/LangDef.h"
 #include "services/ProjectFile.h"
-#include "services/NumberTexts.h"
 #include "services/Settings.h"
 #include "services/Shell.h"
 #include "services/TextUtils.h"
@@ -604,10 +603,8 @@ void TfMain::WireCallbacks()
         fRand->OnHelpPage = help;
         fRand->Progress = GlobalProgress;
     }
-    if (fGeneralOpt) {
-        ExportDelimiter = fGeneralOpt->GetDelimiter();
-        OutputPrecision = fGeneralOpt->GetPrecision();
-    }
+    if (fGeneralOpt)
+        fGeneralOpt->Options().Apply();
 }
 
 // ---------------------------------------------------------------- helpers
@@ -1644,10 +1641,8 @@ void TfMain::ToolsDistViewExecute()
 
 void TfMain::OptionsGeneralExecute()
 {
-    if (fGeneralOpt && fGeneralOpt->ShowModal() == QDialog::Accepted) {
-        ExportDelimiter = fGeneralOpt->GetDelimiter();
-        OutputPrecision = fGeneralOpt->GetPrecision();
-    }
+    if (fGeneralOpt && fGeneralOpt->ShowModal() == QDialog::Accepted)
+        fGeneralOpt->Options().Apply();
 }
 
 void TfMain::OptionsFittingExecute()

@@ -2,8 +2,8 @@
 // unload.
 #pragma once
 
-// Loads the language files, selects the user's language and fills the texts; once per load.
-// Every exported function calls it first.
+// Loads the language files, selects the user's language, fills the texts and applies the saved
+// general options; once per load. Every exported function calls it first.
 void AttachLibrary();
 // At the host's unload: removes the caption translation, drops the language texts,
 // then finalises the windows with finalizeWindows. Nothing when the library is not attached or

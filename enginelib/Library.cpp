@@ -9,8 +9,10 @@
 #include "fitting/FitTexts.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/FuncHook.h"
+#include "services/GeneralOptions.h"
 #include "services/LangDef.h"
 #include "services/Resources.h"
+#include "services/SettingsKeys.h"
 #include "services/Tags.h"
 
 TLibraryTexts LibraryTexts;
@@ -74,6 +76,8 @@ void AttachLibrary()
     // The library follows the desktop program's language and never stores one itself.
     LangDef.RestoreLanguage(LanguageKey, LanguageValue);
     applyLang();
+    SetSettingsKeys(ProgramSettingsKey);
+    ApplySavedGeneralOptions(KeyGeneral);
 }
 
 void DetachLibrary(void (*finalizeWindows)())

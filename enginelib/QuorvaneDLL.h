@@ -10,13 +10,16 @@
  *    0  success
  *   -1  failure: an exception was caught, the host's data were refused, a text buffer is too
  *       small or a pointer is null, the function code is not supported, or a call that needs
- *       windows (qvSetAppHandle(0), qvInitialize, qvMessageInfo) found no window system
+ *       windows (qvSetAppHandle(0), qvInitialize, qvMessageInfo) found no window system that it
+ *       can start, or a host's own Qt application object that cannot hold windows
  *   -2  qvInitialize while the library is initialised
  *   -3  a command (qvFinalize, qvCmdFit ... qvCmdHelpAbout) before qvInitialize
  *   -7  qvCmdFit with fewer than five values
  *
- * Calling order: load the library (at its first call it reads the user's language from the
- * settings store, once, and never writes it back), optionally call the setters (any time, any
+ * Calling order: load the library (at its first call it reads the user's language and the saved
+ * general options from the settings store, once, and never writes the language back; the
+ * options' output precision applies to the texts with windows or without), optionally call the
+ * setters (any time, any
  * order), qvInitialize, any number of commands, fits, evaluations and text requests, qvFinalize,
  * unload. The setters, qvGetLangStr, qvMessageInfo, qvDistFit, qvDistFunc and qvGetDistFuncInfo
  * work without qvInitialize.
@@ -32,11 +35,16 @@
  *
  * Threads: call everything from the host's user-interface thread; the library creates no thread.
  * Windows are shown modally inside the calls that show them; a process without a Qt application
- * gets one from the library at the first call that needs it. The library makes one only where a
- * window system answers: QT_QPA_PLATFORM names a platform that needs no display server (such as
- * offscreen), or the X server of DISPLAY or the compositor of WAYLAND_DISPLAY accepts a
- * connection. Without one the calls that need windows answer -1 (the commands then -3, as
- * qvInitialize did not succeed) and every other call works.
+ * gets one from the library at the first call that needs it. The library makes one only on a
+ * platform that starts with a screen: the first candidate of QT_QPA_PLATFORM (read as Qt reads
+ * it: letter case does not count, blanks do) whose trial start gives one, or without it X11 where
+ * the X server of DISPLAY accepts a connection, else Wayland where the compositor of
+ * WAYLAND_DISPLAY does. Qt ends a process whose platform fails to start, so the trial start runs
+ * in a child process that the library forks, once per platform in the process, and waits for.
+ * A host that is itself a Qt program must have made a QApplication with a screen: under a
+ * QCoreApplication or a QGuiApplication no window can exist. Without a window system that way
+ * the calls that need windows answer -1 (the commands then -3, as qvInitialize did not succeed)
+ * and every other call works.
  *
  * Texts are UTF-8 strings ended by NUL; the library only writes into the host's buffers.
  * The ordinals of the Windows build become the order of the declarations below.
@@ -131,19 +139,21 @@ QV_API int qvCmdHelpAbout(void);
  *     distribution text ("Weibull(1.5; 2; 0)", numbers with the decimal separator of
  *     qvSetDecimalSeparator) or a message, cut to the whole UTF-8 characters that fit in
  *     outLength - 1 bytes and ended by NUL. -1 when out is null or outLength is below 1 (nothing
- *     is written then). The text writes each parameter at the output precision, rounded to
- *     nearest, except an end of the support: a lower end is rounded down and an upper end (or a
+ *     is written then). The text writes each parameter at the output precision (that of the
+ *     general options as the desktop program or qvCmdOptionsGeneral saved them, 5 significant
+ *     digits until one saves another), rounded to nearest, except an end of the support: a lower end is rounded down and an upper end (or a
  *     width from the lower end as written) up, so that the text holds every value of the sample
  *     it was fitted to. Where an end is made by several parameters (the upper end of a
  *     generalized Pareto with a negative shape), the distribution read back from the text must
  *     hold the whole support of the fitted one: the fewest of the other parameters are rounded
  *     the other way; where no such choice holds it, the parameters that place an end take one
- *     more digit at a time, then all parameters do, up to 17 significant digits (the texts at
- *     the output precision are written if even those cannot hold it). Where the distribution
- *     read back from the text gives the sample a mean log-likelihood more than 0.001 per value
- *     below the fitted one, the one parameter that holds it with the fewest extra digits takes
- *     them, or else all parameters take one more digit at a time, up to 17. Whole
- *     parameters (counts, populations) are written as whole numbers at any size. */
+ *     more digit at a time, then all parameters do, up to 17 significant digits. Where the
+ *     distribution read back from the text gives the sample a mean log-likelihood more than
+ *     0.001 per value below the fitted one, the one parameter that holds it with the fewest
+ *     extra digits takes them, or else all parameters take one more digit at a time, up to 17.
+ *     Where no text of up to 17 significant digits holds both, each parameter is written as the
+ *     shortest text that reads back as its fitted value. Whole parameters (counts, populations)
+ *     are written as whole numbers at any size. */
 QV_API int qvDistFit(const char* shortCode, int count, double* data, const char* options, char* out,
                      int outLength);
 /* 32. One function of the distribution text ("Exp(1.5)") into *result: 3 mean, 6 variance,

@@ -17,7 +17,6 @@
 #include "numerics/MersenneTwister.h"
 #include "results/Fmfitopt.h"
 #include "results/Fmgraphopt.h"
-#include "services/NumberTexts.h"
 #include "services/Shell.h"
 #include "viewer/Fmdistdetails.h"
 #include "viewer/Fmdistgal.h"
@@ -234,8 +233,7 @@ int qvInitialize()
             qvSetAppHandle(0);
         CreateWindows();
         WireWindows();
-        ExportDelimiter = fGeneralOpt->GetDelimiter();
-        OutputPrecision = fGeneralOpt->GetPrecision();
+        fGeneralOpt->Options().Apply();
         Initialised = true;
         return 0;
     } catch (...) {
@@ -302,10 +300,8 @@ int qvCmdOptionsFitting()
 int qvCmdOptionsGeneral()
 {
     return RunCommand([] {
-        if (fGeneralOpt->ShowModal() == QDialog::Accepted) {
-            ExportDelimiter = fGeneralOpt->GetDelimiter();
-            OutputPrecision = fGeneralOpt->GetPrecision();
-        }
+        if (fGeneralOpt->ShowModal() == QDialog::Accepted)
+            fGeneralOpt->Options().Apply();
     });
 }
 

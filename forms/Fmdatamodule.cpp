@@ -207,7 +207,7 @@ TfDataModule::TfDataModule(QObject* owner)
 
 void TfDataModule::InitSettingsPaths()
 {
-    SetSettingsKeys("\\Software\\Halcyra\\Quorvane");
+    SetSettingsKeys(ProgramSettingsKey);
     HelpFileName = LocateHelpFolder();
     ChartExportFilter = MakeFilterEntry("JPEG", "*.jpeg; *.jpg") + "|" + MakeFilterEntry("BMP", "*.bmp") + "|" +
                         MakeFilterEntry("WMF", "*.wmf") + "|" + MakeFilterEntry("EMF", "*.emf");

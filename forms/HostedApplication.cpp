@@ -1,14 +1,23 @@
 #include "forms/HostedApplication.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -16,6 +25,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 
@@ -113,16 +123,101 @@ bool ConnectsToWayland(const std::string& display)
     return connected;
 }
 
+// The answer of a trial start that the child sends before it ends; a child that Qt ends sends
+// none.
+constexpr char StartedWithScreen = 'y';
+// How long a trial start may take: far beyond any start, so that only a child that hangs (a
+// display server that accepts and never answers) is given up.
+constexpr int TrialStartTimeoutMs = 20000;
+
+// Runs in the child: starts an application object on platform and tells answer whether it found
+// a screen. A start that fails ends the child through Qt, with a message or a crash that is no
+// business of the host: neither is shown nor dumped, nor handled by the host's own handlers.
+[[noreturn]] void TryStart(std::string platform, int answer)
+{
+    for (const int crash : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
+        std::signal(crash, SIG_DFL);
+    prctl(PR_SET_DUMPABLE, 0);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+    }
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    int argc = 3;
+    char* argv[] = {HostArgv0, PlatformOption, platform.data(), nullptr};
+    const QApplication application(argc, argv);
+    const char verdict = QGuiApplication::primaryScreen() != nullptr ? StartedWithScreen : 'n';
+    (void)!write(answer, &verdict, 1);
+    _exit(0);
+}
+
+// Qt cannot be asked whether a platform will start: it ends the process when the start fails.
+// A child process, forked while this one has no application object, tries it instead.
+bool StartsInChildProcess(const std::string& platform)
+{
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        TryStart(platform, channel[1]);
+    }
+    close(channel[1]);
+    bool started = false;
+    if (child > 0) {
+        pollfd answer{channel[0], POLLIN, 0};
+        int ready = 0;
+        do
+            ready = poll(&answer, 1, TrialStartTimeoutMs);
+        while (ready < 0 && errno == EINTR);
+        char verdict = 0;
+        started = ready > 0 && read(channel[0], &verdict, 1) == 1 && verdict == StartedWithScreen;
+        if (ready <= 0)
+            kill(child, SIGKILL);
+        // A host that reaps its children itself may have taken it already.
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    close(channel[0]);
+    return started;
+}
+
+// Each platform is tried once in the process: a start costs a child process.
+bool StartsOnce(const std::string& platform)
+{
+    static std::map<std::string, bool> verdicts;
+    const auto known = verdicts.find(platform);
+    if (known != verdicts.end())
+        return known->second;
+    const bool starts = StartsInChildProcess(platform);
+    verdicts.emplace(platform, starts);
+    return starts;
+}
+
+// The platform's name as Qt looks it up: letter case does not count.
+std::string PluginKey(std::string_view candidate)
+{
+    std::string name(candidate.substr(0, candidate.find(':')));
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
 bool CanStart(const THostedPlatformEnvironment& environment, std::string_view candidate)
 {
-    const std::string_view name = candidate.substr(0, candidate.find(':'));
-    if (name.empty())
+    // Qt skips empty candidates.
+    if (candidate.empty())
         return false;
-    if (name == "xcb")
-        return environment.XServerReachable(environment.Display);
-    if (name.starts_with("wayland"))
-        return environment.WaylandReachable(environment.WaylandDisplay);
-    return true;
+    const std::string name = PluginKey(candidate);
+    if (name == "xcb" && !environment.XServerReachable(environment.Display))
+        return false;
+    if (name.starts_with("wayland") && !environment.WaylandReachable(environment.WaylandDisplay))
+        return false;
+    return environment.Starts(std::string(candidate));
 }
 
 }  // namespace
@@ -130,13 +225,12 @@ bool CanStart(const THostedPlatformEnvironment& environment, std::string_view ca
 THostedPlatformEnvironment THostedPlatformEnvironment::OfProcess()
 {
     return {Environment("QT_QPA_PLATFORM"), Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"),
-            ConnectsToXServer, ConnectsToWayland};
+            ConnectsToXServer, ConnectsToWayland, StartsOnce};
 }
 
 std::string HostedPlatform(const THostedPlatformEnvironment& environment)
 {
     if (environment.QpaPlatform.empty()) {
-        // Qt's own choice on this system is X11; a Wayland compositor serves when no X server does.
         if (!environment.Display.empty() && CanStart(environment, "xcb"))
             return "xcb";
         if (!environment.WaylandDisplay.empty() && CanStart(environment, "wayland"))
@@ -158,15 +252,19 @@ bool StartHostedApplication(const char* name)
 {
     KeepQtLoaded();
     if (QCoreApplication* existing = QCoreApplication::instance()) {
+        // Widgets made under any other application object end the process; no form asks for a
+        // screen that does not exist.
+        if (qobject_cast<QApplication*>(existing) == nullptr || QGuiApplication::primaryScreen() == nullptr)
+            return false;
         Application = existing;
         return true;
     }
     if (Ours != nullptr)
         return false;
+    qstrncpy(HostArgv0, name, sizeof HostArgv0);
     PlatformName = HostedPlatform(THostedPlatformEnvironment::OfProcess());
     if (PlatformName.empty())
         return false;
-    qstrncpy(HostArgv0, name, sizeof HostArgv0);
     // Qt takes the arguments that it reads out of the list; a later start lays them anew.
     HostArgc = 3;
     HostArgv[1] = PlatformOption;
@@ -177,6 +275,12 @@ bool StartHostedApplication(const char* name)
     const std::string hostLocale = current != nullptr ? current : "C";
     Ours = new QApplication(HostArgc, HostArgv);
     std::setlocale(LC_ALL, hostLocale.c_str());
+    if (QGuiApplication::primaryScreen() == nullptr) {
+        // The screen of the trial start has gone since.
+        delete Ours;
+        Ours = nullptr;
+        return false;
+    }
     Application = Ours;
     // The host decides when the process ends, never the last closed window.
     QApplication::setQuitOnLastWindowClosed(false);

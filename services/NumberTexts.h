@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-// Significant digits of every number shown in reports and result lists; the main window copies
-// it from the general options. Atomic, because worksheet functions read it on other threads; a
-// text that shows several numbers reads it once.
+// Significant digits of every number shown in reports and result lists; set from the general
+// options (TGeneralOptions::Apply). Atomic, because worksheet functions read it on other
+// threads; a text that shows several numbers reads it once.
 extern std::atomic<int> OutputPrecision;
-// Column delimiter of exported text; the main window copies it from the general options. Atomic
-// for the same reason; an export reads it once, so that its file has one delimiter throughout.
+// Column delimiter of exported text; set from the general options as well. Atomic for the same
+// reason; an export reads it once, so that its file has one delimiter throughout.
 extern std::atomic<char> ExportDelimiter;
 
 // Report numbers with p significant digits (p is held to 1..17): plain digits for whole values,

@@ -13,6 +13,7 @@ extern std::string KeyInterface;
 extern std::string KeyDistDetails;
 extern std::string KeyMainWindow;
 extern std::string KeyDistView;
-// Builds the key paths above under a product's key; the program's own is
-// "\\Software\\Halcyra\\Quorvane".
+// The desktop program's key, under which the engine library keeps its settings too.
+inline constexpr const char* ProgramSettingsKey = "\\Software\\Halcyra\\Quorvane";
+// Builds the key paths above under a product's key.
 void SetSettingsKeys(const std::string& productKey);

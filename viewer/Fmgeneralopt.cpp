@@ -75,7 +75,7 @@ void TfGeneralOpt::ApplyLanguage()
 
 char TfGeneralOpt::GetDelimiter() const
 {
-    return Controls().Delimiter();
+    return Options().Delimiter();
 }
 
 int TfGeneralOpt::GetPrecision() const
@@ -94,7 +94,7 @@ void TfGeneralOpt::SetPrecision(int precision)
     spinPrecision->setValue(precision);
 }
 
-TGeneralOptions TfGeneralOpt::Controls() const
+TGeneralOptions TfGeneralOpt::Options() const
 {
     TGeneralOptions options;
     options.DelimIndex = std::max(comboDelim->currentIndex(), 0);
@@ -110,14 +110,14 @@ void TfGeneralOpt::ShowOptions(const TGeneralOptions& options)
 
 void TfGeneralOpt::LoadSettings()
 {
-    TGeneralOptions options = Controls();
+    TGeneralOptions options = Options();
     options.Load(KeyGeneral);
     ShowOptions(options);
 }
 
 void TfGeneralOpt::SaveSettings()
 {
-    Controls().Save(KeyGeneral);
+    Options().Save(KeyGeneral);
 }
 
 void TfGeneralOpt::btnOkClick()

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "viewer/GeneralOptions.h"
+#include "services/GeneralOptions.h"
 
 class QComboBox;
 class QGroupBox;
@@ -24,6 +24,8 @@ public:
     int GetPrecision() const;
     void SelectDelimiter(char c);
     void SetPrecision(int precision);
+    // The options that the controls show.
+    TGeneralOptions Options() const;
     void LoadSettings();
     void SaveSettings();
     void btnOkClick();
@@ -41,7 +43,6 @@ protected:
 
 private:
     void ShowOptions(const TGeneralOptions& options);
-    TGeneralOptions Controls() const;
 
     QGroupBox *grpExport, *grpOutput;
     QLabel *lColDelim, *lPrecision;

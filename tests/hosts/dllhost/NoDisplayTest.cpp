@@ -1,23 +1,41 @@
-// A host without a window system, such as a script or a server that only computes: the library
-// answers the calls that need windows with their error and computes as always, and the process
-// ends normally. Each case runs in a fresh process of this host, without any display variable.
+// Hosts in which the library can show no window (a script or a server that only computes, a
+// platform that cannot start here, a Qt program without widgets): the library answers the calls
+// that need windows with their error and computes as always, and the process ends normally. The
+// numbers are written at the precision of the saved general options, with windows or without.
+// Each case runs in a fresh process of this host.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "DllHost.h"
+#include "services/Settings.h"
 #include "tests/common/Fixture.h"
+#include "tests/hosts/NoWindowHosts.h"
 
 namespace {
 
-void ForgetDisplays()
+// The user's saved precision, which the fitted texts below show: the rate 0.7722007... of the
+// sample at three digits.
+void SaveThreeDigits()
 {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("QT_QPA_PLATFORM");
+    RegWriteInteger("\\Software\\Halcyra\\Quorvane\\Common\\General", "precision", 3);
+}
+
+std::vector<double> Sample()
+{
+    return {0.42, 1.37, 0.88, 2.91, 0.15, 1.02, 0.67, 3.48, 1.76, 0.29};
+}
+
+std::string FitExp(TQvApi& api)
+{
+    std::vector<double> sample = Sample();
+    char text[128] = "";
+    const int code = api.qvDistFit("Exp", static_cast<int>(sample.size()), sample.data(), "gamma=0", text, sizeof text);
+    return "DistFit=" + std::to_string(code) + " " + text;
 }
 
 // "Exp(1.5)" at 0.7 from the reference table (case 0, code 15).
@@ -30,9 +48,10 @@ double ReferenceCdf()
 }
 
 // Every answer in one line, then an ordinary exit with the library unloaded.
-[[noreturn]] void CallEverythingWithoutDisplay()
+[[noreturn]] void CallEverything(const TNoWindowHost& host)
 {
-    ForgetDisplays();
+    SaveThreeDigits();
+    std::unique_ptr<QCoreApplication> application = BecomeHost(host);
     std::string line;
     {
         TDllLibrary library;
@@ -42,10 +61,7 @@ double ReferenceCdf()
         double value = 0;
         answer("DistFunc", api.qvDistFunc(15, "Exp(1.5)", 0.7, &value));
         line += RelativeError(value, ReferenceCdf()) < 1e-12 ? "value=reference " : "value=" + std::to_string(value) + " ";
-        double sample[] = {0.42, 1.37, 0.88, 2.91, 0.15, 1.02, 0.67, 3.48, 1.76, 0.29};
-        char text[128] = "";
-        answer("DistFit", api.qvDistFit("Exp", 10, sample, "gamma=0", text, sizeof text));
-        line += std::string(text).substr(0, 4) + " ";
+        line += FitExp(api) + " ";
         char caption[256] = "";
         answer("LangStr", api.qvGetLangStr("Common", "INV_OPTION", caption, sizeof caption));
 
@@ -53,9 +69,36 @@ double ReferenceCdf()
         answer("Initialize", api.qvInitialize());
         answer("MessageInfo", api.qvMessageInfo("text", 0));
         answer("CmdAbout", api.qvCmdHelpAbout());
-        answer("CmdFit", api.qvCmdFit(1, 1, 10, sample, nullptr));
+        std::vector<double> sample = Sample();
+        answer("CmdFit", api.qvCmdFit(1, 1, static_cast<int>(sample.size()), sample.data(), nullptr));
         answer("Finalize", api.qvFinalize());
         answer("SetAppHandle", api.qvSetAppHandle(42));
+    }
+    line += "Application=" + ProcessApplicationClass();
+    application.reset();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::exit(0);
+}
+
+// The fitted text from a host with or without a window system, before or after the windows.
+[[noreturn]] void FitWithSavedOptions(const char* platform, bool initialise)
+{
+    SaveThreeDigits();
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    if (platform != nullptr)
+        setenv("QT_QPA_PLATFORM", platform, 1);
+    else
+        unsetenv("QT_QPA_PLATFORM");
+    std::string line;
+    {
+        TDllLibrary library;
+        TQvApi& api = library.Api;
+        if (initialise)
+            line += "Initialize=" + std::to_string(api.qvInitialize()) + " ";
+        line += FitExp(api);
+        if (initialise)
+            api.qvFinalize();
     }
     std::fprintf(stderr, "%s\n", line.c_str());
     std::exit(0);
@@ -66,7 +109,32 @@ double ReferenceCdf()
 TEST(NoDisplay, WindowCallsAnswerTheirErrorAndComputingWorks)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(CallEverythingWithoutDisplay(), ::testing::ExitedWithCode(0),
-                "DistFunc=0 value=reference DistFit=0 Exp\\( LangStr=0 SetAppHandle0=-1 Initialize=-1 "
-                "MessageInfo=-1 CmdAbout=-3 CmdFit=-3 Finalize=-3 SetAppHandle=0");
+    for (const TNoWindowHost& host : NoWindowHosts) {
+        if (!host.CanBeMadeHere())
+            continue;
+        SCOPED_TRACE(host.Name);
+        EXPECT_EXIT(CallEverything(host), ::testing::ExitedWithCode(0),
+                    "DistFunc=0 value=reference DistFit=0 Exp\\(0\\.772\\) LangStr=0 SetAppHandle0=-1 Initialize=-1 "
+                    "MessageInfo=-1 CmdAbout=-3 CmdFit=-3 Finalize=-3 SetAppHandle=0 Application=" +
+                        host.ApplicationClass() + "\n");
+    }
+}
+
+TEST(NoDisplay, FittedTextsFollowTheSavedOptionsWithAndWithoutWindows)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct TCase {
+        const char* Platform;
+        bool Initialise;
+        const char* Line;
+    };
+    const TCase cases[] = {
+        {nullptr, false, "DistFit=0 Exp\\(0\\.772\\)\n"},
+        {"offscreen", false, "DistFit=0 Exp\\(0\\.772\\)\n"},
+        {"offscreen", true, "Initialize=0 DistFit=0 Exp\\(0\\.772\\)\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Platform != nullptr ? c.Platform : "no window system");
+        EXPECT_EXIT(FitWithSavedOptions(c.Platform, c.Initialise), ::testing::ExitedWithCode(0), c.Line);
+    }
 }

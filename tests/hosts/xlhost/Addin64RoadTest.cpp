@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <numeric>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include "platform/com/Registry.h"
+#include "tests/hosts/NoWindowHosts.h"
 #include "tests/hosts/xlhost/Addin64Test.h"
 
 namespace {
@@ -102,11 +104,13 @@ TEST_F(TRoadTest, SelectARangeFitAndTheResultsArrive)
     EXPECT_EQ(host.UdfCalls[0][3].Text, "Sheet1!$A$1:$A$20");
 }
 
-// A host process without a window system: the engine behind the server makes no application
-// object, the worksheet functions answer, the commands return, and the process ends normally.
-[[noreturn]] void CallEverythingWithoutDisplay(TXlHost& host, const std::vector<double>& sample)
+// A host process where the engine behind the server can show no window (NoWindowHosts.h): the
+// engine makes no application object, the worksheet functions answer, the commands return, and
+// the process ends normally.
+[[noreturn]] void CallEverythingWithoutWindows(TXlHost& host, const std::vector<double>& sample,
+                                               std::unique_ptr<QCoreApplication> application)
 {
-    std::string line = "Application=" + std::string(QApplication::instance() != nullptr ? "made" : "none") + " ";
+    std::string line = "Application=" + ProcessApplicationClass() + " ";
     const THostValue half = host.Call("DistCdf", {THostValue::String("Normal(1; 0)"), THostValue::Number(0)});
     line += "DistCdf=" + (half.Type == xltypeNum ? std::to_string(half.Num) : "type " + std::to_string(half.Type)) + " ";
     for (std::size_t i = 0; i < sample.size(); ++i)
@@ -117,25 +121,31 @@ TEST_F(TRoadTest, SelectARangeFitAndTheResultsArrive)
     };
     for (const char* command : {"qvCmdFit", "qvCmdAssist", "qvCmdHelpAbout"})
         line += std::string(command) + "=" + std::to_string(host.RunCommand(command).value_or(-100)) + " ";
-    line += "Application=" + std::string(QApplication::instance() != nullptr ? "made" : "none");
+    line += "Application=" + ProcessApplicationClass();
     host.AutoClose();
     host.Unload();
+    application.reset();
     std::fprintf(stderr, "%s\n", line.c_str());
     std::exit(0);
 }
 
-TEST_F(TRoadTest, WithoutADisplayTheFunctionsAnswerAndTheCommandsReturn)
+TEST_F(TRoadTest, WithoutWindowsTheFunctionsAnswerAndTheCommandsReturn)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            unsetenv("QT_QPA_PLATFORM");
-            CallEverythingWithoutDisplay(Open(), Sample());
-        },
-        ::testing::ExitedWithCode(0),
-        "Application=none DistCdf=0.500000 qvCmdFit=0 qvCmdAssist=0 qvCmdHelpAbout=0 Application=none");
+    for (const TNoWindowHost& noWindows : NoWindowHosts) {
+        if (!noWindows.CanBeMadeHere())
+            continue;
+        SCOPED_TRACE(noWindows.Name);
+        const std::string application = noWindows.ApplicationClass();
+        EXPECT_EXIT(
+            {
+                std::unique_ptr<QCoreApplication> made = BecomeHost(noWindows);
+                CallEverythingWithoutWindows(Open(), Sample(), std::move(made));
+            },
+            ::testing::ExitedWithCode(0),
+            "Application=" + application + " DistCdf=0.500000 qvCmdFit=0 qvCmdAssist=0 qvCmdHelpAbout=0 Application=" +
+                application + "\n");
+    }
 }
 
 }  // namespace

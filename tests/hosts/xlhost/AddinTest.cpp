@@ -365,10 +365,10 @@ public:
     void ShowViewer() override { Calls.push_back("viewer"); }
     void ShowRandomNumbers(TWorksheetOutput&) override { Calls.push_back("random"); }
     void ShowFittingOptions() override { Calls.push_back("fitting options"); }
-    bool ShowGeneralOptions(TGeneralOptionValues& values) override
+    bool ShowGeneralOptions(TGeneralOptions& options) override
     {
         Calls.push_back("general options");
-        values.Delimiter = ';';
+        options.SelectDelimiter(';');
         return GeneralOk;
     }
     void ShowAbout() override { throw std::runtime_error("a failing window"); }
@@ -422,7 +422,7 @@ TEST_F(AddinHost, AddInManagerAnswersTheNameOnlyForOne)
 class TLifeWindows : public TAddinWindows {
 public:
     std::vector<std::string> Calls;
-    bool Create(TGeneralOptionValues&) override
+    bool Create() override
     {
         Calls.push_back("create");
         return false;

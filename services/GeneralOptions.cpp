@@ -1,7 +1,8 @@
-#include "viewer/GeneralOptions.h"
+#include "services/GeneralOptions.h"
 
 #include <algorithm>
 
+#include "services/NumberTexts.h"
 #include "services/Settings.h"
 
 int DelimiterIndex(char c)
@@ -36,4 +37,17 @@ void TGeneralOptions::Save(const std::string& key) const
 {
     RegWriteString(key, "delimiter", std::string(1, Delimiter()));
     RegWriteInteger(key, "precision", Precision);
+}
+
+void TGeneralOptions::Apply() const
+{
+    ExportDelimiter = Delimiter();
+    OutputPrecision = Precision;
+}
+
+void ApplySavedGeneralOptions(const std::string& key)
+{
+    TGeneralOptions options;
+    options.Load(key);
+    options.Apply();
 }

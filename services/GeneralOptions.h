@@ -1,5 +1,5 @@
-// The general options: the column delimiter of data exports and the output precision, and
-// their settings values.
+// The general options: the column delimiter of data exports and the output precision, as the
+// settings store keeps them and as they become the process's number formats.
 #pragma once
 
 #include <array>
@@ -22,4 +22,11 @@ struct TGeneralOptions {
     // Reads "delimiter" and "precision" under key; missing values give ';' and 5.
     void Load(const std::string& key);
     void Save(const std::string& key) const;
+    // Makes these the process's ExportDelimiter and OutputPrecision.
+    void Apply() const;
 };
+
+// The options saved under key, read as the options window reads them when it is made, become
+// the process's number formats: a library applies them as it loads, so that a host without
+// windows writes its numbers as the user chose.
+void ApplySavedGeneralOptions(const std::string& key);

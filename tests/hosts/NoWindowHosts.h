@@ -1,0 +1,73 @@
+// Host processes in which a library can show no window: no window system at all, a platform
+// named in QT_QPA_PLATFORM that cannot start here, and a host that is a Qt program without
+// widgets. Qt ends a process that starts such a platform or makes a widget under such a host, so
+// every library must answer its window calls with their error there and compute as always. Each
+// host is made in a process of its own (a death test's), which the test then ends.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+struct TNoWindowHost {
+    enum TApplication { NoApplication, CoreApplication, GuiApplication };
+
+    const char* Name;
+    const char* QpaPlatform;  // null: unset
+    TApplication Application;
+    // The platform fails for want of a graphics device; a machine that has one cannot make the
+    // host.
+    bool WithoutGraphicsDevice;
+
+    bool CanBeMadeHere() const { return !WithoutGraphicsDevice || !std::filesystem::exists("/dev/dri"); }
+    // The class of the host's own application object, "none" without one.
+    std::string ApplicationClass() const
+    {
+        return Application == CoreApplication ? "QCoreApplication"
+               : Application == GuiApplication ? "QGuiApplication"
+                                               : "none";
+    }
+};
+
+inline const TNoWindowHost NoWindowHosts[] = {
+    {"no window system", nullptr, TNoWindowHost::NoApplication, false},
+    {"a misspelt platform", "ofscreen", TNoWindowHost::NoApplication, false},
+    {"a platform name with a leading blank", " offscreen", TNoWindowHost::NoApplication, false},
+    {"eglfs without a graphics device", "eglfs", TNoWindowHost::NoApplication, true},
+    {"minimalegl without a graphics device", "minimalegl", TNoWindowHost::NoApplication, true},
+    // Starts, but finds no screen.
+    {"linuxfb without a framebuffer", "linuxfb:fb=/nonexistent/fb0", TNoWindowHost::NoApplication, false},
+    {"a QCoreApplication host", nullptr, TNoWindowHost::CoreApplication, false},
+    {"a QGuiApplication host", "offscreen", TNoWindowHost::GuiApplication, false},
+};
+
+// Gives this process the host's environment, without any display server, and makes the host's
+// application object, which the caller keeps until the library is unloaded.
+inline std::unique_ptr<QCoreApplication> BecomeHost(const TNoWindowHost& host)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    if (host.QpaPlatform != nullptr)
+        setenv("QT_QPA_PLATFORM", host.QpaPlatform, 1);
+    else
+        unsetenv("QT_QPA_PLATFORM");
+    static int argc = 1;
+    static char name[] = "host";
+    static char* argv[] = {name, nullptr};
+    if (host.Application == TNoWindowHost::CoreApplication)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (host.Application == TNoWindowHost::GuiApplication)
+        return std::make_unique<QGuiApplication>(argc, argv);
+    return nullptr;
+}
+
+// The class of the process's application object, "none" without one.
+inline std::string ProcessApplicationClass()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application != nullptr ? application->metaObject()->className() : "none";
+}
