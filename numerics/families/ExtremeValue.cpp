@@ -42,9 +42,9 @@ double GenParetoScaledBase(double x, double mu, double sigma, double k, int lift
 }
 
 // ln(1 + k z) for |k z| >= 1/2 from the base over sigma. Where that overflows (a positive shape far
-// out at a tiny scale, or a huge shape) 1 is below the rounding of k z, and the logarithm is that
-// of k (x - mu)/sigma.
-double GenParetoLnBase(double x, double mu, double sigma, double k)
+// out at a tiny or huge scale, or a huge shape) from k z, or where k z overflows too, 1 is below
+// its rounding and the logarithm is that of k (x - mu)/sigma.
+double GenParetoLnBase(double x, double mu, double sigma, double k, double kz)
 {
     const int lift = sigma < DBL_MIN ? SubnormalLift : 0;
     const double base = GenParetoScaledBase(x, mu, sigma, k, lift) / std::ldexp(sigma, lift);
@@ -53,6 +53,8 @@ double GenParetoLnBase(double x, double mu, double sigma, double k)
         throw neError;
     if (base <= DBL_MAX)
         return std::log(base);
+    if (kz <= DBL_MAX)
+        return std::log1p(kz);
     return std::log(k) + std::log(x - mu) - std::log(sigma);
 }
 
@@ -79,7 +81,7 @@ GenParetoLogs GenParetoLogsAt(double x, double mu, double sigma, double k)
     const double kz = k * z;
     if (kz == 0.0)
         return {0.0, z};
-    const double lnBase = std::fabs(kz) < 0.5 ? std::log1p(kz) : GenParetoLnBase(x, mu, sigma, k);
+    const double lnBase = std::fabs(kz) < 0.5 ? std::log1p(kz) : GenParetoLnBase(x, mu, sigma, k, kz);
     return {lnBase, lnBase / k};
 }
 
