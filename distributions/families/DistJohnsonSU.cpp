@@ -71,9 +71,9 @@ double TDistJohnsonSU::Pdf(double x) const
     const double z = (x - Xi) / Lambda;
     const double u = Gamma + Delta * std::asinh(z);
     // At a scale next to the largest double the divisor overflows while the density is a number;
-    // at a subnormal one it has lost digits, or z has overflowed.
+    // at a subnormal one z may overflow, and the divisor's first product has lost digits.
     const double divisor = Lambda * std::sqrt(2.0 * std::numbers::pi) * std::hypot(z, 1.0);
-    if (divisor >= DBL_MIN && divisor <= DBL_MAX)
+    if (Lambda >= DBL_MIN && divisor <= DBL_MAX)
         return DensityExpScaled(-0.5 * u * u, Delta, divisor);
     return DensityExp(LogDensity(x));
 }
