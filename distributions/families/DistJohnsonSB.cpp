@@ -9,6 +9,7 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "distributions/families/JohnsonRegion.h"
+#include "distributions/families/PowerTerms.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/NormalBased.h"
 
@@ -225,7 +226,7 @@ double TDistJohnsonSB::LogDensity(double x) const
     const double above = Upper - x;
     const double u = NormalVariable(Gamma, Delta, below, above);
     // delta·lambda can overflow where lambda spans most of the doubles.
-    return std::log(Delta) + std::log(Lambda) - 0.5 * u * u - LnSqrt2Pi - std::log(below) - std::log(above);
+    return LnProductQuotient(Delta, Lambda, 1.0) - 0.5 * u * u - LnSqrt2Pi - std::log(below) - std::log(above);
 }
 
 double TDistJohnsonSB::CalcHaz(double x, double pdf, double surv) const
