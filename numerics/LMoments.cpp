@@ -251,6 +251,20 @@ double ShapeTerm(double s, double z)
     return -SafeExpMinusOne(-s * z) / s;
 }
 
+// The quantile at z = -ln(1 - F) as it rounds, +infinity where it lies beyond the doubles.
+double WakebyQuantileAt(double z, double xi, double alpha, double beta, double gamma, double delta)
+{
+    return xi + alpha * ShapeTerm(beta, z) + gamma * ShapeTerm(-delta, z);
+}
+
+// a·b·c as (a·b)·c, or as a·(b·c) where a·b overflows (a scale next to the largest double times a
+// shape above 1) though the product need not.
+double ProductOfThree(double a, double b, double c)
+{
+    const double ab = a * b;
+    return std::isfinite(ab) ? ab * c : a * (b * c);
+}
+
 // Cdf iteration: at most this many Halley steps, each at most MaxStep in z = -ln(1 - F); a step
 // to z <= 0 is replaced by shrinking z by StepShrink.
 constexpr int CdfMaxIterations = 25;
@@ -360,8 +374,7 @@ double InvWakeby(double F, double xi, double alpha, double beta, double gamma, d
     } else {
         if (!(F > 0.0 && F < 1.0))
             throw neError;
-        const double z = -std::log1p(-F);
-        x = xi + alpha * ShapeTerm(beta, z) + gamma * ShapeTerm(-delta, z);
+        x = WakebyQuantileAt(-std::log1p(-F), xi, alpha, beta, gamma, delta);
     }
     return FiniteOrFail(x);
 }
@@ -409,10 +422,13 @@ double WakebyTailExponent(double x, double xi, double alpha, double beta, double
         return std::numeric_limits<double>::infinity();
 
     const double y = x - xi;
+    // The start's quantiles may lie beyond the doubles at scales next to the largest, and every x
+    // below them.
+    const auto quantile = [&](double F) { return WakebyQuantileAt(-std::log1p(-F), xi, alpha, beta, gamma, delta); };
     double z = 0.7;
-    if (x < InvWakeby(0.1, xi, alpha, beta, gamma, delta))
+    if (x < quantile(0.1))
         z = 0.0;
-    else if (x >= InvWakeby(0.99, xi, alpha, beta, gamma, delta)) {
+    else if (x >= quantile(0.99)) {
         // The upper tail is ruled by the γ term: invert it alone.
         if (delta < 0.0)
             z = SafeLn((y - alpha / beta) * delta / gamma + 1.0) / delta;
@@ -434,7 +450,7 @@ double WakebyTailExponent(double x, double xi, double alpha, double beta, double
         const double gd = -ShapeTerm(-delta, zz);
         const double alphaTerm = alpha * gb, gammaTerm = gamma * gd;
         return Point{y - (alphaTerm - gammaTerm), std::fabs(alphaTerm) + std::fabs(gammaTerm),
-                     alpha * eb + gamma * ed, -alpha * beta * eb + gamma * delta * ed};
+                     alpha * eb + gamma * ed, -ProductOfThree(alpha, beta, eb) + ProductOfThree(gamma, delta, ed)};
     };
 
     Point p = at(z);

@@ -63,7 +63,7 @@ double DensityExpScaled(double x, double factor, double scale)
     if (x > ExpUnderflowLimit && x < ExpOverflowLimit) {
         const double scaled = std::exp(x) * factor;
         if (scaled >= DBL_MIN && scaled <= DBL_MAX)
-            return scaled / scale;
+            return FiniteOrFail(scaled / scale);
     }
     return DensityExp(x + std::log(factor) - std::log(scale));
 }

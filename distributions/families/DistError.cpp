@@ -7,6 +7,7 @@
 #include "numerics/Normal.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/GammaFamily.h"
+#include "numerics/families/KernelGuards.h"
 #include "numerics/families/MomentStats.h"
 #include "distributions/families/PenaltyTerms.h"
 
@@ -98,10 +99,15 @@ double TDistError::Pdf(double x) const
     const double power = std::pow(a * std::fabs(z), K);
     if (std::isnan(power))
         throw neError;
+    // The factor leaves the normal range at scales next to the ends of the doubles, where the
+    // density may still be a number; its logarithm keeps it.
     const double factor = K * a / (2.0 * GammaFn(1.0 / K) * Sigma);
-    if (-power > ExpUnderflowLimit)
-        return factor * std::exp(-power);
-    return DensityExp(std::log(factor) - power);
+    if (-power > ExpUnderflowLimit && factor >= DBL_MIN && factor <= DBL_MAX) {
+        const double pdf = factor * std::exp(-power);
+        if (pdf >= DBL_MIN)
+            return pdf;
+    }
+    return DensityExp(LogDensity(x));
 }
 
 double TDistError::LogDensity(double x) const
@@ -112,7 +118,7 @@ double TDistError::LogDensity(double x) const
     const double power = std::pow(a * std::fabs((x - Mu) / Sigma), K);
     if (std::isnan(power))
         throw neError;
-    return std::log(K * a / (2.0 * Sigma)) - LnGamma(1.0 / K) - power;
+    return LnQuotient(K * a / 2.0, Sigma) - LnGamma(1.0 / K) - power;
 }
 
 double TDistError::Rand()

@@ -40,6 +40,14 @@ double NormalVariable(double xp, double beta, double alpha)
     return (xp - beta) / beta / root / alpha;
 }
 
+// ln(2 alpha x'), from the logarithms where the product leaves the normal range (a large shape far
+// out at a scale next to the largest double).
+double LnTwiceProduct(double alpha, double xp)
+{
+    const double product = 2.0 * alpha * xp;
+    return std::isnormal(product) ? std::log(product) : std::numbers::ln2 + std::log(alpha) + std::log(xp);
+}
+
 // ln f = -v^2/2 + ln(y + beta) - 1.5 ln y + constants, with y = x' and v = NormalVariable, changes
 // by rest·g1 + rest^2·g2/2 from the double distance y to the exact y + rest, where
 // v' = (1/beta + 1/y)/(2 alpha sqrt z), g1 = -v v' + 1/(y + beta) - 1.5/y and
@@ -93,9 +101,13 @@ double TDistFatigueLife::Pdf(double x) const
     const double root = std::sqrt(z);
     const double v = NormalVariable(xp, Beta, Alpha);
     const double normal = PdfNormal(v, 1.0, 0.0);
-    if (normal >= DBL_MIN)
-        return normal * (root + 1.0 / root) / (2.0 * Alpha * xp) * std::exp(DistanceTerm(x));
-    // Below the normal range the factors would each round the subnormal density again.
+    if (normal >= DBL_MIN) {
+        const double pdf = normal * (root + 1.0 / root) / (2.0 * Alpha * xp) * std::exp(DistanceTerm(x));
+        if (pdf >= DBL_MIN && pdf <= DBL_MAX)
+            return pdf;
+    }
+    // Below the normal range the factors would each round the subnormal density again, and 2 alpha
+    // x' can overflow where the density is a number.
     return DensityExp(LogDensity(x));
 }
 
@@ -107,7 +119,7 @@ double TDistFatigueLife::LogDensity(double x) const
         return TDistBase::LogDensity(x);
     const double v = NormalVariable(xp, Beta, Alpha);
     // ln(r + 1/r) = ln(1 + z) - ln(z)/2.
-    return -0.5 * v * v - LnSqrt2Pi + std::log1p(z) - 0.5 * std::log(z) - std::log(2.0 * Alpha * xp) +
+    return -0.5 * v * v - LnSqrt2Pi + std::log1p(z) - 0.5 * std::log(z) - LnTwiceProduct(Alpha, xp) +
            DistanceTerm(x);
 }
 

@@ -204,13 +204,18 @@ TDistGenPareto::TDistGenPareto() : TDistFamily(dsFamily)
     Color = 0x0040A000;  // RGB(0, 160, 64)
 }
 
+bool TDistGenPareto::ByRate() const
+{
+    return CaseCode == gpExponential && std::isfinite(1.0 / Sigma);
+}
+
 // Below mu the kernels' formulas stay finite for a positive shape (and always for shape 0), though
 // the support starts at mu: the family answers there itself.
 double TDistGenPareto::Cdf(double x) const
 {
     if (x < Mu)
         return 0.0;
-    if (CaseCode == gpExponential)
+    if (ByRate())
         return CdfExp(x - Mu, 1.0 / Sigma);
     return CdfGenPareto(x, Mu, Sigma, K);
 }
@@ -219,7 +224,7 @@ double TDistGenPareto::Pdf(double x) const
 {
     if (x < Mu)
         return 0.0;
-    if (CaseCode == gpExponential)
+    if (ByRate())
         return PdfExp(x - Mu, 1.0 / Sigma);
     return PdfGenPareto(x, Mu, Sigma, K);
 }
@@ -228,7 +233,7 @@ double TDistGenPareto::LogDensity(double x) const
 {
     if (!(x > Mu))
         return TDistBase::LogDensity(x);
-    if (CaseCode == gpExponential)
+    if (ByRate())
         return -std::log(Sigma) - (x - Mu) / Sigma;
     return LnPdfGenPareto(x, Mu, Sigma, K);
 }
@@ -237,7 +242,7 @@ double TDistGenPareto::Surv(double x) const
 {
     if (x < Mu)
         return 1.0;
-    if (CaseCode == gpExponential)
+    if (ByRate())
         return SurvExp(x - Mu, 1.0 / Sigma);
     return SurvGenPareto(x, Mu, Sigma, K);
 }
@@ -246,7 +251,7 @@ double TDistGenPareto::CalcHaz(double x, double, double) const
 {
     if (x < Mu)
         return 0.0;
-    if (CaseCode == gpExponential)
+    if (ByRate())
         return 1.0 / Sigma;
     return HazGenPareto(x, Mu, Sigma, K);
 }
@@ -255,8 +260,8 @@ double TDistGenPareto::CalcCumHaz(double x, double) const
 {
     if (x < Mu)
         return 0.0;
-    if (CaseCode == gpExponential)
-        return (x - Mu) / Sigma;
+    if (ByRate())
+        return FiniteOrFail((x - Mu) / Sigma);
     return CumHazGenPareto(x, Mu, Sigma, K);
 }
 
@@ -312,7 +317,7 @@ bool TDistGenPareto::CheckParams(const double* values) const
 
 double TDistGenPareto::InvCore(double p) const
 {
-    if (CaseCode == gpExponential)
+    if (ByRate())
         return InvExp(p, 1.0 / Sigma, Mu);
     return InvGenPareto(p, Mu, Sigma, K);
 }

@@ -36,6 +36,9 @@ protected:
     double LogDensity(double x) const override;
 
 private:
+    // Shape 0 through the exponential kernels, whose rate 1/σ overflows at a subnormal scale; the
+    // general kernels' limit at k = 0 serves there.
+    bool ByRate() const;
     // The maximum-likelihood fit with μ at the sample minimum, from the profile likelihood in
     // θ = k/σ; false, changing nothing, where that has no interior maximum with k > -1.
     bool FitAtMinimum(const TData& sample);

@@ -63,8 +63,9 @@ double TDistHypersecant::Surv(double x) const
 double TDistHypersecant::Pdf(double x) const
 {
     const double u = HalfPiZ(x, Sigma, Mu);
+    // Halved before the scale divides it: 2 sigma overflows next to the largest double.
     if (std::fabs(u) < HyperbolicOverflowLimit)
-        return SafeSech(u) / (2.0 * Sigma);
+        return SafeSech(u) / 2.0 / Sigma;
     // sech u = 2 e^-|u| to the last digit where cosh overflows.
     return DensityExp(-std::fabs(u) - std::log(Sigma));
 }

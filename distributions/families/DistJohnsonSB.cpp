@@ -9,6 +9,8 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "distributions/families/JohnsonRegion.h"
+#include "distributions/families/PowerTerms.h"
+#include "numerics/families/KernelGuards.h"
 #include "numerics/families/NormalBased.h"
 
 namespace {
@@ -58,12 +60,13 @@ bool AnyChanged(const double a[6], const double before[6], double tolerance)
     return false;
 }
 
-// ln(below/above) for the two distances to the ends; where the quotient leaves the normal range (a
-// subnormal distance to a wide interval's end) from the difference of their logarithms.
-double LnDistanceRatio(double below, double above)
+// gamma + delta ln(below/above), the standard normal variable of a point at the distances below
+// and above from the two ends. (x − xi)/(xi + lambda − x) is z/(1 − z) without the cancellation of
+// 1 − z near the top; where it leaves the normal range (a subnormal distance to a wide interval's
+// end) its logarithm comes from those of the distances.
+double NormalVariable(double gamma, double delta, double below, double above)
 {
-    const double ratio = below / above;
-    return std::isnormal(ratio) ? std::log(ratio) : std::log(below) - std::log(above);
+    return gamma + delta * LnQuotient(below, above);
 }
 
 // First estimate of delta from where beta2 lies between the edge of the impossible region and
@@ -176,8 +179,7 @@ double TDistJohnsonSB::Cdf(double x) const
         return 0.0;
     if (x == Upper)
         return 1.0;
-    // (x − xi)/(xi + lambda − x) is z/(1 − z) without the cancellation of 1 − z near the top.
-    return CdfStdNormal(Gamma + Delta * SafeLn((x - Lower) / (Upper - x)));
+    return CdfStdNormal(InsideVariable(x));
 }
 
 double TDistJohnsonSB::Surv(double x) const
@@ -186,7 +188,14 @@ double TDistJohnsonSB::Surv(double x) const
         return 1.0;
     if (x == Upper)
         return 0.0;
-    return CdfStdNormal(-(Gamma + Delta * SafeLn((x - Lower) / (Upper - x))));
+    return CdfStdNormal(-InsideVariable(x));
+}
+
+double TDistJohnsonSB::InsideVariable(double x) const
+{
+    if (!(x > Lower && x < Upper))
+        throw neError;
+    return NormalVariable(Gamma, Delta, x - Lower, Upper - x);
 }
 
 double TDistJohnsonSB::Pdf(double x) const
@@ -195,7 +204,7 @@ double TDistJohnsonSB::Pdf(double x) const
         return 0.0;
     const double below = x - Lower;
     const double above = Upper - x;
-    const double u = Gamma + Delta * LnDistanceRatio(below, above);
+    const double u = NormalVariable(Gamma, Delta, below, above);
     const double normal = std::exp(-0.5 * u * u);
     // lambda/(below above) as the share lambda/above, which lies above 1, then divided by
     // below: the product of the two distances leaves the doubles at narrow or wide scales.
@@ -206,8 +215,7 @@ double TDistJohnsonSB::Pdf(double x) const
     }
     // Next to an end, or at a wide scale, the density may still be a subnormal number where a
     // factor has left the normal range: its logarithm keeps it.
-    return DensityExp(std::log(Delta * Lambda / std::sqrt(2.0 * std::numbers::pi)) - 0.5 * u * u -
-                      std::log(below) - std::log(above));
+    return DensityExp(LogDensity(x));
 }
 
 double TDistJohnsonSB::LogDensity(double x) const
@@ -216,8 +224,9 @@ double TDistJohnsonSB::LogDensity(double x) const
         return TDistBase::LogDensity(x);
     const double below = x - Lower;
     const double above = Upper - x;
-    const double u = Gamma + Delta * LnDistanceRatio(below, above);
-    return std::log(Delta * Lambda) - 0.5 * u * u - LnSqrt2Pi - std::log(below) - std::log(above);
+    const double u = NormalVariable(Gamma, Delta, below, above);
+    // delta·lambda can overflow where lambda spans most of the doubles.
+    return LnProductQuotient(Delta, Lambda, 1.0) - 0.5 * u * u - LnSqrt2Pi - std::log(below) - std::log(above);
 }
 
 double TDistJohnsonSB::CalcHaz(double x, double pdf, double surv) const

@@ -38,6 +38,8 @@ public:
 
 private:
     double Quantile(double p) const;
+    // The standard normal variable of x; throws neError outside (xi, xi + lambda).
+    double InsideVariable(double x) const;
 
 protected:
     double LogDensity(double x) const override;

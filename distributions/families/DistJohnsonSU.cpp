@@ -1,5 +1,6 @@
 #include "distributions/families/DistJohnsonSU.h"
 
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 
@@ -7,6 +8,7 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "distributions/families/JohnsonRegion.h"
+#include "numerics/families/KernelGuards.h"
 #include "numerics/families/MomentStats.h"
 #include "numerics/families/NormalBased.h"
 
@@ -27,6 +29,22 @@ constexpr double TailWidening = 0.1;
 constexpr int MaxSkewPasses = 1000;
 constexpr double SkewTolerance = 1e-8;
 
+// asinh z and ln sqrt(z² + 1) for z = d/lambda. Where the quotient overflows (a subnormal scale)
+// 1 is below the rounding of z², and both come from ln|z| = ln|d| − ln lambda.
+struct TSinhVariable {
+    double Asinh;
+    double LnHypot;
+};
+
+TSinhVariable SinhVariable(double d, double lambda)
+{
+    const double z = d / lambda;
+    if (std::isfinite(z))
+        return {std::asinh(z), std::log(std::hypot(z, 1.0))};
+    const double lnZ = std::log(std::fabs(d)) - std::log(lambda);
+    return {std::copysign(std::numbers::ln2 + lnZ, d), lnZ};
+}
+
 }  // namespace
 
 TDistJohnsonSU::TDistJohnsonSU() : TDistFamily(dsUnbounded)
@@ -40,30 +58,31 @@ TDistJohnsonSU::TDistJohnsonSU() : TDistFamily(dsUnbounded)
 
 double TDistJohnsonSU::Cdf(double x) const
 {
-    return CdfStdNormal(Gamma + Delta * std::asinh((x - Xi) / Lambda));
+    return CdfStdNormal(Gamma + Delta * SinhVariable(x - Xi, Lambda).Asinh);
 }
 
 double TDistJohnsonSU::Surv(double x) const
 {
-    return CdfStdNormal(-(Gamma + Delta * std::asinh((x - Xi) / Lambda)));
+    return CdfStdNormal(-(Gamma + Delta * SinhVariable(x - Xi, Lambda).Asinh));
 }
 
 double TDistJohnsonSU::Pdf(double x) const
 {
     const double z = (x - Xi) / Lambda;
     const double u = Gamma + Delta * std::asinh(z);
-    // At a scale next to the largest double the divisor overflows while the density is a number.
+    // At a scale next to the largest double the divisor overflows while the density is a number;
+    // at a subnormal one z may overflow, and the divisor's first product has lost digits.
     const double divisor = Lambda * std::sqrt(2.0 * std::numbers::pi) * std::hypot(z, 1.0);
-    if (std::isfinite(divisor))
+    if (Lambda >= DBL_MIN && divisor <= DBL_MAX)
         return DensityExpScaled(-0.5 * u * u, Delta, divisor);
     return DensityExp(LogDensity(x));
 }
 
 double TDistJohnsonSU::LogDensity(double x) const
 {
-    const double z = (x - Xi) / Lambda;
-    const double u = Gamma + Delta * std::asinh(z);
-    return std::log(Delta / Lambda) - 0.5 * u * u - LnSqrt2Pi - std::log(std::hypot(z, 1.0));
+    const TSinhVariable v = SinhVariable(x - Xi, Lambda);
+    const double u = Gamma + Delta * v.Asinh;
+    return LnQuotient(Delta, Lambda) - 0.5 * u * u - LnSqrt2Pi - v.LnHypot;
 }
 
 double TDistJohnsonSU::Rand()

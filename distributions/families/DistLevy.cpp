@@ -10,7 +10,9 @@
 #include "numerics/LineMinimum.h"
 #include "numerics/Normal.h"
 #include "numerics/NumError.h"
+#include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
+#include "numerics/families/KernelGuards.h"
 #include "numerics/families/NormalBased.h"
 #include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
@@ -53,6 +55,18 @@ double ProfileValue(const TProfileSample& profile, double v)
     return 0.5 * std::log(ProfileReciprocalMean(profile, gap)) + 1.5 * sumLn;
 }
 
+// sqrt(sigma/(2 xp)), the argument of the survival's error function. Half of sigma/xp, as 2 xp
+// overflows next to the largest double; where the quotient leaves the normal range (a tiny scale
+// far out) the roots are taken apart, as a subnormal quotient has lost the digits of the survival
+// that is its root.
+double HalfRootRatio(double sigma, double xp)
+{
+    const double ratio = sigma / xp;
+    if (std::isnormal(ratio))
+        return std::sqrt(0.5 * ratio);
+    return std::sqrt(sigma) / std::sqrt(xp) * std::numbers::sqrt2 / 2.0;
+}
+
 constexpr int ScaleDef = 22;
 constexpr int LocationDef = 6;
 constexpr int CurveColor = 0x800080;  // RGB(128, 0, 128)
@@ -72,19 +86,18 @@ double TDistLevy::Cdf(double x) const
     return xp <= 0.0 ? 0.0 : 2.0 * CdfStdNormal(-std::sqrt(Sigma / xp));
 }
 
-// 1 − 2·Phi(−s) = erf(s/sqrt(2)), exact in digits where the tail is small (s near 0). Here and in
-// the log-density sigma/(2 xp) is half of sigma/xp: 2 xp overflows next to the largest double.
+// 1 − 2·Phi(−s) = erf(s/sqrt(2)), exact in digits where the tail is small (s near 0).
 double TDistLevy::Surv(double x) const
 {
     const double xp = x - Lower;
-    return xp <= 0.0 ? 1.0 : std::erf(std::sqrt(0.5 * (Sigma / xp)));
+    return xp <= 0.0 ? 1.0 : std::erf(HalfRootRatio(Sigma, xp));
 }
 
 double TDistLevy::Pdf(double x) const
 {
     if (x - Lower <= 0.0)
         return 0.0;
-    return std::exp(LogDensity(x));
+    return DensityExp(LogDensity(x));
 }
 
 double TDistLevy::LogDensity(double x) const
@@ -92,7 +105,8 @@ double TDistLevy::LogDensity(double x) const
     const double xp = x - Lower;
     if (xp <= 0.0)
         return TDistBase::LogDensity(x);
-    return 0.5 * std::log(Sigma / (2.0 * std::numbers::pi)) - 1.5 * std::log(xp) - 0.5 * (Sigma / xp);
+    // sigma/(2 xp) as half of sigma/xp, and sigma/(2 pi) through the logarithms at a subnormal scale.
+    return 0.5 * LnQuotient(Sigma, 2.0 * std::numbers::pi) - 1.5 * std::log(xp) - 0.5 * (Sigma / xp);
 }
 
 double TDistLevy::Rand()

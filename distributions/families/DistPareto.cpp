@@ -1,6 +1,7 @@
 #include "distributions/families/DistPareto.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -50,9 +51,13 @@ double TDistPareto::Pdf(double x) const
 {
     if (x < Beta)
         return 0.0;
-    const double exponent = -Alpha * SafeLn(x / Beta);
-    if (exponent > ExpUnderflowLimit)
-        return Alpha / x * std::exp(exponent);
+    // x/beta overflows far out at a tiny scale, and alpha/x next to a subnormal one.
+    const double exponent = -Alpha * LnQuotient(x, Beta);
+    if (exponent > ExpUnderflowLimit) {
+        const double density = Alpha / x * std::exp(exponent);
+        if (density >= DBL_MIN && density <= DBL_MAX)
+            return density;
+    }
     return DensityExp(std::log(Alpha) - std::log(x) + exponent);
 }
 
@@ -65,7 +70,7 @@ double TDistPareto::LogDensity(double x) const
 
 double TDistPareto::CalcHaz(double x, double, double) const
 {
-    return x < Beta ? 0.0 : Alpha / x;
+    return x < Beta ? 0.0 : FiniteOrFail(Alpha / x);
 }
 
 double TDistPareto::CalcCumHaz(double x, double) const

@@ -1,5 +1,6 @@
 #include "distributions/families/DistPowerFunc.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "numerics/SafeMath.h"
@@ -37,6 +38,26 @@ double ShapeForEnds(const TData& sample, double a, double b)
         sum += w * (lnWidth - std::log(sample.Values[i] - a));
     }
     return sum > 0.0 && std::isfinite(sum) ? total / sum : std::nan("");
+}
+
+// Whether base^exponent, for a base z in (0, 1) of the interval, is formed directly without losing
+// digits: z a normal number and the power's logarithm above the underflow limit. Elsewhere the
+// functions take the power from its logarithm, through the logarithms of the distances where z
+// itself has left the normal range (a subnormal point next to a = 0 on a wide interval).
+bool NormalPower(double z, double exponent)
+{
+    return std::isnormal(z) && exponent * std::log(z) > ExpUnderflowLimit;
+}
+
+// alpha ln(1 − t), t = above/width the share of the interval above a point in its upper half.
+// Where t leaves the normal range, ln(1 − t) is −t to the last digit, and alpha·t comes from the
+// logarithms so that a large shape does not multiply a subnormal t's lost digits.
+double ScaledLnOneLess(double alpha, double above, double width)
+{
+    const double t = above / width;
+    if (t >= DBL_MIN || above == 0.0)
+        return alpha * std::log1p(-t);
+    return -std::exp(std::log(alpha) + std::log(above) - std::log(width));
 }
 
 }  // namespace
@@ -86,7 +107,12 @@ TDistPowerFunc::TDistPowerFunc() : TDistFamily(dsBounded)
 
 double TDistPowerFunc::Cdf(double x) const
 {
-    return SafePow((x - Lower) / (Upper - Lower), Alpha);
+    const double width = Upper - Lower;
+    const double z = (x - Lower) / width;
+    // Inside the interval a power below the normal range is the subnormal number or 0 it is.
+    if (x > Lower && x < Upper && !NormalPower(z, Alpha))
+        return std::exp(Alpha * LnQuotient(x - Lower, width));
+    return SafePow(z, Alpha);
 }
 
 double TDistPowerFunc::Surv(double x) const
@@ -96,7 +122,8 @@ double TDistPowerFunc::Surv(double x) const
     // 1 - z^alpha from whichever of z and 1 - z is formed without cancellation.
     const double width = Upper - Lower;
     const double z = (x - Lower) / width;
-    const double lnPower = z < 0.5 ? Alpha * std::log(z) : Alpha * std::log1p(-(Upper - x) / width);
+    const double lnPower =
+        z < 0.5 ? Alpha * LnQuotient(x - Lower, width) : ScaledLnOneLess(Alpha, Upper - x, width);
     return -std::expm1(lnPower);
 }
 
@@ -111,24 +138,22 @@ double TDistPowerFunc::Pdf(double x) const
         throw nePlusInf;
     }
     const double ratio = (x - Lower) / width;
-    const double lnPower = (Alpha - 1.0) * std::log(ratio);
-    if (lnPower > ExpUnderflowLimit || !(ratio > 0.0 && ratio < 1.0))
-        return FiniteOrFail(Alpha * SafePow(ratio, Alpha - 1.0) / width);
-    // Where the power leaves the normal range the density is formed from its logarithm, rounded once.
-    return DensityExp(LogDensity(x));
+    // Where the power or its base leaves the normal range the density is formed from its
+    // logarithm, rounded once.
+    if (x > Lower && x < Upper && !NormalPower(ratio, Alpha - 1.0))
+        return DensityExp(LogDensity(x));
+    return FiniteOrFail(Alpha * SafePow(ratio, Alpha - 1.0) / width);
 }
 
 double TDistPowerFunc::LogDensity(double x) const
 {
-    const double width = Upper - Lower;
-    const double ratio = (x - Lower) / width;
-    const double lnPower = (Alpha - 1.0) * std::log(ratio);
-    if (!(ratio > 0.0 && ratio < 1.0))
+    if (!(x > Lower && x < Upper))
         return TDistBase::LogDensity(x);
-    // The logarithmic form only where the power leaves the normal range, as in Pdf, or where a wide
-    // interval divides the density out of it.
-    const double lnDensity = std::log(Alpha) + lnPower - std::log(width);
-    if (lnPower > ExpUnderflowLimit && lnDensity > ExpUnderflowLimit)
+    const double width = Upper - Lower;
+    const double lnDensity = std::log(Alpha) + (Alpha - 1.0) * LnQuotient(x - Lower, width) - std::log(width);
+    // The logarithmic form only where the power or its base leaves the normal range, as in Pdf, or
+    // where a wide interval divides the density out of it.
+    if (NormalPower((x - Lower) / width, Alpha - 1.0) && lnDensity > ExpUnderflowLimit)
         return TDistBase::LogDensity(x);
     return lnDensity;
 }

@@ -87,7 +87,11 @@ double TDistRayleigh::LogDensity(double x) const
 
 double TDistRayleigh::CalcHaz(double x, double, double) const
 {
-    return x <= Lower ? 0.0 : (x - Lower) / (Sigma * Sigma);
+    if (x <= Lower)
+        return 0.0;
+    // sigma² leaves the normal range at scales next to the ends of the doubles.
+    const double square = Sigma * Sigma;
+    return FiniteOrFail(std::isnormal(square) ? (x - Lower) / square : (x - Lower) / Sigma / Sigma);
 }
 
 double TDistRayleigh::CalcCumHaz(double x, double) const

@@ -141,7 +141,10 @@ double TDistRice::NegLogLik(const TData& sample) const
 
 double TDistRice::LogDensity(double x) const
 {
-    const double t = x * (Nu / Sigma / Sigma);
+    double t = x * (Nu / Sigma / Sigma);
+    // At a subnormal scale nu/sigma² overflows where x nu/sigma² need not.
+    if (!std::isfinite(t))
+        t = (x / Sigma) * (Nu / Sigma);
     if (!(x > 0.0) || !std::isfinite(t))
         return TDistBase::LogDensity(x);
     return LnRiceDensity(x, t, Nu, Sigma, 2.0 * std::log(Sigma));

@@ -137,17 +137,20 @@ double PdfWeibull(double x, double alpha, double beta)
     // Each factor of the product must be a normal number: a subnormal power next to the location
     // (alpha > 1) has lost digits that a small scale would multiply into a normal density.
     if ((survival >= DBL_MIN && !(power < DBL_MIN)) || std::isnan(survival)) {
-        // At x = 0 the power of 0 is infinite for a shape below 1, and the check below fails it.
-        const double density = FiniteOrFail(power * survival * (alpha / beta));
-        if (density >= DBL_MIN)
+        // At a subnormal scale alpha/beta overflows where the density is a number; at x = 0 the
+        // power of 0 is infinite for a shape below 1, and that has none.
+        const double density = power * survival * (alpha / beta);
+        if (density >= DBL_MIN && density <= DBL_MAX)
             return density;
+        if (std::isinf(power) || std::isnan(density))
+            throw neError;
     }
     // Far in the upper tail the power may overflow where the density is simply 0; at 0 itself the
     // power of a shape above 1 is 0 (a smaller one has failed above).
     if (std::isinf(cumulativeHazard) || x == 0.0)
         return 0.0;
     const double lnPower = alpha == 1.0 ? 0.0 : (alpha - 1.0) * LnRatio(x, beta);
-    return DensityExp(std::log(alpha / beta) + lnPower - cumulativeHazard);
+    return DensityExp(LnQuotient(alpha, beta) + lnPower - cumulativeHazard);
 }
 
 double HazWeibull(double x, double alpha, double beta)
@@ -202,7 +205,7 @@ double SurvPhasedBiWeib(double x, double tau, double alpha1, double beta1, doubl
 double LnPdfWeibull(double x, double alpha, double beta)
 {
     const double lnPower = alpha == 1.0 ? 0.0 : (alpha - 1.0) * (std::log(x) - std::log(beta));
-    return std::log(alpha / beta) + lnPower - PowOfRatio(x, beta, alpha);
+    return LnQuotient(alpha, beta) + lnPower - PowOfRatio(x, beta, alpha);
 }
 
 double PdfPhasedBiWeib(double x, double tau, double alpha1, double beta1, double alpha2, double beta2)

@@ -6,6 +6,7 @@
 #include "numerics/families/MomentStats.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 
@@ -25,15 +26,36 @@ constexpr double GenParetoSkewnessLimit = 1.0 / 3.0;
 constexpr double GenParetoKurtosisLimit = 0.25;
 constexpr double GenParetoModeLimit = -1.0;
 
-// sigma + k (x - mu), which vanishes at the upper end of a negative shape. x - mu is split
+// A subnormal scale times 2^SubnormalLift is a normal number.
+constexpr int SubnormalLift = DBL_MANT_DIG - 1;
+
+// (sigma + k (x - mu))·2^lift, which vanishes at the upper end of a negative shape. x - mu is split
 // exactly into its rounded value and the rounding error (two-sum), and the fused multiply-add
-// rounds once, so the result keeps its relative accuracy however close to the end x lies.
-double GenParetoScaledBase(double x, double mu, double sigma, double k)
+// rounds once, so the result keeps its relative accuracy however close to the end x lies; the
+// exact power of 2 lifts a subnormal scale's sum out of the subnormal numbers' fixed spacing.
+double GenParetoScaledBase(double x, double mu, double sigma, double k, int lift = 0)
 {
     const double difference = x - mu;
     const double xPart = difference + mu;
     const double error = (x - xPart) - (mu + (difference - xPart));
-    return std::fma(k, difference, sigma) + k * error;
+    return std::fma(k, std::ldexp(difference, lift), std::ldexp(sigma, lift)) + k * std::ldexp(error, lift);
+}
+
+// ln(1 + k z) for |k z| >= 1/2 from the base over sigma. Where that overflows (a positive shape far
+// out at a tiny or huge scale, or a huge shape) from k z, or where k z overflows too, 1 is below
+// its rounding and the logarithm is that of k (x - mu)/sigma.
+double GenParetoLnBase(double x, double mu, double sigma, double k, double kz)
+{
+    const int lift = sigma < DBL_MIN ? SubnormalLift : 0;
+    const double base = GenParetoScaledBase(x, mu, sigma, k, lift) / std::ldexp(sigma, lift);
+    // Beyond the upper end the base of the power is negative.
+    if (!(base > 0.0))
+        throw neError;
+    if (base <= DBL_MAX)
+        return std::log(base);
+    if (kz <= DBL_MAX)
+        return std::log1p(kz);
+    return std::log(k) + std::log(x - mu) - std::log(sigma);
 }
 
 // Where the base vanishes, or the end point mu - sigma/k as rounded where its base is a rounding
@@ -59,11 +81,7 @@ GenParetoLogs GenParetoLogsAt(double x, double mu, double sigma, double k)
     const double kz = k * z;
     if (kz == 0.0)
         return {0.0, z};
-    const double base = GenParetoScaledBase(x, mu, sigma, k) / sigma;
-    // Beyond the upper end the base of the power is negative.
-    if (!(base > 0.0))
-        throw neError;
-    const double lnBase = std::fabs(kz) < 0.5 ? std::log1p(kz) : std::log(base);
+    const double lnBase = std::fabs(kz) < 0.5 ? std::log1p(kz) : GenParetoLnBase(x, mu, sigma, k, kz);
     return {lnBase, lnBase / k};
 }
 
@@ -110,7 +128,8 @@ double PdfGenPareto(double x, double mu, double sigma, double k)
         throw nePlusInf;
     }
     const GenParetoLogs logs = GenParetoLogsAt(x, mu, sigma, k);
-    return FiniteOrFail(std::exp(-(logs.cumHaz + logs.lnBase)) / sigma);
+    // A tiny scale divides a kernel that has already left the normal range: the logarithms join.
+    return DensityExpScaled(-(logs.cumHaz + logs.lnBase), 1.0, sigma);
 }
 
 double LnPdfGenPareto(double x, double mu, double sigma, double k)
@@ -125,7 +144,11 @@ double HazGenPareto(double x, double mu, double sigma, double k)
 {
     if (AtGenParetoUpperEnd(x, mu, sigma, k))
         throw nePlusInf;
-    return FiniteOrFail(1.0 / GenParetoScaledBase(x, mu, sigma, k));
+    const double base = GenParetoScaledBase(x, mu, sigma, k);
+    // Where the base overflows, far out at a huge shape, the hazard is below the normal range.
+    if (base > DBL_MAX)
+        return std::exp(-(GenParetoLogsAt(x, mu, sigma, k).lnBase + std::log(sigma)));
+    return FiniteOrFail(1.0 / base);
 }
 
 double CumHazGenPareto(double x, double mu, double sigma, double k)

@@ -29,6 +29,15 @@ inline double LnRatio(double x, double y)
     return SafeLn(x) - SafeLn(y);
 }
 
+// ln(x/y) for positive x and y: the logarithm of the rounded quotient where that is a normal number,
+// the difference of the logarithms where the quotient leaves the normal range (a subnormal or 0 by
+// underflow, which has lost digits, or an overflow).
+inline double LnQuotient(double x, double y)
+{
+    const double ratio = x / y;
+    return std::isnormal(ratio) ? std::log(ratio) : std::log(x) - std::log(y);
+}
+
 // (x/y)^a. The quotient is rounded before the power, and the power multiplies its relative
 // error by a; the exact remainder of the division puts that error back. A quotient that is
 // subnormal, or 0 by underflow, has lost digits that no first-order correction restores: the
