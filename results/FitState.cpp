@@ -158,7 +158,7 @@ void TFitState::ComputeDistResults(TDist& dist, TCancelLatch* progress, std::opt
     }
     const TProgressScope scope(dist, progress);
     if (progress) {
-        const std::string name = dist.GetName();
+        const std::string name = dist.GetFormName();
         progress->Start(0, FitPageTexts.Gof.c_str(), name.c_str());
     }
     TGoodnessMemo* const kept = memo ? memo->Memo : nullptr;
