@@ -398,15 +398,16 @@ void TDataImporter::ShortenBlankRun(std::size_t keep, bool lineStart)
         // Blanks before the line's first field are passed over, delimiters or not.
         run.push_back(Buffer[from]);
     } else {
-        // The unfinished field and those after it take the slots left, each ended by a delimiter.
-        const std::size_t slots = keep - std::min(keep, LineFieldSpans.size());
+        // The unfinished field and those after it take the kept fields left, each ended by a
+        // delimiter.
+        const std::size_t room = keep - std::min(keep, LineFieldSpans.size());
         std::size_t ended = 0;
         std::size_t plain = 0;
         for (std::size_t i = from; i < Buffer.size(); ++i) {
             const char c = Buffer[i];
             if (!IsDelimiter(c)) {
                 // Within a kept field as far as a field keeps bytes; past the kept fields, nothing.
-                if (ended < slots && plain++ < FieldByteLimit)
+                if (ended < room && plain++ < FieldByteLimit)
                     run.push_back(c);
                 continue;
             }
@@ -419,7 +420,7 @@ void TDataImporter::ShortenBlankRun(std::size_t keep, bool lineStart)
                 run.push_back(c);
                 break;
             }
-            if (ended++ < slots)
+            if (ended++ < room)
                 run.push_back(c);
             else
                 ++HeldDelimiters;
