@@ -55,7 +55,19 @@ configure_and_build() {
     cmake --build "$dir" -j "$jobs" ${targets[@]+--target "${targets[@]}"}
 }
 
+usage() {
+    echo "usage: $0 run | test [--sanitize]  [--jobs N]" >&2
+    exit 2
+}
+
+# Every word is checked before anything is installed or built, so that a misspelt option
+# never runs something other than what was asked for.
 mode=${1:-}
+case "$mode $#" in
+"run 1"|"test 1") ;;
+"test 2") [ "$2" = "--sanitize" ] || usage ;;
+*) usage ;;
+esac
 case "$mode" in
 run)
     install_missing
@@ -75,9 +87,5 @@ test)
         configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Release
     fi
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
-    ;;
-*)
-    echo "usage: $0 run | test [--sanitize]  [--jobs N]" >&2
-    exit 2
     ;;
 esac

@@ -204,6 +204,7 @@ bool TDataImporter::ReadBlock()
     // than the line being read.
     if (Start > 0) {
         Buffer.erase(0, Start);
+        HeldRunStart -= std::min(HeldRunStart, Start);
         Start = 0;
     }
     std::size_t wanted = BlockSize;
@@ -266,12 +267,14 @@ bool TDataImporter::PassLine(std::vector<std::string_view>& fields, std::size_t 
     }
     LineFieldBytes.clear();
     LineFieldSpans.clear();
+    HeldDelimiters = 0;
     bool lineStart = true;
     std::size_t heldBack = 0;
     // Splits what remains of the line through its end and gives the fields kept before it first.
     const auto finishLine = [&](std::string_view rest) {
         if (!split)
             return;
+        TakeHeldDelimiters(Start + rest.size(), dropped);
         if (LineFieldSpans.empty()) {
             SplitPiece(rest, lineStart, true, fields, keep, dropped);
             return;
@@ -326,6 +329,13 @@ bool TDataImporter::PassLine(std::vector<std::string_view>& fields, std::size_t 
 
 void TDataImporter::LetGoOfFinishedFields(std::size_t keep, std::int64_t& dropped, bool& lineStart)
 {
+    TakeHeldDelimiters(std::string::npos, dropped);
+    SplitFinishedFields(keep, dropped, lineStart);
+    ShortenBlankRun(keep, lineStart);
+}
+
+void TDataImporter::SplitFinishedFields(std::size_t keep, std::int64_t& dropped, bool& lineStart)
+{
     const std::string_view line = std::string_view(Buffer).substr(Start);
     // Blanks at the end may turn out to end the line, where they are no delimiters.
     const std::size_t last = line.find_last_not_of(Blanks);
@@ -365,6 +375,69 @@ void TDataImporter::CutUnfinishedField()
     // One byte of the lead stays, so that a field of nothing but such bytes is still a field.
     if (lead > 1)
         Buffer.erase(Start, lead - 1);
+}
+
+// A run of blanks at the end of the line in hand is held until the line goes on past it: at the
+// line's end its blanks are no delimiters. Held whole, a long run (a file that a crash filled
+// with NUL bytes) would take as much memory as a long field without a limit. Should the line go
+// on, the run gives the rest of the unfinished field, the delimiters in it and the fields between
+// them, all of which trimming empties; so a run of blanks that are no delimiters keeps only as
+// many bytes as a field does, a run of spaces that is one delimiter keeps one space, and the
+// delimiters that end fields past the kept ones are only counted.
+void TDataImporter::ShortenBlankRun(std::size_t keep, bool lineStart)
+{
+    if (FieldByteLimit == 0)
+        return;
+    const std::size_t lastOther = Buffer.find_last_not_of(Blanks);
+    const std::size_t from = lastOther == std::string::npos || lastOther < Start ? Start : lastOther + 1;
+    HeldRunStart = from;
+    if (Buffer.size() - from <= FieldByteLimit)
+        return;
+    std::string run;
+    if (lineStart && from == Start) {
+        // Blanks before the line's first field are passed over, delimiters or not.
+        run.push_back(Buffer[from]);
+    } else {
+        // The unfinished field and those after it take the kept fields left, each ended by a
+        // delimiter.
+        const std::size_t room = keep - std::min(keep, LineFieldSpans.size());
+        std::size_t ended = 0;
+        std::size_t plain = 0;
+        for (std::size_t i = from; i < Buffer.size(); ++i) {
+            const char c = Buffer[i];
+            if (!IsDelimiter(c)) {
+                // Within a kept field as far as a field keeps bytes; past the kept fields, nothing.
+                if (ended < room && plain++ < FieldByteLimit)
+                    run.push_back(c);
+                continue;
+            }
+            plain = 0;
+            if (c == ' ' && i + 1 < Buffer.size() && Buffer[i + 1] == ' ')
+                continue;
+            // A run of spaces that reaches the buffer's end may go on in the next block: its one
+            // space stays and is counted once the run is whole.
+            if (c == ' ' && i + 1 == Buffer.size()) {
+                run.push_back(c);
+                break;
+            }
+            if (ended++ < room)
+                run.push_back(c);
+            else
+                ++HeldDelimiters;
+        }
+    }
+    Buffer.replace(from, std::string::npos, run);
+}
+
+void TDataImporter::TakeHeldDelimiters(std::size_t end, std::int64_t& dropped)
+{
+    if (HeldDelimiters == 0)
+        return;
+    const std::size_t other = Buffer.find_first_not_of(Blanks, HeldRunStart);
+    if (other != std::string::npos && other < end) {
+        dropped += HeldDelimiters;
+        HeldDelimiters = 0;
+    }
 }
 
 bool TDataImporter::ReadRow(TDataRow& row)

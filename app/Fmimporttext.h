@@ -109,9 +109,17 @@ private:
     // Splits the finished fields of the line being read, keeps the bytes of those that are given
     // and lets go of the rest, up to the unfinished field.
     void LetGoOfFinishedFields(std::size_t keep, std::int64_t& dropped, bool& lineStart);
+    void SplitFinishedFields(std::size_t keep, std::int64_t& dropped, bool& lineStart);
     // Lets go of the bytes of the kept unfinished field, from Start on, that no cell would show:
     // those that trimming takes off its start and those past FieldByteLimit after them.
     void CutUnfinishedField();
+    // Shortens the run of blanks that ends the buffer to what it gives should the line go on
+    // past it (see the definition).
+    void ShortenBlankRun(std::size_t keep, bool lineStart);
+    // Adds the delimiters that ShortenBlankRun counted in place of their bytes to dropped once a
+    // byte other than a blank follows them before the line's end (end: npos for none in the
+    // buffer); at the line's end they were no delimiters.
+    void TakeHeldDelimiters(std::size_t end, std::int64_t& dropped);
     // ReadLineFields, or SkipLine where split is false.
     bool PassLine(std::vector<std::string_view>& fields, std::size_t keep, std::int64_t& dropped,
                   const std::function<bool()>& proceed, bool split);
@@ -141,6 +149,10 @@ private:
     std::string LineFieldBytes;
     std::vector<std::pair<std::size_t, std::size_t>> LineFieldSpans;
     std::vector<std::string_view> PieceFields;
+    // Delimiters of a shortened run of blanks that end fields past the kept ones, and where in
+    // the buffer that run starts.
+    std::int64_t HeldDelimiters = 0;
+    std::size_t HeldRunStart = 0;
 };
 
 // Which rows of the file become rows of the preview.

@@ -530,6 +530,17 @@ void TfMain::CreateMenus()
     popupTree->addActions({EditRenamePopup, EditDeletePopup});
     popupTree->addSeparator();
     popupTree->addActions({ViewCollapseTree, ViewExpandTree, ViewHideTree});
+
+    // A menu's hint describes the command under the pointer; once the menu closes, and again once
+    // the command it ran has ended, nothing is under the pointer any more. The menus signal a
+    // command after it has run, whatever else its action is connected to.
+    const auto clearHint = [this] { ShowHint(QString()); };
+    for (QMenu* menu : bar->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToHide, this, clearHint);
+    connect(popupTree, &QMenu::aboutToHide, this, clearHint);
+    connect(bar, &QMenuBar::triggered, this, clearHint);
+    connect(popupTree, &QMenu::triggered, this, clearHint);
+    connect(tbarStandard, &QToolBar::actionTriggered, this, clearHint);
 }
 
 void TfMain::CreateLanguageMenu()

@@ -154,12 +154,9 @@ void TDist::UpdateSeriesTitles()
 
 std::string TDist::GetDisplayName(bool withParams) const
 {
-    std::string name = Title.empty() ? GetName() : Title;
     if (withParams)
-        name += "  (" + GetParamValuesText("; ") + ")";
-    else if (Title.empty() && GetSupport() == dsLowerBounded && GetShownParamCount() == GetParamCount())
-        name += " (" + std::to_string(GetParamCount()) + "P)";
-    return name;
+        return (Title.empty() ? GetName() : Title) + "  (" + GetParamValuesText("; ") + ")";
+    return Title.empty() ? GetFormName() : Title;
 }
 
 void TDist::ApplyLineStyle()

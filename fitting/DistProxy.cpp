@@ -217,6 +217,14 @@ int TDistProxy::GetShownParamCount() const
     return locationHidden ? dist->ParamCount - 1 : dist->ParamCount;
 }
 
+std::string TDistProxy::GetFormName() const
+{
+    std::string name = GetName();
+    if (GetSupport() == dsLowerBounded && GetShownParamCount() == GetParamCount())
+        name += " (" + std::to_string(GetParamCount()) + "P)";
+    return name;
+}
+
 double TDistProxy::GetParam(int i) const
 {
     return *ParamAt(*dist, i).Value;

@@ -80,6 +80,9 @@ public:
     // The parameter count less the location when a lower-bounded family's location is 0 and
     // either fitted or fixed: texts then read like those of the family without a location.
     int GetShownParamCount() const;
+    // The family's name, followed by " (nP)" where a lower-bounded family shows its location:
+    // the form with an estimated location reads apart from the one with the location at 0.
+    std::string GetFormName() const;
     double& LowerBound() { return dist->Lower; }
     double& UpperBound() { return dist->Upper; }
     // Value of parameter i; an index outside the parameters throws std::out_of_range.

@@ -91,7 +91,9 @@ void ReportProgress(TDistProxy& proxy)
     if (progress == nullptr)
         return;
     const std::string stage = FitTexts[ftFitProgress];
-    const std::string name = proxy.GetName();
+    // The form's name, as the list of results will show it: the two forms of a family with a
+    // location are fitted one after the other and would otherwise read alike.
+    const std::string name = proxy.GetFormName();
     progress->Start(0, stage.c_str(), name.c_str());
 }
 

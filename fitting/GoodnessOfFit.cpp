@@ -411,7 +411,9 @@ bool DistLessByStat(const TDist* a, const TDist* b, TGofTest test)
     const bool usableA = HasUsableStat(a, test);
     if (usableA != HasUsableStat(b, test))
         return usableA;
-    if (!usableA)
+    // Equal statistics fall back on the names, so that ties rank alike whatever order the
+    // distributions came in: a fit saved and read again lists them as before.
+    if (!usableA || a->Stat[test] == b->Stat[test])
         return DistLessByName(a, b);
     return a->Stat[test] < b->Stat[test];
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -162,6 +163,11 @@ void TQtDesktopShell::CreateHelpWindow()
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(HelpBrowser);
+    // Escape closes the help, as it closes a dialog.
+    auto* close = new QAction(HelpWindow.get());
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    HelpWindow->addAction(close);
+    QObject::connect(close, &QAction::triggered, HelpWindow.get(), &QWidget::close);
     // Shown again, the help comes back where the user left it.
     KeepPlaceBetweenShowings(*HelpWindow);
 }

@@ -158,7 +158,7 @@ void TFitState::ComputeDistResults(TDist& dist, TCancelLatch* progress, std::opt
     }
     const TProgressScope scope(dist, progress);
     if (progress) {
-        const std::string name = dist.GetName();
+        const std::string name = dist.GetFormName();
         progress->Start(0, FitPageTexts.Gof.c_str(), name.c_str());
     }
     TGoodnessMemo* const kept = memo ? memo->Memo : nullptr;
@@ -216,11 +216,14 @@ void TFitState::ComputeDistGoodness(TDist& dist)
 
 void TFitState::RankDistributions()
 {
-    std::sort(Dists.begin(), Dists.end(), DistLessByName);
+    // Stable sorts from the name order: two fits alike in name and statistic keep the order
+    // they have in the list of distributions, which is the order they are saved and read in.
+    std::stable_sort(Dists.begin(), Dists.end(), DistLessByName);
+    RebuildSortedLists();
     auto& sorted = Ranking.SortedByTest;
-    std::sort(sorted[gofKS].begin(), sorted[gofKS].end(), DistLessByKS);
-    std::sort(sorted[gofAD].begin(), sorted[gofAD].end(), DistLessByAD);
-    std::sort(sorted[gofCS].begin(), sorted[gofCS].end(), DistLessByCS);
+    std::stable_sort(sorted[gofKS].begin(), sorted[gofKS].end(), DistLessByKS);
+    std::stable_sort(sorted[gofAD].begin(), sorted[gofAD].end(), DistLessByAD);
+    std::stable_sort(sorted[gofCS].begin(), sorted[gofCS].end(), DistLessByCS);
     for (std::size_t i = 0; i < Dists.Size(); ++i) {
         Dists[i]->RankByName = static_cast<int>(i) + 1;
         for (int t = 0; t < GofTestCount; ++t)

@@ -148,7 +148,8 @@ bool EndsBefore(pid_t reader, std::chrono::steady_clock::time_point deadline)
 
 // The reader's whole answer; throws when the reader failed, crashed, ran out of its limits or
 // said too much. The wall-clock limit holds until the reader has ended, not just its answer, and
-// the reader's whole process group is killed at the end: nothing that it started outlives it.
+// the reader and its whole process group are killed at the end: nothing that it started outlives
+// it, and the wait for it ends at the deadline wherever it went.
 std::string RunReader(const std::string& program, TDescriptor image, const TWorkbookReadLimits& limits)
 {
     if (::access(program.c_str(), X_OK) != 0)
@@ -192,6 +193,8 @@ std::string RunReader(const std::string& program, TDescriptor image, const TWork
     if (complete && !EndsBefore(pid, deadline))
         complete = false;
     ::kill(-pid, SIGKILL);
+    // A reader that left its group is not reached through the group; unreaped, its id is still its own.
+    ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

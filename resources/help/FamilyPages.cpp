@@ -172,8 +172,10 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"chi-squared", "x &ge; &gamma;",
      "<p>f(x) = y<sup>&nu;/2&minus;1</sup> e<sup>&minus;y/2</sup> / (2<sup>&nu;/2</sup> &Gamma;(&nu;/2)), "
      "y = x&minus;&gamma;</p><p>F(x) = P(&nu;/2, y/2)</p>",
-     "<p>With &gamma; fixed, &nu; is the whole part of the mean (about &gamma;). With &gamma; free, the "
-     "search below treats &nu; as a real number, and the fit keeps its whole part.</p>"},
+     "<p>With &gamma; fixed, &nu; is the whole part of the mean (about &gamma;). A mean below 1 leaves no "
+     "whole &nu; by the mean; the likelihood&rsquo;s best whole &nu; is then 1 or 2, and the one with the "
+     "higher log-likelihood is the fit (1 where neither can be scored). With &gamma; free, that estimate "
+     "starts the search below, which treats &nu; as a real number, and the fit keeps its whole part.</p>"},
     {"rayleigh", "x &ge; &gamma;",
      "<p>f(x) = (y/&sigma;&sup2;) e<sup>&minus;y&sup2;/(2&sigma;&sup2;)</sup>, y = x&minus;&gamma;</p>"
      "<p>F(x) = 1 &minus; e<sup>&minus;y&sup2;/(2&sigma;&sup2;)</sup></p>",
@@ -218,12 +220,17 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>The gamma distribution with a whole shape m:</p>"
      "<p>f(x) = y<sup>m&minus;1</sup> e<sup>&minus;y/&beta;</sup> / (&beta;<sup>m</sup> (m&minus;1)!), "
      "y = x&minus;&gamma;</p><p>F(x) = P(m, y/&beta;)</p>",
-     "<p>Method of moments: m = mean&sup2;/variance (kept whole), &beta; = variance/mean (about &gamma;).</p>",
+     "<p>Method of moments: m = mean&sup2;/variance (kept whole), &beta; = variance/mean (about &gamma;). "
+     "A coefficient of variation above 1 puts that m below 1, which no Erlang has; the fit is then the "
+     "nearest member, the exponential (m = 1), with &beta; the mean (about &gamma;), its scale by "
+     "likelihood and by the mean alike.</p>",
      {}, false,
      "<p>With &gamma; free, the search treats m as a real number. The whole part of its result and the "
      "whole numbers on either side of it (from 1 up; a whole part of 1 competes with 2 and 3) are then "
      "tried with &beta; and &gamma; as the search left them, and the one with the highest "
-     "log-likelihood is the fit.</p>"},
+     "log-likelihood is the fit. Where that is m = 1, the exponential&rsquo;s likelihood rises with "
+     "&gamma; up to the sample minimum, so &gamma; is put on the minimum and &beta; is the mean&rsquo;s "
+     "distance from it.</p>"},
     {"inv_gaussian", "x &gt; &gamma;",
      "<p>f(x) = &radic;(&lambda;/(2&pi;y&sup3;)) exp(&minus;&lambda;(y&minus;&mu;)&sup2;/(2&mu;&sup2;y)), "
      "y = x&minus;&gamma;</p>"
@@ -518,8 +525,10 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>f(x) = z<sup>&alpha;<sub>1</sub>&minus;1</sup> / (&beta; B(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>) "
      "(1+z)<sup>&alpha;<sub>1</sub>+&alpha;<sub>2</sub></sup>), z = (x&minus;&gamma;)/&beta;</p>"
      "<p>F(x) = I<sub>z/(1+z)</sub>(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>)</p>",
-     "<p>&alpha;<sub>1</sub>, &alpha;<sub>2</sub> and &beta; start at 1; a Nelder&ndash;Mead search of the "
-     "log-likelihood gives the fit.</p>"
+     "<p>&alpha;<sub>1</sub> and &alpha;<sub>2</sub> start at 1, where the median lies at the scale: with the "
+     "location fixed, &beta; starts at the median&rsquo;s distance from the location; with it free, at 1 "
+     "brought within a factor of 8 of that distance, so that a copy of the sample in other units starts "
+     "on its own scale. A Nelder&ndash;Mead search of the log-likelihood gives the fit.</p>"
      "<p>With the location fixed, three searches can run. The first searches &alpha;<sub>1</sub>, "
      "&alpha;<sub>2</sub> and &beta; together. Where it ends with both shapes above 100, where the "
      "likelihood is nearly flat along the ridge on which they grow together, a second one starts afresh "

@@ -389,6 +389,59 @@ TEST_F(ImportTest, BlockByBlockReadsWhatAWholeReadReads)
     }
 }
 
+// Runs of blanks longer than a cell keeps, read block by block, give the cells and the count of
+// fields left out that a whole read gives: at a line's start, inside a field, between fields and
+// at a line's end, as delimiters (tabs, spaces) and not, and past the sheet's last column.
+TEST_F(ImportTest, LongRunsOfBlanksReadAsAWholeReadReadsThem)
+{
+    const std::string nul(1000, '\0');
+    const std::string spaces(1000, ' ');
+    const std::string tabs(1000, '\t');
+    std::string mixed;
+    for (int i = 0; i < 400; ++i)
+        mixed += std::string(" \t\0", 3);
+    const std::string pastLastColumn(SheetMaxColumns + 300, '\t');
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"only NUL, no line end", std::string(3000, '\0')},
+        {"NUL before the line", nul + "x;y\n1;2\n"},
+        {"NUL inside a field", "a" + nul + "b;c\n"},
+        {"NUL after a field", "a;b" + nul + "\n1;2" + nul},
+        {"NUL between fields", "a;" + nul + ";b\n"},
+        {"spaces between fields", "a" + spaces + "b\n" + spaces + "c" + spaces + "\n"},
+        {"tabs between fields", "a" + tabs + "b\na" + tabs + "\n"},
+        {"mixed blanks", "a" + mixed + "b" + mixed + "\n" + mixed + "c\n"},
+        {"tabs past the last column", "a" + pastLastColumn + "b\n" + pastLastColumn + "c" + pastLastColumn + "\n1"},
+    };
+    const std::string path = WriteFile("blanks.txt", "");
+    for (const bool spaceAndTab : {false, true}) {
+        TImportTextOptions options;
+        options.Semicolon = true;
+        options.Space = spaceAndTab;
+        options.Tab = spaceAndTab;
+        for (const auto& c : cases) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << c.Bytes;
+            TDataImporter whole(c.Bytes.size() + 1);
+            ASSERT_TRUE(whole.Open(path));
+            TSheet wholeSheet;
+            const TTextPreviewResult expected = BuildTextPreview(whole, options, wholeSheet);
+            for (const std::size_t block : {7, 64, 333}) {
+                SCOPED_TRACE(testing::Message() << c.Name << ", space and tab " << spaceAndTab << ", blocks of " << block);
+                TDataImporter importer(block);
+                ASSERT_TRUE(importer.Open(path));
+                TSheet sheet;
+                const TTextPreviewResult result = BuildTextPreview(importer, options, sheet);
+                EXPECT_TRUE(result.Complete);
+                EXPECT_EQ(result.Rows, expected.Rows);
+                EXPECT_EQ(result.FieldsLeftOut, expected.FieldsLeftOut);
+                EXPECT_EQ(SheetCells(sheet), SheetCells(wholeSheet));
+            }
+        }
+    }
+}
+
 // A cell keeps at most what a table keeps of a cell's text, read whole or block by block: the
 // field trimmed first, cut at a whole character, and trimmed again where the cut leaves blanks.
 TEST_F(ImportTest, AFieldIsCutToWhatATableKeepsOfACell)
@@ -729,6 +782,51 @@ TEST_F(ImportTest, ALongFieldIsReadInBoundedMemoryWithProgressAndCancel)
     EXPECT_EQ(sheet.CellText(1, 1), "2");
     // The sheet and a block or two; the field alone is 16 MiB.
     ExpectProgressInsideAndCancelAtOnce(importer, options, progress, fileSize);
+}
+
+// A run of 16 MiB of blanks, as a crash leaves NUL bytes in a file, before its lines, after
+// them, and as delimiters past the last column: read as a long field is, in bounded memory, with
+// the progress moving inside the run and a cancel there stopping the reading at once.
+TEST_F(ImportTest, ARunOfBlanksIsReadInBoundedMemoryWithProgressAndCancel)
+{
+    constexpr std::size_t RunBytes = std::size_t{16} << 20;
+    const struct {
+        const char* Name;
+        std::string Before;
+        char Blank;
+        std::string After;
+        // Whether the run comes before the first line is given, where a cancel leaves no row.
+        bool First;
+    } cases[] = {
+        {"NUL bytes before the lines", "", '\0', "\n1;2\n", true},
+        {"NUL bytes after the lines", "x;y\n1;2\n", '\0', "", false},
+        {"tabs as delimiters", "x", '\t', "y\n1\t2\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string bytes = c.Before + std::string(RunBytes, c.Blank) + c.After;
+        const std::string path = WriteFile("blanks.csv", bytes);
+        const std::size_t fileSize = bytes.size();
+        bytes = std::string();
+        TImportTextOptions options;
+        options.Semicolon = true;
+        options.Tab = true;
+        options.FirstRowTitles = true;
+
+        TDataImporter importer;
+        ASSERT_TRUE(importer.Open(path));
+        TSheet sheet;
+        TLineProgress progress;
+        const TTextPreviewResult result = BuildTextPreview(importer, options, sheet, {}, &progress);
+        EXPECT_TRUE(result.Complete);
+        EXPECT_EQ(result.Rows, 2);
+        EXPECT_EQ(sheet.CellText(1, 1), "2");
+        if (c.First) {
+            ExpectProgressInsideAndCancelAtOnce(importer, options, progress, fileSize);
+        } else {
+            EXPECT_LT(progress.Growth, std::size_t{6} << 20);
+        }
+    }
 }
 
 // Makes every further read of the open file at path fail, as a disk error would: the descriptor

@@ -292,6 +292,29 @@ TEST_F(TShellTest, HintsGoToTheHintPaneAndWindowsTile)
     EXPECT_NE(windows[0]->geometry().top(), windows[1]->geometry().top());
 }
 
+// A menu's hint shows while the pointer is on its command and goes once the menu closes
+// without a command, and once the command chosen has run.
+TEST_F(TShellTest, AMenuHintGoesWithTheMenuAndItsCommand)
+{
+    QMenu* menu = Main->miWindow;
+    const auto hover = [&] {
+        menu->popup(Main->mapToGlobal(QPoint(20, 20)));
+        if (!QTest::qWaitForWindowExposed(menu))
+            return false;
+        QTest::mouseMove(menu, menu->actionGeometry(Main->WindowCascade).center());
+        return QTest::qWaitFor([&] { return Main->paneHint->text() == Main->WindowCascade->statusTip(); });
+    };
+    ASSERT_FALSE(Main->WindowCascade->statusTip().isEmpty());
+    ASSERT_TRUE(hover());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(Main->paneHint->text().isEmpty());
+
+    ASSERT_TRUE(hover());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Main->WindowCascade).center());
+    QTRY_VERIFY(menu->isHidden());
+    EXPECT_TRUE(Main->paneHint->text().isEmpty());
+}
+
 TEST(TableKeys, OnlyTheExactModifiersCount)
 {
     EXPECT_EQ(TableKeyCommand(Qt::Key_Insert, Qt::ShiftModifier), TTableKey::Paste);

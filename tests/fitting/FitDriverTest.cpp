@@ -279,3 +279,22 @@ TEST_F(FitDriverTest, PhasedBreakPointFollowsTheLocation)
         EXPECT_DOUBLE_EQ(atOffset[0]->Distribution().Cdf(offset + 2.0), atZero[0]->Distribution().Cdf(2.0)) << c.Id;
     }
 }
+
+// The two forms of a family with a location are fitted one after the other; the progress names
+// each as the list of results will.
+TEST_F(FitDriverTest, ProgressNamesTheFormOfAFamilyWithALocation)
+{
+    const TScopedLanguage english("en");
+    TRecordingProgress progress;
+    TData sample = Sample(1.0);
+    std::vector<std::unique_ptr<TDist>> dists;
+    for (const int lowerState : {bsFixed, bsFree}) {
+        dists.push_back(std::make_unique<TDist>(std::string_view("Gen. Gamma")));
+        dists.back()->Distribution().LowerState = lowerState;
+        dists.back()->Progress() = &progress;
+    }
+    Fit(dists, sample);
+    EXPECT_EQ(progress.Details, (std::vector<std::string>{"Gen. Gamma", "Gen. Gamma (4P)"}));
+    for (const auto& dist : dists)
+        EXPECT_EQ(progress.Details[&dist - &dists[0]], dist->GetDisplayName(false));
+}

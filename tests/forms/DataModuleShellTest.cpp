@@ -169,6 +169,16 @@ TEST_F(HelpPages, BackAndForwardAndThePlaceOfTheWindow)
     window->close();
 }
 
+TEST_F(HelpPages, EscapeClosesTheHelpWindow)
+{
+    ASSERT_TRUE(ShowHtmlHelp(Folder.Path.string(), "/html/index.html"));
+    QWidget* window = Shell.HelpView()->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
 // A help page whose first line is a link to the start page, and a click on that link through the
 // window system, which holds back input from windows that a modal window blocks.
 class HelpFromModalWindows : public HelpPages {

@@ -84,6 +84,23 @@ TEST(FitStateBounds, OpenAndUnknownModesReachTheDriverAsEstimated)
     }
 }
 
+TEST(FitStateRanking, TiesRankByNameWhateverOrderTheyCameIn)
+{
+    for (const bool reversed : {false, true}) {
+        TFitState state;
+        TDist* first = Fitted("Alpha", 0.2);
+        TDist* second = Fitted("Beta", 0.2);
+        TDist* best = Fitted("Gamma", 0.1);
+        if (reversed)
+            Fill(state, {best, second, first});
+        else
+            Fill(state, {first, second, best});
+        EXPECT_EQ(best->Rank[gofKS], 1) << reversed;
+        EXPECT_EQ(first->Rank[gofKS], 2) << reversed;
+        EXPECT_EQ(second->Rank[gofKS], 3) << reversed;
+    }
+}
+
 TEST(FitStateRanking, MissingStatisticsSortLastAndTiesGetDistinctRanks)
 {
     TFitState state;

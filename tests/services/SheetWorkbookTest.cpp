@@ -387,8 +387,9 @@ pid_t WrittenProcessId(const std::filesystem::path& file)
 
 }  // namespace
 
-// Stand-in readers that keep running after their answer, or leave processes behind: the load
-// ends within its wall-clock limit, and no process of the reader's group survives it.
+// Stand-in readers that keep running after their answer, leave processes behind or leave their
+// group: the load ends within its wall-clock limit, and neither the reader nor any process of its
+// group survives it.
 TEST(SheetWorkbook, AReaderThatLingersOrLeavesProcessesBehindIsEndedWithItsGroup)
 {
     TScopedTempDir temp;
@@ -407,6 +408,8 @@ TEST(SheetWorkbook, AReaderThatLingersOrLeavesProcessesBehindIsEndedWithItsGroup
         {"ends, leaving a process behind", "echo $$ > reader\nsleep 30 >/dev/null &\necho $! > started\nexit 0\n"},
         {"sleeps, having started a process",
          "echo $$ > reader\nsleep 30 >/dev/null &\necho $! > started\nexec sleep 30\n"},
+        {"closes its answer, leaves its group and sleeps",
+         "exec >&-\necho $$ > reader\nexec perl -e 'setpgrp(0, getpgrp(getppid())) or exit 0; sleep 30'\n"},
     };
     for (const TCase& c : cases) {
         const std::filesystem::path folder = temp.Path() / "case";
@@ -423,6 +426,7 @@ TEST(SheetWorkbook, AReaderThatLingersOrLeavesProcessesBehindIsEndedWithItsGroup
         const pid_t group = WrittenProcessId(folder / "reader");
         ASSERT_NE(group, 0) << c.Name;
         EXPECT_TRUE(RunningInGroup(group).empty()) << c.Name;
+        EXPECT_TRUE(ProcessEnds(group)) << c.Name;
         if (std::filesystem::exists(folder / "started")) {
             const pid_t left = WrittenProcessId(folder / "started");
             EXPECT_TRUE(left != 0 && ProcessEnds(left)) << c.Name;
