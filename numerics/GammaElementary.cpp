@@ -195,6 +195,31 @@ DoubleDouble RLog1DoubleDouble(DoubleDouble x)
     return Add(Multiply(x, z), Negate(AtanhTailDoubleDouble(z)));
 }
 
+DoubleDouble ExpInTwoWords(double x)
+{
+    // e^x = 2^k e^r with r = x - k ln 2, |r| <= 0.35, formed in two words; e^r - 1 from its Taylor
+    // series at r/2^5, whose thirteenth term lies below 1e-33 of the sum, and then five times
+    // e^2s - 1 = (e^s - 1)(2 + (e^s - 1)).
+    constexpr int Halvings = 5;
+    constexpr int TaylorTerms = 13;
+    if (!(std::fabs(x) <= ExpTwoWordsRange))
+        throw neError;
+    const double k = std::nearbyint(x / std::numbers::ln2);
+    const DoubleDouble r = Add(Add({x, 0.0}, Negate(TwoProduct(k, LnTwoHigh))), {-k * LnTwoLow, 0.0});
+    const DoubleDouble s = {std::ldexp(r.hi, -Halvings), std::ldexp(r.lo, -Halvings)};
+    DoubleDouble term = s;
+    DoubleDouble expm1 = s;
+    for (int n = 2; n <= TaylorTerms; ++n) {
+        term = Divide(Multiply(term, s), {static_cast<double>(n), 0.0});
+        expm1 = Add(expm1, term);
+    }
+    for (int i = 0; i < Halvings; ++i)
+        expm1 = Multiply(expm1, Add({2.0, 0.0}, expm1));
+    const DoubleDouble power = Add({1.0, 0.0}, expm1);
+    const int exponent = static_cast<int>(k);
+    return {std::ldexp(power.hi, exponent), std::ldexp(power.lo, exponent)};
+}
+
 DoubleDouble LogDoubleDouble(double x)
 {
     int exponent = 0;

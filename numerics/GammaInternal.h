@@ -1,6 +1,7 @@
 // Helpers of the gamma kernels: the Stirling remainder of ln Gamma and a small double-double
 // arithmetic that carries large exponents exactly up to the final exp (the lognormal takes its
-// logarithm in two words too, where a tiny sigma multiplies the rounding of ln x).
+// logarithm in two words too, where a tiny sigma multiplies the rounding of ln x, and the
+// log-Pearson 3 its end e^gamma).
 #pragma once
 
 #include <cmath>
@@ -78,6 +79,12 @@ DoubleDouble RLog1DoubleDouble(DoubleDouble x);
 
 // ln x for finite x > 0, with an absolute error below 1e-18 plus 1e-30 relative.
 DoubleDouble LogDoubleDouble(double x);
+
+// Largest |x| for ExpInTwoWords: e^x and e^-x stay normal numbers, with their low words too.
+constexpr double ExpTwoWordsRange = 650.0;
+
+// e^x in two words, good to about 1e-31 relative, for |x| <= ExpTwoWordsRange (else neError).
+DoubleDouble ExpInTwoWords(double x);
 
 // e^(x.hi + x.lo); the low part may hold any small correction, not only rounding residue.
 inline double ExpDoubleDouble(DoubleDouble x)

@@ -1,8 +1,10 @@
 #include "distributions/families/DistGamma.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "distributions/LogLikelihood.h"
+#include "numerics/SafeMath.h"
 #include "numerics/families/GammaFamily.h"
 #include "distributions/families/GammaShaped.h"
 #include "distributions/families/PenaltyTerms.h"
@@ -47,7 +49,14 @@ double TDistGamma::Cdf(double x) const
 double TDistGamma::Pdf(double x) const
 {
     const double pdf = PdfGamma(x, Alpha, Beta, Lower);
-    return Alpha > ExactDistanceShape ? pdf * std::exp(GammaExactDistanceTerm(*this, Alpha, Beta, x)) : pdf;
+    const double term = Alpha > ExactDistanceShape ? GammaExactDistanceTerm(*this, Alpha, Beta, x) : 0.0;
+    if (term == 0.0)
+        return pdf;
+    // Below the normal range the rounded distance's density may have underflowed to 0 where the
+    // term would lift it, or be 0 while the term's exponential overflows: the logarithms join.
+    if (pdf >= DBL_MIN)
+        return pdf * std::exp(term);
+    return DensityExp(LnPdfGamma(x, Alpha, Beta, Lower) + term);
 }
 
 double TDistGamma::LogDensity(double x) const

@@ -106,7 +106,7 @@ double TDistHypergeom::Pdf(double x) const
 
 double TDistHypergeom::LnProbability(double k) const
 {
-    return LnChoose(Tagged, k) + LnChoose(Population - Tagged, SampleSize - k) - LnChoose(Population, SampleSize);
+    return LnHypergeomProbability(k, SampleSize, Tagged, Population);
 }
 
 double TDistHypergeom::LogDensity(double x) const

@@ -1,6 +1,7 @@
 #include "distributions/families/DistKumaraswamy.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 
@@ -76,12 +77,20 @@ TDistKumaraswamy::TPowerSplit TDistKumaraswamy::SplitPower(double x) const
     const double width = Upper - Lower;
     const double z = (x - Lower) / width;
     if (z < 0.5) {
-        const double power = std::pow(z, Alpha1);
+        const double power = z < DBL_MIN && x > Lower ? std::exp(Alpha1 * LnZ(x)) : std::pow(z, Alpha1);
         if (power < HalfPower)
             return {power, 1.0 - power};
     }
-    const double lnPower = z < 0.5 ? Alpha1 * std::log(z) : Alpha1 * std::log1p(-(Upper - x) / width);
+    const double lnPower = z < 0.5 ? Alpha1 * LnZ(x) : Alpha1 * std::log1p(-(Upper - x) / width);
     return {std::exp(lnPower), -std::expm1(lnPower)};
+}
+
+// Below the normal range z = (x - a)/(b - a) has lost digits, or underflowed to 0, where x lies
+// above a: its logarithm comes from the parts there.
+double TDistKumaraswamy::LnZ(double x) const
+{
+    const double z = (x - Lower) / (Upper - Lower);
+    return z >= DBL_MIN ? std::log(z) : LnRatio(x - Lower, Upper - Lower);
 }
 
 double TDistKumaraswamy::LnRest(const TPowerSplit& split)
@@ -122,18 +131,17 @@ double TDistKumaraswamy::Pdf(double x) const
     // shape takes the power of the rest out of the doubles, which a narrow interval brings back.
     const double lnRestPower = (Alpha2 - 1.0) * LnRest(split);
     const bool restPowerOutside = lnRestPower <= ExpUnderflowLimit || lnRestPower >= ExpOverflowLimit;
-    if ((split.Power < HalfPower || restPowerOutside) && z > 0.0)
-        return FiniteOrFail(DensityExpScaled((Alpha1 - 1.0) * std::log(z) + lnRestPower, Alpha1 * Alpha2, width));
+    if ((split.Power < HalfPower || restPowerOutside) && x > Lower)
+        return FiniteOrFail(DensityExpScaled((Alpha1 - 1.0) * LnZ(x) + lnRestPower, Alpha1 * Alpha2, width));
     return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * SafePow(split.Rest, Alpha2 - 1.0) / width);
 }
 
 double TDistKumaraswamy::LogDensity(double x) const
 {
     const double width = Upper - Lower;
-    const double z = (x - Lower) / width;
-    if (!(x > Lower && x < Upper && z > 0.0))
+    if (!(x > Lower && x < Upper))
         return TDistBase::LogDensity(x);
-    const double lnDensity = std::log(Alpha1 * Alpha2) - std::log(width) + (Alpha1 - 1.0) * std::log(z) +
+    const double lnDensity = std::log(Alpha1 * Alpha2) - std::log(width) + (Alpha1 - 1.0) * LnZ(x) +
                              (Alpha2 - 1.0) * LnRest(SplitPower(x));
     // The logarithmic form only where the density leaves the normal range (a wide interval divides
     // it out of it): elsewhere the logarithm of the density itself.

@@ -62,6 +62,8 @@ private:
     };
     // z^alpha1 and 1 - z^alpha1, z = (x - a)/(b - a), for a <= x <= b.
     TPowerSplit SplitPower(double x) const;
+    // ln z for a < x <= b.
+    double LnZ(double x) const;
     // ln(1 - z^alpha1) from the split, with the digits of a small z^alpha1: the survival and the
     // density raise 1 - z^alpha1 to powers up to alpha2, which would multiply the rounding of the
     // difference by alpha2.

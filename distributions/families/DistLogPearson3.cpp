@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "numerics/GammaInternal.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/GammaFamily.h"
@@ -46,14 +47,26 @@ double TDistLogPearson3::Tail(double x, bool upper) const
         const double below = std::fmin(std::fmax(x / End, 0.0), 1.0);
         return upper ? 1.0 - below : below;
     }
+    // At the rounded end itself the distance from the location tells on which side of e^gamma x
+    // lies.
     const bool rising = Beta > 0.0;
-    const bool beforeSupport = rising ? x <= End : x <= 0.0;
-    const bool afterSupport = !rising && x >= End;
+    const bool beforeSupport = rising ? x < End : x <= 0.0;
+    const bool afterSupport = !rising && x > End;
     if (beforeSupport || afterSupport)
         return beforeSupport == upper ? 1.0 : 0.0;
-    const double lnX = std::log(x);
+    const double distance = LnDistance(x);
     const bool gammaUpper = upper == rising;
-    return gammaUpper ? SurvGamma(lnX, Alpha, Beta, Lower) : CdfGamma(lnX, Alpha, Beta, Lower);
+    return gammaUpper ? SurvGamma(distance, Alpha, Beta, 0.0) : CdfGamma(distance, Alpha, Beta, 0.0);
+}
+
+// Next to the end e^gamma the rounding of ln x would take the distance's digits, and the rounding
+// of the end its sign: there x is measured against e^gamma in two words.
+double TDistLogPearson3::LnDistance(double x) const
+{
+    if (!(x >= 0.5 * End && x <= 2.0 * End && std::fabs(Lower) <= GammaDetail::ExpTwoWordsRange))
+        return std::log(x) - Lower;
+    const GammaDetail::DoubleDouble end = GammaDetail::ExpInTwoWords(Lower);
+    return std::log1p(((x - end.hi) - end.lo) / end.hi);
 }
 
 double TDistLogPearson3::Cdf(double x) const
@@ -79,25 +92,33 @@ double TDistLogPearson3::Pdf(double x) const
             return 0.0;
         throw nePlusInf;
     }
-    const double lnX = std::log(x);
-    const double lnXDensity = PdfGamma(lnX, Alpha, Beta, Lower);
+    const double distance = LnDistance(x);
+    // Beside the rounded end x may lie on the far side of e^gamma.
+    if (distance / Beta < 0.0)
+        return 0.0;
+    const double lnXDensity = PdfGamma(distance, Alpha, Beta, 0.0);
     if (lnXDensity >= DBL_MIN)
         return lnXDensity / x;
     // The density of ln x below the normal range has lost the digits that 1/x, up to 1e308 next to
     // 0, would bring back into it: the logarithms join there.
-    return DensityExp(LnPdfGamma(lnX, Alpha, Beta, Lower) - lnX);
+    return DensityExp(LnPdfGamma(distance, Alpha, Beta, 0.0) - std::log(x));
 }
 
 double TDistLogPearson3::LogDensity(double x) const
 {
     if (CaseCode == UniformCase || !(x > 0.0) || !InDomain(x))
         return TDistBase::LogDensity(x);
-    return LnPdfGamma(std::log(x), Alpha, Beta, Lower) - std::log(x);
+    const double distance = LnDistance(x);
+    if (distance / Beta < 0.0)
+        return TDistBase::LogDensity(x);
+    return LnPdfGamma(distance, Alpha, Beta, 0.0) - std::log(x);
 }
 
+// A rising density's pole at the end is the density's own failure: the rounded end may lie above
+// e^gamma, where the density is a number.
 double TDistLogPearson3::CalcHaz(double x, double pdf, double surv) const
 {
-    if (x == End && (Beta < 0.0 || Alpha < 1.0))
+    if (x == End && Beta < 0.0)
         throw nePlusInf;
     return TDistBase::CalcHaz(x, pdf, surv);
 }

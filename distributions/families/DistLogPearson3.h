@@ -33,6 +33,8 @@ public:
 private:
     // Probability below x (upper = false) or above it (upper = true).
     double Tail(double x, bool upper) const;
+    // ln x - gamma for x > 0, the gamma variable's distance from its location.
+    double LnDistance(double x) const;
 
 protected:
     double LogDensity(double x) const override;

@@ -80,6 +80,14 @@ double ExactDistanceTerm(double alpha1, double alpha2, double beta, double z, do
     return factor * ((std::fma(-z, beta, xp) + rest) / xp);
 }
 
+// Whether x lies above the location while its odds z = (x - location)/beta fall below the normal
+// range (a subnormal distance, or a wide scale): there z has lost digits, or underflowed to 0,
+// and ln z comes from the parts. 1 + z is 1 there.
+bool OddsBelowNormal(double xp, double z)
+{
+    return xp > 0.0 && z < DBL_MIN;
+}
+
 }  // namespace
 
 TDistPearson6::TDistPearson6()
@@ -93,17 +101,31 @@ TDistPearson6::TDistPearson6()
 
 double TDistPearson6::Cdf(double x) const
 {
-    return CdfBetaOdds((x - Lower) / Beta, Alpha1, Alpha2);
+    const double xp = x - Lower;
+    const double z = xp / Beta;
+    return OddsBelowNormal(xp, z) ? DensityExp(LnLowerTailBelowNormal(xp)) : CdfBetaOdds(z, Alpha1, Alpha2);
 }
 
 double TDistPearson6::Surv(double x) const
 {
-    return SurvBetaOdds((x - Lower) / Beta, Alpha1, Alpha2);
+    const double xp = x - Lower;
+    const double z = xp / Beta;
+    return OddsBelowNormal(xp, z) ? -std::expm1(LnLowerTailBelowNormal(xp)) : SurvBetaOdds(z, Alpha1, Alpha2);
+}
+
+// z^alpha1/(alpha1 B(alpha1, alpha2)) (1 + O(z)), exact to the last digit where z lies below the
+// normal range.
+double TDistPearson6::LnLowerTailBelowNormal(double xp) const
+{
+    return Alpha1 * LnRatio(xp, Beta) - std::log(Alpha1) - LnBeta(Alpha1, Alpha2);
 }
 
 double TDistPearson6::Pdf(double x) const
 {
-    const double z = (x - Lower) / Beta;
+    const double xp = x - Lower;
+    const double z = xp / Beta;
+    if (OddsBelowNormal(xp, z))
+        return DensityExp(LogDensity(x));
     if (z < 0.0)
         return 0.0;
     if (z == 0.0) {
@@ -125,7 +147,10 @@ double TDistPearson6::Pdf(double x) const
 
 double TDistPearson6::LogDensity(double x) const
 {
-    const double z = (x - Lower) / Beta;
+    const double xp = x - Lower;
+    const double z = xp / Beta;
+    if (OddsBelowNormal(xp, z))
+        return (Alpha1 - 1.0) * LnRatio(xp, Beta) - LnBeta(Alpha1, Alpha2) - std::log(Beta);
     if (z <= 0.0 || std::isinf(z))
         return TDistBase::LogDensity(x);
     // The scale inside the logarithm: the density at scale 1 may leave the normal range where
@@ -133,7 +158,6 @@ double TDistPearson6::LogDensity(double x) const
     const double lnf = LnPdfBetaOdds(z, Alpha1, Alpha2) - std::log(Beta);
     if (!TakesExactDistances())
         return lnf;
-    const double xp = x - Lower;
     return lnf + ExactDistanceTerm(Alpha1, Alpha2, Beta, z, xp, DistanceRest(x, Lower, xp));
 }
 

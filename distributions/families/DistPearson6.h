@@ -35,6 +35,9 @@ protected:
     double LogDensity(double x) const override;
 
 private:
+    // ln P(X <= x) where the odds (x - location)/beta, at the distance xp, lie below the normal
+    // range.
+    double LnLowerTailBelowNormal(double xp) const;
     void TryGammaLimit(TData& sample);
     // Whether both shapes are large enough for the rounding of the distances x - location to
     // matter (ExactDistanceTerm).

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "distributions/LogLikelihood.h"
+#include "numerics/GammaKernels.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "numerics/families/GammaFamily.h"
@@ -30,16 +31,19 @@ bool InsideSupport(double y)
     return y > 0.0 && !std::isinf(y);
 }
 
-// ln f = (k - 1) ln y - y + const changes by ((k - 1) - y)/y dy to first order where y moves by dy.
-// From the double y = xp/scale to the exact (xp + rest)/scale, dy takes in the quotient's rounding
-// and the distance's (rest, DistanceRest): a large shape k multiplies both, of a relative 1e-16,
-// by about its square root. The second-order term, about k times the square of that relative
-// error, stays below the sum's own rounding up to the largest shapes a distance resolves.
+// ln f = (k - 1) ln y - y + const changes by (k - 1) ln(1 + r) - y r where y moves by the relative
+// r = dy/y: ((k - 1) - y) r to first order, less (k - 1)(r - ln(1 + r)). From the double
+// y = xp/scale to the exact (xp + rest)/scale, dy takes in the quotient's rounding and the
+// distance's (rest, DistanceRest): a large shape k multiplies both, of a relative 1e-16, by about
+// its square root. The second-order part, about k r^2/2, counts only for shapes beyond some 1e30,
+// whose spread no distance resolves: there it decides how far below its peak the density lies.
 double DistanceTerm(double shape, double scale, double y, double xp, double rest)
 {
     // dy/y first: (k - 1)/y can overflow where dy is 0 or tiny.
     const double relative = (std::fma(-y, scale, xp) + rest) / scale / y;
-    const double term = ((shape - 1.0) - y) * relative;
+    if (!std::isfinite(relative))
+        return 0.0;
+    const double term = ((shape - 1.0) - y) * relative - (shape - 1.0) * RLog1(relative);
     return std::isfinite(term) ? term : 0.0;
 }
 

@@ -1,6 +1,7 @@
 #include "numerics/families/Discrete.h"
 
 #include "numerics/BetaKernels.h"
+#include "numerics/GammaInternal.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
@@ -215,6 +216,64 @@ double RandHypergeomInt(long long draws, long long successes, long long failures
             --remaining;
     const long long met = successes - remaining;
     return static_cast<double>(walkDrawn ? met : successes - met);
+}
+
+namespace {
+
+using GammaDetail::DoubleDouble;
+
+// From this count on the Stirling series gives the remainder of ln c! to the last digit.
+constexpr double StirlingSeriesCount = 8.0;
+
+// del(c) = ln c! - (c + 1/2) ln c + c - ln sqrt(2 pi) for a whole count c >= 1; below the series'
+// reach the terms, all under 20, cancel to a few units of 1e-15.
+double LnFactorialRemainder(double c)
+{
+    if (c >= StirlingSeriesCount)
+        return GammaDetail::StirlingRemainder(c);
+    return std::lgamma(c + 1.0) - (c + 0.5) * std::log(c) + c - GammaDetail::HalfLnTwoPi;
+}
+
+// ln C(a, b) less a ln a - b ln b - (a - b) ln(a - b): the Stirling remainders and the square
+// root's logarithm, none larger than ln a, and 0 where b is 0 or a.
+double LnChooseStirlingPart(double a, double b)
+{
+    if (b == 0.0 || b == a)
+        return 0.0;
+    return LnFactorialRemainder(a) - LnFactorialRemainder(b) - LnFactorialRemainder(a - b) +
+           0.5 * std::log(a / b / (a - b)) - GammaDetail::HalfLnTwoPi;
+}
+
+// The deviance c ln(c/M) + M - c of a count c from a mean M given in two words; the low word
+// enters through the derivative 1 - c/M.
+double CountDeviance(double c, DoubleDouble mean)
+{
+    if (c == 0.0)
+        return mean.hi + mean.lo;
+    const DoubleDouble deviance = GammaDetail::PeakDistance(c, mean.hi);
+    return deviance.hi + (deviance.lo + (1.0 - c / mean.hi) * mean.lo);
+}
+
+}  // namespace
+
+// With p + q = 1, C(a, b) p^b q^(a - b) = e^(S(a, b) - D(b, a p) - D(a - b, a q)), S the Stirling
+// part and D the deviance (the saddle-point form of the binomial probability). P(X = k) is
+// b(k; m, p) b(n - k; N - m, p) / b(n; N, p) for every p; at p = n/N the divisor's deviances are 0
+// and every term left is of the size of ln N or of the distance from the mean, so nothing of the
+// size of N cancels. The means are carried in two words, so that their rounding, times the
+// distance of the count from them, stays out of the result.
+double LnHypergeomProbability(double k, double n, double m, double N)
+{
+    const DoubleDouble p = GammaDetail::Divide({n, 0.0}, {N, 0.0});
+    const DoubleDouble q = GammaDetail::Divide({N - n, 0.0}, {N, 0.0});
+    const double untagged = N - m;
+    const double stirling =
+        LnChooseStirlingPart(m, k) + LnChooseStirlingPart(untagged, n - k) - LnChooseStirlingPart(N, n);
+    const double deviances = CountDeviance(k, GammaDetail::Multiply(p, m)) +
+                             CountDeviance(m - k, GammaDetail::Multiply(q, m)) +
+                             CountDeviance(n - k, GammaDetail::Multiply(p, untagged)) +
+                             CountDeviance(untagged - (n - k), GammaDetail::Multiply(q, untagged));
+    return stirling - deviances;
 }
 
 bool CheckParamsBernoulli(double p)

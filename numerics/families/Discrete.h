@@ -1,5 +1,6 @@
 // Random variates and parameter checks of the discrete families: Bernoulli, Binomial, discrete
-// uniform, Geometric, Poisson, negative binomial, Logarithmic and hypergeometric.
+// uniform, Geometric, Poisson, negative binomial, Logarithmic and hypergeometric; the
+// hypergeometric log-probability.
 #pragma once
 
 double RandBernoulli(double p);
@@ -19,6 +20,11 @@ double RandHypergeom(double n, double m, double N);
 // Sequential selection while the shorter of the drawn and the remaining items are at most 1000;
 // beyond, inversion from the mode, or a rounded normal variate for a variance beyond 1e8.
 double RandHypergeomInt(long long draws, long long successes, long long failures);
+
+// ln P(X = k) for n draws from N items of which m are tagged, at a whole k of the support: to
+// within a few units of 1e-15 where the three logarithms of binomial coefficients of size N
+// would cancel.
+double LnHypergeomProbability(double k, double n, double m, double N);
 
 bool CheckParamsBernoulli(double p);
 bool CheckParamsBinomial(double n, double p);

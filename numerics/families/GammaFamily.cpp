@@ -412,11 +412,12 @@ double PdfGamma(double x, double alpha, double beta, double gamma)
     if (!(y > 0.0) || std::isinf(y))
         throw neError;
     // e^-y y^alpha/Gamma(alpha) keeps its digits for large shapes, where the logarithmic form
-    // cancels; where it leaves the normal range (tiny y) the logarithmic form takes over.
+    // cancels; where it leaves the normal range (tiny y, or far from a large shape's peak) the
+    // kernel's logarithm, which keeps them too, takes over.
     const double r = RComp(alpha, y);
     if (r >= DBL_MIN)
         return r / y / scale;
-    return DensityExp((alpha - 1.0) * SafeLn(y) - y - LnGamma(alpha) - std::log(scale));
+    return DensityExp(LnPdfGamma(x, alpha, beta, gamma));
 }
 
 double LnPdfGamma(double x, double alpha, double beta, double gamma)

@@ -1,5 +1,6 @@
 #include "tests/common/Fixture.h"
 #include "numerics/GammaBeta.h"
+#include "numerics/GammaInternal.h"
 #include "numerics/GammaKernels.h"
 #include "numerics/NumError.h"
 
@@ -125,6 +126,22 @@ TEST(GammaKernels, MatchReference)
         EXPECT_TRUE(Matches(value, row[cValue]))
             << "kernel " << row[ck] << " u=" << u << " v=" << v;
     }
+}
+
+// e^x in two words: e^x e^-x is 1 to 1e-30 across the range, the high word is the library's
+// exponential to within its rounding, and the range's ends are kept.
+TEST(GammaKernels, ExponentialInTwoWordsKeepsThirtyDigits)
+{
+    using namespace GammaDetail;
+    for (const double x : {-650.0, -300.25, -20.5, -1.0, -1e-10, 0.0, 0.34657359, 1.0, 12.75, 400.5, 650.0}) {
+        const DoubleDouble up = ExpInTwoWords(x);
+        const DoubleDouble down = ExpInTwoWords(-x);
+        const DoubleDouble product = Multiply(up, down);
+        EXPECT_LT(std::fabs((product.hi - 1.0) + product.lo), 1e-30) << x;
+        EXPECT_LE(RelativeError(up.hi, std::exp(x)), 2.3e-16) << x;
+    }
+    EXPECT_THROW(ExpInTwoWords(ExpTwoWordsRange * 1.01), TNumError);
+    EXPECT_THROW(ExpInTwoWords(NaN), TNumError);
 }
 
 TEST(GammaKernels, MachineConstants)

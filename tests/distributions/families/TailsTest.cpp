@@ -142,8 +142,9 @@ TEST(Tails, FunctionsAndStatisticsKeepTheirDigitsWhereTheClosedFormsCancel)
     }
 }
 
-// Poisson, binomial and negative binomial probabilities and the Nakagami density at counts and
-// shapes up to 1e12, where the logarithm of the probability is a difference of terms near 1e13.
+// Poisson, binomial, negative binomial and hypergeometric probabilities and the Nakagami density
+// at counts and shapes up to 1e12, where the logarithm of the probability is a difference of terms
+// near 1e13 (for the hypergeometric, three logarithms of binomial coefficients of size N).
 TEST(Tails, LargeCountDensitiesKeepTheirDigits)
 {
     const FixtureTable table = LoadFixture("large_count_densities.csv");
