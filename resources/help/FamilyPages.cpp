@@ -72,6 +72,15 @@ constexpr char ModeSearch[] =
     "and a free lower end with it; a free upper end is then found again for them by a one-dimensional "
     "search. The same holds at the largest value. The result is kept unless it scores worse.</p>";
 
+// The probability-plot families (Weibull, log-logistic, Frechet) with the location held.
+constexpr char NarrowPlot[] =
+    "<p>With &gamma; fixed, a narrow sample, whose ln(x&minus;&gamma;) has a standard deviation below "
+    "0.01 (values within about 1% of their distance from &gamma;, shapes above about 100), has its line "
+    "taken on to the likelihood&rsquo;s maximum with &gamma; held: Newton steps on ln(x&minus;&gamma;), "
+    "from the line&rsquo;s &alpha; and &beta;. The line alone can stand far from that maximum there. "
+    "Neither the rule nor the fit depends on the data&rsquo;s units: a copy of the sample multiplied by "
+    "any constant has the same &alpha; and &beta; multiplied by that constant.</p>";
+
 // The Burr and Dagum families, whose estimation texts name the ridge and its limit family.
 constexpr char OtherBasin[] =
     "<p>A search ends in one of the two basins, or on the ridge short of the limit; the other is "
@@ -620,6 +629,11 @@ bool HasFreeEnds(const std::string& key)
     return IsOneOf(key, {"beta", "kumaraswamy", "power_func", "reciprocal", "triangular", "pert"});
 }
 
+bool FitsAPlotLine(const std::string& key)
+{
+    return IsOneOf(key, {"weibull", "log-logistic", "frechet"});
+}
+
 bool FitsModeAndEnds(const std::string& key)
 {
     return IsOneOf(key, {"triangular", "pert"});
@@ -678,6 +692,8 @@ std::string FamilyPage(int id, const TFamilyText& text)
     page << "<h2>Estimation</h2>\n" << text.Estimation << "\n";
     const std::string key = text.Key;
     const bool located = IsLowerBoundedWithLocation(dist, id);
+    if (FitsAPlotLine(key))
+        page << NarrowPlot << "\n";
     if (located && !text.OwnFreeLocation)
         page << FreeLocation << "\n";
     if (HasFreeEnds(key))
