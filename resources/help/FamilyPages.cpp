@@ -181,7 +181,9 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"chi-squared", "x &ge; &gamma;",
      "<p>f(x) = y<sup>&nu;/2&minus;1</sup> e<sup>&minus;y/2</sup> / (2<sup>&nu;/2</sup> &Gamma;(&nu;/2)), "
      "y = x&minus;&gamma;</p><p>F(x) = P(&nu;/2, y/2)</p>",
-     "<p>With &gamma; fixed, &nu; is the whole part of the mean (about &gamma;). With &gamma; free, the "
+     "<p>With &gamma; fixed, &nu; is the whole part of the mean (about &gamma;). A mean below 1 leaves no "
+     "whole &nu; by the mean: &nu; is then 1 or 2, whichever has the higher log-likelihood (the "
+     "likelihood&rsquo;s maximum over a real &nu; lies below 2 there). With &gamma; free, the "
      "search below treats &nu; as a real number, and the fit keeps its whole part.</p>"},
     {"rayleigh", "x &ge; &gamma;",
      "<p>f(x) = (y/&sigma;&sup2;) e<sup>&minus;y&sup2;/(2&sigma;&sup2;)</sup>, y = x&minus;&gamma;</p>"
@@ -227,7 +229,11 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>The gamma distribution with a whole shape m:</p>"
      "<p>f(x) = y<sup>m&minus;1</sup> e<sup>&minus;y/&beta;</sup> / (&beta;<sup>m</sup> (m&minus;1)!), "
      "y = x&minus;&gamma;</p><p>F(x) = P(m, y/&beta;)</p>",
-     "<p>Method of moments: m = mean&sup2;/variance (kept whole), &beta; = variance/mean (about &gamma;).</p>",
+     "<p>Method of moments: m = mean&sup2;/variance (kept whole), &beta; = variance/mean (about &gamma;). "
+     "A standard deviation above the mean puts that m below 1, which no Erlang distribution has: m is "
+     "then 1 (the exponential distribution) with &beta; the mean (about &gamma;), its maximum-likelihood "
+     "scale. With &gamma; free, a fit of shape 1 has &gamma; on the smallest value, where the "
+     "exponential&rsquo;s likelihood is highest.</p>",
      {}, false,
      "<p>With &gamma; free, the search treats m as a real number. The whole part of its result and the "
      "whole numbers on either side of it (from 1 up; a whole part of 1 competes with 2 and 3) are then "
@@ -355,7 +361,12 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>P(X = k) = C(n+k&minus;1, k) p<sup>n</sup> (1&minus;p)<sup>k</sup>, the number of failures before "
      "the n-th success</p>",
      "<p>Method of moments: p = mean/variance and n = mean&middot;p/(1&minus;p), cut to a whole number. "
-     "With n fixed, p = n/(mean + n).</p>"},
+     "With n fixed, p = n/(mean + n).</p>"
+     "<p>Where the variance exceeds the mean plus its square (counts of parasites or claims), the moments "
+     "put n below 1, which no member has. The fit is then the best whole n from 1 up, each with its "
+     "maximum-likelihood p = n/(n + mean): the highest log-likelihood over n (it rises to a single "
+     "maximum there). A variance at or below the mean leaves no fit: the likelihood grows without end "
+     "towards the Poisson distribution.</p>"},
     {"binomial", "k = 0, 1, &hellip;, n",
      "<p>P(X = k) = C(n, k) p<sup>k</sup> (1&minus;p)<sup>n&minus;k</sup></p>",
      "<p>Method of moments: p = 1 &minus; variance/mean and n = mean/p, cut to a whole number. With n fixed, "
@@ -488,7 +499,10 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>f(x) = (ln x)<sup>&alpha;&minus;1</sup> x<sup>&minus;1&minus;1/&beta;</sup> / (&beta;<sup>&alpha;</sup>&Gamma;(&alpha;))</p>"
      "<p>F(x) = P(&alpha;, ln(x)/&beta;)</p>",
      "<p>Method of moments on the logarithms of the values: &alpha; = mean&sup2;/variance, &beta; = "
-     "variance/mean. Values below 1 make the fit fail.</p>",
+     "variance/mean. A value at 1 has a positive density only for &alpha; up to 1 (for &alpha; above 1 "
+     "the density there is 0): where the sample holds a 1 and the moments give &alpha; above 1, the fit "
+     "is &alpha; = 1 (ln x exponential) with &beta; the mean of ln x. Values below 1 lie outside every "
+     "member, and the fit fails.</p>",
      {"Shape parameter", "Scale parameter"}},
     {"log-pearson3", "x &gt; e<sup>&gamma;</sup> when &beta; &gt; 0, 0 &lt; x &lt; e<sup>&gamma;</sup> when &beta; &lt; 0",
      "<p>(ln x &minus; &gamma;)/&beta; follows a gamma distribution with shape &alpha; (a Pearson type III "
@@ -505,7 +519,10 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>f(x) = 2 m<sup>m</sup> x<sup>2m&minus;1</sup> e<sup>&minus;m x&sup2;/&Omega;</sup> / (&Gamma;(m) &Omega;<sup>m</sup>)</p>"
      "<p>F(x) = P(m, m x&sup2;/&Omega;); x&sup2; follows a gamma distribution with shape m and mean &Omega;.</p>",
      "<p>Method of moments on the squares of the values: &Omega; is their mean and m = &Omega;&sup2;/their "
-     "variance.</p>",
+     "variance. Where that m falls below 1/2, the smallest shape (squares more spread than a "
+     "half-normal&rsquo;s: heavy right tails), or a value lies at 0, where only m = 1/2 has a positive "
+     "density, m is 1/2 (the half-normal distribution) with the same &Omega;. Negative values cannot be "
+     "fitted.</p>",
      {"Shape parameter", "Spread (the mean of x&sup2;)"}},
     {"pareto2", "x &ge; 0",
      "<p>F(x) = 1 &minus; (1 + x/&beta;)<sup>&minus;&alpha;</sup></p>"
