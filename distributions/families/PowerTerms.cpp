@@ -55,7 +55,7 @@ double LnRatio(double a, double b)
     if (a >= 0.5 * b && a <= 2.0 * b)
         return std::log1p((a - b) / b);
     const double q = a / b;
-    if (std::isnormal(q) && q <= DBL_MAX)
+    if (std::isnormal(q))
         return std::log(q);
     return std::log(a) - std::log(b);
 }
