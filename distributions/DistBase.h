@@ -89,8 +89,9 @@ public:
     // Cleared when the sample lies below (above) the support or a fixed bound.
     bool LowerOk = true;
     bool UpperOk = true;
-    // The support end that a discrete family found the sample beyond, kept for the "No fit"
-    // reason: the failed fit clears the parameters that gave it (a D. Uniform's ends among them).
+    // The support end that a discrete family, or a continuous one with an end of its own, found the
+    // sample beyond, kept for the "No fit" reason: the failed fit clears the parameters that gave it
+    // (a D. Uniform's ends among them).
     // Empty when no check recorded one, as in a distribution read back from a file.
     std::optional<double> ViolatedBound;
     // Catalogue id 1..DistCount.

@@ -504,7 +504,10 @@ std::string TDistProxy::GetNoFitText() const
     if (!dist->LowerOk) {
         const bool located = dist->Support == dsLowerBounded || dist->Support == dsLowerUnclipped;
         std::string bound;
-        if (dist->LowerState != bsFixed)
+        // A support end of the family's own (ln x of a log-gamma from 0) is named by its value.
+        if (dist->ViolatedBound)
+            bound = TruncatedText(*dist->ViolatedBound);
+        else if (dist->LowerState != bsFixed)
             bound = FitTexts[located ? ftLocationParam : ftLowerBoundParam];
         else if (located)
             bound = dist->Lower != 0.0 ? FitTexts[ftFixedLocation] : "0";

@@ -1,5 +1,6 @@
 // What the discrete families share: probabilities from their logarithms, logarithms of binomial
-// coefficients, the quantile search and the checks of a sample against the fitted support.
+// coefficients, the quantile search and the checks of a sample against the fitted support (the
+// last also of the continuous families whose support has an end of its own).
 #pragma once
 
 #include <cfloat>

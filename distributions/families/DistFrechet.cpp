@@ -49,6 +49,13 @@ double LnMinusLn(double p)
     return SafeLn(SafeLn(1.0 / p));
 }
 
+// ln x' of a Frechet value is the largest-value Gumbel's: ln g(z) = −z − e^−z.
+TStandardTerms LargestGumbelTerms(double z)
+{
+    const double e = std::exp(-z);
+    return {-z - e, std::expm1(-z), -e};
+}
+
 }  // namespace
 
 TDistFrechet::TDistFrechet()
@@ -132,14 +139,15 @@ void TDistFrechet::DefaultParams()
 
 void TDistFrechet::EstimateFixedLoc(TData& sample)
 {
-    const TPlotSums sums = ProbabilityPlotSums(sample, Lower, IsPositiveProbability, LnMinusLn);
+    const TPlotSums sums = ProbabilityPlotSums(sample, Lower, IsPositiveProbability, LnMinusLn,
+                                               LowerState == bsFixed ? pfHeld : pfStart);
     if (sums.E == 0.0 || sums.F == 0.0 || sums.G == 0.0)
         throw neError;
     // The plot falls with slope −alpha.
     Alpha = -sums.G / sums.E;
     Beta = SafeExp(-sums.F / sums.G);
     if (sums.Narrow && LowerState == bsFixed)
-        PolishNarrowPlot(*this, sample);
+        PolishNarrowPlot(*this, sample, LargestGumbelTerms);
 }
 
 void TDistFrechet::InitialEstimate(TData& sample)

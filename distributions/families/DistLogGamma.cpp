@@ -6,6 +6,7 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/GammaFamily.h"
+#include "distributions/families/DiscreteSupport.h"
 #include "distributions/families/GammaRelatedTerms.h"
 
 namespace {
@@ -112,11 +113,17 @@ void TDistLogGamma::DefaultParams()
 
 void TDistLogGamma::Estimate(TData& sample)
 {
-    if (sample.GetStat(scMin) < SupportStart)
-        throw neError;
+    RequireMinimumAtLeast(*this, sample, SupportStart);
     const TData logs = TransformedSample(sample, [](double x) { return std::log(x); });
     const double mean = logs.GetStat(scMean);
     const double variance = logs.GetStat(scVar);
     Alpha = CheckedRatio(mean * mean, variance);
     Beta = CheckedRatio(variance, mean);
+    // At x = 1 the density is 0 for a shape above 1: a value there is held only by shapes up to 1,
+    // of which the shape 1 (ln x exponential) has a finite density there. Its scale, by the
+    // likelihood and the mean alike, is the mean of ln x.
+    if (Alpha > 1.0 && sample.GetStat(scMin) == SupportStart) {
+        Alpha = 1.0;
+        Beta = mean;
+    }
 }

@@ -36,6 +36,13 @@ double ScaledMoment(int n, double alpha)
     return angle * SafeCsc(angle);
 }
 
+// ln x' of a log-logistic value is logistic: ln g(z) = −z − 2 ln(1 + e^−z).
+TStandardTerms LogisticTerms(double z)
+{
+    const double c = std::cosh(0.5 * z);
+    return {-z - 2.0 * LnOnePlusExp(-z), -std::tanh(0.5 * z), -0.5 / (c * c)};
+}
+
 }  // namespace
 
 TDistLogLogistic::TDistLogLogistic()
@@ -153,13 +160,14 @@ void TDistLogLogistic::DefaultParams()
 
 void TDistLogLogistic::EstimateFixedLoc(TData& sample)
 {
-    const TPlotSums sums = ProbabilityPlotSums(sample, Lower, IsOpenProbability, Logit);
+    const TPlotSums sums =
+        ProbabilityPlotSums(sample, Lower, IsOpenProbability, Logit, LowerState == bsFixed ? pfHeld : pfStart);
     if (sums.E == 0.0 || sums.G == 0.0)
         throw neError;
     Alpha = sums.G / sums.E;
     Beta = SafeExp(-sums.F / sums.G);
     if (sums.Narrow && LowerState == bsFixed)
-        PolishNarrowPlot(*this, sample);
+        PolishNarrowPlot(*this, sample, LogisticTerms);
 }
 
 void TDistLogLogistic::EstimateFreeLoc(TData& sample)

@@ -8,6 +8,7 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 #include "numerics/families/GammaFamily.h"
+#include "distributions/families/DiscreteSupport.h"
 #include "distributions/families/GammaRelatedTerms.h"
 
 namespace {
@@ -17,6 +18,8 @@ constexpr int SpreadDef = 38;
 constexpr int CurveColor = 0x369600;  // RGB(0, 150, 54)
 // Graph range about the mode, in standard deviations, for m > 1.
 constexpr double ModeSpread = 3.6;
+// The smallest shape of the family.
+constexpr double SmallestShape = 0.5;
 
 // The standard scale s = sqrt(omega/m), also where the quotient leaves the normal range.
 double StandardScale(double m, double omega)
@@ -195,10 +198,14 @@ void TDistNakagami::DefaultParams()
 
 void TDistNakagami::Estimate(TData& sample)
 {
-    if (sample.GetStat(scMin) < 0.0)
-        throw neError;
+    RequireMinimumAtLeast(*this, sample, 0.0);
     const TData squares = TransformedSample(sample, [](double x) { return x * x; });
     const double mean = squares.GetStat(scMean);
     Omega = mean;
     M = CheckedRatio(mean * mean, squares.GetStat(scVar));
+    // Squares more spread than a half-normal's (heavy right tails) put the moment shape below the
+    // smallest, 1/2; and a value at 0 has a positive density only at m = 1/2 (0 above it). The
+    // half-normal is the member at that edge, with omega the mean of the squares as for every m.
+    if (M < SmallestShape || sample.GetStat(scMin) == 0.0)
+        M = SmallestShape;
 }

@@ -30,6 +30,11 @@ protected:
     double LogDensity(double x) const override;
 
 private:
+    // The best whole count from 1 up, each with its likelihood's p, where the moments put the count
+    // below 1.
+    void TakeBestCountFromOne(const TData& sample, double mean);
+    // The negative log-likelihood of the count n with its likelihood's p, n/(n + mean).
+    double ProfileNegLogLik(const TData& sample, double n, double mean);
     // ln of the probability at the whole number k of the support.
     double LnProbability(double k) const;
     // P(X <= x) and P(X > x).

@@ -58,6 +58,13 @@ constexpr double LimitStartStep = 0.2;
 // density then comes from the log form, which takes the exact distance.
 constexpr double DistanceRestMatters = DBL_EPSILON;
 
+// ln x' of a Weibull value is the smallest-value Gumbel's: ln g(z) = z − e^z.
+TStandardTerms SmallestGumbelTerms(double z)
+{
+    const double e = std::exp(z);
+    return {z - e, -std::expm1(z), -e};
+}
+
 }  // namespace
 
 TDistWeibull::TDistWeibull()
@@ -200,7 +207,7 @@ double TDistWeibull::NegLogLik(const TData& sample) const
     return SumLocatedNegLogDensities(*this, sample, Lower, Alpha > ExactDistanceShape, roundedDistances, withRests);
 }
 
-TPlotSums TDistWeibull::PlotEstimate(TData& sample)
+TPlotSums TDistWeibull::PlotEstimate(TData& sample, TPlotForm form)
 {
     const bool weighted = sample.Weighting == wtWeighted;
     const std::size_t n = sample.Values.size();
@@ -223,9 +230,9 @@ TPlotSums TDistWeibull::PlotEstimate(TData& sample)
         if (!(x > 0.0 && f > 0.0 && f < 1.0))
             continue;
         // ln(ln(1/(1 - F))), with 1 - F never formed.
-        points.push_back({std::log(x), std::log(-std::log1p(-f))});
+        points.push_back({x, std::log(-std::log1p(-f))});
     }
-    const TPlotSums sums = PlotSumsOf(points);
+    const TPlotSums sums = PlotSumsOf(points, form);
     if (sums.E == 0.0 || sums.G == 0.0)
         throw neError;
     Alpha = sums.G / sums.E;
@@ -235,14 +242,14 @@ TPlotSums TDistWeibull::PlotEstimate(TData& sample)
 
 void TDistWeibull::InitialEstimate(TData& sample)
 {
-    PlotEstimate(sample);
+    PlotEstimate(sample, pfStart);
 }
 
 void TDistWeibull::EstimateFixedLoc(TData& sample)
 {
-    const TPlotSums sums = PlotEstimate(sample);
+    const TPlotSums sums = PlotEstimate(sample, pfHeld);
     if (sums.Narrow) {
-        PolishNarrowPlot(*this, sample);
+        PolishNarrowPlot(*this, sample, SmallestGumbelTerms);
         return;
     }
     if (sample.Weighting != wtWeighted)

@@ -40,7 +40,7 @@ protected:
 
 private:
     // The least-squares line through the Weibull plot: alpha and beta from its slope and intercept.
-    TPlotSums PlotEstimate(TData& sample);
+    TPlotSums PlotEstimate(TData& sample, TPlotForm form);
     double FromLocation(double x) const;
     // Where the search with the location free has run out along the ridge towards the Gumbel
     // (minimum) limit, that limit's own fit placed far out on the ridge, taken where it scores

@@ -3,11 +3,11 @@
 // maximum-likelihood searches and the straight line through a linearising probability plot.
 #pragma once
 
-#include <vector>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "distributions/Data.h"
 #include "distributions/DistBase.h"
@@ -164,26 +164,53 @@ struct TPlotSums {
     double E;
     double F;
     double G;
-    // Whether the sums were taken about the means (PlotSumsOf): ln x' varies by less than a
-    // millionth of its size, where the line says little about the likelihood's maximum.
+    // Whether ln x' varies so little (a narrow sample, a plot shape above about 100) that the line
+    // is taken on to the likelihood's maximum (PolishNarrowPlot). Multiplying the sample by a
+    // constant leaves it as it is.
     bool Narrow = false;
 };
 
-// A point (ln x', y) of a probability plot.
+// A point (x', y) of a probability plot: x' > 0 the value's distance from the location.
 struct TPlotPoint {
-    double LnX;
+    double X;
     double Y;
 };
 
-// The sums of the least-squares line through the points. Where ln x' varies by less than about a
-// millionth of its size (a narrow sample far from 0) N·Sxx − Sx² cancels to rounding: the sums are
-// then taken about the points' means, which the line does not depend on.
-TPlotSums PlotSumsOf(const std::vector<TPlotPoint>& points);
+// How a plot's sums are formed. An estimate with the location held (pfHeld) takes them about the
+// points' means, so that neither a narrow sample far from 0 nor the data's units cost the line its
+// digits. The start of a search with the location free (pfStart) takes the plain sums where they
+// keep six digits or more, as the searches were tuned from, and the means' form elsewhere.
+enum TPlotForm { pfHeld, pfStart };
 
-// Where a plot's points spread over less than a millionth of ln x' (PlotSumsOf's Narrow), its line
-// is a poor estimate however exactly it is formed: its shape and scale (parameters 0 and 1) are
-// taken on to their likelihood's maximum with the location held.
-void PolishNarrowPlot(TDistBase& dist, TData& sample);
+// The sums of the least-squares line of y on ln x' through the points.
+TPlotSums PlotSumsOf(const std::vector<TPlotPoint>& points, TPlotForm form);
+
+// ln g(z) of a standard distribution with its derivatives h = (ln g)' and h'.
+struct TStandardTerms {
+    double LnG;
+    double H;
+    double DH;
+};
+using TStandardLnDensity = TStandardTerms (*)(double z);
+
+struct TShapeAndScale {
+    double Shape;
+    double Scale;
+};
+
+// The maximum of the likelihood, with the location held, of a family in which ln(x − location)
+// follows the log-concave standard distribution g with location ln(scale) and scale 1/shape (the
+// Weibull, Frechet and log-logistic): Newton steps from (alpha, beta) in coordinates that
+// multiplying the sample by a constant leaves as they are, to the last digits. Nothing where a
+// value lies on the location or the steps leave the doubles.
+std::optional<TShapeAndScale> LogLocationScaleMaximum(const TData& sample, double location, double alpha,
+                                                     double beta, TStandardLnDensity standard);
+
+// A narrow plot's line (PlotSumsOf's Narrow) stands far from the likelihood's maximum on samples
+// that a large plot shape does not fit closely: its shape and scale (parameters 0 and 1) are taken
+// on to their likelihood's maximum with the location held (LogLocationScaleMaximum, or a search
+// where that cannot run).
+void PolishNarrowPlot(TDistBase& dist, TData& sample, TStandardLnDensity standard);
 
 // Which plotted probabilities the transform can take, and the transform itself.
 using TPlotUsable = bool (*)(double p);
@@ -192,4 +219,5 @@ using TPlotTransform = double (*)(double p);
 // Runs over the sorted values above the location with a usable empirical probability: (i + 1)/n
 // for plain data, the running sum of the normalised weights (over every point) for weighted data.
 // N is the number of points used.
-TPlotSums ProbabilityPlotSums(const TData& sample, double location, TPlotUsable usable, TPlotTransform transform);
+TPlotSums ProbabilityPlotSums(const TData& sample, double location, TPlotUsable usable, TPlotTransform transform,
+                              TPlotForm form);

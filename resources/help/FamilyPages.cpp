@@ -72,6 +72,15 @@ constexpr char ModeSearch[] =
     "and a free lower end with it; a free upper end is then found again for them by a one-dimensional "
     "search. The same holds at the largest value. The result is kept unless it scores worse.</p>";
 
+// The probability-plot families (Weibull, log-logistic, Frechet) with the location held.
+constexpr char NarrowPlot[] =
+    "<p>With &gamma; fixed, a narrow sample, whose ln(x&minus;&gamma;) has a standard deviation below "
+    "0.01 (values within about 1% of their distance from &gamma;, shapes above about 100), has its line "
+    "taken on to the likelihood&rsquo;s maximum with &gamma; held: Newton steps on ln(x&minus;&gamma;), "
+    "from the line&rsquo;s &alpha; and &beta;. The line alone can stand far from that maximum there. "
+    "Neither the rule nor the fit depends on the data&rsquo;s units: a copy of the sample multiplied by "
+    "any constant has the same &alpha; and &beta; multiplied by that constant.</p>";
+
 // The Burr and Dagum families, whose estimation texts name the ridge and its limit family.
 constexpr char OtherBasin[] =
     "<p>A search ends in one of the two basins, or on the ridge short of the limit; the other is "
@@ -353,7 +362,12 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>P(X = k) = C(n+k&minus;1, k) p<sup>n</sup> (1&minus;p)<sup>k</sup>, the number of failures before "
      "the n-th success</p>",
      "<p>Method of moments: p = mean/variance and n = mean&middot;p/(1&minus;p), cut to a whole number. "
-     "With n fixed, p = n/(mean + n).</p>"},
+     "With n fixed, p = n/(mean + n).</p>"
+     "<p>Where the variance exceeds the mean plus its square (counts of parasites or claims), the moments "
+     "put n below 1, which no member has. The fit is then the best whole n from 1 up, each with its "
+     "maximum-likelihood p = n/(n + mean): the highest log-likelihood over n (it rises to a single "
+     "maximum there). A variance at or below the mean leaves no fit: the likelihood grows without end "
+     "towards the Poisson distribution.</p>"},
     {"binomial", "k = 0, 1, &hellip;, n",
      "<p>P(X = k) = C(n, k) p<sup>k</sup> (1&minus;p)<sup>n&minus;k</sup></p>",
      "<p>Method of moments: p = 1 &minus; variance/mean and n = mean/p, cut to a whole number. With n fixed, "
@@ -486,7 +500,10 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>f(x) = (ln x)<sup>&alpha;&minus;1</sup> x<sup>&minus;1&minus;1/&beta;</sup> / (&beta;<sup>&alpha;</sup>&Gamma;(&alpha;))</p>"
      "<p>F(x) = P(&alpha;, ln(x)/&beta;)</p>",
      "<p>Method of moments on the logarithms of the values: &alpha; = mean&sup2;/variance, &beta; = "
-     "variance/mean. Values below 1 make the fit fail.</p>",
+     "variance/mean. A value at 1 has a positive density only for &alpha; up to 1 (for &alpha; above 1 "
+     "the density there is 0): where the sample holds a 1 and the moments give &alpha; above 1, the fit "
+     "is &alpha; = 1 (ln x exponential) with &beta; the mean of ln x. Values below 1 lie outside every "
+     "member, and the fit fails.</p>",
      {"Shape parameter", "Scale parameter"}},
     {"log-pearson3", "x &gt; e<sup>&gamma;</sup> when &beta; &gt; 0, 0 &lt; x &lt; e<sup>&gamma;</sup> when &beta; &lt; 0",
      "<p>(ln x &minus; &gamma;)/&beta; follows a gamma distribution with shape &alpha; (a Pearson type III "
@@ -503,7 +520,10 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>f(x) = 2 m<sup>m</sup> x<sup>2m&minus;1</sup> e<sup>&minus;m x&sup2;/&Omega;</sup> / (&Gamma;(m) &Omega;<sup>m</sup>)</p>"
      "<p>F(x) = P(m, m x&sup2;/&Omega;); x&sup2; follows a gamma distribution with shape m and mean &Omega;.</p>",
      "<p>Method of moments on the squares of the values: &Omega; is their mean and m = &Omega;&sup2;/their "
-     "variance.</p>",
+     "variance. Where that m falls below 1/2, the smallest shape (squares more spread than a "
+     "half-normal&rsquo;s: heavy right tails), or a value lies at 0, where only m = 1/2 has a positive "
+     "density, m is 1/2 (the half-normal distribution) with the same &Omega;. Negative values cannot be "
+     "fitted.</p>",
      {"Shape parameter", "Spread (the mean of x&sup2;)"}},
     {"pareto2", "x &ge; 0",
      "<p>F(x) = 1 &minus; (1 + x/&beta;)<sup>&minus;&alpha;</sup></p>"
@@ -629,6 +649,11 @@ bool HasFreeEnds(const std::string& key)
     return IsOneOf(key, {"beta", "kumaraswamy", "power_func", "reciprocal", "triangular", "pert"});
 }
 
+bool FitsAPlotLine(const std::string& key)
+{
+    return IsOneOf(key, {"weibull", "log-logistic", "frechet"});
+}
+
 bool FitsModeAndEnds(const std::string& key)
 {
     return IsOneOf(key, {"triangular", "pert"});
@@ -687,6 +712,8 @@ std::string FamilyPage(int id, const TFamilyText& text)
     page << "<h2>Estimation</h2>\n" << text.Estimation << "\n";
     const std::string key = text.Key;
     const bool located = IsLowerBoundedWithLocation(dist, id);
+    if (FitsAPlotLine(key))
+        page << NarrowPlot << "\n";
     if (located && !text.OwnFreeLocation)
         page << FreeLocation << "\n";
     if (HasFreeEnds(key))

@@ -227,6 +227,17 @@ inline TData PreparedSample(const std::vector<double>& values, int type = dtCont
     return sample;
 }
 
+// The values of sample `key` of edge_member_samples.csv (make_edge_member_fits.py).
+inline std::vector<double> EdgeMemberValues(double key)
+{
+    const FixtureTable table = LoadFixture("edge_member_samples.csv");
+    std::vector<double> values;
+    for (const std::vector<double>& row : table.rows)
+        if (row[0] == key)
+            values.push_back(row[1]);
+    return values;
+}
+
 // The Rayleigh sample of the fixtures, whose smallest value is 0, moved by offset.
 inline TData RayleighSample(double offset)
 {

@@ -282,6 +282,29 @@ TEST_F(DistProxyTest, DiscreteNoFitTextNamesTheBoundOfTheFailedFit)
     }
 }
 
+// A continuous family whose support has an end of its own names that end's value, as the discrete
+// families do, rather than a bound parameter it does not have.
+TEST_F(DistProxyTest, ContinuousNoFitTextNamesTheFamilysOwnEnd)
+{
+    const TScopedLanguage english("en");
+    const struct {
+        const char* Code;
+        std::vector<double> Sample;
+        const char* Text;
+    } cases[] = {
+        {"LogGamma", {0.5, 2, 3, 7}, "No fit  (data min < 1)"},
+        {"Nakagami", {-0.5, 2, 3, 7}, "No fit  (data min < 0)"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TDistBase> dist = CreateDistByCode(c.Code);
+        ASSERT_TRUE(dist) << c.Code;
+        TData sample = PreparedSample(c.Sample);
+        dist->Fit(sample);
+        ASSERT_FALSE(dist->FitOk) << c.Code;
+        EXPECT_EQ(TDistProxy(std::move(dist)).GetNoFitText(), c.Text) << c.Code;
+    }
+}
+
 TEST_F(DistProxyTest, ParameterNamesInPlainTextAndHtml)
 {
     const auto proxy = Weibull(0.0, true, bsFree);

@@ -346,3 +346,31 @@ TEST(DiscreteFamilies, QuantileSearchEndsBeyondTheExactWholeNumbers)
     ASSERT_TRUE(binomial->SetParams(trials));
     EXPECT_THROW(binomial->Inv(0.75), TNumError);
 }
+
+// Overdispersed counts whose moments put the count below 1 (a variance above the mean plus its
+// square): the best whole count from 1 up, p = n/(n + mean), with scipy's log-likelihood there
+// (make_edge_member_fits.py; the third sample's best count is 3).
+TEST(DiscreteFamilies, NegativeBinomialTakesTheBestWholeCountWhereTheMomentsGiveLessThanOne)
+{
+    constexpr double Relative = 1e-12;
+    const FixtureTable table = LoadFixture("edge_member_fits.csv");
+    int rows = 0;
+    for (const std::vector<double>& row : table.rows) {
+        if (row[table.Column("family")] != 0.0)
+            continue;
+        ++rows;
+        SCOPED_TRACE(RowText(row));
+        const std::vector<double> values = EdgeMemberValues(row[table.Column("sample")]);
+        TData sample = PreparedSample(values, dtDiscrete);
+        auto dist = CreateDistByCode("NegBinomial");
+        dist->Fit(sample);
+        ASSERT_TRUE(dist->FitOk);
+        EXPECT_EQ(*dist->Params[0].Value, row[table.Column("p0")]);
+        EXPECT_NEAR(*dist->Params[1].Value, row[table.Column("p1")], Relative * row[table.Column("p1")]);
+        // The grouped counts' negative log-likelihood is the mean over the values.
+        const double logLik = row[table.Column("loglik")];
+        const double n = static_cast<double>(values.size());
+        EXPECT_NEAR(-n * dist->NegLogLik(sample), logLik, Relative * std::fabs(logLik));
+    }
+    EXPECT_EQ(rows, 3);
+}

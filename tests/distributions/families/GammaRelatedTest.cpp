@@ -278,3 +278,53 @@ TEST(GammaRelated, Pearson6RunningOutToItsGammaLimitScoresAsTheGamma)
     const double gammaNll = gamma->NegLogLik(sample);
     EXPECT_LE(pearson6->NegLogLik(sample), gammaNll + 1e-9 * std::fabs(gammaNll));
 }
+
+// Samples whose moments leave the family though members hold them: squares more spread than a
+// half-normal's or a value at 0 (Nakagami: m = 1/2, omega the mean of the squares), a log-gamma
+// sample with a value at 1 and a moment shape above 1 (shape 1, scale the mean of ln x); scipy's
+// log-likelihood there (make_edge_member_fits.py).
+TEST(GammaRelated, MembersAtTheEdgeHoldSamplesTheMomentsLeave)
+{
+    constexpr double Relative = 1e-12;
+    const char* const codes[] = {"NegBinomial", "Nakagami", "LogGamma"};
+    const FixtureTable table = LoadFixture("edge_member_fits.csv");
+    int rows = 0;
+    for (const std::vector<double>& row : table.rows) {
+        const int family = static_cast<int>(row[table.Column("family")]);
+        if (family == 0)
+            continue;
+        ++rows;
+        SCOPED_TRACE(std::string(codes[family]) + " sample " + std::to_string(row[table.Column("sample")]));
+        const std::vector<double> values = EdgeMemberValues(row[table.Column("sample")]);
+        TData sample = PreparedSample(values, dtContinuous);
+        auto dist = CreateDistByCode(codes[family]);
+        dist->Fit(sample);
+        ASSERT_TRUE(dist->FitOk);
+        EXPECT_EQ(*dist->Params[0].Value, row[table.Column("p0")]);
+        EXPECT_NEAR(*dist->Params[1].Value, row[table.Column("p1")], Relative * row[table.Column("p1")]);
+        const double logLik = row[table.Column("loglik")];
+        EXPECT_NEAR(-dist->NegLogLik(sample), logLik, Relative * std::fabs(logLik));
+    }
+    EXPECT_EQ(rows, 4);
+}
+
+// Below the log-gamma's own end 1, or the Nakagami's 0, no member holds the sample, and the fit
+// says which end the sample crossed.
+TEST(GammaRelated, SamplesBelowTheFamilysOwnEndNameIt)
+{
+    const struct {
+        const char* Code;
+        std::vector<double> Values;
+        double End;
+    } cases[] = {{"LogGamma", {0.5, 2.0, 3.0, 7.0}, 1.0}, {"Nakagami", {-0.1, 2.0, 3.0, 7.0}, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Code);
+        TData sample = PreparedSample(c.Values);
+        auto dist = CreateDistByCode(c.Code);
+        dist->Fit(sample);
+        EXPECT_FALSE(dist->FitOk);
+        EXPECT_FALSE(dist->LowerOk);
+        ASSERT_TRUE(dist->ViolatedBound.has_value());
+        EXPECT_EQ(*dist->ViolatedBound, c.End);
+    }
+}

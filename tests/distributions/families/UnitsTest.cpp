@@ -17,6 +17,7 @@
 #include "distributions/DistBase.h"
 #include "distributions/DistFactory.h"
 #include "distributions/UnitRoles.h"
+#include "numerics/Normal.h"
 #include "tests/distributions/TestFamilies.h"
 
 namespace {
@@ -142,6 +143,15 @@ bool HasFixableLocation(int id)
 bool FitPlacesLocation(int id)
 {
     return CreateDistById(id)->Support != dsLowerUnclipped;
+}
+
+// Normal quantiles about `centre` with standard deviation `spread`.
+std::vector<double> NormalQuantiles(int n, double centre, double spread)
+{
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        x[static_cast<std::size_t>(i)] = centre + spread * InvStdNormal((i + 0.5) / n);
+    return x;
 }
 
 }  // namespace
@@ -347,5 +357,52 @@ TEST(Units, GenParetoEndLiesBesideTheMaximumTheDataResolve)
         EXPECT_GT(end, values.back());
         EXPECT_LE(end, std::nextafter(std::nextafter(values.back(), HUGE_VAL), HUGE_VAL));
         EXPECT_TRUE(std::isfinite(dist->NegLogLik(sample)));
+    }
+}
+
+// The probability-plot estimates with the location held (Weibull, log-logistic, Frechet) on copies
+// of a sample times 10^k, k = -6 .. 6: the same shape and the scale carried along, whether the
+// sample is narrow (its line taken on to the likelihood's maximum in every unit) or not (the line
+// itself). The copies differ from the sample by the rounding of each value, which moves ln x by
+// about 1e-16 against a spread of ln x of SpreadOfLnX: the tolerance is that ratio, sixteen times,
+// and 1e-12 at least.
+TEST(Units, PlotEstimatesWithTheLocationHeldAreTheSameInEveryUnit)
+{
+    struct TPlotCase {
+        const char* Name;
+        std::vector<double> Values;
+        double SpreadOfLnX;
+    };
+    const TPlotCase cases[] = {
+        // 1 + 0.005 N(0, 1): below x1000 its plot once kept the line, from there on it was polished.
+        {"narrow near 1", NormalQuantiles(400, 1.0, 0.005), 5e-3},
+        {"narrow near 1e4", NarrowFarValues(), 2e-7},
+        {"ordinary", BaseValues(false), 0.3},
+        {"ordinary, spread 5%", NormalQuantiles(200, 1.0, 0.05), 5e-2},
+    };
+    constexpr int WeibullId = 5;
+    constexpr int LogLogisticId = 29;
+    constexpr int FrechetId = 32;
+    constexpr double RoundingsPerSpread = 16.0 * DBL_EPSILON;
+    constexpr double Floor = 1e-12;
+    for (const TPlotCase& c : cases) {
+        const double tolerance = std::max(Floor, RoundingsPerSpread / c.SpreadOfLnX);
+        for (const int id : {WeibullId, LogLogisticId, FrechetId}) {
+            const TFitted original = FitTo(id, true, c.Values);
+            ASSERT_TRUE(original.Ok) << c.Name << " id " << id;
+            for (int k = -6; k <= 6; ++k) {
+                SCOPED_TRACE(std::string(c.Name) + ", id " + std::to_string(id) + ", x 1e" + std::to_string(k));
+                const double factor = std::pow(10.0, k);
+                std::vector<double> values(c.Values);
+                for (double& x : values)
+                    x *= factor;
+                const TFitted copy = FitTo(id, true, values);
+                ASSERT_TRUE(copy.Ok);
+                EXPECT_NEAR(copy.Params[0], original.Params[0], tolerance * original.Params[0]);
+                EXPECT_NEAR(copy.Params[1], factor * original.Params[1], tolerance * factor * original.Params[1]);
+                const double expected = original.LogLik - static_cast<double>(values.size()) * std::log(factor);
+                EXPECT_NEAR(copy.LogLik, expected, LogLikTolerance(expected, static_cast<int>(values.size())));
+            }
+        }
     }
 }
