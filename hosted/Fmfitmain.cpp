@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <qcustomplot.h>
 
 #include "distributions/Data.h"
@@ -58,7 +59,12 @@ TfFitMain::TfFitMain(const TFitMainForms& forms, QWidget* owner)
         if (!Details)
             return;
         Details->SetDist(dist, dist ? link : nullptr);
-        SetFormVisible(Details, dist != nullptr);
+        // The window manager keeps the details window above this one only if it has taken this
+        // one first, and places it beside this one's frame: the details wait for this window to
+        // show on screen (see eventFilter).
+        const bool onScreen = windowHandle() && windowHandle()->isExposed();
+        DetailsWaiting = dist && !onScreen;
+        SetFormVisible(Details, dist && onScreen);
     };
     frmFit->OnDetailsSwitched = [this](bool on) {
         if (Details)
@@ -381,6 +387,7 @@ bool TfFitMain::event(QEvent* event)
 void TfFitMain::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
+        windowHandle()->installEventFilter(this);
         LoadPlacement();
         FollowDetailsSetting();
         frmFit->SelectFirstDist();
@@ -388,6 +395,16 @@ void TfFitMain::showEvent(QShowEvent* event)
         GraphTypePDFUpdate();
     }
     QMainWindow::showEvent(event);
+}
+
+bool TfFitMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && DetailsWaiting &&
+        windowHandle()->isExposed()) {
+        DetailsWaiting = false;
+        frmFit->UpdateDistDetails();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfFitMain::closeEvent(QCloseEvent* event)

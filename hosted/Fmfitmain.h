@@ -78,6 +78,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -93,6 +94,8 @@ private:
     void UpdateKeyStatus();
 
     TfDistDetails* Details;
+    // The details asked to show before this window was on screen.
+    bool DetailsWaiting = false;
     TFitMainTexts Texts;
     TWindowActions Actions;
 };

@@ -110,12 +110,12 @@ protected:
     }
     void TearDown() override { SetSettingsStore(nullptr); }
 
-    // The place saved on a larger screen: above this screen's top and taller than it.
-    void SaveTallPlace()
+    // The results window's place as saved.
+    void SavePlace(const TRect& client)
     {
         TWindowPlacement saved;
         saved.ShowCmd = ShowCmdNormal;
-        saved.NormalPosition = {Area.left() + 60, Area.top() - 40, Area.left() + 760, Area.bottom() + 1 + 120};
+        saved.NormalPosition = client;
         ASSERT_TRUE(SaveWindowPlacement(FitMainPlacementKey, FitMainPlacementValue, TSavedPlacement(saved)));
     }
 
@@ -146,7 +146,8 @@ protected:
 
 TEST_F(FitMainOnScreen, PlaceAboveAndTallerThanTheScreenComesBackWholeOnTheWorkArea)
 {
-    SaveTallPlace();
+    // Saved on a larger screen: above this screen's top and taller than it.
+    SavePlace({Area.left() + 60, Area.top() - 40, Area.left() + 760, Area.bottom() + 1 + 120});
     TPlace place;
     FitAndRun(nullptr, [&] { place = SettledPlace(*fFitMain); });
     EXPECT_TRUE(Area.contains(place.Frame))
@@ -157,6 +158,37 @@ TEST_F(FitMainOnScreen, PlaceAboveAndTallerThanTheScreenComesBackWholeOnTheWorkA
     EXPECT_EQ(place.Client.width(), 700);
     EXPECT_EQ(place.Client.left(), Area.left() + 60);
     EXPECT_EQ(place.Frame.height(), Area.height());
+}
+
+// The window shown on top at the centre of window.
+bool OnTop(const QWidget& window)
+{
+    return QGuiApplication::topLevelAt(window.geometry().center()) == window.windowHandle();
+}
+
+TEST_F(FitMainOnScreen, DetailsStayAboveTheResultsWindow)
+{
+    // The results window fills the screen.
+    SavePlace({Area.left() - 20, Area.top() - 40, Area.right() + 20, Area.bottom() + 1 + 120});
+    TfDistDetails details;
+    // The add-ins keep one details window for the results window of each fit in turn.
+    for (int fit = 1; fit <= 2; ++fit) {
+        bool shownOnTop = false;
+        bool onTopAfterRaise = false;
+        FitAndRun(&details, [&] {
+            SettledPlace(*fFitMain);
+            SettledPlace(details);
+            shownOnTop = OnTop(details);
+            // As a click into it does, the results window asks to come to the front.
+            fFitMain->activateWindow();
+            fFitMain->raise();
+            ThroughWindowManager();
+            SettledPlace(details);
+            onTopAfterRaise = OnTop(details);
+        });
+        EXPECT_TRUE(shownOnTop) << "fit " << fit;
+        EXPECT_TRUE(onTopAfterRaise) << "fit " << fit;
+    }
 }
 
 }  // namespace
