@@ -59,12 +59,9 @@ TfFitMain::TfFitMain(const TFitMainForms& forms, QWidget* owner)
         if (!Details)
             return;
         Details->SetDist(dist, dist ? link : nullptr);
-        // The window manager keeps the details window above this one only if it has taken this
-        // one first, and places it beside this one's frame: the details wait for this window to
-        // show on screen (see eventFilter).
-        const bool onScreen = windowHandle() && windowHandle()->isExposed();
-        DetailsWaiting = dist && !onScreen;
-        SetFormVisible(Details, dist && onScreen);
+        // The window manager keeps the details window above this one only if it was asked for
+        // this one first: until then the details wait (see setVisible).
+        SetFormVisible(Details, dist && windowHandle() && windowHandle()->isVisible());
     };
     frmFit->OnDetailsSwitched = [this](bool on) {
         if (Details)
@@ -387,7 +384,6 @@ bool TfFitMain::event(QEvent* event)
 void TfFitMain::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        windowHandle()->installEventFilter(this);
         LoadPlacement();
         FollowDetailsSetting();
         frmFit->SelectFirstDist();
@@ -397,14 +393,13 @@ void TfFitMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
 }
 
-bool TfFitMain::eventFilter(QObject* watched, QEvent* event)
+void TfFitMain::setVisible(bool visible)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && DetailsWaiting &&
-        windowHandle()->isExposed()) {
-        DetailsWaiting = false;
+    QMainWindow::setVisible(visible);
+    // The window manager has been asked for this window now, so it takes the details window,
+    // asked for after it, as this window's own.
+    if (visible)
         frmFit->UpdateDistDetails();
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfFitMain::closeEvent(QCloseEvent* event)

@@ -76,9 +76,10 @@ public:
     void ActionListUpdate();
     void GraphTypePDFUpdate();
 
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -94,8 +95,6 @@ private:
     void UpdateKeyStatus();
 
     TfDistDetails* Details;
-    // The details asked to show before this window was on screen.
-    bool DetailsWaiting = false;
     TFitMainTexts Texts;
     TWindowActions Actions;
 };
