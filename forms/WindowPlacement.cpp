@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -33,31 +34,85 @@ private:
     QRect Hidden;
 };
 
-// A window placed before the window manager framed it is fitted again, once, when its frame is
-// known, so that its title bar and bottom edge are on the work area too; the rectangle asked for
-// is fitted, since the window may not have taken it yet.
+// Corrections a window placed before its frame was known gets at most: the manager answers a size
+// asked for earlier after the frame is known, which takes one or two; more is a manager that
+// keeps a size of its own, and is left with it.
+constexpr int MaxFramedRefits = 4;
+
+// A window placed before the window manager framed it is fitted again when its frame is known,
+// so that its title bar and bottom edge are on the work area too, and again at each move or
+// resize until it has shown there as fitted: the manager may still answer a size asked for before
+// the frame was known. The rectangle asked for is fitted, since the window may not have taken it
+// yet. Once shown fitted, the user's own moves and sizes are the window's.
 class TFramedRefit final : public QObject {
 public:
-    TFramedRefit(QWidget& window, const QRect& client) : QObject(&window), Window(window), Client(client) {}
+    TFramedRefit(QWidget& window, const QRect& client) : QObject(&window), Window(window), Client(client)
+    {
+        Window.installEventFilter(this);
+        // Showing on screen is told to the window system's window, not to the widget.
+        if (QWindow* handle = Window.windowHandle()) {
+            Handle = handle;
+            handle->installEventFilter(this);
+        }
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != &Window || (event->type() != QEvent::Move && event->type() != QEvent::Resize &&
-                                   event->type() != QEvent::WindowActivate))
+        if (Fitting || (watched != &Window && watched != Handle))
             return false;
-        const QMargins frame = FrameMargins(Window);
-        if (frame.isNull())
+        switch (event->type()) {
+        case QEvent::Hide:
+            Stop();
             return false;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+        case QEvent::Expose:
+            Refit();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    void Stop()
+    {
         Window.removeEventFilter(this);
+        if (Handle)
+            Handle->removeEventFilter(this);
         deleteLater();
-        if (!(Window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
-            Window.setGeometry(OntoVisibleScreen(Client, frame, Window.minimumSize()));
-        return false;
     }
 
 private:
+    void Refit()
+    {
+        const QMargins frame = FrameMargins(Window);
+        if (frame.isNull())
+            return;
+        if (Window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+            Stop();
+            return;
+        }
+        const QRect fitted = OntoVisibleScreen(Client, frame, Window.minimumSize());
+        if (Window.geometry() == fitted) {
+            if (Handle && Handle->isExposed())
+                Stop();
+            return;
+        }
+        if (++Refits > MaxFramedRefits) {
+            Stop();
+            return;
+        }
+        Fitting = true;
+        Window.setGeometry(fitted);
+        Fitting = false;
+    }
+
     QWidget& Window;
+    QPointer<QWindow> Handle;
     QRect Client;
+    int Refits = 0;
+    bool Fitting = false;
 };
 
 }  // namespace
@@ -113,14 +168,25 @@ QRect OntoVisibleScreen(const QRect& client, const QMargins& frame, const QSize&
 
 QMargins FrameMargins(const QWidget& window)
 {
-    const QRect outer = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    // The window system's own answer is asked for: the widget's copy is renewed only when the
+    // window moves or is resized, and the manager may tell of its frame in between.
+    const QWindow* handle = window.isWindow() ? window.windowHandle() : nullptr;
+    if (!handle)
+        return {};
+    const QMargins frame = handle->frameMargins();
+    // Measured while the manager was still building its frame, the frame can come out smaller
+    // than the window it holds: no frame is known yet.
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return {};
+    return frame;
 }
 
 void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likelyFrame)
 {
+    // A place given again replaces one still waiting for the frame.
+    for (QObject* child : window.children())
+        if (auto* refit = dynamic_cast<TFramedRefit*>(child))
+            refit->Stop();
     const QMargins frame = FrameMargins(window);
     if (!frame.isNull() || !window.isWindow()) {
         window.setGeometry(OntoVisibleScreen(client, frame, window.minimumSize()));
@@ -135,7 +201,7 @@ void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likel
         window.resize(fitted.size());
         window.move(fitted.topLeft());
     }
-    window.installEventFilter(new TFramedRefit(window, client));
+    new TFramedRefit(window, client);
 }
 
 TOwnedWhileShown::TOwnedWhileShown(QWidget& dialog, QWidget& owner) : Dialog(&dialog), Parent(dialog.parentWidget())

@@ -40,13 +40,15 @@ QRect OntoWorkArea(const QRect& client, const QMargins& frame, const QList<QRect
 // The same on the work areas of the screens that the program sees.
 QRect OntoVisibleScreen(const QRect& client, const QMargins& frame, const QSize& minimum = {});
 
-// The frame around a window's client area; before the window manager framed it, none.
+// The frame around a top-level window's client area as the window system knows it now; before
+// the window manager framed it, and for a window inside another, none.
 QMargins FrameMargins(const QWidget& window);
 
 // Gives a window the client rectangle moved whole onto a work area: every window that comes
 // back to a saved place goes through here. A top-level window that the window manager has not
 // framed yet is fitted with likelyFrame (another window's) or, without one, with its title bar
-// put on the work area, and fitted again once its frame is known.
+// put on the work area, and fitted again once its frame is known and at each move or resize
+// until it has shown so.
 void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likelyFrame = {});
 
 // A dialog shown again comes back where it was hidden, whole on a work area, in place of the

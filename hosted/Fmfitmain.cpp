@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <qcustomplot.h>
 
 #include "distributions/Data.h"
@@ -58,7 +59,9 @@ TfFitMain::TfFitMain(const TFitMainForms& forms, QWidget* owner)
         if (!Details)
             return;
         Details->SetDist(dist, dist ? link : nullptr);
-        SetFormVisible(Details, dist != nullptr);
+        // The window manager keeps the details window above this one only if it was asked for
+        // this one first: until then the details wait (see setVisible).
+        SetFormVisible(Details, dist && windowHandle() && windowHandle()->isVisible());
     };
     frmFit->OnDetailsSwitched = [this](bool on) {
         if (Details)
@@ -388,6 +391,15 @@ void TfFitMain::showEvent(QShowEvent* event)
         GraphTypePDFUpdate();
     }
     QMainWindow::showEvent(event);
+}
+
+void TfFitMain::setVisible(bool visible)
+{
+    QMainWindow::setVisible(visible);
+    // The window manager has been asked for this window now, so it takes the details window,
+    // asked for after it, as this window's own.
+    if (visible)
+        frmFit->UpdateDistDetails();
 }
 
 void TfFitMain::closeEvent(QCloseEvent* event)

@@ -76,6 +76,8 @@ public:
     void ActionListUpdate();
     void GraphTypePDFUpdate();
 
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -1,21 +1,47 @@
 // The hosted results window under a real window manager: a place saved on a larger screen, above
-// this screen's top and taller than it, comes back whole on the work area, title bar included.
+// this screen's top and taller than it, comes back whole on the work area, title bar included; and
+// the details window stays above the results window. Runs on an X display with a window manager.
+#include <array>
+#include <functional>
+#include <memory>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include "distributions/Data.h"
+#include "forms/WindowPlacement.h"
 #include "hosted/FitMain.h"
 #include "hosted/Fmfitmain.h"
 #include "results/Fmfitopt.h"
 #include "services/Settings.h"
 #include "services/SettingsStore.h"
+#include "viewer/Fmdistdetails.h"
 
 namespace {
+
+// An upper bound only: each wait ends as soon as the window manager has done its part.
+constexpr int ManagerTimeoutMs = 60000;
+
+// One application for all the tests, made before any window.
+class TApplicationEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override { Application = std::make_unique<QApplication>(Argc, Argv.data()); }
+    void TearDown() override { Application.reset(); }
+
+private:
+    int Argc = 1;
+    char Name[8] = "fitmain";
+    std::array<char*, 2> Argv{Name, nullptr};
+    std::unique_ptr<QApplication> Application;
+};
+
+const auto* const Application = ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
 
 class TSavedPlacement final : public TPlacementWindow {
 public:
@@ -27,55 +53,142 @@ private:
     TWindowPlacement Placement;
 };
 
-TEST(FitMainOnScreen, PlaceAboveAndTallerThanTheScreenComesBackWholeOnTheWorkArea)
+// Shown on screen and framed by the window manager.
+bool Framed(const QWidget& window)
 {
-    int argc = 1;
-    char name[] = "fitmain";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs an X display with a window manager";
-    TMemorySettingsStore store;
-    SetSettingsStore(&store);
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    TWindowPlacement saved;
-    saved.ShowCmd = 1;
-    saved.NormalPosition = {area.left() + 60, area.top() - 40, area.left() + 760, area.bottom() + 1 + 120};
-    ASSERT_TRUE(SaveWindowPlacement(FitMainPlacementKey, FitMainPlacementValue, TSavedPlacement(saved)));
+    return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed() &&
+           !FrameMargins(window).isNull();
+}
 
-    TfFitOpt options;
-    std::vector<double> values;
-    for (int i = 0; i < 30; ++i)
-        values.push_back(2.0 + 0.3 * i + 0.1 * (i % 4));
-    auto sample = std::make_unique<TData>();
-    ASSERT_EQ(sample->SetData(1, wtPlain, static_cast<int>(values.size()), values.data(), nullptr), sdAccepted);
-    TFitMainForms forms;
-    forms.FitOptions = &options.Model;
-    fFitMain = new TfFitMain(forms);
-    fFitMain->Modal = true;
-    QRect frame;
-    QRect client;
-    QTimer::singleShot(0, [&] {
-        // The manager frames and moves the window within moments; a busy machine gets longer.
-        const auto whole = [&] {
-            return fFitMain->frameGeometry() != fFitMain->geometry() && area.contains(fFitMain->frameGeometry());
-        };
-        // Whether it came in time is what the checks below read from the frame.
-        static_cast<void>(QTest::qWaitFor(whole, 3000));
-        QTest::qWait(300);
-        frame = fFitMain->frameGeometry();
-        client = fFitMain->geometry();
-        fFitMain->close();
-    });
-    fFitMain->FitAndShow(std::move(sample));
-    SetSettingsStore(nullptr);
-    EXPECT_TRUE(area.contains(frame)) << "frame " << frame.top() << ".." << frame.bottom() << " on " << area.top()
-                                      << ".." << area.bottom();
-    EXPECT_NE(frame, client);
+// Returns once the window manager has framed and shown a window of its own asking: the manager
+// takes the program's requests in turn, so by then it has answered all that were asked before.
+bool ThroughWindowManager()
+{
+    QWidget probe;
+    probe.setGeometry(0, 0, 40, 30);
+    probe.show();
+    return QTest::qWaitFor([&] { return Framed(probe); }, ManagerTimeoutMs);
+}
+
+// A window's client rectangle and frame.
+struct TPlace {
+    QRect Client;
+    QRect Frame;
+    bool operator==(const TPlace&) const = default;
+};
+
+TPlace PlaceOf(const QWidget& window)
+{
+    return {window.geometry(), window.geometry().marginsAdded(FrameMargins(window))};
+}
+
+// The window's place once the window manager and the program are done with it: framed and shown,
+// and the same after a round through the manager, which any correction of the program's asks for.
+TPlace SettledPlace(const QWidget& window)
+{
+    if (!QTest::qWaitFor([&] { return Framed(window); }, ManagerTimeoutMs))
+        return PlaceOf(window);
+    constexpr int MaxRounds = 10;
+    TPlace place = PlaceOf(window);
+    for (int round = 0; round < MaxRounds && ThroughWindowManager(); ++round) {
+        const TPlace after = PlaceOf(window);
+        if (after == place)
+            break;
+        place = after;
+    }
+    return place;
+}
+
+class FitMainOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X display with a window manager";
+        SetSettingsStore(&Store);
+        Area = QGuiApplication::primaryScreen()->availableGeometry();
+    }
+    void TearDown() override { SetSettingsStore(nullptr); }
+
+    // The results window's place as saved.
+    void SavePlace(const TRect& client)
+    {
+        TWindowPlacement saved;
+        saved.ShowCmd = ShowCmdNormal;
+        saved.NormalPosition = client;
+        ASSERT_TRUE(SaveWindowPlacement(FitMainPlacementKey, FitMainPlacementValue, TSavedPlacement(saved)));
+    }
+
+    // Fits a small sample in a modal results window and runs shown while it is open.
+    void FitAndRun(TfDistDetails* details, const std::function<void()>& shown)
+    {
+        std::vector<double> values;
+        for (int i = 0; i < 30; ++i)
+            values.push_back(2.0 + 0.3 * i + 0.1 * (i % 4));
+        auto sample = std::make_unique<TData>();
+        ASSERT_EQ(sample->SetData(1, wtPlain, static_cast<int>(values.size()), values.data(), nullptr), sdAccepted);
+        TFitMainForms forms;
+        forms.FitOptions = &Options.Model;
+        forms.Details = details;
+        fFitMain = new TfFitMain(forms);
+        fFitMain->Modal = true;
+        QTimer::singleShot(0, [&] {
+            shown();
+            fFitMain->close();
+        });
+        fFitMain->FitAndShow(std::move(sample));
+    }
+
+    TMemorySettingsStore Store;
+    QRect Area;
+    TfFitOpt Options;
+};
+
+TEST_F(FitMainOnScreen, PlaceAboveAndTallerThanTheScreenComesBackWholeOnTheWorkArea)
+{
+    // Saved on a larger screen: above this screen's top and taller than it.
+    SavePlace({Area.left() + 60, Area.top() - 40, Area.left() + 760, Area.bottom() + 1 + 120});
+    TPlace place;
+    FitAndRun(nullptr, [&] { place = SettledPlace(*fFitMain); });
+    EXPECT_TRUE(Area.contains(place.Frame))
+        << "frame " << place.Frame.top() << ".." << place.Frame.bottom() << " on " << Area.top() << ".."
+        << Area.bottom();
+    EXPECT_NE(place.Frame, place.Client);
     // As wide as it was, left where it was, as tall as the work area takes.
-    EXPECT_EQ(client.width(), 700);
-    EXPECT_EQ(client.left(), area.left() + 60);
-    EXPECT_EQ(frame.height(), area.height());
+    EXPECT_EQ(place.Client.width(), 700);
+    EXPECT_EQ(place.Client.left(), Area.left() + 60);
+    EXPECT_EQ(place.Frame.height(), Area.height());
+}
+
+// The window shown on top at the centre of window.
+bool OnTop(const QWidget& window)
+{
+    return QGuiApplication::topLevelAt(window.geometry().center()) == window.windowHandle();
+}
+
+TEST_F(FitMainOnScreen, DetailsStayAboveTheResultsWindow)
+{
+    // The results window fills the screen.
+    SavePlace({Area.left() - 20, Area.top() - 40, Area.right() + 20, Area.bottom() + 1 + 120});
+    TfDistDetails details;
+    // The add-ins keep one details window for the results window of each fit in turn.
+    for (int fit = 1; fit <= 2; ++fit) {
+        bool shownOnTop = false;
+        bool onTopAfterRaise = false;
+        FitAndRun(&details, [&] {
+            SettledPlace(*fFitMain);
+            SettledPlace(details);
+            shownOnTop = OnTop(details);
+            // As a click into it does, the results window asks to come to the front.
+            fFitMain->activateWindow();
+            fFitMain->raise();
+            ThroughWindowManager();
+            SettledPlace(details);
+            onTopAfterRaise = OnTop(details);
+        });
+        EXPECT_TRUE(shownOnTop) << "fit " << fit;
+        EXPECT_TRUE(onTopAfterRaise) << "fit " << fit;
+    }
 }
 
 }  // namespace
