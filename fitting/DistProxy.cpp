@@ -217,10 +217,12 @@ int TDistProxy::GetShownParamCount() const
     return locationHidden ? dist->ParamCount - 1 : dist->ParamCount;
 }
 
-std::string TDistProxy::GetFormName() const
+std::string TDistProxy::GetFormName(bool beforeFit) const
 {
     std::string name = GetName();
-    if (GetSupport() == dsLowerBounded && GetShownParamCount() == GetParamCount())
+    const bool showsLocation = beforeFit ? dist->LowerState == bsFree || dist->Lower != 0.0
+                                         : GetShownParamCount() == GetParamCount();
+    if (GetSupport() == dsLowerBounded && showsLocation)
         name += " (" + std::to_string(GetParamCount()) + "P)";
     return name;
 }

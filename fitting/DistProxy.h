@@ -82,7 +82,8 @@ public:
     int GetShownParamCount() const;
     // The family's name, followed by " (nP)" where a lower-bounded family shows its location:
     // the form with an estimated location reads apart from the one with the location at 0.
-    std::string GetFormName() const;
+    // Before its fit, whether a form will show its location follows from the location's state.
+    std::string GetFormName(bool beforeFit = false) const;
     double& LowerBound() { return dist->Lower; }
     double& UpperBound() { return dist->Upper; }
     // Value of parameter i; an index outside the parameters throws std::out_of_range.

@@ -93,7 +93,7 @@ void ReportProgress(TDistProxy& proxy)
     const std::string stage = FitTexts[ftFitProgress];
     // The form's name, as the list of results will show it: the two forms of a family with a
     // location are fitted one after the other and would otherwise read alike.
-    const std::string name = proxy.GetFormName();
+    const std::string name = proxy.GetFormName(true);
     progress->Start(0, stage.c_str(), name.c_str());
 }
 
@@ -136,10 +136,10 @@ void FitContinuous(TDistProxy& proxy, TData& sample, TShiftedSample& shifted)
         return;
     }
     const double location = dist.Lower;
+    ReportProgress(proxy);
     try {
         TData& moved = shifted.At(location);
         dist.Lower = 0.0;
-        ReportProgress(proxy);
         proxy.Fit(moved);
     } catch (...) {
         dist.FitOk = false;

@@ -297,20 +297,21 @@ TEST_F(TShellTest, HintsGoToTheHintPaneAndWindowsTile)
 TEST_F(TShellTest, AMenuHintGoesWithTheMenuAndItsCommand)
 {
     QMenu* menu = Main->miWindow;
-    const auto hover = [&] {
+    // Each showing of the menu points at another command, so that the pointer moves.
+    const auto hover = [&](QAction* command) {
         menu->popup(Main->mapToGlobal(QPoint(20, 20)));
         if (!QTest::qWaitForWindowExposed(menu))
             return false;
-        QTest::mouseMove(menu, menu->actionGeometry(Main->WindowCascade).center());
-        return QTest::qWaitFor([&] { return Main->paneHint->text() == Main->WindowCascade->statusTip(); });
+        QTest::mouseMove(menu, menu->actionGeometry(command).center());
+        return QTest::qWaitFor([&] { return Main->paneHint->text() == command->statusTip(); });
     };
     ASSERT_FALSE(Main->WindowCascade->statusTip().isEmpty());
-    ASSERT_TRUE(hover());
+    ASSERT_TRUE(hover(Main->WindowCascade));
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(Main->paneHint->text().isEmpty());
 
-    ASSERT_TRUE(hover());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Main->WindowCascade).center());
+    ASSERT_TRUE(hover(Main->WindowHTile));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Main->WindowHTile).center());
     QTRY_VERIFY(menu->isHidden());
     EXPECT_TRUE(Main->paneHint->text().isEmpty());
 }
