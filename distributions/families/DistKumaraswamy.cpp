@@ -30,12 +30,17 @@ constexpr int UpperIndex = 3;
 
 constexpr double ShapeStartStep = 0.2;
 
-// The free ends start this share of the spread outside the sample. The search starts at shapes 1
-// beside the poles that shapes below 1 put at the ends, and which basin it falls into turns on the
-// likelihood there: a gap fixed in data units would make that depend on the units. The share is
-// over twenty units in the last place of an extreme of a sample that lies within 16 spreads of 0
-// (a farther one is fitted about its middle), so that rounding the end hardly changes the gap.
-constexpr double EndStartGapShare = 1e-13;
+// The free ends start these shares of the spread outside the sample, and the better of the two
+// searches is kept. The search starts at shapes 1 beside the poles that shapes below 1 put at the
+// ends, and which basin it falls into turns on the likelihood there: a gap fixed in data units
+// would make that depend on the units. The first share is over twenty units in the last place of
+// an extreme of a sample that lies within 16 spreads of 0 (a farther one is fitted about its
+// middle), so that rounding the end hardly changes the gap. From ends that close, a long left tail
+// (a constant minus lognormal values) can draw the upper end off the maximum with the first shape
+// in the hundreds, where the search stops short of the ridge along which that shape runs off with
+// the lower end, by 80 to 265 units on 5,000 values; from ends a hundredth of the spread out it
+// follows that ridge.
+constexpr double EndStartGapShares[] = {1e-13, 1e-2};
 
 // A graph of a density with a steep end spans this many (b - a)/shape from that end.
 constexpr double SteepEndSpan = 5.0;
@@ -263,15 +268,42 @@ void TDistKumaraswamy::DefaultParams()
 
 void TDistKumaraswamy::Estimate(TData& sample)
 {
-    Alpha1 = 1.0;
-    Alpha2 = 1.0;
-    PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex, EndStartGapShare);
     TWeibullLimit limit;
     if (TakeWeibullLimitOnScreen(sample, limit))
         return;
-    SearchWithFreeEnds(*this, sample, {Shape1Index, Shape2Index}, {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2},
-                       LowerIndex, UpperIndex);
+    SearchFromEachStart(sample);
     TryWeibullLimit(sample, limit);
+}
+
+void TDistKumaraswamy::SearchFromEachStart(const TData& sample)
+{
+    const bool endsFree = !IsParamFixed(LowerIndex) || !IsParamFixed(UpperIndex);
+    std::array<double, 4> best{};
+    double bestScore = 0.0;
+    for (std::size_t k = 0; k < (endsFree ? std::size(EndStartGapShares) : 1); ++k) {
+        if (k > 0) {
+            if (Progress && Progress->IsCanceled())
+                return;
+            Params.ReadValues(best.data());
+            bestScore = ScoreCurrent(sample);
+        }
+        Alpha1 = 1.0;
+        Alpha2 = 1.0;
+        PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex, EndStartGapShares[k]);
+        bool searched = true;
+        try {
+            SearchWithFreeEnds(*this, sample, {Shape1Index, Shape2Index},
+                               {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2}, LowerIndex, UpperIndex);
+        } catch (const TNumError&) {
+            if (k == 0)
+                throw;
+            searched = false;
+        }
+        if (k > 0 && !(searched && ScoreCurrent(sample) < bestScore)) {
+            Params.StoreValues(best.data());
+            ParamsChanged();
+        }
+    }
 }
 
 bool TDistKumaraswamy::ReachesWeibullLimit() const
@@ -326,20 +358,12 @@ bool TDistKumaraswamy::TakeWeibullLimitOnScreen(TData& sample, TWeibullLimit& li
 {
     if (sample.Weighting != wtPlain || sample.Values.size() < ScreenThreshold || !ReachesWeibullLimit())
         return false;
-    std::vector<double> start(ParamCount);
-    Params.ReadValues(start.data());
-    const auto restart = [&] {
-        Params.StoreValues(start.data());
-        ParamsChanged();
-        return false;
-    };
     const TData screen = sample.EvenOrderStatistics(ScreenSize);
-    SearchWithFreeEnds(*this, screen, {Shape1Index, Shape2Index}, {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2},
-                       LowerIndex, UpperIndex);
+    SearchFromEachStart(screen);
     if (!(Alpha2 > RidgeShape) || (Progress && Progress->IsCanceled()) || !FitWeibullLimit(sample, limit) ||
         !(limit.Slope < 0.0))
-        return restart();
-    return TakeIfBetter(*this, sample, limit.Values.data()) || restart();
+        return false;
+    return TakeIfBetter(*this, sample, limit.Values.data());
 }
 
 // A heavy tail puts the maximum far out along the second shape, which runs off together with the

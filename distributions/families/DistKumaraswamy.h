@@ -44,6 +44,9 @@ private:
         double Slope = 0.0;
         std::array<double, 4> Values{};
     };
+    // The search from shapes 1 and from each start of the free ends (EndStartGapShares), ending at
+    // the best of them; a failure of the first search reaches the caller.
+    void SearchFromEachStart(const TData& sample);
     // Whether the parameters that run off towards the Weibull limit are free.
     bool ReachesWeibullLimit() const;
     // Fits the limit unless that was tried; answers whether it gave admissible parameters.
@@ -54,7 +57,8 @@ private:
     void TryWeibullLimit(TData& sample, TWeibullLimit& limit);
     // On a large sample, a search on its thinned order statistics that runs out towards the
     // Weibull limit, where that limit is a maximum of the whole sample's likelihood, takes the
-    // limit and answers true; otherwise it leaves the start as it found it.
+    // limit and answers true; otherwise it answers false with the parameters where the screen's
+    // search ended.
     bool TakeWeibullLimitOnScreen(TData& sample, TWeibullLimit& limit);
     struct TPowerSplit {
         double Power;

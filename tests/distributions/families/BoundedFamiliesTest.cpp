@@ -278,6 +278,36 @@ TEST(BoundedFamilies, KumaraswamyRunningOutToItsWeibullLimitScoresAsTheWeibull)
     }
 }
 
+// 5,000 values of 50 minus lognormal values of sigma 3 (Box and Muller from a fixed seed): a long
+// left tail, whose maximum lies out along the ridge on which the first shape runs off with the
+// lower end. From free ends 1e-13 of the spread outside the sample alone, the search drew the upper
+// end off the maximum with the first shape near 450 and stopped 81 units short of that ridge; the
+// floor is where the search from ends 1e-14 outside it (in the data's units) ended. The copies
+// scaled by 1e-9 and 1e6, fitted in units of their own, reach it too.
+TEST(BoundedFamilies, KumaraswamyFollowsTheRidgeOfALongLeftTail)
+{
+    constexpr double Floor = -14668.3222678175;
+    std::mt19937_64 engine(14);
+    const auto uniform = [&] { return (static_cast<double>(engine() >> 11) + 0.5) * 0x1p-53; };
+    std::vector<double> values(5000);
+    for (double& x : values) {
+        const double r = std::sqrt(-2.0 * std::log(uniform()));
+        x = 50.0 - std::exp(3.0 * r * std::cos(2.0 * std::numbers::pi * uniform()));
+    }
+    for (const double scale : {1.0, 1e-9, 1e6}) {
+        std::vector<double> scaled(values);
+        for (double& x : scaled)
+            x *= scale;
+        TData sample = PreparedSample(scaled);
+        const std::unique_ptr<TDistBase> dist = CreateDistById(KumaraswamyId);
+        dist->SetDefaults();
+        dist->Fit(sample);
+        ASSERT_TRUE(dist->FitOk) << "scale " << scale;
+        const double logLik = -dist->NegLogLik(sample) + static_cast<double>(values.size()) * std::log(scale);
+        EXPECT_GE(logLik, Floor) << "scale " << scale;
+    }
+}
+
 TEST(BoundedFamilies, FixedEndsKeepTheirValues)
 {
     TData sample = BoundedSample();
