@@ -38,7 +38,7 @@ constexpr double ShapeStartStep = 0.2;
 // middle), so that rounding the end hardly changes the gap. From ends that close, a long left tail
 // (a constant minus lognormal values) can draw the upper end off the maximum with the first shape
 // in the hundreds, where the search stops short of the ridge along which that shape runs off with
-// the lower end, by 80 to 265 units on 5,000 values; from ends a hundredth of the spread out it
+// the lower end, by 68 to 265 units on 5,000 values; from ends a hundredth of the spread out it
 // follows that ridge.
 constexpr double EndStartGapShares[] = {1e-13, 1e-2};
 
