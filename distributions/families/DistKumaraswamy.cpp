@@ -30,26 +30,33 @@ constexpr int UpperIndex = 3;
 
 constexpr double ShapeStartStep = 0.2;
 
-// The free ends start these shares of the spread outside the sample, and the better of the two
-// searches is kept. The search starts at shapes 1 beside the poles that shapes below 1 put at the
-// ends, and which basin it falls into turns on the likelihood there: a gap fixed in data units
-// would make that depend on the units. The first share is over twenty units in the last place of
-// an extreme of a sample that lies within 16 spreads of 0 (a farther one is fitted about its
-// middle), so that rounding the end hardly changes the gap. From ends that close, a long left tail
-// (a constant minus lognormal values) can draw the upper end off the maximum with the first shape
-// in the hundreds, where the search stops short of the ridge along which that shape runs off with
-// the lower end, by 68 to 265 units on 5,000 values; from ends a hundredth of the spread out it
-// follows that ridge.
+// The free ends start these shares of the spread outside the sample. The search starts at shapes 1
+// beside the poles that shapes below 1 put at the ends, and which basin it falls into turns on the
+// likelihood there: a gap fixed in data units would make that depend on the units. The first share is
+// over twenty units in the last place of an extreme of a sample that lies within 16 spreads of 0
+// (a farther one is fitted about its middle), so that rounding the end hardly changes the gap. From
+// ends that close, a long left tail (a constant minus lognormal values) can draw the upper end off
+// the maximum with the first shape in the hundreds, where the search stops short of the ridge along
+// which that shape runs off with the lower end, by 68 to 265 units on 5,000 values; from ends a
+// hundredth of the spread out it follows that ridge. That second start runs only where the first
+// search ended with the first shape beyond LowerRidgeShape, and the better of the two is kept.
 constexpr double EndStartGapShares[] = {1e-13, 1e-2};
 
 // A graph of a density with a steep end spans this many (b - a)/shape from that end.
 constexpr double SteepEndSpan = 5.0;
+
+// A first shape beyond which the search has run out along the ridge on which it grows with the lower
+// end running off below the sample. On 32 long left tails of 5,000 values the search from the close
+// ends ended with that shape between 467 and 1.3e5; on the other samples of the search benchmark,
+// below 10.
+constexpr double LowerRidgeShape = 1e2;
 
 // A second shape beyond which the search has run out along the ridge towards the Weibull limit,
 // and the range of the second shape at which that limit's own fit is placed on the ridge: far
 // enough out that the Kumaraswamy falls short of its limit by less than LimitShortfall per value,
 // and near enough that z^alpha1, about 1/alpha2 across the sample, keeps its digits.
 constexpr double RidgeShape = 1e3;
+
 constexpr double LimitShape = 1e9;
 constexpr double FarthestLimitShape = 1e16;
 constexpr double LimitShortfall = 1e-15;
@@ -277,33 +284,32 @@ void TDistKumaraswamy::Estimate(TData& sample)
 
 void TDistKumaraswamy::SearchFromEachStart(const TData& sample)
 {
+    SearchFromEnds(sample, EndStartGapShares[0]);
     const bool endsFree = !IsParamFixed(LowerIndex) || !IsParamFixed(UpperIndex);
+    if (!endsFree || !(Alpha1 > LowerRidgeShape) || (Progress && Progress->IsCanceled()))
+        return;
     std::array<double, 4> best{};
-    double bestScore = 0.0;
-    for (std::size_t k = 0; k < (endsFree ? std::size(EndStartGapShares) : 1); ++k) {
-        if (k > 0) {
-            if (Progress && Progress->IsCanceled())
-                return;
-            Params.ReadValues(best.data());
-            bestScore = ScoreCurrent(sample);
-        }
-        Alpha1 = 1.0;
-        Alpha2 = 1.0;
-        PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex, EndStartGapShares[k]);
-        bool searched = true;
-        try {
-            SearchWithFreeEnds(*this, sample, {Shape1Index, Shape2Index},
-                               {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2}, LowerIndex, UpperIndex);
-        } catch (const TNumError&) {
-            if (k == 0)
-                throw;
-            searched = false;
-        }
-        if (k > 0 && !(searched && ScoreCurrent(sample) < bestScore)) {
-            Params.StoreValues(best.data());
-            ParamsChanged();
-        }
+    Params.ReadValues(best.data());
+    const double bestScore = ScoreCurrent(sample);
+    bool searched = true;
+    try {
+        SearchFromEnds(sample, EndStartGapShares[1]);
+    } catch (const TNumError&) {
+        searched = false;
     }
+    if (!(searched && ScoreCurrent(sample) < bestScore)) {
+        Params.StoreValues(best.data());
+        ParamsChanged();
+    }
+}
+
+void TDistKumaraswamy::SearchFromEnds(const TData& sample, double gapShare)
+{
+    Alpha1 = 1.0;
+    Alpha2 = 1.0;
+    PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex, gapShare);
+    SearchWithFreeEnds(*this, sample, {Shape1Index, Shape2Index}, {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2},
+                       LowerIndex, UpperIndex);
 }
 
 bool TDistKumaraswamy::ReachesWeibullLimit() const

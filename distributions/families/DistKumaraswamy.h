@@ -44,9 +44,12 @@ private:
         double Slope = 0.0;
         std::array<double, 4> Values{};
     };
-    // The search from shapes 1 and from each start of the free ends (EndStartGapShares), ending at
-    // the best of them; a failure of the first search reaches the caller.
+    // The search from shapes 1 and free ends close to the sample, and where it runs out along the
+    // ridge towards the lower end, from free ends farther out too, ending at the better of them; a
+    // failure of the first search reaches the caller.
     void SearchFromEachStart(const TData& sample);
+    // The search from shapes 1 with the free ends gapShare of the sample's spread outside it.
+    void SearchFromEnds(const TData& sample, double gapShare);
     // Whether the parameters that run off towards the Weibull limit are free.
     bool ReachesWeibullLimit() const;
     // Fits the limit unless that was tried; answers whether it gave admissible parameters.

@@ -450,8 +450,10 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>f(x) = &alpha;<sub>1</sub>&alpha;<sub>2</sub> z<sup>&alpha;<sub>1</sub>&minus;1</sup> (1 &minus; "
      "z<sup>&alpha;<sub>1</sub></sup>)<sup>&alpha;<sub>2</sub>&minus;1</sup> / (b&minus;a)</p>",
      "<p>Both shapes start at 1. The search runs from free ends 10<sup>&minus;13</sup> of the sample&rsquo;s "
-     "range outside it and again from free ends 10<sup>&minus;2</sup> of the range outside it (at a sample "
-     "extreme of exactly 0, 10<sup>&minus;14</sup> in both); the better of the two is the fit.</p>",
+     "range outside it (at a sample extreme of exactly 0, 10<sup>&minus;14</sup>). Where it ends with "
+     "&alpha;<sub>1</sub> above 100, having run out along the ridge on which &alpha;<sub>1</sub> grows as a "
+     "runs off below the sample, it runs again from free ends 10<sup>&minus;2</sup> of the range outside it, "
+     "and the better of the two is the fit.</p>",
      {}, false,
      "<p>As b and &alpha;<sub>2</sub> grow together with "
      "(b&minus;a)&middot;&alpha;<sub>2</sub><sup>&minus;1/&alpha;<sub>1</sub></sup> held, the Kumaraswamy "
