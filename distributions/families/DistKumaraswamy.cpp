@@ -56,10 +56,17 @@ constexpr double LowerRidgeShape = 1e2;
 // enough out that the Kumaraswamy falls short of its limit by less than LimitShortfall per value,
 // and near enough that z^alpha1, about 1/alpha2 across the sample, keeps its digits.
 constexpr double RidgeShape = 1e3;
-
 constexpr double LimitShape = 1e9;
 constexpr double FarthestLimitShape = 1e16;
 constexpr double LimitShortfall = 1e-15;
+
+// The grids on which the lower-end limit's fit brackets its maximum, in powers of ten of the
+// sample's spread: the gap of the upper end above the sample maximum and the scale; each bracket is
+// then narrowed to LimitSearchTolerance in the logarithm of that spread share.
+constexpr double LimitGapDecades[] = {-15.0, 0.0};
+constexpr double LimitScaleDecades[] = {-12.0, 2.0};
+constexpr double LimitGridStep = std::numbers::ln10;
+constexpr double LimitSearchTolerance = 1e-7;
 
 // Below this z^alpha1 is the smaller of z^alpha1 and 1 - z^alpha1.
 constexpr double HalfPower = 0.5;
@@ -70,7 +77,90 @@ constexpr double HalfPower = 0.5;
 constexpr std::size_t ScreenThreshold = 5000;
 constexpr std::size_t ScreenSize = 1000;
 
+// ln(1 - e^(-v)) for v > 0, with the digits of a small v and of a large one.
+double LnOneMinusExpNeg(double v)
+{
+    return v < std::numbers::ln2 ? std::log(-std::expm1(-v)) : std::log1p(-std::exp(-v));
+}
+
+// The weighted sums over the sample of 1, v = (upper - x)/scale and ln(1 - e^(-v)).
+struct TLowerLimitSums {
+    double Total = 0.0;
+    double V = 0.0;
+    double LnRest = 0.0;
+};
+
+TLowerLimitSums LowerLimitSums(const TData& sample, double upper, double scale)
+{
+    const bool weighted = sample.Weighting == wtWeighted;
+    TLowerLimitSums sums;
+    for (std::size_t i = 0; i < sample.Values.size(); ++i) {
+        const double weight = weighted ? sample.Weights[i] : 1.0;
+        const double v = (upper - sample.Values[i]) / scale;
+        sums.Total += weight;
+        sums.V += weight * v;
+        sums.LnRest += weight * LnOneMinusExpNeg(v);
+    }
+    return sums;
+}
+
+// The lower-end limit's log-likelihood at upper and scale with the shape at its maximum for those
+// two, -total / sum ln(1 - e^(-v)), which it leaves in shape; -infinity where upper lies on a value.
+double ProfileLowerLimit(const TData& sample, double upper, double scale, double& shape)
+{
+    const TLowerLimitSums sums = LowerLimitSums(sample, upper, scale);
+    shape = -sums.Total / sums.LnRest;
+    const double logLik = sums.Total * (std::log(shape) - std::log(scale) - 1.0) - sums.V - sums.LnRest;
+    return std::isfinite(logLik) ? logLik : -HUGE_VAL;
+}
+
+// The t in [from, to] at which f is highest: the best point of a grid of the given step, then a
+// golden-section search between its neighbours.
+template <class TFunction>
+double MaximizeOnGrid(const TFunction& f, double from, double to, double step)
+{
+    double best = from;
+    double bestValue = f(from);
+    for (double t = from + step; t <= to; t += step) {
+        const double value = f(t);
+        if (value > bestValue) {
+            best = t;
+            bestValue = value;
+        }
+    }
+    constexpr double Golden = 0.6180339887498949;
+    double left = std::max(from, best - step);
+    double right = std::min(to, best + step);
+    double inner1 = right - Golden * (right - left);
+    double inner2 = left + Golden * (right - left);
+    double value1 = f(inner1);
+    double value2 = f(inner2);
+    while (right - left > LimitSearchTolerance) {
+        if (value1 >= value2) {
+            right = inner2;
+            inner2 = inner1;
+            value2 = value1;
+            inner1 = right - Golden * (right - left);
+            value1 = f(inner1);
+        } else {
+            left = inner1;
+            inner1 = inner2;
+            value1 = value2;
+            inner2 = left + Golden * (right - left);
+            value2 = f(inner2);
+        }
+    }
+    const double last = value1 >= value2 ? inner1 : inner2;
+    return std::max(value1, value2) > bestValue ? last : best;
+}
+
 }  // namespace
+
+double KumaraswamyLowerLimitLogLik(const TData& sample, double upper, double scale, double shape)
+{
+    const TLowerLimitSums sums = LowerLimitSums(sample, upper, scale);
+    return sums.Total * (std::log(shape) - std::log(scale)) - sums.V + (shape - 1.0) * sums.LnRest;
+}
 
 TDistKumaraswamy::TDistKumaraswamy() : TDistFamily(dsBounded)
 {
@@ -94,6 +184,13 @@ TDistKumaraswamy::TPowerSplit TDistKumaraswamy::SplitPower(double x) const
     }
     const double lnPower = z < 0.5 ? Alpha1 * std::log(z) : Alpha1 * std::log1p(-(Upper - x) / width);
     return {std::exp(lnPower), -std::expm1(lnPower)};
+}
+
+double TDistKumaraswamy::LnZ(double x) const
+{
+    const double width = Upper - Lower;
+    const double z = (x - Lower) / width;
+    return z < 0.5 ? std::log(z) : std::log1p(-(Upper - x) / width);
 }
 
 double TDistKumaraswamy::LnRest(const TPowerSplit& split)
@@ -134,9 +231,12 @@ double TDistKumaraswamy::Pdf(double x) const
     // shape takes the power of the rest out of the doubles, which a narrow interval brings back.
     const double lnRestPower = (Alpha2 - 1.0) * LnRest(split);
     const bool restPowerOutside = lnRestPower <= ExpUnderflowLimit || lnRestPower >= ExpOverflowLimit;
+    // Near b, ln z from b - x: with a first shape far out (the limit towards the lower end), its
+    // multiple would carry the rounding of z.
     if ((split.Power < HalfPower || restPowerOutside) && z > 0.0)
-        return FiniteOrFail(DensityExpScaled((Alpha1 - 1.0) * std::log(z) + lnRestPower, Alpha1 * Alpha2, width));
-    return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * SafePow(split.Rest, Alpha2 - 1.0) / width);
+        return FiniteOrFail(DensityExpScaled((Alpha1 - 1.0) * LnZ(x) + lnRestPower, Alpha1 * Alpha2, width));
+    const double zPower = z < 0.5 ? SafePow(z, Alpha1 - 1.0) : std::exp((Alpha1 - 1.0) * LnZ(x));
+    return FiniteOrFail(Alpha1 * Alpha2 * zPower * SafePow(split.Rest, Alpha2 - 1.0) / width);
 }
 
 double TDistKumaraswamy::LogDensity(double x) const
@@ -145,7 +245,7 @@ double TDistKumaraswamy::LogDensity(double x) const
     const double z = (x - Lower) / width;
     if (!(x > Lower && x < Upper && z > 0.0))
         return TDistBase::LogDensity(x);
-    const double lnDensity = std::log(Alpha1 * Alpha2) - std::log(width) + (Alpha1 - 1.0) * std::log(z) +
+    const double lnDensity = std::log(Alpha1 * Alpha2) - std::log(width) + (Alpha1 - 1.0) * LnZ(x) +
                              (Alpha2 - 1.0) * LnRest(SplitPower(x));
     // The logarithmic form only where the density leaves the normal range (a wide interval divides
     // it out of it): elsewhere the logarithm of the density itself.
@@ -280,6 +380,7 @@ void TDistKumaraswamy::Estimate(TData& sample)
         return;
     SearchFromEachStart(sample);
     TryWeibullLimit(sample, limit);
+    TryLowerLimit(sample);
 }
 
 void TDistKumaraswamy::SearchFromEachStart(const TData& sample)
@@ -355,6 +456,73 @@ void TDistKumaraswamy::TryWeibullLimit(TData& sample, TWeibullLimit& limit)
     if (!(Alpha2 > RidgeShape) || !ReachesWeibullLimit() || !FitWeibullLimit(sample, limit))
         return;
     TakeIfBetter(*this, sample, limit.Values.data());
+}
+
+// As alpha1 and the lower end run off with (b - a)/alpha1 = s held, z^alpha1 tends to
+// e^(-(b - x)/s): b - x has the distribution function (1 - e^(-w/s))^alpha2 in the limit. Its fit
+// profiles out the shape in closed form and searches the scale, for each upper end, by the
+// logarithm of its share of the sample's spread; the upper end (unless fixed) beside the sample
+// maximum, where a shape below 1 puts the pole of the density, and at gaps above it.
+bool TDistKumaraswamy::FitLowerLimit(const TData& sample, std::array<double, 4>& values) const
+{
+    const double maximum = sample.Max();
+    const double spread = maximum - sample.Min();
+    if (!(spread > 0.0))
+        return false;
+    double shape = 0.0;
+    const auto bestAtUpper = [&](double upper, double& scale) {
+        const auto profile = [&](double t) { return ProfileLowerLimit(sample, upper, spread * std::exp(t), shape); };
+        const double t = MaximizeOnGrid(profile, LimitScaleDecades[0] * std::numbers::ln10,
+                                        LimitScaleDecades[1] * std::numbers::ln10, LimitGridStep);
+        scale = spread * std::exp(t);
+        return profile(t);
+    };
+    double upper = IsParamFixed(UpperIndex) ? Upper : BesideSampleValue(maximum, false);
+    double scale = 0.0;
+    double best = bestAtUpper(upper, scale);
+    if (!IsParamFixed(UpperIndex)) {
+        double gapScale = 0.0;
+        const auto atGap = [&](double t) { return bestAtUpper(maximum + spread * std::exp(t), gapScale); };
+        const double t = MaximizeOnGrid(atGap, LimitGapDecades[0] * std::numbers::ln10,
+                                        LimitGapDecades[1] * std::numbers::ln10, LimitGridStep);
+        const double logLik = atGap(t);
+        if (logLik > best) {
+            best = logLik;
+            upper = maximum + spread * std::exp(t);
+            scale = gapScale;
+        }
+    }
+    if (!std::isfinite(best))
+        return false;
+    ProfileLowerLimit(sample, upper, scale, shape);
+    // With u = (b - x)/(alpha1 s), the Kumaraswamy log-density is the limit's plus (v - v²/2 +
+    // (alpha2 - 1) v² e^(-v) / (2 (1 - e^(-v)))) / alpha1 to first order in 1/alpha1, v = (b - x)/s:
+    // as for the Weibull limit, the mean of that, where negative, says how far out the point goes.
+    const bool weighted = sample.Weighting == wtWeighted;
+    double slope = 0.0;
+    double total = 0.0;
+    for (std::size_t i = 0; i < sample.Values.size(); ++i) {
+        const double weight = weighted ? sample.Weights[i] : 1.0;
+        const double v = (upper - sample.Values[i]) / scale;
+        const double restTerm = v > 0.0 ? v * v * std::exp(-v) / (-std::expm1(-v)) : 0.0;
+        slope += weight * (v - 0.5 * v * v + 0.5 * (shape - 1.0) * restTerm);
+        total += weight;
+    }
+    const double shape1 = std::clamp(-slope / total / LimitShortfall, LimitShape, FarthestLimitShape);
+    values = {shape1, shape, upper - shape1 * scale, upper};
+    return std::isfinite(values[LowerIndex]);
+}
+
+// A search that ran out along the ridge towards the lower-end limit is still gaining where its
+// rounds end: the limit's own fit, placed far out on the ridge, is kept where it scores better.
+void TDistKumaraswamy::TryLowerLimit(TData& sample)
+{
+    if (!(Alpha1 > LowerRidgeShape) || IsParamFixed(Shape1Index) || IsParamFixed(Shape2Index) ||
+        IsParamFixed(LowerIndex) || (Progress && Progress->IsCanceled()))
+        return;
+    std::array<double, 4> values{};
+    if (FitLowerLimit(sample, values))
+        TakeIfBetter(*this, sample, values.data());
 }
 
 // At the Weibull's own maximum its other parameters are stationary, so a negative slope says

@@ -467,7 +467,16 @@ const std::vector<TFamilyText> FamilyTexts = {
      "1,000 evenly spaced order statistics; where it runs out along the ridge there and every finite "
      "&alpha;<sub>2</sub> near the limit scores lower, that point of the ridge is the fit where it scores "
      "better than the end of that search, without a search of the whole sample. This runs only where both shapes "
-     "and b are free.</p>"},
+     "and b are free.</p>"
+     "<p>As &alpha;<sub>1</sub> grows and a runs off below the sample with s = (b&minus;a)/&alpha;<sub>1</sub> "
+     "held, z<sup>&alpha;<sub>1</sub></sup> tends to e<sup>&minus;(b&minus;x)/s</sup>: b&minus;x has the "
+     "distribution function (1 &minus; e<sup>&minus;w/s</sup>)<sup>&alpha;<sub>2</sub></sup> in the limit. "
+     "Where the search has run out along that ridge (&alpha;<sub>1</sub> above 100), the limit&rsquo;s own fit "
+     "(&alpha;<sub>2</sub> in closed form for each b and s; s searched for each b, and b beside the sample "
+     "maximum or above it, or fixed) is placed far out on the ridge (&alpha;<sub>1</sub> between 10<sup>9</sup> "
+     "and 10<sup>16</sup>, as far as it takes to fall short of the limit&rsquo;s log-likelihood by less than "
+     "10<sup>&minus;15</sup> per value, a = b &minus; &alpha;<sub>1</sub>s) and kept where it scores better. "
+     "This runs only where both shapes and a are free.</p>"},
     {"levy", "x &gt; &gamma;",
      "<p>f(x) = &radic;(&sigma;/(2&pi;)) e<sup>&minus;&sigma;/(2y)</sup> / y<sup>3/2</sup>, y = x&minus;&gamma;</p>"
      "<p>F(x) = 2(1 &minus; &Phi;(&radic;(&sigma;/y)))</p>",
