@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "distributions/LogLikelihood.h"
+#include "distributions/MleSearch.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "distributions/families/BoundedFit.h"
@@ -470,28 +471,29 @@ bool TDistKumaraswamy::FitLowerLimit(const TData& sample, std::array<double, 4>&
     if (!(spread > 0.0))
         return false;
     double shape = 0.0;
-    const auto bestAtUpper = [&](double upper, double& scale) {
-        const auto profile = [&](double t) { return ProfileLowerLimit(sample, upper, spread * std::exp(t), shape); };
+    const auto bestAtUpper = [&](const TData& data, double upper, double& scale) {
+        const auto profile = [&](double t) { return ProfileLowerLimit(data, upper, spread * std::exp(t), shape); };
         const double t = MaximizeOnGrid(profile, LimitScaleDecades[0] * std::numbers::ln10,
                                         LimitScaleDecades[1] * std::numbers::ln10, LimitGridStep);
         scale = spread * std::exp(t);
         return profile(t);
     };
+    // The upper end is chosen on the thinned sample of a large one, and the scale for it on the
+    // whole sample.
+    const bool thin = ThinsFirst(sample);
+    const TData thinned = thin ? sample.EvenOrderStatistics(ThinnedSize) : TData{};
+    const TData& coarse = thin ? thinned : sample;
     double upper = IsParamFixed(UpperIndex) ? Upper : BesideSampleValue(maximum, false);
     double scale = 0.0;
-    double best = bestAtUpper(upper, scale);
     if (!IsParamFixed(UpperIndex)) {
-        double gapScale = 0.0;
-        const auto atGap = [&](double t) { return bestAtUpper(maximum + spread * std::exp(t), gapScale); };
+        const double besideLogLik = bestAtUpper(coarse, upper, scale);
+        const auto atGap = [&](double t) { return bestAtUpper(coarse, maximum + spread * std::exp(t), scale); };
         const double t = MaximizeOnGrid(atGap, LimitGapDecades[0] * std::numbers::ln10,
                                         LimitGapDecades[1] * std::numbers::ln10, LimitGridStep);
-        const double logLik = atGap(t);
-        if (logLik > best) {
-            best = logLik;
+        if (atGap(t) > besideLogLik)
             upper = maximum + spread * std::exp(t);
-            scale = gapScale;
-        }
     }
+    const double best = bestAtUpper(sample, upper, scale);
     if (!std::isfinite(best))
         return false;
     ProfileLowerLimit(sample, upper, scale, shape);

@@ -473,7 +473,8 @@ const std::vector<TFamilyText> FamilyTexts = {
      "distribution function (1 &minus; e<sup>&minus;w/s</sup>)<sup>&alpha;<sub>2</sub></sup> in the limit. "
      "Where the search has run out along that ridge (&alpha;<sub>1</sub> above 100), the limit&rsquo;s own fit "
      "(&alpha;<sub>2</sub> in closed form for each b and s; s searched for each b, and b beside the sample "
-     "maximum or above it, or fixed) is placed far out on the ridge (&alpha;<sub>1</sub> between 10<sup>9</sup> "
+     "maximum or above it, or fixed; above 40,000 values b is chosen on 10,000 evenly spaced order "
+     "statistics) is placed far out on the ridge (&alpha;<sub>1</sub> between 10<sup>9</sup> "
      "and 10<sup>16</sup>, as far as it takes to fall short of the limit&rsquo;s log-likelihood by less than "
      "10<sup>&minus;15</sup> per value, a = b &minus; &alpha;<sub>1</sub>s) and kept where it scores better. "
      "This runs only where both shapes and a are free.</p>"},
