@@ -71,6 +71,12 @@ def main():
     write("nano_scale_500", 1e-9 * np.exp(np.random.default_rng(4219).normal(0.0, 0.5, 500)))
     # Frechet values (alpha 4, scale 2) above a location of 3.
     write("frechet_loc_1000", 3 + 2 * (-np.log(np.random.default_rng(4220).random(1000))) ** (-1 / 4))
+    # A constant minus lognormal values of sigma 3: a long left tail. Of 32 such samples (5,000
+    # values, constants 10 and 50, seeds 10 to 25), the one on which the Kumaraswamy's search from
+    # free ends 1e-13 of the spread outside the sample alone stopped furthest short (68.5 units).
+    write("left_tail_5000", 10 - np.exp(3 * np.random.default_rng(21).normal(0.0, 1.0, 5000)))
+    # Beta(0.3, 0.3) values on [2, 7]: U-shaped, the density unbounded at both ends.
+    write("u_shaped_2000", 2 + 5 * np.random.default_rng(4222).beta(0.3, 0.3, 2000))
 
 
 if __name__ == "__main__":

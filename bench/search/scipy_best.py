@@ -23,11 +23,15 @@ warnings.filterwarnings("ignore")
 
 
 def kumaraswamy_logpdf(x, a1, a2, lo, hi):
+    # ln z from the nearer end: with the lower end far below the sample (the first shape run off
+    # with it), x - lo rounds by more than the distance of the maximum from the upper end, and z
+    # formed from it rounds to 1.
     w = hi - lo
-    z = (x - lo) / w
     with np.errstate(all="ignore"):
-        return (np.log(a1) + np.log(a2) + (a1 - 1) * np.log(z)
-                + (a2 - 1) * np.log1p(-z ** a1) - np.log(w))
+        lnz = np.where(x - lo < hi - x, np.log((x - lo) / w), np.log1p(-(hi - x) / w))
+        lnp = a1 * lnz
+        lnrest = np.where(lnp < -math.log(2), np.log1p(-np.exp(lnp)), np.log(-np.expm1(lnp)))
+        return np.log(a1) + np.log(a2) + (a1 - 1) * lnz + (a2 - 1) * lnrest - np.log(w)
 
 
 def betaprime_logpdf(x, a, b, scale, loc):

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "distributions/LogLikelihood.h"
+#include "distributions/MleSearch.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
 #include "distributions/families/BoundedFit.h"
@@ -31,15 +32,26 @@ constexpr int UpperIndex = 3;
 
 constexpr double ShapeStartStep = 0.2;
 
-// The free ends start this share of the spread outside the sample. The search starts at shapes 1
+// The free ends start these shares of the spread outside the sample. The search starts at shapes 1
 // beside the poles that shapes below 1 put at the ends, and which basin it falls into turns on the
-// likelihood there: a gap fixed in data units would make that depend on the units. The share is
+// likelihood there: a gap fixed in data units would make that depend on the units. The first share is
 // over twenty units in the last place of an extreme of a sample that lies within 16 spreads of 0
-// (a farther one is fitted about its middle), so that rounding the end hardly changes the gap.
-constexpr double EndStartGapShare = 1e-13;
+// (a farther one is fitted about its middle), so that rounding the end hardly changes the gap. From
+// ends that close, a long left tail (a constant minus lognormal values) can draw the upper end off
+// the maximum with the first shape in the hundreds, where the search stops short of the ridge along
+// which that shape runs off with the lower end, by 68 to 265 units on 5,000 values; from ends a
+// hundredth of the spread out it follows that ridge. That second start runs only where the first
+// search ended with the first shape beyond LowerRidgeShape, and the better of the two is kept.
+constexpr double EndStartGapShares[] = {1e-13, 1e-2};
 
 // A graph of a density with a steep end spans this many (b - a)/shape from that end.
 constexpr double SteepEndSpan = 5.0;
+
+// A first shape beyond which the search has run out along the ridge on which it grows with the lower
+// end running off below the sample. On 32 long left tails of 5,000 values the search from the close
+// ends ended with that shape between 467 and 1.3e5; on the other samples of the search benchmark,
+// below 10.
+constexpr double LowerRidgeShape = 1e2;
 
 // A second shape beyond which the search has run out along the ridge towards the Weibull limit,
 // and the range of the second shape at which that limit's own fit is placed on the ridge: far
@@ -50,6 +62,14 @@ constexpr double LimitShape = 1e9;
 constexpr double FarthestLimitShape = 1e16;
 constexpr double LimitShortfall = 1e-15;
 
+// The grids on which the lower-end limit's fit brackets its maximum, in powers of ten of the
+// sample's spread: the gap of the upper end above the sample maximum and the scale; each bracket is
+// then narrowed to LimitSearchTolerance in the logarithm of that spread share.
+constexpr double LimitGapDecades[] = {-15.0, 0.0};
+constexpr double LimitScaleDecades[] = {-12.0, 2.0};
+constexpr double LimitGridStep = std::numbers::ln10;
+constexpr double LimitSearchTolerance = 1e-7;
+
 // Below this z^alpha1 is the smaller of z^alpha1 and 1 - z^alpha1.
 constexpr double HalfPower = 0.5;
 
@@ -59,7 +79,90 @@ constexpr double HalfPower = 0.5;
 constexpr std::size_t ScreenThreshold = 5000;
 constexpr std::size_t ScreenSize = 1000;
 
+// ln(1 - e^(-v)) for v > 0, with the digits of a small v and of a large one.
+double LnOneMinusExpNeg(double v)
+{
+    return v < std::numbers::ln2 ? std::log(-std::expm1(-v)) : std::log1p(-std::exp(-v));
+}
+
+// The weighted sums over the sample of 1, v = (upper - x)/scale and ln(1 - e^(-v)).
+struct TLowerLimitSums {
+    double Total = 0.0;
+    double V = 0.0;
+    double LnRest = 0.0;
+};
+
+TLowerLimitSums LowerLimitSums(const TData& sample, double upper, double scale)
+{
+    const bool weighted = sample.Weighting == wtWeighted;
+    TLowerLimitSums sums;
+    for (std::size_t i = 0; i < sample.Values.size(); ++i) {
+        const double weight = weighted ? sample.Weights[i] : 1.0;
+        const double v = (upper - sample.Values[i]) / scale;
+        sums.Total += weight;
+        sums.V += weight * v;
+        sums.LnRest += weight * LnOneMinusExpNeg(v);
+    }
+    return sums;
+}
+
+// The lower-end limit's log-likelihood at upper and scale with the shape at its maximum for those
+// two, -total / sum ln(1 - e^(-v)), which it leaves in shape; -infinity where upper lies on a value.
+double ProfileLowerLimit(const TData& sample, double upper, double scale, double& shape)
+{
+    const TLowerLimitSums sums = LowerLimitSums(sample, upper, scale);
+    shape = -sums.Total / sums.LnRest;
+    const double logLik = sums.Total * (std::log(shape) - std::log(scale) - 1.0) - sums.V - sums.LnRest;
+    return std::isfinite(logLik) ? logLik : -HUGE_VAL;
+}
+
+// The t in [from, to] at which f is highest: the best point of a grid of the given step, then a
+// golden-section search between its neighbours.
+template <class TFunction>
+double MaximizeOnGrid(const TFunction& f, double from, double to, double step)
+{
+    double best = from;
+    double bestValue = f(from);
+    for (double t = from + step; t <= to; t += step) {
+        const double value = f(t);
+        if (value > bestValue) {
+            best = t;
+            bestValue = value;
+        }
+    }
+    constexpr double Golden = 0.6180339887498949;
+    double left = std::max(from, best - step);
+    double right = std::min(to, best + step);
+    double inner1 = right - Golden * (right - left);
+    double inner2 = left + Golden * (right - left);
+    double value1 = f(inner1);
+    double value2 = f(inner2);
+    while (right - left > LimitSearchTolerance) {
+        if (value1 >= value2) {
+            right = inner2;
+            inner2 = inner1;
+            value2 = value1;
+            inner1 = right - Golden * (right - left);
+            value1 = f(inner1);
+        } else {
+            left = inner1;
+            inner1 = inner2;
+            value1 = value2;
+            inner2 = left + Golden * (right - left);
+            value2 = f(inner2);
+        }
+    }
+    const double last = value1 >= value2 ? inner1 : inner2;
+    return std::max(value1, value2) > bestValue ? last : best;
+}
+
 }  // namespace
+
+double KumaraswamyLowerLimitLogLik(const TData& sample, double upper, double scale, double shape)
+{
+    const TLowerLimitSums sums = LowerLimitSums(sample, upper, scale);
+    return sums.Total * (std::log(shape) - std::log(scale)) - sums.V + (shape - 1.0) * sums.LnRest;
+}
 
 TDistKumaraswamy::TDistKumaraswamy() : TDistFamily(dsBounded)
 {
@@ -81,16 +184,21 @@ TDistKumaraswamy::TPowerSplit TDistKumaraswamy::SplitPower(double x) const
         if (power < HalfPower)
             return {power, 1.0 - power};
     }
-    const double lnPower = z < 0.5 ? Alpha1 * LnZ(x) : Alpha1 * std::log1p(-(Upper - x) / width);
+    const double lnPower = Alpha1 * LnZ(x);
     return {std::exp(lnPower), -std::expm1(lnPower)};
 }
 
 // Below the normal range z = (x - a)/(b - a) has lost digits, or underflowed to 0, where x lies
-// above a: its logarithm comes from the parts there.
+// above a: its logarithm comes from the parts there. Near b it comes from b - x, so that a first
+// shape far out (the limit towards the lower end), which multiplies it, does not carry the
+// rounding of z.
 double TDistKumaraswamy::LnZ(double x) const
 {
-    const double z = (x - Lower) / (Upper - Lower);
-    return z >= DBL_MIN ? std::log(z) : LnRatio(x - Lower, Upper - Lower);
+    const double width = Upper - Lower;
+    const double z = (x - Lower) / width;
+    if (z >= 0.5)
+        return std::log1p(-(Upper - x) / width);
+    return z >= DBL_MIN ? std::log(z) : LnRatio(x - Lower, width);
 }
 
 double TDistKumaraswamy::LnRest(const TPowerSplit& split)
@@ -131,9 +239,12 @@ double TDistKumaraswamy::Pdf(double x) const
     // shape takes the power of the rest out of the doubles, which a narrow interval brings back.
     const double lnRestPower = (Alpha2 - 1.0) * LnRest(split);
     const bool restPowerOutside = lnRestPower <= ExpUnderflowLimit || lnRestPower >= ExpOverflowLimit;
+    // Near b, ln z from b - x: with a first shape far out (the limit towards the lower end), its
+    // multiple would carry the rounding of z.
     if ((split.Power < HalfPower || restPowerOutside) && x > Lower)
         return FiniteOrFail(DensityExpScaled((Alpha1 - 1.0) * LnZ(x) + lnRestPower, Alpha1 * Alpha2, width));
-    return FiniteOrFail(Alpha1 * Alpha2 * SafePow(z, Alpha1 - 1.0) * SafePow(split.Rest, Alpha2 - 1.0) / width);
+    const double zPower = z < 0.5 ? SafePow(z, Alpha1 - 1.0) : std::exp((Alpha1 - 1.0) * LnZ(x));
+    return FiniteOrFail(Alpha1 * Alpha2 * zPower * SafePow(split.Rest, Alpha2 - 1.0) / width);
 }
 
 double TDistKumaraswamy::LogDensity(double x) const
@@ -271,15 +382,42 @@ void TDistKumaraswamy::DefaultParams()
 
 void TDistKumaraswamy::Estimate(TData& sample)
 {
-    Alpha1 = 1.0;
-    Alpha2 = 1.0;
-    PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex, EndStartGapShare);
     TWeibullLimit limit;
     if (TakeWeibullLimitOnScreen(sample, limit))
         return;
+    SearchFromEachStart(sample);
+    TryWeibullLimit(sample, limit);
+    TryLowerLimit(sample);
+}
+
+void TDistKumaraswamy::SearchFromEachStart(const TData& sample)
+{
+    SearchFromEnds(sample, EndStartGapShares[0]);
+    const bool endsFree = !IsParamFixed(LowerIndex) || !IsParamFixed(UpperIndex);
+    if (!endsFree || !(Alpha1 > LowerRidgeShape) || (Progress && Progress->IsCanceled()))
+        return;
+    std::array<double, 4> best{};
+    Params.ReadValues(best.data());
+    const double bestScore = ScoreCurrent(sample);
+    bool searched = true;
+    try {
+        SearchFromEnds(sample, EndStartGapShares[1]);
+    } catch (const TNumError&) {
+        searched = false;
+    }
+    if (!(searched && ScoreCurrent(sample) < bestScore)) {
+        Params.StoreValues(best.data());
+        ParamsChanged();
+    }
+}
+
+void TDistKumaraswamy::SearchFromEnds(const TData& sample, double gapShare)
+{
+    Alpha1 = 1.0;
+    Alpha2 = 1.0;
+    PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex, gapShare);
     SearchWithFreeEnds(*this, sample, {Shape1Index, Shape2Index}, {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2},
                        LowerIndex, UpperIndex);
-    TryWeibullLimit(sample, limit);
 }
 
 bool TDistKumaraswamy::ReachesWeibullLimit() const
@@ -327,6 +465,74 @@ void TDistKumaraswamy::TryWeibullLimit(TData& sample, TWeibullLimit& limit)
     TakeIfBetter(*this, sample, limit.Values.data());
 }
 
+// As alpha1 and the lower end run off with (b - a)/alpha1 = s held, z^alpha1 tends to
+// e^(-(b - x)/s): b - x has the distribution function (1 - e^(-w/s))^alpha2 in the limit. Its fit
+// profiles out the shape in closed form and searches the scale, for each upper end, by the
+// logarithm of its share of the sample's spread; the upper end (unless fixed) beside the sample
+// maximum, where a shape below 1 puts the pole of the density, and at gaps above it.
+bool TDistKumaraswamy::FitLowerLimit(const TData& sample, std::array<double, 4>& values) const
+{
+    const double maximum = sample.Max();
+    const double spread = maximum - sample.Min();
+    if (!(spread > 0.0))
+        return false;
+    double shape = 0.0;
+    const auto bestAtUpper = [&](const TData& data, double upper, double& scale) {
+        const auto profile = [&](double t) { return ProfileLowerLimit(data, upper, spread * std::exp(t), shape); };
+        const double t = MaximizeOnGrid(profile, LimitScaleDecades[0] * std::numbers::ln10,
+                                        LimitScaleDecades[1] * std::numbers::ln10, LimitGridStep);
+        scale = spread * std::exp(t);
+        return profile(t);
+    };
+    // The upper end is chosen on the thinned sample of a large one, and the scale for it on the
+    // whole sample.
+    const bool thin = ThinsFirst(sample);
+    const TData thinned = thin ? sample.EvenOrderStatistics(ThinnedSize) : TData{};
+    const TData& coarse = thin ? thinned : sample;
+    double upper = IsParamFixed(UpperIndex) ? Upper : BesideSampleValue(maximum, false);
+    double scale = 0.0;
+    if (!IsParamFixed(UpperIndex)) {
+        const double besideLogLik = bestAtUpper(coarse, upper, scale);
+        const auto atGap = [&](double t) { return bestAtUpper(coarse, maximum + spread * std::exp(t), scale); };
+        const double t = MaximizeOnGrid(atGap, LimitGapDecades[0] * std::numbers::ln10,
+                                        LimitGapDecades[1] * std::numbers::ln10, LimitGridStep);
+        if (atGap(t) > besideLogLik)
+            upper = maximum + spread * std::exp(t);
+    }
+    const double best = bestAtUpper(sample, upper, scale);
+    if (!std::isfinite(best))
+        return false;
+    ProfileLowerLimit(sample, upper, scale, shape);
+    // With u = (b - x)/(alpha1 s), the Kumaraswamy log-density is the limit's plus (v - v²/2 +
+    // (alpha2 - 1) v² e^(-v) / (2 (1 - e^(-v)))) / alpha1 to first order in 1/alpha1, v = (b - x)/s:
+    // as for the Weibull limit, the mean of that, where negative, says how far out the point goes.
+    const bool weighted = sample.Weighting == wtWeighted;
+    double slope = 0.0;
+    double total = 0.0;
+    for (std::size_t i = 0; i < sample.Values.size(); ++i) {
+        const double weight = weighted ? sample.Weights[i] : 1.0;
+        const double v = (upper - sample.Values[i]) / scale;
+        const double restTerm = v > 0.0 ? v * v * std::exp(-v) / (-std::expm1(-v)) : 0.0;
+        slope += weight * (v - 0.5 * v * v + 0.5 * (shape - 1.0) * restTerm);
+        total += weight;
+    }
+    const double shape1 = std::clamp(-slope / total / LimitShortfall, LimitShape, FarthestLimitShape);
+    values = {shape1, shape, upper - shape1 * scale, upper};
+    return std::isfinite(values[LowerIndex]);
+}
+
+// A search that ran out along the ridge towards the lower-end limit is still gaining where its
+// rounds end: the limit's own fit, placed far out on the ridge, is kept where it scores better.
+void TDistKumaraswamy::TryLowerLimit(TData& sample)
+{
+    if (!(Alpha1 > LowerRidgeShape) || IsParamFixed(Shape1Index) || IsParamFixed(Shape2Index) ||
+        IsParamFixed(LowerIndex) || (Progress && Progress->IsCanceled()))
+        return;
+    std::array<double, 4> values{};
+    if (FitLowerLimit(sample, values))
+        TakeIfBetter(*this, sample, values.data());
+}
+
 // At the Weibull's own maximum its other parameters are stationary, so a negative slope says
 // every finite alpha2 near the limit scores lower: the limit is the maximum the search on the
 // whole sample would run out to.
@@ -334,20 +540,12 @@ bool TDistKumaraswamy::TakeWeibullLimitOnScreen(TData& sample, TWeibullLimit& li
 {
     if (sample.Weighting != wtPlain || sample.Values.size() < ScreenThreshold || !ReachesWeibullLimit())
         return false;
-    std::vector<double> start(ParamCount);
-    Params.ReadValues(start.data());
-    const auto restart = [&] {
-        Params.StoreValues(start.data());
-        ParamsChanged();
-        return false;
-    };
     const TData screen = sample.EvenOrderStatistics(ScreenSize);
-    SearchWithFreeEnds(*this, screen, {Shape1Index, Shape2Index}, {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2},
-                       LowerIndex, UpperIndex);
+    SearchFromEachStart(screen);
     if (!(Alpha2 > RidgeShape) || (Progress && Progress->IsCanceled()) || !FitWeibullLimit(sample, limit) ||
         !(limit.Slope < 0.0))
-        return restart();
-    return TakeIfBetter(*this, sample, limit.Values.data()) || restart();
+        return false;
+    return TakeIfBetter(*this, sample, limit.Values.data());
 }
 
 // A heavy tail puts the maximum far out along the second shape, which runs off together with the

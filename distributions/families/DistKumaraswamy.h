@@ -7,6 +7,10 @@
 #include "distributions/DistFamily.h"
 #include "distributions/families/DistWeibull.h"
 
+// Log-likelihood of the Kumaraswamy's limit as alpha1 and the lower end run off with
+// (b - a)/alpha1 = scale held: upper - x has the distribution function (1 - e^(-w/scale))^shape.
+double KumaraswamyLowerLimitLogLik(const TData& sample, double upper, double scale, double shape);
+
 class TDistKumaraswamy : public TDistFamily<TDistKumaraswamy> {
 public:
     double Alpha1 = 0.0;
@@ -44,6 +48,12 @@ private:
         double Slope = 0.0;
         std::array<double, 4> Values{};
     };
+    // The search from shapes 1 and free ends close to the sample, and where it runs out along the
+    // ridge towards the lower end, from free ends farther out too, ending at the better of them; a
+    // failure of the first search reaches the caller.
+    void SearchFromEachStart(const TData& sample);
+    // The search from shapes 1 with the free ends gapShare of the sample's spread outside it.
+    void SearchFromEnds(const TData& sample, double gapShare);
     // Whether the parameters that run off towards the Weibull limit are free.
     bool ReachesWeibullLimit() const;
     // Fits the limit unless that was tried; answers whether it gave admissible parameters.
@@ -52,9 +62,15 @@ private:
     static void PlaceOnRidge(const TData& sample, TWeibullLimit& limit);
     // The Weibull limit towards the upper end as a further start.
     void TryWeibullLimit(TData& sample, TWeibullLimit& limit);
+    // The limit towards the lower end, fitted and placed far out on its ridge: the parameters in
+    // the family's order; answers whether they are finite.
+    bool FitLowerLimit(const TData& sample, std::array<double, 4>& values) const;
+    // That limit as a further start where the search ran out along its ridge.
+    void TryLowerLimit(TData& sample);
     // On a large sample, a search on its thinned order statistics that runs out towards the
     // Weibull limit, where that limit is a maximum of the whole sample's likelihood, takes the
-    // limit and answers true; otherwise it leaves the start as it found it.
+    // limit and answers true; otherwise it answers false with the parameters where the screen's
+    // search ended.
     bool TakeWeibullLimitOnScreen(TData& sample, TWeibullLimit& limit);
     struct TPowerSplit {
         double Power;
@@ -62,7 +78,7 @@ private:
     };
     // z^alpha1 and 1 - z^alpha1, z = (x - a)/(b - a), for a <= x <= b.
     TPowerSplit SplitPower(double x) const;
-    // ln z for a < x <= b.
+    // ln z for a < x <= b, from b - x near b.
     double LnZ(double x) const;
     // ln(1 - z^alpha1) from the split, with the digits of a small z^alpha1: the survival and the
     // density raise 1 - z^alpha1 to powers up to alpha2, which would multiply the rounding of the

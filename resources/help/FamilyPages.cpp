@@ -470,8 +470,11 @@ const std::vector<TFamilyText> FamilyTexts = {
      "z = (x&minus;a)/(b&minus;a)</p>"
      "<p>f(x) = &alpha;<sub>1</sub>&alpha;<sub>2</sub> z<sup>&alpha;<sub>1</sub>&minus;1</sup> (1 &minus; "
      "z<sup>&alpha;<sub>1</sub></sup>)<sup>&alpha;<sub>2</sub>&minus;1</sup> / (b&minus;a)</p>",
-     "<p>Both shapes start at 1, free ends 10<sup>&minus;13</sup> of the sample&rsquo;s range outside it "
-     "(at a sample extreme of exactly 0, 10<sup>&minus;14</sup>).</p>",
+     "<p>Both shapes start at 1. The search runs from free ends 10<sup>&minus;13</sup> of the sample&rsquo;s "
+     "range outside it (at a sample extreme of exactly 0, 10<sup>&minus;14</sup>). Where it ends with "
+     "&alpha;<sub>1</sub> above 100, having run out along the ridge on which &alpha;<sub>1</sub> grows as a "
+     "runs off below the sample, it runs again from free ends 10<sup>&minus;2</sup> of the range outside it, "
+     "and the better of the two is the fit.</p>",
      {}, false,
      "<p>As b and &alpha;<sub>2</sub> grow together with "
      "(b&minus;a)&middot;&alpha;<sub>2</sub><sup>&minus;1/&alpha;<sub>1</sub></sup> held, the Kumaraswamy "
@@ -485,7 +488,17 @@ const std::vector<TFamilyText> FamilyTexts = {
      "1,000 evenly spaced order statistics; where it runs out along the ridge there and every finite "
      "&alpha;<sub>2</sub> near the limit scores lower, that point of the ridge is the fit where it scores "
      "better than the end of that search, without a search of the whole sample. This runs only where both shapes "
-     "and b are free.</p>"},
+     "and b are free.</p>"
+     "<p>As &alpha;<sub>1</sub> grows and a runs off below the sample with s = (b&minus;a)/&alpha;<sub>1</sub> "
+     "held, z<sup>&alpha;<sub>1</sub></sup> tends to e<sup>&minus;(b&minus;x)/s</sup>: b&minus;x has the "
+     "distribution function (1 &minus; e<sup>&minus;w/s</sup>)<sup>&alpha;<sub>2</sub></sup> in the limit. "
+     "Where the search has run out along that ridge (&alpha;<sub>1</sub> above 100), the limit&rsquo;s own fit "
+     "(&alpha;<sub>2</sub> in closed form for each b and s; s searched for each b, and b beside the sample "
+     "maximum or above it, or fixed; above 40,000 values b is chosen on 10,000 evenly spaced order "
+     "statistics) is placed far out on the ridge (&alpha;<sub>1</sub> between 10<sup>9</sup> "
+     "and 10<sup>16</sup>, as far as it takes to fall short of the limit&rsquo;s log-likelihood by less than "
+     "10<sup>&minus;15</sup> per value, a = b &minus; &alpha;<sub>1</sub>s) and kept where it scores better. "
+     "This runs only where both shapes and a are free.</p>"},
     {"levy", "x &gt; &gamma;",
      "<p>f(x) = &radic;(&sigma;/(2&pi;)) e<sup>&minus;&sigma;/(2y)</sup> / y<sup>3/2</sup>, y = x&minus;&gamma;</p>"
      "<p>F(x) = 2(1 &minus; &Phi;(&radic;(&sigma;/y)))</p>",

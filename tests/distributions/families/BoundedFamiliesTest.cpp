@@ -18,6 +18,7 @@
 #include "numerics/NumError.h"
 #include "tests/distributions/TestFamilies.h"
 #include "distributions/families/BoundedFit.h"
+#include "distributions/families/DistKumaraswamy.h"
 #include "distributions/families/DistPert.h"
 
 namespace {
@@ -275,6 +276,63 @@ TEST(BoundedFamilies, KumaraswamyRunningOutToItsWeibullLimitScoresAsTheWeibull)
         ASSERT_TRUE(weibull->FitOk && kumaraswamy->FitOk) << "n " << n;
         const double weibullNll = weibull->NegLogLik(sample);
         EXPECT_LE(kumaraswamy->NegLogLik(sample), weibullNll + 1e-13 * std::fabs(weibullNll)) << "n " << n;
+    }
+}
+
+// 5,000 values of 50 minus lognormal values of sigma 3 (Box and Muller from a fixed seed): a long
+// left tail, whose maximum lies out along the ridge on which the first shape runs off with the
+// lower end. From free ends 1e-13 of the spread outside the sample alone, the search drew the upper
+// end off the maximum with the first shape near 450 and stopped 81 units short of that ridge; the
+// floor is where the search from ends 1e-14 outside it (in the data's units) ended. The copies
+// scaled by 1e-9 and 1e6, fitted in units of their own, reach it too.
+TEST(BoundedFamilies, KumaraswamyFollowsTheRidgeOfALongLeftTail)
+{
+    constexpr double Floor = -14668.3222678175;
+    std::mt19937_64 engine(14);
+    const auto uniform = [&] { return (static_cast<double>(engine() >> 11) + 0.5) * 0x1p-53; };
+    std::vector<double> values(5000);
+    for (double& x : values) {
+        const double r = std::sqrt(-2.0 * std::log(uniform()));
+        x = 50.0 - std::exp(3.0 * r * std::cos(2.0 * std::numbers::pi * uniform()));
+    }
+    // The upper end lies beside the maximum, where the pole of the density makes the figure turn
+    // on the maximum's last place: the moved copies keep its binade.
+    const std::pair<double, double> copies[] = {{1.0, 0.0}, {1e-9, 0.0}, {1e6, 0.0}, {1.0, -10.0}, {0x1p10, 0x1p12}};
+    for (const auto& [scale, shift] : copies) {
+        std::vector<double> moved(values);
+        for (double& x : moved)
+            x = x * scale + shift;
+        TData sample = PreparedSample(moved);
+        const std::unique_ptr<TDistBase> dist = CreateDistById(KumaraswamyId);
+        dist->SetDefaults();
+        dist->Fit(sample);
+        ASSERT_TRUE(dist->FitOk) << "scale " << scale << " shift " << shift;
+        const double logLik = -dist->NegLogLik(sample) + static_cast<double>(values.size()) * std::log(scale);
+        EXPECT_GE(logLik, Floor) << "scale " << scale << " shift " << shift;
+    }
+}
+
+// The limit as alpha1 and the lower end run off together, and the Kumaraswamy placed far out on
+// that ridge, whose likelihood sums and log-density take ln z from b - x (make_kumaraswamy_limit.py).
+TEST(BoundedFamilies, KumaraswamyLowerLimitAgreesWithTheReference)
+{
+    const TData sample = PreparedSample({-850.25, -31.5, -2.75, 3.125, 6.5, 8.875, 9.4375, 9.96875});
+    const FixtureTable table = LoadFixture("kumaraswamy_lower_limit.csv");
+    for (const auto& row : table.rows) {
+        const double upper = row[table.Column("upper")];
+        const double shape = row[table.Column("shape")];
+        SCOPED_TRACE("upper " + std::to_string(upper) + " shape " + std::to_string(shape));
+        EXPECT_LT(RelativeError(KumaraswamyLowerLimitLogLik(sample, upper, row[table.Column("scale")], shape),
+                                row[table.Column("limit")]),
+                  1e-13);
+        const auto dist =
+            FamilyWithParams(KumaraswamyId, {row[table.Column("alpha1")], shape, row[table.Column("lower")], upper});
+        const double expected = row[table.Column("kumaraswamy")];
+        EXPECT_LT(RelativeError(-dist->NegLogLik(sample), expected), 1e-12);
+        double sum = 0.0;
+        for (const double x : sample.Values)
+            sum += dist->LogPdf(x);
+        EXPECT_LT(RelativeError(sum, expected), 1e-12);
     }
 }
 
