@@ -85,15 +85,12 @@ bool SameAtOutputPrecision(double a, double b)
     return Rounded(a, digits) == Rounded(b, digits);
 }
 
-void ReportProgress(TDistProxy& proxy)
+void ReportProgress(TDistProxy& proxy, const std::string& name)
 {
     TProgress* progress = proxy.Progress();
     if (progress == nullptr)
         return;
     const std::string stage = FitTexts[ftFitProgress];
-    // The form's name, as the list of results will show it: the two forms of a family with a
-    // location are fitted one after the other and would otherwise read alike.
-    const std::string name = proxy.GetFormName(true);
     progress->Start(0, stage.c_str(), name.c_str());
 }
 
@@ -117,7 +114,7 @@ void CheckFixedBounds(TDistBase& dist, const TData& sample)
         dist.UpperOk = false;
 }
 
-void FitContinuous(TDistProxy& proxy, TData& sample, TShiftedSample& shifted)
+void FitContinuous(TDistProxy& proxy, TData& sample, TShiftedSample& shifted, const std::string& progressName)
 {
     TDistBase& dist = proxy.Distribution();
     CheckFixedBounds(dist, sample);
@@ -131,12 +128,12 @@ void FitContinuous(TDistProxy& proxy, TData& sample, TShiftedSample& shifted)
     const bool shiftedFit = dist.Lower != 0.0 && ((support == dsLowerBounded && dist.LowerState == bsFixed) ||
                                                   support == dsLowerUnclipped);
     if (!shiftedFit) {
-        ReportProgress(proxy);
+        ReportProgress(proxy, progressName);
         proxy.Fit(sample);
         return;
     }
     const double location = dist.Lower;
-    ReportProgress(proxy);
+    ReportProgress(proxy, progressName);
     try {
         TData& moved = shifted.At(location);
         dist.Lower = 0.0;
@@ -168,10 +165,11 @@ void FitDistributions(TPtrVect<TDistProxy>& list, TData& sample)
         {
             TLatchScope latch(dist);
             try {
+                const std::string progressName = ProgressName(list, *proxy, true);
                 if (sample.DataType == dtContinuous) {
-                    FitContinuous(*proxy, sample, shifted);
+                    FitContinuous(*proxy, sample, shifted, progressName);
                 } else {
-                    ReportProgress(*proxy);
+                    ReportProgress(*proxy, progressName);
                     proxy->Fit(sample);
                 }
             } catch (...) {

@@ -158,7 +158,7 @@ void TFitState::ComputeDistResults(TDist& dist, TCancelLatch* progress, std::opt
     }
     const TProgressScope scope(dist, progress);
     if (progress) {
-        const std::string name = dist.GetFormName();
+        const std::string name = ProgressName(Dists, dist, false);
         progress->Start(0, FitPageTexts.Gof.c_str(), name.c_str());
     }
     TGoodnessMemo* const kept = memo ? memo->Memo : nullptr;
