@@ -70,9 +70,10 @@ constexpr const char* ShapeSamples[] = {"lognormal_30", "mixture_1000", "faithfu
 constexpr const char* RidgeSamples[] = {"state_hsgrad", "quakes_stations", "mtcars_qsec", "state_lifeexp"};
 // Generated shapes kept as files (make_samples.py): a triangular sample with its mode at the
 // maximum, a mixture of a gamma near 0 and a narrow normal (bimodal), gamma values of spread 1e-2
-// near 1e4, lognormal values on a scale of 1e-9 and Frechet values above a location.
+// near 1e4, lognormal values on a scale of 1e-9 and Frechet values above a location; eight gamma
+// values above a location, whose Burr with the location at 0 has its supremum at the Pareto limit.
 constexpr const char* EdgeAndScaleSamples[] = {"triangular_max_1000", "bimodal_100", "narrow_far_500",
-                                               "nano_scale_500", "frechet_loc_1000"};
+                                               "nano_scale_500", "frechet_loc_1000", "gamma_loc_8"};
 // A gamma sample with location large enough for the thinned searches, drawn here.
 constexpr int LargeSampleSize = 100000;
 

@@ -71,6 +71,10 @@ def main():
     write("nano_scale_500", 1e-9 * np.exp(np.random.default_rng(4219).normal(0.0, 0.5, 500)))
     # Frechet values (alpha 4, scale 2) above a location of 3.
     write("frechet_loc_1000", 3 + 2 * (-np.log(np.random.default_rng(4220).random(1000))) ** (-1 / 4))
+    # Eight gamma values (shape 2.5, scale 1.5) above a location of 3: with the location at 0 the
+    # Burr's supremum is its Pareto limit as k falls to 0, above the inner maximum that the search
+    # from the log-logistic reaches.
+    write("gamma_loc_8", 3 + 1.5 * np.random.default_rng(8017).gamma(2.5, size=8))
 
 
 if __name__ == "__main__":
