@@ -265,7 +265,8 @@ void TDistBurr::EstimateFixedLoc(TData& sample)
 // deviation pi/(sqrt(3) alpha). A sample narrow against its distance from the location needs
 // alpha in the thousands and beyond with ln beta placed to within a fraction of 1/alpha, a ridge
 // along which the search in logarithms from alpha = beta = 1 crawls; these moments start it
-// there. A start that is not valid leaves the parameters as they were.
+// there. A start that is not valid leaves the parameters as they were; answers whether it took
+// the start.
 bool TDistBurr::StartAtLogLogistic(const TData& sample)
 {
     const TLogMoments moments = LogMoments(sample, Lower);

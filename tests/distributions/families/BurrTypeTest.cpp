@@ -251,8 +251,12 @@ TEST(BurrTypeFamilies, FreeLocationFitReachesTheMaximumInAnyUnits)
         std::vector<std::pair<double, double>> Moves;
     };
     const TUnitsCase cases[] = {
-        {"burr_units_sample.csv", "burr_units_fit.csv", {{1.0, 0.0}, {0x1p2, 0.0}, {0x1p4, 0.0}, {0x1p12, 0.0}, {0x1p16, 0.0}}},
-        {"burr_skewed_sample.csv", "burr_skewed_fit.csv", {{1.0, 0.0}, {1e-6, 0.0}, {3e8, 0.0}, {0x1p-30, 0.0}, {1.0, -3e7}}},
+        {"burr_units_sample.csv",
+         "burr_units_fit.csv",
+         {{1.0, 0.0}, {0x1p2, 0.0}, {0x1p4, 0.0}, {0x1p12, 0.0}, {0x1p16, 0.0}}},
+        {"burr_skewed_sample.csv",
+         "burr_skewed_fit.csv",
+         {{1.0, 0.0}, {1e-6, 0.0}, {3e8, 0.0}, {0x1p-30, 0.0}, {1.0, -3e7}}},
     };
     for (const TUnitsCase& c : cases) {
         const FixtureTable best = LoadFixture(c.Fit);
