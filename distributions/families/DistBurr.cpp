@@ -46,7 +46,12 @@ constexpr double ParetoLimitGap = 40.0;
 // which alpha, the scale and the location's distance grow together.
 constexpr double StartRanges[] = {0.01, 0.1, 100.0};
 // Above this many values those starts are searched on as many order statistics first.
-constexpr std::size_t StartScreeningSize = 1000;
+constexpr std::size_t StartScreeningSize = 100;
+// Log-likelihood units by which a start's end on those order statistics must beat the present
+// parameters' own end there for its search on the whole sample. Ends in the same basin differ
+// there by the searches' tolerance, some 1e-11, and a search on the whole sample from them gains
+// nothing; being a difference of log-likelihoods it is the same in every unit.
+constexpr double ScreenedGain = 1e-6;
 
 // Shapes alpha at or below which the scale decides the graph range, and at or above which the
 // mode does; in between the two upper ends are blended, unless k is so large that the mode
@@ -291,7 +296,8 @@ void TDistBurr::EstimateFreeLoc(TData& sample)
 // From the log-logistic's log moments with the location each of StartRanges below the minimum,
 // the shapes and scale are searched with the location held there, then all four. On a sample over
 // StartScreeningSize values each is searched on that many order statistics first, and on the whole
-// sample, from its end there, only where it beats the present parameters' own search on them. The
+// sample, from its end there, only where it beats the present parameters' own search on them by
+// more than ScreenedGain. The
 // ends are compared by the log-likelihood with the distances from the location taken exactly: far
 // out on a ridge the rounded distances of the searches can score a lower point higher.
 void TDistBurr::TryStartsBelow(TData& sample)
@@ -321,7 +327,7 @@ void TDistBurr::TryStartsBelow(TData& sample)
                     SearchAll(searched);
                     presentOnScreen = NegLogLik(searched);
                 }
-                if (!(endedOnScreen < presentOnScreen) || !SetParams(ended.data()))
+                if (!(endedOnScreen < presentOnScreen - ScreenedGain) || !SetParams(ended.data()))
                     continue;
                 SearchAll(sample);
             }
