@@ -71,10 +71,11 @@ constexpr const char* RidgeSamples[] = {"state_hsgrad", "quakes_stations", "mtca
 // Generated shapes kept as files (make_samples.py): a triangular sample with its mode at the
 // maximum, a mixture of a gamma near 0 and a narrow normal (bimodal), gamma values of spread 1e-2
 // near 1e4, lognormal values on a scale of 1e-9 and Frechet values above a location; a long left
-// tail (a constant minus lognormal values) and a U-shaped sample on an interval.
+// tail (a constant minus lognormal values), a U-shaped sample on an interval, and eight gamma
+// values above a location, whose Burr with the location at 0 has its supremum at the Pareto limit.
 constexpr const char* EdgeAndScaleSamples[] = {"triangular_max_1000", "bimodal_100", "narrow_far_500",
                                                "nano_scale_500", "frechet_loc_1000", "left_tail_5000",
-                                               "u_shaped_2000"};
+                                               "u_shaped_2000", "gamma_loc_8"};
 // A gamma sample with location large enough for the thinned searches, drawn here.
 constexpr int LargeSampleSize = 100000;
 

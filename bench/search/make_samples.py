@@ -77,6 +77,10 @@ def main():
     write("left_tail_5000", 10 - np.exp(3 * np.random.default_rng(21).normal(0.0, 1.0, 5000)))
     # Beta(0.3, 0.3) values on [2, 7]: U-shaped, the density unbounded at both ends.
     write("u_shaped_2000", 2 + 5 * np.random.default_rng(4222).beta(0.3, 0.3, 2000))
+    # Eight gamma values (shape 2.5, scale 1.5) above a location of 3: with the location at 0 the
+    # Burr's supremum is its Pareto limit as k falls to 0, above the inner maximum that the search
+    # from the log-logistic reaches.
+    write("gamma_loc_8", 3 + 1.5 * np.random.default_rng(8017).gamma(2.5, size=8))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
@@ -24,9 +25,33 @@ constexpr int CurveColor = 0x008080;  // olive
 // Relative start step of every parameter of the likelihood searches.
 constexpr double StartStep = 0.2;
 
+constexpr int ShapeKIndex = 0;
+constexpr int ShapeIndex = 1;
+constexpr int ScaleIndex = 2;
 constexpr int LocationIndex = 3;
 // beta k^(-1/alpha) is held along the ridge towards the Weibull limit.
 constexpr double RidgeScalePower = 1.0;
+
+// As k falls to 0 with alpha k = c held and beta just below the smallest x', the Burr tends to the
+// Pareto with shape c and scale the smallest x'. Its fit is placed on that ridge at this k, with
+// beta below the smallest x' by this many times its share 1/alpha: the smallest value's density
+// there differs from the limit's by a factor 1 + exp(-that many), and the likelihood by about that
+// many times k per value.
+constexpr double ParetoLimitK = 1e-12;
+constexpr double ParetoLimitGap = 40.0;
+
+// A free location's further starts, in sample ranges below the minimum: next to the sample, in the
+// inner basin (k near 1 or above); a tenth of the range below it, where a second maximum with k
+// near 0.1 and alpha in the tens lies on right-skewed samples; and far below it, on the ridge along
+// which alpha, the scale and the location's distance grow together.
+constexpr double StartRanges[] = {0.01, 0.1, 100.0};
+// Above this many values those starts are searched on as many order statistics first.
+constexpr std::size_t StartScreeningSize = 100;
+// Log-likelihood units by which a start's end on those order statistics must beat the present
+// parameters' own end there for its search on the whole sample. Ends in the same basin differ
+// there by the searches' tolerance, some 1e-11, and a search on the whole sample from them gains
+// nothing; being a difference of log-likelihoods it is the same in every unit.
+constexpr double ScreenedGain = 1e-6;
 
 // Shapes alpha at or below which the scale decides the graph range, and at or above which the
 // mode does; in between the two upper ends are blended, unless k is so large that the mode
@@ -238,27 +263,85 @@ void TDistBurr::EstimateFixedLoc(TData& sample)
     StartAtLogLogistic(sample);
     SearchShapesAndScale(sample);
     TryBothBasins(sample);
+    TryParetoLimit(sample);
 }
 
 // With k = 1 the Burr is the log-logistic: ln y is logistic with mean ln beta and standard
 // deviation pi/(sqrt(3) alpha). A sample narrow against its distance from the location needs
 // alpha in the thousands and beyond with ln beta placed to within a fraction of 1/alpha, a ridge
 // along which the search in logarithms from alpha = beta = 1 crawls; these moments start it
-// there. A start that is not valid leaves the parameters as they were.
-void TDistBurr::StartAtLogLogistic(const TData& sample)
+// there. A start that is not valid leaves the parameters as they were; answers whether it took
+// the start.
+bool TDistBurr::StartAtLogLogistic(const TData& sample)
 {
     const TLogMoments moments = LogMoments(sample, Lower);
     if (!(moments.Variance > 0.0))
-        return;
+        return false;
     const double start[] = {1.0, std::numbers::pi / std::sqrt(3.0 * moments.Variance), std::exp(moments.Mean), Lower};
-    if (CheckParams(start))
-        SetParams(start);
+    return CheckParams(start) && SetParams(start);
 }
 
+// The search from k = alpha = beta = 1 on the sample shifted by most of its minimum takes its way
+// by the units: whether beta runs a thousandfold from 1 (and the search goes on along a ridge), or
+// a millionfold (and the search by values checks it), turns with them, and so does which basin it
+// ends in. Searches from starts placed by the sample's own range, which no change of units moves,
+// reach each basin in every unit; the best end is kept.
 void TDistBurr::EstimateFreeLoc(TData& sample)
 {
     SearchAll(sample);
+    TryStartsBelow(sample);
     TryBothBasins(sample);
+}
+
+// From the log-logistic's log moments with the location each of StartRanges below the minimum,
+// the shapes and scale are searched with the location held there, then all four. On a sample over
+// StartScreeningSize values each is searched on that many order statistics first, and on the whole
+// sample, from its end there, only where it beats the present parameters' own search on them by
+// more than ScreenedGain. The
+// ends are compared by the log-likelihood with the distances from the location taken exactly: far
+// out on a ridge the rounded distances of the searches can score a lower point higher.
+void TDistBurr::TryStartsBelow(TData& sample)
+{
+    std::vector<double> present(ParamCount);
+    Params.ReadValues(present.data());
+    std::vector<double> best = present;
+    double bestNegLogLik = NegLogLik(sample);
+    const bool screened = sample.Weighting == wtPlain && sample.Values.size() > StartScreeningSize;
+    TData screen = screened ? sample.EvenOrderStatistics(StartScreeningSize) : TData();
+    double presentOnScreen = NAN;
+    const double range = sample.Max() - sample.Min();
+    for (const double ranges : StartRanges) {
+        try {
+            TData& searched = screened ? screen : sample;
+            const double start[] = {1.0, Alpha, Beta, sample.Min() - ranges * range};
+            if (!SetParams(start) || !StartAtLogLogistic(searched))
+                continue;
+            SearchShapesAndScale(searched);
+            SearchAll(searched);
+            if (screened) {
+                std::vector<double> ended(ParamCount);
+                Params.ReadValues(ended.data());
+                const double endedOnScreen = NegLogLik(searched);
+                if (std::isnan(presentOnScreen)) {
+                    SetParams(present.data());
+                    SearchAll(searched);
+                    presentOnScreen = NegLogLik(searched);
+                }
+                if (!(endedOnScreen < presentOnScreen - ScreenedGain) || !SetParams(ended.data()))
+                    continue;
+                SearchAll(sample);
+            }
+            const double nll = NegLogLik(sample);
+            if (nll < bestNegLogLik && ScoreCurrent(sample) < INFINITY && std::isfinite(Pdf(sample.Min())) &&
+                std::isfinite(Pdf(sample.Max()))) {
+                Params.ReadValues(best.data());
+                bestNegLogLik = nll;
+            }
+        } catch (TNumError) {
+        }
+    }
+    SetParams(best.data());
+    ScoreCurrent(sample);
 }
 
 void TDistBurr::SearchShapesAndScale(TData& sample)
@@ -286,6 +369,30 @@ void TDistBurr::TryBothBasins(TData& sample)
         else
             SearchAll(searched);
     });
+}
+
+// As k falls to 0 with alpha k = c held and beta just below the smallest x' = m, the survival
+// function (1 + (x'/beta)^alpha)^-k tends to the Pareto's (m/x')^c above m: with the location fixed
+// a search can end in the inner basin where the supremum lies along that ridge, whose limit has its
+// maximum in closed form, c = W / sum w ln(x'/m). Placed far out on the ridge, it is kept where it
+// scores better.
+void TDistBurr::TryParetoLimit(const TData& sample)
+{
+    if (IsParamFixed(ShapeKIndex) || IsParamFixed(ShapeIndex) || IsParamFixed(ScaleIndex))
+        return;
+    const double bottom = sample.Min() - Lower;
+    if (!(bottom > 0.0) || !std::isfinite(sample.Max() - Lower))
+        return;
+    try {
+        const TDistanceSums sums = DistanceSums(sample, Lower, true);
+        const double power = sums.Weight / (sums.Logarithms - sums.Weight * std::log(bottom));
+        const double alpha = power / ParetoLimitK;
+        if (!std::isfinite(alpha) || !(alpha > 0.0))
+            return;
+        const double values[] = {ParetoLimitK, alpha, bottom * std::exp(-ParetoLimitGap / alpha), Lower};
+        TakeIfBetter(*this, sample, values);
+    } catch (TNumError) {
+    }
 }
 
 // Towards the family's Weibull limit k and the scale run out together by orders of magnitude; on

@@ -1,6 +1,5 @@
 // The Burr family: shapes k and alpha, scale beta and location gamma, fitted by maximum
-// likelihood from k = alpha = beta = 1, or with the location fixed from the log-logistic's log
-// moments.
+// likelihood from k = alpha = beta = 1 and from the log-logistic's log moments.
 #pragma once
 
 #include "distributions/DistFamily.h"
@@ -46,11 +45,17 @@ private:
     // The searches from the present parameters with the location fixed and free.
     void SearchShapesAndScale(TData& sample);
     void SearchAll(TData& sample);
-    // The log-logistic's moment estimate as the start of the fixed-location search.
-    void StartAtLogLogistic(const TData& sample);
+    // The log-logistic's moment estimate at the present location as the start of a search;
+    // answers whether it took it.
+    bool StartAtLogLogistic(const TData& sample);
+    // The searches from the log-logistic with the location a few set shares of the sample's
+    // range below its minimum; the best end is kept (TryStartsBelow).
+    void TryStartsBelow(TData& sample);
     // The other basin of the likelihood, the Weibull limit as k runs off or the inner one
     // (TryOtherBasin).
     void TryBothBasins(TData& sample);
+    // The Pareto limit as k falls to 0 with the location fixed (TryParetoLimit).
+    void TryParetoLimit(const TData& sample);
     // The density and hazard at the location, where both equal alpha·k·z^(alpha − 1)/beta.
     double AtLocation() const;
 };

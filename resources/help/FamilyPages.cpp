@@ -88,8 +88,10 @@ constexpr char OtherBasin[] =
     "or free as here, placed far out on the ridge (k = 10<sup>9</sup>), and a search started from the "
     "log-logistic fit (k = 1) with the same location. That search runs where the first ran out along "
     "the ridge (k above 1,000), where it stopped short of that but the limit&rsquo;s fit placed on the "
-    "ridge already scores better than where it stopped (it was on its way out), and with a fixed "
-    "location on every sample of 300 values or fewer. On a sample of more than 300 values without weights, each of these is first tried on "
+    "ridge already scores better than where it stopped (it was on its way out), where a free location "
+    "ran more than 10 sample ranges below the smallest value (then from the log-logistic with the "
+    "location at the limit&rsquo;s fitted one), and with a fixed location on every sample of 300 values "
+    "or fewer and on every weighted sample. On a sample of more than 300 values without weights, each of these is first tried on "
     "300 evenly spaced order statistics (and above 40,000 values on 10,000) and made on the whole "
     "sample only where it wins there. This runs only where k, &alpha; and &beta; are free and no value "
     "lies on a fixed location.</p>";
@@ -411,12 +413,29 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"burr", "x &gt; &gamma;",
      "<p>F(x) = 1 &minus; (1 + z<sup>&alpha;</sup>)<sup>&minus;k</sup>, z = (x&minus;&gamma;)/&beta;</p>"
      "<p>f(x) = &alpha;k z<sup>&alpha;&minus;1</sup> / (&beta;(1 + z<sup>&alpha;</sup>)<sup>k+1</sup>)</p>",
-     "<p>k and &alpha; start at 1 and &beta; at the sample&rsquo;s median above &gamma;, the median of "
-     "that start; a Nelder&ndash;Mead search of the log-likelihood gives the fit. "
-     "When values lie on a fixed location, &alpha; stays at 1 and the search runs over k and &beta;.</p>"
+     "<p>A Nelder&ndash;Mead search of the log-likelihood gives the fit. With &gamma; fixed it starts "
+     "at the log-logistic (k = 1) matched to the mean m and variance v of ln(x&minus;&gamma;): "
+     "&alpha; = &pi;/&radic;(3v), &beta; = e<sup>m</sup>. When values lie on a fixed location, k, &alpha; "
+     "and &beta; start at 1, &alpha; stays at 1 and the search runs over k and &beta;. With &gamma; free, "
+     "the search starts at k = &alpha; = &beta; = 1 with &gamma; at 0 on the sample moved down by 0.9 "
+     "of its smallest value (1.1 where that is 0 or below); which basin it ends in can turn with the "
+     "data&rsquo;s units. It is also made from the log-logistic matched so with &gamma; 0.01, 0.1 and "
+     "100 sample ranges below the smallest value, held there first and then free (on more than 100 "
+     "values without weights each first on 100 evenly spaced order statistics, and on the whole "
+     "sample only where it beats the first search made there by more than 10<sup>&minus;6</sup>); "
+     "of these the best fit by the log-likelihood with the distances from &gamma; taken exactly is "
+     "kept. Those starts move with the "
+     "data, so the same maximum is found in any units.</p>"
      "<p>Besides a maximum inside, the likelihood can rise along a ridge on which k grows without bound "
      "with &beta;&middot;k<sup>&minus;1/&alpha;</sup> held, towards the Weibull distribution with shape "
-     "&alpha;, that scale and the same location.</p>"},
+     "&alpha;, that scale and the same location. With &gamma; free, &alpha; and &beta; can also grow "
+     "together without bound while &gamma; falls, towards the distribution whose survival function is "
+     "(1 + e<sup>(x&minus;m)/s</sup>)<sup>&minus;k</sup>.</p>"
+     "<p>As k falls towards 0 with &alpha;k = c held and &beta; just below the smallest distance "
+     "x&minus;&gamma; = d, the family tends to the Pareto distribution with shape c above d. With "
+     "&gamma; fixed and k, &alpha; and &beta; free, the Pareto&rsquo;s own maximum-likelihood fit, "
+     "c = n / &sum; ln((x&minus;&gamma;)/d) (with weights, the total weight over the weighted sum), is "
+     "placed far out on that ridge (k = 10<sup>&minus;12</sup>) and kept where it scores better.</p>"},
     {"dagum", "x &gt; &gamma;",
      "<p>F(x) = (1 + z<sup>&minus;&alpha;</sup>)<sup>&minus;k</sup>, z = (x&minus;&gamma;)/&beta;</p>"
      "<p>f(x) = &alpha;k z<sup>&alpha;k&minus;1</sup> / (&beta;(1 + z<sup>&alpha;</sup>)<sup>k+1</sup>)</p>",

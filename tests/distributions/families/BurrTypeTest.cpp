@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "distributions/Data.h"
@@ -238,25 +239,68 @@ TEST(BurrTypeFamilies, FitsWithTheLocationFixedAndFree)
 
 // The free-location search can run off far below the sample, along the ridge on which alpha and
 // the scale grow; the inner maximum beside the minimum is then found from the Weibull limit's
-// location, in whatever units the values come. The scales are those at which it was missed.
+// location, in whatever units the values come. On a right-skewed series of two hundred values
+// rounded like real data, the search from k = alpha = beta = 1 had ended in the inner basin in the
+// data's units and in a second basin (k 0.13, alpha 123, the location two ranges below), 2.12
+// units higher, in others. The copies x -> a x + b are those on which the maximum was missed.
 TEST(BurrTypeFamilies, FreeLocationFitReachesTheMaximumInAnyUnits)
 {
-    const FixtureTable best = LoadFixture("burr_units_fit.csv");
-    const double bestLogLik = best.rows[0][best.Column("loglik")];
-    const FixtureTable table = LoadFixture("burr_units_sample.csv");
-    for (const int power : {0, 2, 4, 12, 16}) {
-        const double scale = std::ldexp(1.0, power);
+    struct TUnitsCase {
+        const char* Sample;
+        const char* Fit;
+        std::vector<std::pair<double, double>> Moves;
+    };
+    const TUnitsCase cases[] = {
+        {"burr_units_sample.csv",
+         "burr_units_fit.csv",
+         {{1.0, 0.0}, {0x1p2, 0.0}, {0x1p4, 0.0}, {0x1p12, 0.0}, {0x1p16, 0.0}}},
+        {"burr_skewed_sample.csv",
+         "burr_skewed_fit.csv",
+         {{1.0, 0.0}, {1e-6, 0.0}, {3e8, 0.0}, {0x1p-30, 0.0}, {1.0, -3e7}}},
+    };
+    for (const TUnitsCase& c : cases) {
+        const FixtureTable best = LoadFixture(c.Fit);
+        const double bestLogLik = best.rows[0][best.Column("loglik")];
+        const FixtureTable table = LoadFixture(c.Sample);
+        for (const auto& [a, b] : c.Moves) {
+            std::vector<double> values;
+            for (const std::vector<double>& row : table.rows)
+                values.push_back(a * row[0] + b);
+            TData sample = PreparedSample(values);
+            auto burr = CreateDistById(BurrId);
+            burr->SetParamFixed(3, false);
+            burr->Fit(sample);
+            SCOPED_TRACE(std::string(c.Sample) + " a " + std::to_string(a) + " b " + std::to_string(b));
+            ASSERT_TRUE(burr->FitOk);
+            const double expected = bestLogLik - static_cast<double>(values.size()) * std::log(a);
+            EXPECT_NEAR(-Nll(*burr, sample), expected, 1e-9 * std::fabs(expected));
+        }
+    }
+}
+
+// With the location at 0 on eight gamma values above 3 the supremum lies along the ridge towards
+// the Pareto limit (k to 0, alpha k held), above the inner maximum that the search from the
+// log-logistic ends in (by 0.61 units); the limit's fit placed on the ridge reaches it in any units.
+TEST(BurrTypeFamilies, FixedLocationFitReachesTheParetoLimit)
+{
+    const FixtureTable table = LoadFixture("burr_pareto_limit.csv");
+    const double supremum = table.rows[0][table.Column("loglik")];
+    for (const double scale : {1.0, 1e-6, 0x1p20}) {
         std::vector<double> values;
         for (const std::vector<double>& row : table.rows)
-            values.push_back(scale * row[0]);
+            values.push_back(scale * row[table.Column("x")]);
         TData sample = PreparedSample(values);
         auto burr = CreateDistById(BurrId);
-        burr->SetParamFixed(3, false);
+        burr->SetParamFixed(3, true);
         burr->Fit(sample);
-        SCOPED_TRACE("scaled by 2^" + std::to_string(power));
+        SCOPED_TRACE("scaled by " + std::to_string(scale));
         ASSERT_TRUE(burr->FitOk);
-        const double expected = bestLogLik - static_cast<double>(values.size()) * std::log(scale);
-        EXPECT_NEAR(-Nll(*burr, sample), expected, 1e-9 * std::fabs(expected));
+        EXPECT_EQ(burr->Lower, 0.0);
+        const double expected = supremum - static_cast<double>(values.size()) * std::log(scale);
+        const double logLik = -Nll(*burr, sample);
+        EXPECT_LE(logLik, expected + 1e-12 * std::fabs(expected));
+        EXPECT_GT(logLik, expected - 1e-9 * std::fabs(expected));
+        EXPECT_LT(*burr->Params[0].Value, 1e-6);
     }
 }
 
