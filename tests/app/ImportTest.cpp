@@ -756,55 +756,30 @@ TEST_F(ImportTest, ALongLineIsReadInBoundedMemoryWithProgressAndCancel)
     ExpectProgressInsideAndCancelAtOnce(importer, options, progress, fileSize);
 }
 
-// One field of 16 MiB without a delimiter: the sheet takes what a table keeps of it, the field
-// never held whole; the progress moves inside the field and a cancel there stops the reading at
-// once.
-TEST_F(ImportTest, ALongFieldIsReadInBoundedMemoryWithProgressAndCancel)
-{
-    constexpr std::size_t FieldBytes = std::size_t{16} << 20;
-    std::string bytes(FieldBytes, '7');
-    bytes += "\n1;2\n";
-    const std::string path = WriteFile("field.csv", bytes);
-    const std::size_t fileSize = bytes.size();
-    bytes = std::string();
-    TImportTextOptions options;
-    options.Semicolon = true;
-    options.FirstRowTitles = true;
-
-    TDataImporter importer;
-    ASSERT_TRUE(importer.Open(path));
-    TSheet sheet;
-    TLineProgress progress;
-    const TTextPreviewResult result = BuildTextPreview(importer, options, sheet, {}, &progress);
-    EXPECT_TRUE(result.Complete);
-    EXPECT_EQ(result.Rows, 2);
-    EXPECT_EQ(sheet.CellText(0, 0), std::string(ImportFieldByteLimit, '7'));
-    EXPECT_EQ(sheet.CellText(1, 1), "2");
-    // The sheet and a block or two; the field alone is 16 MiB.
-    ExpectProgressInsideAndCancelAtOnce(importer, options, progress, fileSize);
-}
-
-// A run of 16 MiB of blanks, as a crash leaves NUL bytes in a file, before its lines, after
-// them, and as delimiters past the last column: read as a long field is, in bounded memory, with
-// the progress moving inside the run and a cancel there stopping the reading at once.
-TEST_F(ImportTest, ARunOfBlanksIsReadInBoundedMemoryWithProgressAndCancel)
+// One field of 16 MiB without a delimiter, and a run of 16 MiB of blanks (as a crash leaves NUL
+// bytes in a file) before the lines, after them, and as delimiters past the last column: the
+// sheet takes what a table keeps of them, in bounded memory, with the progress moving inside the
+// field or run and a cancel there stopping the reading at once.
+TEST_F(ImportTest, ALongFieldOrRunOfBlanksIsReadInBoundedMemoryWithProgressAndCancel)
 {
     constexpr std::size_t RunBytes = std::size_t{16} << 20;
     const struct {
         const char* Name;
         std::string Before;
-        char Blank;
+        char Byte;
         std::string After;
+        std::string FirstCell;
         // Whether the run comes before the first line is given, where a cancel leaves no row.
         bool First;
     } cases[] = {
-        {"NUL bytes before the lines", "", '\0', "\n1;2\n", true},
-        {"NUL bytes after the lines", "x;y\n1;2\n", '\0', "", false},
-        {"tabs as delimiters", "x", '\t', "y\n1\t2\n", true},
+        {"a field without a delimiter", "", '7', "\n1;2\n", std::string(ImportFieldByteLimit, '7'), true},
+        {"NUL bytes before the lines", "", '\0', "\n1;2\n", "", true},
+        {"NUL bytes after the lines", "x;y\n1;2\n", '\0', "", "x", false},
+        {"tabs as delimiters", "x", '\t', "y\n1\t2\n", "x", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::string bytes = c.Before + std::string(RunBytes, c.Blank) + c.After;
+        std::string bytes = c.Before + std::string(RunBytes, c.Byte) + c.After;
         const std::string path = WriteFile("blanks.csv", bytes);
         const std::size_t fileSize = bytes.size();
         bytes = std::string();
@@ -820,6 +795,7 @@ TEST_F(ImportTest, ARunOfBlanksIsReadInBoundedMemoryWithProgressAndCancel)
         const TTextPreviewResult result = BuildTextPreview(importer, options, sheet, {}, &progress);
         EXPECT_TRUE(result.Complete);
         EXPECT_EQ(result.Rows, 2);
+        EXPECT_EQ(sheet.CellText(0, 0), c.FirstCell);
         EXPECT_EQ(sheet.CellText(1, 1), "2");
         if (c.First) {
             ExpectProgressInsideAndCancelAtOnce(importer, options, progress, fileSize);
