@@ -80,8 +80,11 @@ public:
         Window.removeEventFilter(this);
         if (Handle)
             Handle->removeEventFilter(this);
+        Stopped = true;
         deleteLater();
     }
+
+    bool Pending() const { return !Stopped; }
 
 private:
     void Refit()
@@ -113,7 +116,90 @@ private:
     QRect Client;
     int Refits = 0;
     bool Fitting = false;
+    bool Stopped = false;
 };
+
+// Stops what still waits to place window again: a place given anew replaces it.
+void StopPendingPlacement(QWidget& window);
+
+// Places a window again once its owner is framed, as PlaceByOwner tells.
+class TOwnerFramedPlace final : public QObject {
+public:
+    TOwnerFramedPlace(QWidget& window, const QWidget& owner, const QRect& asked, std::function<QRect()> place)
+        : QObject(&window), Window(window), Owner(&owner), Asked(asked), Place(std::move(place))
+    {
+        Window.installEventFilter(this);
+        const_cast<QWidget&>(owner).installEventFilter(this);
+        if (QWindow* handle = owner.windowHandle()) {
+            OwnerHandle = handle;
+            handle->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &Window) {
+            if (event->type() == QEvent::Hide)
+                Stop();
+            return false;
+        }
+        if (watched != Owner.data() && watched != OwnerHandle)
+            return false;
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+        case QEvent::Expose:
+            if (Owner && !FrameMargins(*Owner).isNull())
+                PlaceAgain();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    void Stop()
+    {
+        Window.removeEventFilter(this);
+        if (Owner)
+            const_cast<QWidget*>(Owner.data())->removeEventFilter(this);
+        if (OwnerHandle)
+            OwnerHandle->removeEventFilter(this);
+        deleteLater();
+    }
+
+private:
+    void PlaceAgain()
+    {
+        Stop();
+        // Still being fitted to its own frame, the window is where the program put it; fitted and
+        // somewhere else, the user has moved it.
+        bool fitting = false;
+        for (const QObject* child : Window.children())
+            if (const auto* refit = dynamic_cast<const TFramedRefit*>(child))
+                fitting = fitting || refit->Pending();
+        const QMargins frame = FrameMargins(Window);
+        if (!fitting && !frame.isNull() && Window.geometry() != OntoVisibleScreen(Asked, frame, Window.minimumSize()))
+            return;
+        PlaceOnWorkArea(Window, Place(), FrameMargins(*Owner));
+    }
+
+    QWidget& Window;
+    QPointer<const QWidget> Owner;
+    QPointer<QWindow> OwnerHandle;
+    QRect Asked;
+    std::function<QRect()> Place;
+};
+
+void StopPendingPlacement(QWidget& window)
+{
+    for (QObject* child : window.children()) {
+        if (auto* refit = dynamic_cast<TFramedRefit*>(child))
+            refit->Stop();
+        else if (auto* place = dynamic_cast<TOwnerFramedPlace*>(child))
+            place->Stop();
+    }
+}
 
 }  // namespace
 
@@ -183,10 +269,7 @@ QMargins FrameMargins(const QWidget& window)
 
 void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likelyFrame)
 {
-    // A place given again replaces one still waiting for the frame.
-    for (QObject* child : window.children())
-        if (auto* refit = dynamic_cast<TFramedRefit*>(child))
-            refit->Stop();
+    StopPendingPlacement(window);
     const QMargins frame = FrameMargins(window);
     if (!frame.isNull() || !window.isWindow()) {
         window.setGeometry(OntoVisibleScreen(client, frame, window.minimumSize()));
@@ -202,6 +285,15 @@ void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likel
         window.move(fitted.topLeft());
     }
     new TFramedRefit(window, client);
+}
+
+void PlaceByOwner(QWidget& window, const QWidget& owner, const std::function<QRect()>& place)
+{
+    const QRect client = place();
+    const QMargins ownerFrame = FrameMargins(owner);
+    PlaceOnWorkArea(window, client, ownerFrame);
+    if (ownerFrame.isNull() && owner.isWindow() && window.isWindow())
+        new TOwnerFramedPlace(window, owner, client, place);
 }
 
 TOwnedWhileShown::TOwnedWhileShown(QWidget& dialog, QWidget& owner) : Dialog(&dialog), Parent(dialog.parentWidget())
