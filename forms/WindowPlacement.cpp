@@ -80,11 +80,8 @@ public:
         Window.removeEventFilter(this);
         if (Handle)
             Handle->removeEventFilter(this);
-        Stopped = true;
         deleteLater();
     }
-
-    bool Pending() const { return !Stopped; }
 
 private:
     void Refit()
@@ -116,7 +113,6 @@ private:
     QRect Client;
     int Refits = 0;
     bool Fitting = false;
-    bool Stopped = false;
 };
 
 // Stops what still waits to place window again: a place given anew replaces it.
@@ -129,6 +125,10 @@ public:
         : QObject(&window), Window(window), Owner(&owner), Asked(asked), Place(std::move(place))
     {
         Window.installEventFilter(this);
+        if (QWindow* handle = Window.windowHandle()) {
+            Handle = handle;
+            handle->installEventFilter(this);
+        }
         const_cast<QWidget&>(owner).installEventFilter(this);
         if (QWindow* handle = owner.windowHandle()) {
             OwnerHandle = handle;
@@ -138,13 +138,17 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &Window) {
-            if (event->type() == QEvent::Hide)
-                Stop();
+        const bool own = watched == &Window || watched == Handle;
+        if (!own && watched != Owner.data() && watched != OwnerHandle)
+            return false;
+        if (own && event->type() == QEvent::Hide) {
+            Stop();
             return false;
         }
-        if (watched != Owner.data() && watched != OwnerHandle)
-            return false;
+        if (own && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Expose))
+            FollowUser();
+        // The window system tells of the owner's frame with no event of its own: it is looked for
+        // at whatever either window hears next from the manager.
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
@@ -161,6 +165,8 @@ public:
     void Stop()
     {
         Window.removeEventFilter(this);
+        if (Handle)
+            Handle->removeEventFilter(this);
         if (Owner)
             const_cast<QWidget*>(Owner.data())->removeEventFilter(this);
         if (OwnerHandle)
@@ -169,26 +175,34 @@ public:
     }
 
 private:
+    // Only a window shown where it was asked to be and moved or resized since was moved by the
+    // user: until then the window manager may still be putting it somewhere of its own.
+    void FollowUser()
+    {
+        const QMargins frame = FrameMargins(Window);
+        if (frame.isNull() || !Handle || !Handle->isExposed())
+            return;
+        const bool asked = Window.geometry() == OntoVisibleScreen(Asked, frame, Window.minimumSize());
+        if (ShownAsked && !asked)
+            MovedByUser = true;
+        ShownAsked = ShownAsked || asked;
+    }
+
     void PlaceAgain()
     {
         Stop();
-        // Still being fitted to its own frame, the window is where the program put it; fitted and
-        // somewhere else, the user has moved it.
-        bool fitting = false;
-        for (const QObject* child : Window.children())
-            if (const auto* refit = dynamic_cast<const TFramedRefit*>(child))
-                fitting = fitting || refit->Pending();
-        const QMargins frame = FrameMargins(Window);
-        if (!fitting && !frame.isNull() && Window.geometry() != OntoVisibleScreen(Asked, frame, Window.minimumSize()))
-            return;
-        PlaceOnWorkArea(Window, Place(), FrameMargins(*Owner));
+        if (!MovedByUser)
+            PlaceOnWorkArea(Window, Place(), FrameMargins(*Owner));
     }
 
     QWidget& Window;
     QPointer<const QWidget> Owner;
+    QPointer<QWindow> Handle;
     QPointer<QWindow> OwnerHandle;
     QRect Asked;
     std::function<QRect()> Place;
+    bool ShownAsked = false;
+    bool MovedByUser = false;
 };
 
 void StopPendingPlacement(QWidget& window)
