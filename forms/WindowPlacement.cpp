@@ -80,8 +80,11 @@ public:
         Window.removeEventFilter(this);
         if (Handle)
             Handle->removeEventFilter(this);
+        Stopped = true;
         deleteLater();
     }
+
+    bool Pending() const { return !Stopped; }
 
 private:
     void Refit()
@@ -113,6 +116,7 @@ private:
     QRect Client;
     int Refits = 0;
     bool Fitting = false;
+    bool Stopped = false;
 };
 
 // Stops what still waits to place window again: a place given anew replaces it.
@@ -188,11 +192,21 @@ private:
         ShownAsked = ShownAsked || asked;
     }
 
+    // An owner that the program is still fitting to its own frame moves again: the window follows
+    // it until it has settled.
     void PlaceAgain()
     {
         Stop();
-        if (!MovedByUser)
-            PlaceOnWorkArea(Window, Place(), FrameMargins(*Owner));
+        if (MovedByUser)
+            return;
+        bool ownerSettling = false;
+        for (const QObject* child : Owner->children())
+            if (const auto* refit = dynamic_cast<const TFramedRefit*>(child))
+                ownerSettling = ownerSettling || refit->Pending();
+        const QRect client = Place();
+        PlaceOnWorkArea(Window, client, FrameMargins(*Owner));
+        if (ownerSettling)
+            new TOwnerFramedPlace(Window, *Owner, client, Place);
     }
 
     QWidget& Window;

@@ -212,8 +212,10 @@ TEST_F(FitMainOnScreen, DetailsShownWithTheResultsWindowLeaveItsTitleBarAndMenuF
     ASSERT_TRUE(details.isWindow());
     const bool beside = place.Frame.left() > results.Frame.right() || place.Frame.right() < results.Frame.left();
     EXPECT_TRUE(beside || place.Frame.top() >= menuBottom)
-        << "details frame " << place.Frame.left() << "," << place.Frame.top() << " results client top "
-        << results.Client.top() << " menu bottom " << menuBottom;
+        << "details frame " << place.Frame.left() << "," << place.Frame.top() << " " << place.Frame.width() << "x"
+        << place.Frame.height() << ", results frame " << results.Frame.left() << "," << results.Frame.top() << " "
+        << results.Frame.width() << "x" << results.Frame.height() << ", client top " << results.Client.top()
+        << ", menu bottom " << menuBottom;
     EXPECT_TRUE(Area.contains(place.Frame))
         << "frame " << place.Frame.left() << "," << place.Frame.top() << " " << place.Frame.width() << "x"
         << place.Frame.height();
