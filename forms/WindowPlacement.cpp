@@ -80,8 +80,11 @@ public:
         Window.removeEventFilter(this);
         if (Handle)
             Handle->removeEventFilter(this);
+        Stopped = true;
         deleteLater();
     }
+
+    bool Pending() const { return !Stopped; }
 
 private:
     void Refit()
@@ -113,7 +116,118 @@ private:
     QRect Client;
     int Refits = 0;
     bool Fitting = false;
+    bool Stopped = false;
 };
+
+// Stops what still waits to place window again: a place given anew replaces it.
+void StopPendingPlacement(QWidget& window);
+
+// Places a window again once its owner is framed, as PlaceByOwner tells.
+class TOwnerFramedPlace final : public QObject {
+public:
+    TOwnerFramedPlace(QWidget& window, const QWidget& owner, const QRect& asked, std::function<QRect()> place)
+        : QObject(&window), Window(window), Owner(&owner), Asked(asked), Place(std::move(place))
+    {
+        Window.installEventFilter(this);
+        if (QWindow* handle = Window.windowHandle()) {
+            Handle = handle;
+            handle->installEventFilter(this);
+        }
+        const_cast<QWidget&>(owner).installEventFilter(this);
+        if (QWindow* handle = owner.windowHandle()) {
+            OwnerHandle = handle;
+            handle->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool own = watched == &Window || watched == Handle;
+        if (!own && watched != Owner.data() && watched != OwnerHandle)
+            return false;
+        if (own && event->type() == QEvent::Hide) {
+            Stop();
+            return false;
+        }
+        if (own && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Expose))
+            FollowUser();
+        // The window system tells of the owner's frame with no event of its own: it is looked for
+        // at whatever either window hears next from the manager.
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+        case QEvent::Expose:
+            if (Owner && !FrameMargins(*Owner).isNull())
+                PlaceAgain();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    void Stop()
+    {
+        Window.removeEventFilter(this);
+        if (Handle)
+            Handle->removeEventFilter(this);
+        if (Owner)
+            const_cast<QWidget*>(Owner.data())->removeEventFilter(this);
+        if (OwnerHandle)
+            OwnerHandle->removeEventFilter(this);
+        deleteLater();
+    }
+
+private:
+    // Only a window shown where it was asked to be and moved or resized since was moved by the
+    // user: until then the window manager may still be putting it somewhere of its own.
+    void FollowUser()
+    {
+        const QMargins frame = FrameMargins(Window);
+        if (frame.isNull() || !Handle || !Handle->isExposed())
+            return;
+        const bool asked = Window.geometry() == OntoVisibleScreen(Asked, frame, Window.minimumSize());
+        if (ShownAsked && !asked)
+            MovedByUser = true;
+        ShownAsked = ShownAsked || asked;
+    }
+
+    // An owner that the program is still fitting to its own frame moves again: the window follows
+    // it until it has settled.
+    void PlaceAgain()
+    {
+        Stop();
+        if (MovedByUser)
+            return;
+        bool ownerSettling = false;
+        for (const QObject* child : Owner->children())
+            if (const auto* refit = dynamic_cast<const TFramedRefit*>(child))
+                ownerSettling = ownerSettling || refit->Pending();
+        const QRect client = Place();
+        PlaceOnWorkArea(Window, client, FrameMargins(*Owner));
+        if (ownerSettling)
+            new TOwnerFramedPlace(Window, *Owner, client, Place);
+    }
+
+    QWidget& Window;
+    QPointer<const QWidget> Owner;
+    QPointer<QWindow> Handle;
+    QPointer<QWindow> OwnerHandle;
+    QRect Asked;
+    std::function<QRect()> Place;
+    bool ShownAsked = false;
+    bool MovedByUser = false;
+};
+
+void StopPendingPlacement(QWidget& window)
+{
+    for (QObject* child : window.children()) {
+        if (auto* refit = dynamic_cast<TFramedRefit*>(child))
+            refit->Stop();
+        else if (auto* place = dynamic_cast<TOwnerFramedPlace*>(child))
+            place->Stop();
+    }
+}
 
 }  // namespace
 
@@ -183,10 +297,7 @@ QMargins FrameMargins(const QWidget& window)
 
 void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likelyFrame)
 {
-    // A place given again replaces one still waiting for the frame.
-    for (QObject* child : window.children())
-        if (auto* refit = dynamic_cast<TFramedRefit*>(child))
-            refit->Stop();
+    StopPendingPlacement(window);
     const QMargins frame = FrameMargins(window);
     if (!frame.isNull() || !window.isWindow()) {
         window.setGeometry(OntoVisibleScreen(client, frame, window.minimumSize()));
@@ -202,6 +313,15 @@ void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likel
         window.move(fitted.topLeft());
     }
     new TFramedRefit(window, client);
+}
+
+void PlaceByOwner(QWidget& window, const QWidget& owner, const std::function<QRect()>& place)
+{
+    const QRect client = place();
+    const QMargins ownerFrame = FrameMargins(owner);
+    PlaceOnWorkArea(window, client, ownerFrame);
+    if (ownerFrame.isNull() && owner.isWindow() && window.isWindow())
+        new TOwnerFramedPlace(window, owner, client, place);
 }
 
 TOwnedWhileShown::TOwnedWhileShown(QWidget& dialog, QWidget& owner) : Dialog(&dialog), Parent(dialog.parentWidget())

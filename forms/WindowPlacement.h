@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "services/Settings.h"
 
@@ -50,6 +51,12 @@ QMargins FrameMargins(const QWidget& window);
 // put on the work area, and fitted again once its frame is known and at each move or resize
 // until it has shown so.
 void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likelyFrame = {});
+
+// Places a window that goes by another, owner, through PlaceOnWorkArea at the client rectangle that
+// place works out from owner's place and frame, borrowing owner's frame until its own is known. An
+// owner that the window manager has not framed yet moves when framed, so the window is placed once
+// more then, unless it was moved or resized by the user in between or hidden.
+void PlaceByOwner(QWidget& window, const QWidget& owner, const std::function<QRect()>& place);
 
 // A dialog shown again comes back where it was hidden, whole on a work area, in place of the
 // toolkit's centring (which, from the second showing on, counts the frame twice).

@@ -255,29 +255,36 @@ void TfDistDetails::FitExecute()
 void TfDistDetails::showEvent(QShowEvent* event)
 {
     setProperty("qvShowing", true);
-    // Places are kept in client coordinates, which mean the same before the window manager has
-    // framed the window as after. A window not framed yet borrows the main window's frame.
-    QMargins frame = FrameMargins(*this);
-    if (frame.isNull() && MainWindow)
-        frame = FrameMargins(*MainWindow);
     int left = 0;
     int top = 0;
     if (!KeyDistDetails.empty() && RegReadInteger(KeyDistDetails, "left", left) &&
         RegReadInteger(KeyDistDetails, "top", top))
-        PlaceOnWorkArea(*this, QRect(QPoint(left, top), size()), frame);
-    else if (MainWindow) {
-        const QScreen* screen = MainWindow->screen();
-        int insideTop = MainWindow->geometry().top();
-        const auto* main = qobject_cast<const QMainWindow*>(MainWindow);
-        if (const QWidget* menus = main ? main->menuWidget() : nullptr; menus && menus->isVisible())
-            insideTop = menus->mapToGlobal(QPoint(0, menus->height())).y();
-        const QPoint outer = PlaceBesideMainWindow(QRect(QPoint(), size()).marginsAdded(frame),
-                                                   MainWindow->frameGeometry(), insideTop,
-                                                   screen ? screen->geometry().width() : 1280);
-        setGeometry(OntoVisibleScreen(QRect(outer + QPoint(frame.left(), frame.top()), size()), frame));
-    }
+        PlaceOnWorkArea(*this, QRect(QPoint(left, top), size()), Frame());
+    else if (MainWindow)
+        PlaceByOwner(*this, *MainWindow, [this] { return MainWindow ? BesideMainWindow() : geometry(); });
     QWidget::showEvent(event);
     setProperty("qvShowing", false);
+}
+
+QMargins TfDistDetails::Frame() const
+{
+    // Places are kept in client coordinates, which mean the same before the window manager has
+    // framed the window as after. A window not framed yet borrows the main window's frame.
+    const QMargins frame = FrameMargins(*this);
+    return frame.isNull() && MainWindow ? FrameMargins(*MainWindow) : frame;
+}
+
+QRect TfDistDetails::BesideMainWindow() const
+{
+    const QMargins frame = Frame();
+    const QScreen* screen = MainWindow->screen();
+    int insideTop = MainWindow->geometry().top();
+    const auto* main = qobject_cast<const QMainWindow*>(MainWindow);
+    if (const QWidget* menus = main ? main->menuWidget() : nullptr; menus && menus->isVisible())
+        insideTop = menus->mapToGlobal(QPoint(0, menus->height())).y();
+    const QPoint outer = PlaceBesideMainWindow(QRect(QPoint(), size()).marginsAdded(frame), MainWindow->frameGeometry(),
+                                               insideTop, screen ? screen->geometry().width() : 1280);
+    return {outer + QPoint(frame.left(), frame.top()), size()};
 }
 
 void TfDistDetails::hideEvent(QHideEvent* event)

@@ -1,12 +1,14 @@
 // The hosted results window under a real window manager: a place saved on a larger screen, above
-// this screen's top and taller than it, comes back whole on the work area, title bar included; and
-// the details window stays above the results window. Runs on an X display with a window manager.
+// this screen's top and taller than it, comes back whole on the work area, title bar included; the
+// details window stays above the results window and, shown with it, leaves its title bar and menu
+// free. Runs on an X display with a window manager.
 #include <array>
 #include <functional>
 #include <memory>
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -189,6 +191,35 @@ TEST_F(FitMainOnScreen, DetailsStayAboveTheResultsWindow)
         EXPECT_TRUE(shownOnTop) << "fit " << fit;
         EXPECT_TRUE(onTopAfterRaise) << "fit " << fit;
     }
+}
+
+TEST_F(FitMainOnScreen, DetailsShownWithTheResultsWindowLeaveItsTitleBarAndMenuFree)
+{
+    // Wide enough that the details window cannot lie to the right of it: it goes inside the
+    // results window's right edge, below the title and menu bars.
+    SavePlace({Area.left() + 100, Area.top() + 80, Area.right() - 40, Area.top() + 580});
+    TfDistDetails details;
+    TPlace results;
+    TPlace place;
+    int menuBottom = 0;
+    FitAndRun(&details, [&] {
+        results = SettledPlace(*fFitMain);
+        place = SettledPlace(details);
+        const QWidget* menus = fFitMain->menuWidget();
+        menuBottom = menus && menus->isVisible() ? menus->mapToGlobal(QPoint(0, menus->height())).y()
+                                                 : results.Client.top();
+    });
+    ASSERT_TRUE(details.isWindow());
+    const bool beside = place.Frame.left() > results.Frame.right() || place.Frame.right() < results.Frame.left();
+    EXPECT_TRUE(beside || place.Frame.top() >= menuBottom)
+        << "details frame " << place.Frame.left() << "," << place.Frame.top() << " " << place.Frame.width() << "x"
+        << place.Frame.height() << ", results frame " << results.Frame.left() << "," << results.Frame.top() << " "
+        << results.Frame.width() << "x" << results.Frame.height() << ", client top " << results.Client.top()
+        << ", menu bottom " << menuBottom;
+    EXPECT_TRUE(Area.contains(place.Frame))
+        << "frame " << place.Frame.left() << "," << place.Frame.top() << " " << place.Frame.width() << "x"
+        << place.Frame.height();
+    EXPECT_NE(place.Frame, place.Client);
 }
 
 }  // namespace
