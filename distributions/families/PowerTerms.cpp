@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "numerics/Kolmogorov.h"
 #include "numerics/NumError.h"
@@ -89,20 +90,22 @@ TPlotSums PlotSumsOf(const std::vector<TPlotPoint>& points, TPlotForm form)
     // About the means, with ln x' measured from the first point's as ln of the ratio: the line's
     // slope then keeps every digit of the values however far from 1 they lie, and multiplying the
     // sample by a constant moves only ln x' at the first point.
+    std::vector<double> lnRatios(points.size());
     double shift = 0.0;
     double meanY = 0.0;
-    for (const TPlotPoint& point : points) {
-        shift += LnRatio(point.X, reference);
-        meanY += point.Y;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        lnRatios[i] = LnRatio(points[i].X, reference);
+        shift += lnRatios[i];
+        meanY += points[i].Y;
     }
     shift /= used;
     meanY /= used;
     double cxx = 0.0;
     double cxy = 0.0;
-    for (const TPlotPoint& point : points) {
-        const double dx = LnRatio(point.X, reference) - shift;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double dx = lnRatios[i] - shift;
         cxx += dx * dx;
-        cxy += dx * (point.Y - meanY);
+        cxy += dx * (points[i].Y - meanY);
     }
     // In the sums' own form, each multiplied by N: slope G/E, intercept F/E.
     const double e = used * cxx;
