@@ -374,8 +374,9 @@ void TDistBurr::TryBothBasins(TData& sample)
 // As k falls to 0 with alpha k = c held and beta just below the smallest x' = m, the survival
 // function (1 + (x'/beta)^alpha)^-k tends to the Pareto's (m/x')^c above m: with the location fixed
 // a search can end in the inner basin where the supremum lies along that ridge, whose limit has its
-// maximum in closed form, c = W / sum w ln(x'/m). Placed far out on the ridge, it is kept where it
-// scores better.
+// maximum in closed form, c = W / sum w ln(x'/m), where the log-likelihood is W (ln c - 1) - sum w ln x'.
+// That is the supremum along the ridge: only where it beats the present fit is the Burr placed far
+// out on the ridge, and kept where it scores better.
 void TDistBurr::TryParetoLimit(const TData& sample)
 {
     if (IsParamFixed(ShapeKIndex) || IsParamFixed(ShapeIndex) || IsParamFixed(ScaleIndex))
@@ -388,6 +389,9 @@ void TDistBurr::TryParetoLimit(const TData& sample)
         const double power = sums.Weight / (sums.Logarithms - sums.Weight * std::log(bottom));
         const double alpha = power / ParetoLimitK;
         if (!std::isfinite(alpha) || !(alpha > 0.0))
+            return;
+        const double limitNegLogLik = sums.Logarithms - sums.Weight * (std::log(power) - 1.0);
+        if (!(limitNegLogLik < ScoreCurrent(sample)))
             return;
         const double values[] = {ParetoLimitK, alpha, bottom * std::exp(-ParetoLimitGap / alpha), Lower};
         TakeIfBetter(*this, sample, values);
