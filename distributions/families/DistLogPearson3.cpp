@@ -36,6 +36,11 @@ TDistLogPearson3::TDistLogPearson3() : TDistFamily(dsFamily)
 void TDistLogPearson3::ParamsChanged()
 {
     End = std::exp(Lower);
+    if (std::fabs(Lower) <= GammaDetail::ExpTwoWordsRange) {
+        const GammaDetail::DoubleDouble end = GammaDetail::ExpInTwoWords(Lower);
+        EndHigh = end.hi;
+        EndLow = end.lo;
+    }
     CaseCode = Alpha == 1.0 && Beta == -1.0 ? UniformCase : 0;
 }
 
@@ -65,8 +70,7 @@ double TDistLogPearson3::LnDistance(double x) const
 {
     if (!(x >= 0.5 * End && x <= 2.0 * End && std::fabs(Lower) <= GammaDetail::ExpTwoWordsRange))
         return std::log(x) - Lower;
-    const GammaDetail::DoubleDouble end = GammaDetail::ExpInTwoWords(Lower);
-    return std::log1p(((x - end.hi) - end.lo) / end.hi);
+    return std::log1p(((x - EndHigh) - EndLow) / EndHigh);
 }
 
 double TDistLogPearson3::Cdf(double x) const
