@@ -38,6 +38,8 @@ double GenParetoScaledBase(double x, double mu, double sigma, double k, int lift
     const double difference = x - mu;
     const double xPart = difference + mu;
     const double error = (x - xPart) - (mu + (difference - xPart));
+    if (lift == 0)
+        return std::fma(k, difference, sigma) + k * error;
     return std::fma(k, std::ldexp(difference, lift), std::ldexp(sigma, lift)) + k * std::ldexp(error, lift);
 }
 
