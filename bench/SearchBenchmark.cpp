@@ -175,19 +175,25 @@ bool WriteSample(const std::string& path, const std::vector<double>& values)
     return std::fclose(file) == 0;
 }
 
+// The sum of ln f(x), each from the density itself; where the density at a value inside the support
+// is below the smallest double, from the family's log-density, which keeps it.
 double LogLikelihood(const TDistBase& dist, const std::vector<double>& values)
 {
     double sum = 0.0;
     for (double x : values) {
-        double pdf = 0.0;
+        double lnPdf = -std::numeric_limits<double>::infinity();
         try {
-            pdf = dist.InDomain(x) ? dist.Pdf(x) : 0.0;
+            const double pdf = dist.InDomain(x) ? dist.Pdf(x) : 0.0;
+            if (pdf > 0.0)
+                lnPdf = std::log(pdf);
+            else if (pdf == 0.0 && dist.InDomain(x))
+                lnPdf = dist.LogPdf(x);
         } catch (TNumError error) {
             std::fprintf(stderr, "%s: density fails at %.17g (code %d)\n", dist.Name.Data(), x, error);
         }
-        if (!(pdf > 0.0) || !std::isfinite(pdf))
+        if (!std::isfinite(lnPdf))
             return -std::numeric_limits<double>::infinity();
-        sum += std::log(pdf);
+        sum += lnPdf;
     }
     return sum;
 }
