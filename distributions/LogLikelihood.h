@@ -171,3 +171,15 @@ double SumLocatedNegLogDensities(const TDistClass& dist, const TData& sample, do
         LocatedLogDensities(dist, location, rounded, x, lnf, count);
     });
 }
+
+// SumLocatedNegLogDensities from one block form that has both: form(distance, lnf, count) and
+// form.Exact(distance, rest, lnf, count).
+template <class TDistClass, class TForm>
+double SumLocatedNegLogDensities(const TDistClass& dist, const TData& sample, double location, bool exactDistances,
+                                 const TForm& form)
+{
+    const auto exact = [&](const double* xp, const double* rest, double* lnf, std::size_t count) {
+        form.Exact(xp, rest, lnf, count);
+    };
+    return SumLocatedNegLogDensities(dist, sample, location, exactDistances, form, exact);
+}
