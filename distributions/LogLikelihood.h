@@ -164,10 +164,10 @@ double SumLocatedNegLogDensities(const TDistClass& dist, const TData& sample, do
                                  const TRounded& rounded, const TExact& exact)
 {
     if (exactDistances)
-        return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        return SumNegLogDensityByBlock(sample, [&, location](const double* x, double* lnf, std::size_t count) {
             LocatedLogDensities(dist, location, exact, x, lnf, count);
         });
-    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+    return SumNegLogDensityByBlock(sample, [&, location](const double* x, double* lnf, std::size_t count) {
         LocatedLogDensities(dist, location, rounded, x, lnf, count);
     });
 }
