@@ -123,24 +123,29 @@ TPowerFit PowerFitAt(const TData& sample, double location)
 }
 
 // As the location falls further with c/top held, the power function tends to the exponential
-// mirrored at its upper end, e^(-(b - x)/theta): the supremum of a long left tail heavier than
-// that exponential's lies at that end, and in doubles as far out as the upper end location + top
-// can still be put just above the largest value. Its spacing there is the location's last place,
-// and the gap costs the likelihood about W·gap/theta, while the curvature of ln(x'/top) costs
-// about W·var/(2·theta·top): each distance is tried with the upper end on the first double
-// above the largest value. Its fit in closed form: c = W / S with S = sum w·(-ln(x'/top)) taken
-// by log1p from the distance to the upper end, and the negative log-likelihood
-// W·(ln top - ln c) + (c - 1)·S, weighted as PowerFitAt.
+// mirrored at its upper end b, e^(-(b - x)/theta)/theta: on a left tail heavier than that
+// exponential's the likelihood rises towards it, by an amount that shrinks as 1/top, and the best
+// place in doubles is as far out as the upper end location + top can still be put just above the
+// largest value m. The upper end moves there in steps of the location's last place, and its gap
+// above m costs about W·gap/theta: each distance is tried with the upper end on the first number
+// above m. Its fit in closed form: c = W / S with S = sum w·(-ln(x'/top)), taken by log1p from
+// the distance to the upper end, and the negative log-likelihood W·(ln top - ln c) + (c - 1)·S,
+// weighted as PowerFitAt. Its place on the Dagum's ridge: beta = top, alpha such that m lies
+// PowerLimitGap shares 1/alpha below the upper end, alpha k = c; +infinity where k would fall
+// below PowerLimitK (a gap too small for the doubles of k) or nothing is finite.
 struct TFarPowerFit {
     double Location;
     double Top;
-    double Gap;
-    double Power;
+    double Alpha;
+    double K;
     double NegLogLik;
 };
 
 TFarPowerFit FarPowerFitAt(const TData& sample, double distance)
 {
+    const bool weighted = sample.Weighting == wtWeighted;
+    if (weighted && !sample.WeightsMatchValues())
+        throw neError;
     const double largest = sample.Max();
     const double location = largest - distance;
     double top = largest - location;
@@ -153,7 +158,6 @@ TFarPowerFit FarPowerFitAt(const TData& sample, double distance)
         top = std::nextafter(top, INFINITY);
         gap = (top - rounded) - rest;
     }
-    const bool weighted = sample.Weighting == wtWeighted;
     double weight = 0.0;
     double sum = 0.0;
     for (std::size_t i = 0; i < sample.Values.size(); ++i) {
@@ -164,7 +168,10 @@ TFarPowerFit FarPowerFitAt(const TData& sample, double distance)
     const double power = weight / sum;
     const double share = weighted ? 1.0 / weight : 1.0;
     const double nll = share * (weight * (std::log(top) - std::log(power)) + (power - 1.0) * sum);
-    return {location, top, gap, power, std::isfinite(nll) ? nll : INFINITY};
+    const double alpha = PowerLimitGap / -std::log1p(-gap / top);
+    const double k = power / alpha;
+    const bool placed = std::isfinite(nll) && std::isfinite(alpha) && k >= PowerLimitK;
+    return {location, top, alpha, k, placed ? nll : INFINITY};
 }
 
 }  // namespace
@@ -455,10 +462,9 @@ void TDistDagum::TryPowerBasin(TData& sample)
 
 // A search that ran out along the ridge on which alpha and beta grow while the location falls ends
 // where the rounded distances of its scores hide the ridge's rise, short of the far power function
-// (FarPowerFitAt), which is placed on the ridge at its best distance: beta on its upper end's
-// distance, alpha such that the largest value lies PowerLimitGap shares 1/alpha below it, and
-// alpha k = c. It bounds the Dagum's negative log-likelihood there from below, and the placed point
-// is kept where its own, with the distances exact, scores better. Where the data's own doubles
+// (FarPowerFitAt), which is placed on the ridge at its best distance. It bounds the Dagum's
+// negative log-likelihood there from below, and the placed point is kept where its own, with the
+// distances exact, scores better. Where the data's own doubles
 // next to the largest value are coarser than the estimate's (a fit's frame far from 0), the way
 // back would round the upper end across it: no try is made there.
 void TDistDagum::TryFarPowerLimit(const TData& sample)
@@ -484,11 +490,7 @@ void TDistDagum::TryFarPowerLimit(const TData& sample)
         }
         if (!best || !(best->NegLogLik < NegLogLik(sample)))
             return;
-        const double alpha = PowerLimitGap / -std::log1p(-best->Gap / best->Top);
-        const double k = best->Power / alpha;
-        if (!std::isfinite(alpha) || !(k >= PowerLimitK))
-            return;
-        const double values[] = {k, alpha, best->Top, best->Location};
+        const double values[] = {best->K, best->Alpha, best->Top, best->Location};
         TakeIfBetterExactly(*this, sample, values);
     } catch (TNumError) {
     }

@@ -333,22 +333,26 @@ TEST(BurrTypeFamilies, DagumLikelihoodFarOutOnTheRidge)
 // With a free location on a long left tail the supremum lies at the end of that ridge, the
 // exponential mirrored at the largest value; the search stops far short of it, and the limit's own
 // fit, placed where the doubles still put the upper end just above the largest value, comes within
-// a few 1e-5 units of it.
+// 1e-4 units of it, in any units (the scaled values rounded: the supremum moves by some 1e-13).
 TEST(BurrTypeFamilies, FreeLocationFitNearsTheMirroredExponential)
 {
     const FixtureTable table = LoadFixture("dagum_left_tail_sample.csv");
     const double supremum = table.rows[0][table.Column("supremum")];
-    std::vector<double> xs;
-    for (const std::vector<double>& row : table.rows)
-        xs.push_back(row[table.Column("x")]);
-    TData sample = PreparedSample(xs);
-    auto dagum = CreateDistById(DagumId);
-    dagum->Fit(sample);
-    ASSERT_TRUE(dagum->FitOk);
-    const double logLik = -Nll(*dagum, sample);
-    EXPECT_LE(logLik, supremum + 1e-12 * std::fabs(supremum));
-    EXPECT_GT(logLik, supremum - 1e-4);
-    EXPECT_LT(dagum->Lower, sample.Min() - 1e3 * (sample.Max() - sample.Min()));
+    for (const double scale : {1.0, 1e-6, 0x1p20}) {
+        std::vector<double> xs;
+        for (const std::vector<double>& row : table.rows)
+            xs.push_back(scale * row[table.Column("x")]);
+        TData sample = PreparedSample(xs);
+        auto dagum = CreateDistById(DagumId);
+        dagum->Fit(sample);
+        SCOPED_TRACE("scaled by " + std::to_string(scale));
+        ASSERT_TRUE(dagum->FitOk);
+        const double expected = supremum - static_cast<double>(xs.size()) * std::log(scale);
+        const double logLik = -Nll(*dagum, sample);
+        EXPECT_LE(logLik, expected + 1e-12 * std::fabs(expected));
+        EXPECT_GT(logLik, expected - 1e-4);
+        EXPECT_LT(dagum->Lower, sample.Min() - 1e3 * (sample.Max() - sample.Min()));
+    }
 }
 
 TEST(BurrTypeFamilies, FailedRegressionsAndPenalties)
