@@ -304,9 +304,9 @@ TEST(BurrTypeFamilies, FixedLocationFitReachesTheParetoLimit)
     }
 }
 
-// Far out on the Dagum's ridge towards the mirrored exponential (location -7e10 to -1.4e11 below a
-// long left tail, alpha above 1e17), the distances from the location carry rounding errors that
-// alpha k (near 1e9) multiplies: the likelihood and the densities take them exactly.
+// Far out on the Dagum's ridge towards the mirrored exponential (locations from -7e10 to -1.8e16
+// below a long left tail, alpha above 1e17), the distances from the location carry rounding errors
+// that alpha k (1e9 to 2e14) multiplies: the likelihood and the densities take them exactly.
 TEST(BurrTypeFamilies, DagumLikelihoodFarOutOnTheRidge)
 {
     const FixtureTable values = LoadFixture("dagum_left_tail_sample.csv");
