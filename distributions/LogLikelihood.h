@@ -164,10 +164,22 @@ double SumLocatedNegLogDensities(const TDistClass& dist, const TData& sample, do
                                  const TRounded& rounded, const TExact& exact)
 {
     if (exactDistances)
-        return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+        return SumNegLogDensityByBlock(sample, [&, location](const double* x, double* lnf, std::size_t count) {
             LocatedLogDensities(dist, location, exact, x, lnf, count);
         });
-    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
+    return SumNegLogDensityByBlock(sample, [&, location](const double* x, double* lnf, std::size_t count) {
         LocatedLogDensities(dist, location, rounded, x, lnf, count);
     });
+}
+
+// SumLocatedNegLogDensities from one block form that has both: form(distance, lnf, count) and
+// form.Exact(distance, rest, lnf, count).
+template <class TDistClass, class TForm>
+double SumLocatedNegLogDensities(const TDistClass& dist, const TData& sample, double location, bool exactDistances,
+                                 const TForm& form)
+{
+    const auto exact = [&](const double* xp, const double* rest, double* lnf, std::size_t count) {
+        form.Exact(xp, rest, lnf, count);
+    };
+    return SumLocatedNegLogDensities(dist, sample, location, exactDistances, form, exact);
 }

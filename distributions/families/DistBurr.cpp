@@ -430,8 +430,5 @@ double TDistBurr::SumNegLogLik(const TData& sample, bool exactDistances) const
                                          -std::fma(Alpha, K, 1.0));
     if (!ParamsValid() || !logDensity.Finite())
         return TDistBase::NegLogLik(sample);
-    const auto withRests = [&](const double* xp, const double* rest, double* lnf, std::size_t count) {
-        logDensity.Exact(xp, rest, lnf, count);
-    };
-    return SumLocatedNegLogDensities(*this, sample, Lower, exactDistances, logDensity, withRests);
+    return SumLocatedNegLogDensities(*this, sample, Lower, exactDistances, logDensity);
 }

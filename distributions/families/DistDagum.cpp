@@ -1,7 +1,9 @@
 #include "distributions/families/DistDagum.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "distributions/LogLikelihood.h"
@@ -52,6 +54,12 @@ constexpr double MostPowerGap = 1e2;
 constexpr double PowerGapTolerance = 1e-4;
 constexpr double PowerBasinK = 0.3;
 constexpr double PowerBasinScaleGap = 0.01;
+
+// Where a free location ran out along the ridge on which alpha and beta grow while the location
+// falls, the power function is sought again at distances of the location below the largest value
+// from this many sample spreads (where its profile's search stops, MostPowerGap) on, doubling
+// while the doubles near the location are finer than the limit's scale (FarPowerFitAt).
+constexpr double FarPowerRanges = MostPowerGap;
 
 // Relative start step of every parameter of the likelihood searches.
 constexpr double StartStep = 0.2;
@@ -114,6 +122,58 @@ TPowerFit PowerFitAt(const TData& sample, double location)
     return {location, top, power, std::isfinite(nll) ? nll : INFINITY};
 }
 
+// As the location falls further with c/top held, the power function tends to the exponential
+// mirrored at its upper end b, e^(-(b - x)/theta)/theta: on a left tail heavier than that
+// exponential's the likelihood rises towards it, by an amount that shrinks as 1/top, and the best
+// place in doubles is as far out as the upper end location + top can still be put just above the
+// largest value m. The upper end moves there in steps of the location's last place, and its gap
+// above m costs about W·gap/theta: each distance is tried with the upper end on the first number
+// above m. Its fit in closed form: c = W / S with S = sum w·(-ln(x'/top)), taken by log1p from
+// the distance to the upper end, and the negative log-likelihood W·(ln top - ln c) + (c - 1)·S,
+// weighted as PowerFitAt. Its place on the Dagum's ridge: beta = top, alpha such that m lies
+// PowerLimitGap shares 1/alpha below the upper end, alpha k = c; +infinity where k would fall
+// below PowerLimitK (a gap too small for the doubles of k) or nothing is finite.
+struct TFarPowerFit {
+    double Location;
+    double Top;
+    double Alpha;
+    double K;
+    double NegLogLik;
+};
+
+TFarPowerFit FarPowerFitAt(const TData& sample, double distance)
+{
+    const bool weighted = sample.Weighting == wtWeighted;
+    if (weighted && !sample.WeightsMatchValues())
+        throw neError;
+    const double largest = sample.Max();
+    const double location = largest - distance;
+    double top = largest - location;
+    // largest - location is exactly top + rest: the upper end lies above the largest value by
+    // -rest where the rounding went up, else by one place more.
+    const double rest = DistanceRest(largest, location, top);
+    double gap = -rest;
+    if (!(rest < 0.0)) {
+        const double rounded = top;
+        top = std::nextafter(top, INFINITY);
+        gap = (top - rounded) - rest;
+    }
+    double weight = 0.0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < sample.Values.size(); ++i) {
+        const double w = weighted ? sample.Weights[i] : 1.0;
+        weight += w;
+        sum -= w * std::log1p(-((largest - sample.Values[i]) + gap) / top);
+    }
+    const double power = weight / sum;
+    const double share = weighted ? 1.0 / weight : 1.0;
+    const double nll = share * (weight * (std::log(top) - std::log(power)) + (power - 1.0) * sum);
+    const double alpha = PowerLimitGap / -std::log1p(-gap / top);
+    const double k = power / alpha;
+    const bool placed = std::isfinite(nll) && std::isfinite(alpha) && k >= PowerLimitK;
+    return {location, top, alpha, k, placed ? nll : INFINITY};
+}
+
 }  // namespace
 
 TDistDagum::TDistDagum()
@@ -169,7 +229,7 @@ double TDistDagum::LogDensity(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return TDistBase::LogDensity(x);
-    const double lnz = LnRatio(xp, Beta);
+    const double lnz = Alpha > ExactDistanceShape ? LnExactDistanceRatio(x, Lower, Beta) : LnRatio(xp, Beta);
     const double lnScale = LnProductQuotient(Alpha, K, Beta);
     if (lnz < 0.0)
         return lnScale + (Alpha * K - 1.0) * lnz - (K + 1.0) * LnOnePlusExp(Alpha * lnz);
@@ -240,8 +300,10 @@ void TDistDagum::InitialEstimate(TData& sample)
 void TDistDagum::Estimate(TData& sample)
 {
     TDistNonNegative::Estimate(sample);
-    if (FitOk)
+    if (FitOk) {
         TryPowerLimit(sample);
+        TryFarPowerLimit(sample);
+    }
 }
 
 void TDistDagum::EstimateFixedLoc(TData& sample)
@@ -398,6 +460,42 @@ void TDistDagum::TryPowerBasin(TData& sample)
     }
 }
 
+// A search that ran out along the ridge on which alpha and beta grow while the location falls ends
+// where the rounded distances of its scores hide the ridge's rise, short of the far power function
+// (FarPowerFitAt), which is placed on the ridge at its best distance. It bounds the Dagum's
+// negative log-likelihood there from below, and the placed point is kept where its own, with the
+// distances exact, scores better. Where the data's own doubles
+// next to the largest value are coarser than the estimate's (a fit's frame far from 0), the way
+// back would round the upper end across it: no try is made there.
+void TDistDagum::TryFarPowerLimit(const TData& sample)
+{
+    if (IsParamFixed(ShapeKIndex) || IsParamFixed(ShapeIndex) || IsParamFixed(ScaleIndex) ||
+        IsParamFixed(LocationIndex) || !(Alpha > RunOffAlpha))
+        return;
+    const double largest = sample.Max();
+    if (BesideSampleValue(largest, false) != std::nextafter(largest, INFINITY))
+        return;
+    const double spread = largest - sample.Min();
+    const double first = FarPowerRanges * spread;
+    if (!(spread > 0.0) || !std::isfinite(first) || !(Lower < sample.Min() - first))
+        return;
+    try {
+        const double scale = largest - sample.GetStat(scMean);
+        std::optional<TFarPowerFit> best;
+        for (double distance = std::exp2(std::ceil(std::log2(first))); distance * DBL_EPSILON < scale;
+             distance *= 2.0) {
+            const TFarPowerFit fit = FarPowerFitAt(sample, distance);
+            if (!best || fit.NegLogLik < best->NegLogLik)
+                best = fit;
+        }
+        if (!best || !(best->NegLogLik < NegLogLik(sample)))
+            return;
+        const double values[] = {best->K, best->Alpha, best->Top, best->Location};
+        TakeIfBetterExactly(*this, sample, values);
+    } catch (TNumError) {
+    }
+}
+
 // On symmetric and heavy-tailed samples the maximum lies far out along alpha and the scale, which
 // grow together while the location falls: the shapes and the scale are searched by their
 // logarithms.
@@ -443,11 +541,19 @@ double TDistDagum::Penalty(const TData& sample) const
 
 double TDistDagum::NegLogLik(const TData& sample) const
 {
+    return SumNegLogLik(sample, Alpha > ExactDistanceShape);
+}
+
+double TDistDagum::SearchNegLogLik(const TData& sample) const
+{
+    return SumNegLogLik(sample, false);
+}
+
+double TDistDagum::SumNegLogLik(const TData& sample, bool exactDistances) const
+{
     const TBurrTypeLogDensity logDensity(std::log(Alpha) + std::log(K) - std::log(Beta), Alpha, K, Beta,
                                          std::fma(Alpha, K, -1.0), -(Alpha + 1.0));
     if (!ParamsValid() || !logDensity.Finite())
         return TDistBase::NegLogLik(sample);
-    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-        LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
-    });
+    return SumLocatedNegLogDensities(*this, sample, Lower, exactDistances, logDensity);
 }

@@ -22,13 +22,14 @@ public:
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
-    // The search, then the power-function limit (TryPowerLimit).
+    // The search, then the power-function limit (TryPowerLimit) and its far form (TryFarPowerLimit).
     void Estimate(TData& sample) override;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
     double NegLogLik(const TData& sample) const override;
+    double SearchNegLogLik(const TData& sample) const override;
     bool SearchesLogOf(int i) const override;
     bool ChecksOwnRunOff() const override;
     // While a search holds alpha k at 1, k follows alpha.
@@ -53,6 +54,12 @@ private:
     void TryPowerLimit(const TData& sample);
     // With a free location, the inner basin beside the power function's own best location.
     void TryPowerBasin(TData& sample);
+    // With a free location far below the sample, the power function at its best far location
+    // (TryFarPowerLimit).
+    void TryFarPowerLimit(const TData& sample);
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in (LnScaledDistance).
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
     double CdfFromLocation(double xp) const;
     // The density and hazard at the location, where both equal alpha·k·z^(alpha·k − 1)/beta.
     double AtLocation() const;

@@ -149,13 +149,23 @@ bool FitLimitFamily(TDistBase& limit, TData& sample, bool locationFixed, double 
     return limit.ParamsValid();
 }
 
-bool TakeIfBetter(TDistBase& dist, const TData& sample, const double* values)
+namespace {
+
+// The search's own score of the present parameters, or where exactly, the negative log-likelihood
+// itself at the points that score finitely.
+double FigureOf(TDistBase& dist, const TData& sample, bool exactly)
+{
+    const double score = dist.ScoreCurrent(sample);
+    return exactly && score < INFINITY ? dist.NegLogLik(sample) : score;
+}
+
+bool TakeIfFigureBetter(TDistBase& dist, const TData& sample, const double* values, bool exactly)
 {
     std::vector<double> present(dist.ParamCount);
     dist.Params.ReadValues(present.data());
-    const double presentNegLogLik = dist.ScoreCurrent(sample);
+    const double presentNegLogLik = FigureOf(dist, sample, exactly);
     try {
-        if (dist.SetParams(values) && dist.ScoreCurrent(sample) < presentNegLogLik &&
+        if (dist.SetParams(values) && FigureOf(dist, sample, exactly) < presentNegLogLik &&
             DensityFiniteAtEnds(dist, sample))
             return true;
     } catch (const TNumError&) {
@@ -163,6 +173,18 @@ bool TakeIfBetter(TDistBase& dist, const TData& sample, const double* values)
     dist.Params.StoreValues(present.data());
     dist.ParamsChanged();
     return false;
+}
+
+}  // namespace
+
+bool TakeIfBetter(TDistBase& dist, const TData& sample, const double* values)
+{
+    return TakeIfFigureBetter(dist, sample, values, false);
+}
+
+bool TakeIfBetterExactly(TDistBase& dist, const TData& sample, const double* values)
+{
+    return TakeIfFigureBetter(dist, sample, values, true);
 }
 
 TData MirroredSample(const TData& sample)

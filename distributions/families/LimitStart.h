@@ -19,6 +19,9 @@ bool FitLimitFamily(TDistBase& limit, TData& sample, bool locationFixed, double 
 // check, lie inside the region the searches admit, give a lower negative log-likelihood than the
 // present parameters and a finite density at the sample's ends; answers whether it took them.
 bool TakeIfBetter(TDistBase& dist, const TData& sample, const double* values);
+// TakeIfBetter deciding by the negative log-likelihood itself (NegLogLik), for points far out on a
+// ridge, where the searches' own score takes rounded terms whose errors outweigh the gain.
+bool TakeIfBetterExactly(TDistBase& dist, const TData& sample, const double* values);
 
 // The sample mirrored at 0 (each value negated, the order reversed), with its statistics.
 // Throws neError where those cannot be computed.

@@ -456,7 +456,15 @@ const std::vector<TFamilyText> FamilyTexts = {
      "the location free as well, the power function&rsquo;s best location is found too (its exponent "
      "has a closed form for each location); where that fit, with an exponent above 1, scores better "
      "than the search&rsquo;s, it is placed on the ridge, and a search from a point moved into the "
-     "basin beside it (k = 0.3 with &alpha;k held) is kept where it scores better still.</p>"},
+     "basin beside it (k = 0.3 with &alpha;k held) is kept where it scores better still.</p>"
+     "<p>As &gamma; falls further with &alpha;k/&beta; held, the power function tends to the exponential "
+     "mirrored at the largest value m, f(x) = e<sup>&minus;(m&minus;x)/&theta;</sup>/&theta;, the end of "
+     "the ridge on which &alpha; and &beta; grow. Where a search with &gamma; free ran out along that ridge "
+     "(&alpha; above 1,000, &gamma; more than 100 sample ranges below the smallest value), the power "
+     "function is fitted at locations farther out, each with its upper end on the nearest number above "
+     "the largest value, and the best of them is placed on the ridge and kept where its log-likelihood "
+     "is higher. With &alpha; above 1,000 the log-likelihood takes the distances from &gamma; "
+     "exactly.</p>"},
     {"error", "all real x",
      "<p>f(x) = k c exp(&minus;(c|z|)<sup>k</sup>) / (2&Gamma;(1/k)&sigma;), z = (x&minus;&mu;)/&sigma;, "
      "c = &radic;(&Gamma;(3/k)/&Gamma;(1/k))</p>"

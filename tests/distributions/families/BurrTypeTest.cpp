@@ -304,6 +304,57 @@ TEST(BurrTypeFamilies, FixedLocationFitReachesTheParetoLimit)
     }
 }
 
+// Far out on the Dagum's ridge towards the mirrored exponential (locations from -7e10 to -1.8e16
+// below a long left tail, alpha above 1e17), the distances from the location carry rounding errors
+// that alpha k (1e9 to 2e14) multiplies: the likelihood and the densities take them exactly.
+TEST(BurrTypeFamilies, DagumLikelihoodFarOutOnTheRidge)
+{
+    const FixtureTable values = LoadFixture("dagum_left_tail_sample.csv");
+    std::vector<double> xs;
+    for (const std::vector<double>& row : values.rows)
+        xs.push_back(row[values.Column("x")]);
+    const TData sample = PreparedSample(xs);
+    const FixtureTable table = LoadFixture("dagum_left_tail_loglik.csv");
+    for (const std::vector<double>& row : table.rows) {
+        auto dagum = CreateDistById(DagumId);
+        const double params[] = {row[table.Column("k")], row[table.Column("alpha")], row[table.Column("beta")],
+                                 row[table.Column("location")]};
+        ASSERT_TRUE(dagum->SetParams(params));
+        const double expected = row[table.Column("loglik")];
+        SCOPED_TRACE("location " + std::to_string(params[3]));
+        EXPECT_NEAR(-Nll(*dagum, sample), expected, 1e-11 * std::fabs(expected));
+        double sumOfLogPdf = 0.0;
+        for (const double x : xs)
+            sumOfLogPdf += dagum->LogPdf(x);
+        EXPECT_NEAR(sumOfLogPdf, expected, 1e-11 * std::fabs(expected));
+    }
+}
+
+// With a free location on a long left tail the supremum lies at the end of that ridge, the
+// exponential mirrored at the largest value; the search stops far short of it, and the limit's own
+// fit, placed where the doubles still put the upper end just above the largest value, comes within
+// 1e-4 units of it, in any units (the scaled values rounded: the supremum moves by some 1e-13).
+TEST(BurrTypeFamilies, FreeLocationFitNearsTheMirroredExponential)
+{
+    const FixtureTable table = LoadFixture("dagum_left_tail_sample.csv");
+    const double supremum = table.rows[0][table.Column("supremum")];
+    for (const double scale : {1.0, 1e-6, 0x1p20}) {
+        std::vector<double> xs;
+        for (const std::vector<double>& row : table.rows)
+            xs.push_back(scale * row[table.Column("x")]);
+        TData sample = PreparedSample(xs);
+        auto dagum = CreateDistById(DagumId);
+        dagum->Fit(sample);
+        SCOPED_TRACE("scaled by " + std::to_string(scale));
+        ASSERT_TRUE(dagum->FitOk);
+        const double expected = supremum - static_cast<double>(xs.size()) * std::log(scale);
+        const double logLik = -Nll(*dagum, sample);
+        EXPECT_LE(logLik, expected + 1e-12 * std::fabs(expected));
+        EXPECT_GT(logLik, expected - 1e-4);
+        EXPECT_LT(dagum->Lower, sample.Min() - 1e3 * (sample.Max() - sample.Min()));
+    }
+}
+
 TEST(BurrTypeFamilies, FailedRegressionsAndPenalties)
 {
     // A sample whose only positive value before the last one leaves no line to draw.
