@@ -40,8 +40,10 @@ constexpr double ShapeStartStep = 0.2;
 // ends that close, a long left tail (a constant minus lognormal values) can draw the upper end off
 // the maximum with the first shape in the hundreds, where the search stops short of the ridge along
 // which that shape runs off with the lower end, by 68 to 265 units on 5,000 values; from ends a
-// hundredth of the spread out it follows that ridge. That second start runs only where the first
-// search ended with the first shape beyond LowerRidgeShape, and the better of the two is kept.
+// hundredth of the spread out it follows that ridge. The better of the two searches is kept. On a
+// sample searched whole, the second runs only where the first ended with the first shape beyond
+// LowerRidgeShape; on the screen of a large sample (ScreenThreshold), wherever the first has not
+// run out towards the Weibull limit, which the first can stop short of there too.
 constexpr double EndStartGapShares[] = {1e-13, 1e-2};
 
 // A graph of a density with a steep end spans this many (b - a)/shape from that end.
@@ -75,7 +77,8 @@ constexpr double HalfPower = 0.5;
 
 // From this many values on, the search first runs on ScreenSize evenly spaced order statistics;
 // where it runs out along the ridge there, and the Weibull limit holds the whole sample's maximum
-// against every finite second shape nearby, the search on the whole sample is left out.
+// against every finite second shape nearby, the search on the whole sample is left out; where it
+// does not run out, the search on the whole sample starts where the screen's ended.
 constexpr std::size_t ScreenThreshold = 5000;
 constexpr std::size_t ScreenSize = 1000;
 
@@ -383,9 +386,19 @@ void TDistKumaraswamy::DefaultParams()
 void TDistKumaraswamy::Estimate(TData& sample)
 {
     TWeibullLimit limit;
-    if (TakeWeibullLimitOnScreen(sample, limit))
+    if (!ScreensFirst(sample)) {
+        SearchFromEachStart(sample);
+    } else if (TakeWeibullLimitOnScreen(sample, limit)) {
         return;
-    SearchFromEachStart(sample);
+    } else if (Alpha2 > RidgeShape) {
+        // The screen ran out towards a limit that is no maximum of the whole sample, whose maximum
+        // can lie inside (a Weibull with a location, 10,000 values: 0.08 units above the limit),
+        // where a search from out on the ridge does not come back: it starts afresh from the ends.
+        SearchFromEachStart(sample);
+    } else {
+        SearchWithFreeEnds(*this, sample, {Shape1Index, Shape2Index},
+                           {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2}, LowerIndex, UpperIndex);
+    }
     TryWeibullLimit(sample, limit);
     TryLowerLimit(sample);
 }
@@ -396,6 +409,11 @@ void TDistKumaraswamy::SearchFromEachStart(const TData& sample)
     const bool endsFree = !IsParamFixed(LowerIndex) || !IsParamFixed(UpperIndex);
     if (!endsFree || !(Alpha1 > LowerRidgeShape) || (Progress && Progress->IsCanceled()))
         return;
+    SearchFromFarEnds(sample);
+}
+
+bool TDistKumaraswamy::SearchFromFarEnds(const TData& sample)
+{
     std::array<double, 4> best{};
     Params.ReadValues(best.data());
     const double bestScore = ScoreCurrent(sample);
@@ -405,10 +423,11 @@ void TDistKumaraswamy::SearchFromEachStart(const TData& sample)
     } catch (const TNumError&) {
         searched = false;
     }
-    if (!(searched && ScoreCurrent(sample) < bestScore)) {
-        Params.StoreValues(best.data());
-        ParamsChanged();
-    }
+    if (searched && ScoreCurrent(sample) < bestScore)
+        return true;
+    Params.StoreValues(best.data());
+    ParamsChanged();
+    return false;
 }
 
 void TDistKumaraswamy::SearchFromEnds(const TData& sample, double gapShare)
@@ -418,6 +437,11 @@ void TDistKumaraswamy::SearchFromEnds(const TData& sample, double gapShare)
     PlaceFreeEnds(*this, sample, LowerIndex, UpperIndex, gapShare);
     SearchWithFreeEnds(*this, sample, {Shape1Index, Shape2Index}, {ShapeStartStep * Alpha1, ShapeStartStep * Alpha2},
                        LowerIndex, UpperIndex);
+}
+
+bool TDistKumaraswamy::ScreensFirst(const TData& sample) const
+{
+    return sample.Weighting == wtPlain && sample.Values.size() >= ScreenThreshold && ReachesWeibullLimit();
 }
 
 bool TDistKumaraswamy::ReachesWeibullLimit() const
@@ -533,15 +557,24 @@ void TDistKumaraswamy::TryLowerLimit(TData& sample)
         TakeIfBetter(*this, sample, values.data());
 }
 
+// Where the screen's search from the close ends stops short of the ridge towards the Weibull
+// limit, it can still lie on the way there (a heavy right tail with a location, 1e6 values: the
+// second shape near 700), and the search on the whole sample would crawl out along the ridge at the
+// cost of every value: the far ends are tried on the screen too, and the better of the two is kept.
+bool TDistKumaraswamy::TakeWeibullLimitOnScreen(TData& sample, TWeibullLimit& limit)
+{
+    const TData screen = sample.EvenOrderStatistics(ScreenSize);
+    SearchFromEnds(screen, EndStartGapShares[0]);
+    if (Alpha2 > RidgeShape || (Progress && Progress->IsCanceled()))
+        return TakeWeibullLimitAtRidge(sample, limit);
+    return SearchFromFarEnds(screen) && TakeWeibullLimitAtRidge(sample, limit);
+}
+
 // At the Weibull's own maximum its other parameters are stationary, so a negative slope says
 // every finite alpha2 near the limit scores lower: the limit is the maximum the search on the
 // whole sample would run out to.
-bool TDistKumaraswamy::TakeWeibullLimitOnScreen(TData& sample, TWeibullLimit& limit)
+bool TDistKumaraswamy::TakeWeibullLimitAtRidge(TData& sample, TWeibullLimit& limit)
 {
-    if (sample.Weighting != wtPlain || sample.Values.size() < ScreenThreshold || !ReachesWeibullLimit())
-        return false;
-    const TData screen = sample.EvenOrderStatistics(ScreenSize);
-    SearchFromEachStart(screen);
     if (!(Alpha2 > RidgeShape) || (Progress && Progress->IsCanceled()) || !FitWeibullLimit(sample, limit) ||
         !(limit.Slope < 0.0))
         return false;

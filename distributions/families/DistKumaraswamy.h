@@ -54,6 +54,12 @@ private:
     void SearchFromEachStart(const TData& sample);
     // The search from shapes 1 with the free ends gapShare of the sample's spread outside it.
     void SearchFromEnds(const TData& sample, double gapShare);
+    // The search from the free ends farther out, kept where it scores better than the present
+    // parameters; answers whether it was kept.
+    bool SearchFromFarEnds(const TData& sample);
+    // Whether a search runs on evenly spaced order statistics of the sample first (a large sample
+    // without weights, where the Weibull limit can be reached).
+    bool ScreensFirst(const TData& sample) const;
     // Whether the parameters that run off towards the Weibull limit are free.
     bool ReachesWeibullLimit() const;
     // Fits the limit unless that was tried; answers whether it gave admissible parameters.
@@ -69,9 +75,13 @@ private:
     void TryLowerLimit(TData& sample);
     // On a large sample, a search on its thinned order statistics that runs out towards the
     // Weibull limit, where that limit is a maximum of the whole sample's likelihood, takes the
-    // limit and answers true; otherwise it answers false with the parameters where the screen's
-    // search ended.
+    // limit and answers true; otherwise it answers false with the parameters where the better of
+    // the screen's searches ended.
     bool TakeWeibullLimitOnScreen(TData& sample, TWeibullLimit& limit);
+    // Where the present parameters have run out along the ridge towards the Weibull limit and the
+    // limit is a maximum of the sample's likelihood, takes the limit where it scores better;
+    // answers whether it took it.
+    bool TakeWeibullLimitAtRidge(TData& sample, TWeibullLimit& limit);
     struct TPowerSplit {
         double Power;
         double Rest;

@@ -501,7 +501,7 @@ const std::vector<TFamilyText> FamilyTexts = {
      "range outside it (at a sample extreme of exactly 0, 10<sup>&minus;14</sup>). Where it ends with "
      "&alpha;<sub>1</sub> above 100, having run out along the ridge on which &alpha;<sub>1</sub> grows as a "
      "runs off below the sample, it runs again from free ends 10<sup>&minus;2</sup> of the range outside it, "
-     "and the better of the two is the fit.</p>",
+     "and the better of the two is the fit. A large sample is searched in two passes (below).</p>",
      {}, false,
      "<p>As b and &alpha;<sub>2</sub> grow together with "
      "(b&minus;a)&middot;&alpha;<sub>2</sub><sup>&minus;1/&alpha;<sub>1</sub></sup> held, the Kumaraswamy "
@@ -512,10 +512,14 @@ const std::vector<TFamilyText> FamilyTexts = {
      "as far as it takes to fall short of the Weibull&rsquo;s log-likelihood by less than 10<sup>&minus;15</sup> "
      "per value) and kept where it "
      "scores better. On a sample of 5,000 values or more without weights, the search first runs on "
-     "1,000 evenly spaced order statistics; where it runs out along the ridge there and every finite "
-     "&alpha;<sub>2</sub> near the limit scores lower, that point of the ridge is the fit where it scores "
-     "better than the end of that search, without a search of the whole sample. This runs only where both shapes "
-     "and b are free.</p>"
+     "1,000 evenly spaced order statistics from free ends 10<sup>&minus;13</sup> of the range outside them, "
+     "and where it does not run out along the ridge there (&alpha;<sub>2</sub> up to 1,000), from free ends "
+     "10<sup>&minus;2</sup> of the range outside them too, the better of the two being kept. "
+     "Where that search has run out along the ridge and every finite &alpha;<sub>2</sub> near the limit "
+     "scores lower, that point of the ridge is the fit where it scores better than the end of that search, "
+     "without a search of the whole sample. Otherwise the search of the whole sample starts where the "
+     "search on the order statistics ended, or, where that one ran out along the ridge, from the ends as "
+     "on a smaller sample. This runs only where both shapes and b are free.</p>"
      "<p>As &alpha;<sub>1</sub> grows and a runs off below the sample with s = (b&minus;a)/&alpha;<sub>1</sub> "
      "held, z<sup>&alpha;<sub>1</sub></sup> tends to e<sup>&minus;(b&minus;x)/s</sup>: b&minus;x has the "
      "distribution function (1 &minus; e<sup>&minus;w/s</sup>)<sup>&alpha;<sub>2</sub></sup> in the limit. "

@@ -312,6 +312,58 @@ TEST(BoundedFamilies, KumaraswamyFollowsTheRidgeOfALongLeftTail)
     }
 }
 
+// A large sample is searched on its order statistics first, a weighted one never: with unit
+// weights the search runs on the whole sample from the ends, and the screened fit must end no
+// lower. On the Weibull values the screen's search runs out towards the Weibull limit, whose slope
+// there says it is no maximum of the whole sample, which lies inside, 0.037 units above the limit:
+// a search carried on from out on that ridge ended at the limit. On the Kumaraswamy values the
+// search on the whole sample goes on from where the screen's ended. The copies scaled by 1e-6 and
+// 1e9, fitted in units of their own, end at the same figure.
+TEST(BoundedFamilies, KumaraswamyScreenedFitEndsNoLowerThanTheWholeSampleSearch)
+{
+    struct TCase {
+        const char* name;
+        double (*value)(double u);
+    };
+    const TCase cases[] = {
+        {"Weibull, location 1, scale 2.5, shape 1.7",
+         [](double u) { return 1.0 + 2.5 * std::pow(-std::log(u), 1.0 / 1.7); }},
+        {"Kumaraswamy (2, 5) on [3, 7]",
+         [](double u) { return 3.0 + 4.0 * std::pow(-std::expm1(std::log(u) / 5.0), 1.0 / 2.0); }},
+    };
+    constexpr int n = 10000;
+    // The two searches stop at different points within the search's own tolerance.
+    constexpr double SearchTolerance = 1e-10;
+    for (const TCase& c : cases) {
+        std::mt19937_64 engine(1);
+        std::vector<double> values(n);
+        for (double& x : values)
+            x = c.value((static_cast<double>(engine() >> 11) + 0.5) * 0x1.0p-53);
+        double unitLogLik = 0.0;
+        for (const double scale : {1.0, 1e-6, 1e9}) {
+            std::vector<double> scaled(values);
+            for (double& x : scaled)
+                x *= scale;
+            TData sample = PreparedSample(scaled);
+            TData weighted = PreparedSample(scaled, dtContinuous, std::vector<double>(n, 1.0));
+            const std::unique_ptr<TDistBase> screened = CreateDistById(KumaraswamyId);
+            screened->SetDefaults();
+            screened->Fit(sample);
+            const std::unique_ptr<TDistBase> whole = CreateDistById(KumaraswamyId);
+            whole->SetDefaults();
+            whole->Fit(weighted);
+            ASSERT_TRUE(screened->FitOk && whole->FitOk) << c.name << ", scale " << scale;
+            const double screenedNll = screened->NegLogLik(sample);
+            const double wholeNll = whole->NegLogLik(sample);
+            EXPECT_LE(screenedNll, wholeNll + SearchTolerance * std::fabs(wholeNll)) << c.name << ", scale " << scale;
+            const double logLik = -screenedNll + n * std::log(scale);
+            if (scale == 1.0)
+                unitLogLik = logLik;
+            EXPECT_NEAR(logLik, unitLogLik, 1e-9 * std::fabs(unitLogLik)) << c.name << ", scale " << scale;
+        }
+    }
+}
+
 // The limit as alpha1 and the lower end run off together, and the Kumaraswamy placed far out on
 // that ridge, whose likelihood sums and log-density take ln z from b - x (make_kumaraswamy_limit.py).
 TEST(BoundedFamilies, KumaraswamyLowerLimitAgreesWithTheReference)
