@@ -50,6 +50,15 @@ double Nll(TDistBase& dist, const TData& sample)
     return dist.NegLogLik(sample);
 }
 
+// The fixture's values (column x) in other units: each times scale.
+TData ScaledSample(const FixtureTable& table, double scale)
+{
+    std::vector<double> values;
+    for (const std::vector<double>& row : table.rows)
+        values.push_back(scale * row[table.Column("x")]);
+    return PreparedSample(values);
+}
+
 TEST(BurrTypeFamilies, DensityDistributionSurvivalAndQuantile)
 {
     const FixtureTable table = LoadFixture("burr_type_functions.csv");
@@ -286,17 +295,14 @@ TEST(BurrTypeFamilies, FixedLocationFitReachesTheParetoLimit)
     const FixtureTable table = LoadFixture("burr_pareto_limit.csv");
     const double supremum = table.rows[0][table.Column("loglik")];
     for (const double scale : {1.0, 1e-6, 0x1p20}) {
-        std::vector<double> values;
-        for (const std::vector<double>& row : table.rows)
-            values.push_back(scale * row[table.Column("x")]);
-        TData sample = PreparedSample(values);
+        TData sample = ScaledSample(table, scale);
         auto burr = CreateDistById(BurrId);
         burr->SetParamFixed(3, true);
         burr->Fit(sample);
         SCOPED_TRACE("scaled by " + std::to_string(scale));
         ASSERT_TRUE(burr->FitOk);
         EXPECT_EQ(burr->Lower, 0.0);
-        const double expected = supremum - static_cast<double>(values.size()) * std::log(scale);
+        const double expected = supremum - static_cast<double>(sample.Values.size()) * std::log(scale);
         const double logLik = -Nll(*burr, sample);
         EXPECT_LE(logLik, expected + 1e-12 * std::fabs(expected));
         EXPECT_GT(logLik, expected - 1e-9 * std::fabs(expected));
@@ -339,15 +345,12 @@ TEST(BurrTypeFamilies, FreeLocationFitNearsTheMirroredExponential)
     const FixtureTable table = LoadFixture("dagum_left_tail_sample.csv");
     const double supremum = table.rows[0][table.Column("supremum")];
     for (const double scale : {1.0, 1e-6, 0x1p20}) {
-        std::vector<double> xs;
-        for (const std::vector<double>& row : table.rows)
-            xs.push_back(scale * row[table.Column("x")]);
-        TData sample = PreparedSample(xs);
+        TData sample = ScaledSample(table, scale);
         auto dagum = CreateDistById(DagumId);
         dagum->Fit(sample);
         SCOPED_TRACE("scaled by " + std::to_string(scale));
         ASSERT_TRUE(dagum->FitOk);
-        const double expected = supremum - static_cast<double>(xs.size()) * std::log(scale);
+        const double expected = supremum - static_cast<double>(sample.Values.size()) * std::log(scale);
         const double logLik = -Nll(*dagum, sample);
         EXPECT_LE(logLik, expected + 1e-12 * std::fabs(expected));
         EXPECT_GT(logLik, expected - 1e-4);
