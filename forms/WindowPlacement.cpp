@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -34,6 +35,43 @@ private:
     QRect Hidden;
 };
 
+// Watches a window for events until stopped, with the others it is told to watch: each widget
+// together with its window system's window, which is told of showing on screen.
+class TPlacementWatch : public QObject {
+public:
+    void Stop()
+    {
+        for (const QPointer<QObject>& watched : Watched)
+            if (watched)
+                watched->removeEventFilter(this);
+        Watched.clear();
+        Stopped = true;
+        deleteLater();
+    }
+
+    bool Pending() const { return !Stopped; }
+
+protected:
+    explicit TPlacementWatch(QWidget& window) : QObject(&window) {}
+
+    // Watches widget and its window system's window; answers that window, null before it exists.
+    QWindow* Watch(QWidget& widget)
+    {
+        widget.installEventFilter(this);
+        Watched.push_back(&widget);
+        QWindow* handle = widget.windowHandle();
+        if (handle) {
+            handle->installEventFilter(this);
+            Watched.push_back(handle);
+        }
+        return handle;
+    }
+
+private:
+    std::vector<QPointer<QObject>> Watched;
+    bool Stopped = false;
+};
+
 // Corrections a window placed before its frame was known gets at most: the manager answers a size
 // asked for earlier after the frame is known, which takes one or two; more is a manager that
 // keeps a size of its own, and is left with it.
@@ -44,16 +82,11 @@ constexpr int MaxFramedRefits = 4;
 // resize until it has shown there as fitted: the manager may still answer a size asked for before
 // the frame was known. The rectangle asked for is fitted, since the window may not have taken it
 // yet. Once shown fitted, the user's own moves and sizes are the window's.
-class TFramedRefit final : public QObject {
+class TFramedRefit final : public TPlacementWatch {
 public:
-    TFramedRefit(QWidget& window, const QRect& client) : QObject(&window), Window(window), Client(client)
+    TFramedRefit(QWidget& window, const QRect& client) : TPlacementWatch(window), Window(window), Client(client)
     {
-        Window.installEventFilter(this);
-        // Showing on screen is told to the window system's window, not to the widget.
-        if (QWindow* handle = Window.windowHandle()) {
-            Handle = handle;
-            handle->installEventFilter(this);
-        }
+        Handle = Watch(window);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -74,17 +107,6 @@ public:
             return false;
         }
     }
-
-    void Stop()
-    {
-        Window.removeEventFilter(this);
-        if (Handle)
-            Handle->removeEventFilter(this);
-        Stopped = true;
-        deleteLater();
-    }
-
-    bool Pending() const { return !Stopped; }
 
 private:
     void Refit()
@@ -116,28 +138,19 @@ private:
     QRect Client;
     int Refits = 0;
     bool Fitting = false;
-    bool Stopped = false;
 };
 
 // Stops what still waits to place window again: a place given anew replaces it.
 void StopPendingPlacement(QWidget& window);
 
 // Places a window again once its owner is framed, as PlaceByOwner tells.
-class TOwnerFramedPlace final : public QObject {
+class TOwnerFramedPlace final : public TPlacementWatch {
 public:
     TOwnerFramedPlace(QWidget& window, const QWidget& owner, const QRect& asked, std::function<QRect()> place)
-        : QObject(&window), Window(window), Owner(&owner), Asked(asked), Place(std::move(place))
+        : TPlacementWatch(window), Window(window), Owner(&owner), Asked(asked), Place(std::move(place))
     {
-        Window.installEventFilter(this);
-        if (QWindow* handle = Window.windowHandle()) {
-            Handle = handle;
-            handle->installEventFilter(this);
-        }
-        const_cast<QWidget&>(owner).installEventFilter(this);
-        if (QWindow* handle = owner.windowHandle()) {
-            OwnerHandle = handle;
-            handle->installEventFilter(this);
-        }
+        Handle = Watch(window);
+        OwnerHandle = Watch(const_cast<QWidget&>(owner));
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -164,18 +177,6 @@ public:
         default:
             return false;
         }
-    }
-
-    void Stop()
-    {
-        Window.removeEventFilter(this);
-        if (Handle)
-            Handle->removeEventFilter(this);
-        if (Owner)
-            const_cast<QWidget*>(Owner.data())->removeEventFilter(this);
-        if (OwnerHandle)
-            OwnerHandle->removeEventFilter(this);
-        deleteLater();
     }
 
 private:
@@ -221,12 +222,9 @@ private:
 
 void StopPendingPlacement(QWidget& window)
 {
-    for (QObject* child : window.children()) {
-        if (auto* refit = dynamic_cast<TFramedRefit*>(child))
-            refit->Stop();
-        else if (auto* place = dynamic_cast<TOwnerFramedPlace*>(child))
-            place->Stop();
-    }
+    for (QObject* child : window.children())
+        if (auto* watch = dynamic_cast<TPlacementWatch*>(child))
+            watch->Stop();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "forms/Forms.h"
 #include "fitting/Dist.h"
 #include "tests/app/ShellTestSupport.h"
+#include "tests/forms/WindowManagerTestSupport.h"
 #include "viewer/Fmdistdetails.h"
 
 namespace {
@@ -41,19 +42,17 @@ TEST_F(DistDetailsOnScreen, LanguageSwitchKeepsThePlace)
     TShownFit fit;
     details.SetDist(&dist, &fit);
     SetFormVisible(&details, true);
-    const auto framed = [&] { return details.isVisible() && details.frameGeometry() != details.geometry(); };
-    ASSERT_TRUE(QTest::qWaitFor(framed, 5000));
-    QTest::qWait(300);
+    SettledPlace(details);
+    ASSERT_TRUE(Framed(details));
     // The user drags the window to the middle of the screen, as the window manager moves it.
     const QPoint placed = area.topLeft() + QPoint(400, 300);
     details.windowHandle()->setFramePosition(placed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return details.frameGeometry().topLeft() == placed; }, 3000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details.frameGeometry().topLeft() == placed; }, ManagerTimeoutMs));
+    SettledPlace(details);
 
     for (const int language : {1, 0}) {
         Main->SwitchLanguage(language);
-        QTest::qWait(800);
-        const QRect frame = details.frameGeometry();
+        const QRect frame = SettledPlace(details).Frame;
         EXPECT_EQ(frame.topLeft(), placed) << "language " << language;
         EXPECT_TRUE(area.contains(frame)) << "language " << language;
     }

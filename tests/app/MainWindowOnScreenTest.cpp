@@ -22,6 +22,7 @@
 #include "services/SettingsKeys.h"
 #include "services/Tags.h"
 #include "tests/app/ShellTestSupport.h"
+#include "tests/forms/WindowManagerTestSupport.h"
 #include "viewer/Fmprogr.h"
 
 namespace {
@@ -42,12 +43,8 @@ TEST(MainWindowOnScreen, PlacePartlyBelowTheScreenEndsWholeOnTheWorkArea)
     bool activated = false;
     QObject::connect(&main, &TfMain::FirstActivated, [&] { activated = true; });
     main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return activated; }, 5000));
-    // The manager frames and moves the window within moments; a busy machine gets longer.
-    const auto whole = [&] { return main.frameGeometry() != main.geometry() && area.contains(main.frameGeometry()); };
-    EXPECT_TRUE(QTest::qWaitFor(whole, 3000));
-    QTest::qWait(300);
-    const QRect frame = main.frameGeometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated; }, ManagerTimeoutMs));
+    const QRect frame = SettledPlace(main).Frame;
     EXPECT_TRUE(area.contains(frame)) << frame.top() << " " << frame.bottom() << " on " << area.bottom();
     // Moved up as little as it takes, and as large as it was.
     EXPECT_EQ(frame.bottom(), area.bottom());

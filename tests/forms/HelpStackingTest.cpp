@@ -18,6 +18,7 @@
 
 #include "forms/DesktopShell.h"
 #include "tests/forms/DataModuleTestSupport.h"
+#include "tests/forms/WindowManagerTestSupport.h"
 #include "tests/services/ServicesTestSupport.h"
 
 namespace {
@@ -37,7 +38,8 @@ protected:
         Main.setWindowTitle("Main");
         Main.setGeometry(100, 100, 700, 500);
         Main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
+        // The manager, started beside the test, runs once it frames the first window.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Framed(Main); }, ManagerTimeoutMs));
     }
     void TearDown() override { SetDesktopShell(nullptr); }
 
@@ -45,17 +47,19 @@ protected:
     // on top where the two overlap, with the modal window still open.
     bool HelpOnTopOf(QWidget& modal)
     {
+        // Help is asked for from a window the user sees: one the manager has framed and shown.
+        if (!QTest::qWaitFor([&] { return Framed(modal); }, ManagerTimeoutMs))
+            return false;
         if (!ShowHtmlHelp(Folder.Path.string(), "/html/index.html"))
             return false;
         QWidget* help = Shell.HelpView()->window();
         help->setGeometry(modal.geometry().translated(40, 40));
         const QPoint overlap = modal.geometry().center() + QPoint(20, 20);
         const auto helpOnTop = [&] { return QGuiApplication::topLevelAt(overlap) == help->windowHandle(); };
-        // The manager answers the activations within moments; a busy machine gets longer.
+        // The manager may raise the modal window over the help while it answers the activations;
+        // the help must come out on top once it has answered them.
         QTest::qWait(800);
-        for (int wait = 0; wait < 20 && !helpOnTop(); ++wait)
-            QTest::qWait(100);
-        return modal.isVisible() && helpOnTop();
+        return QTest::qWaitFor(helpOnTop, ManagerTimeoutMs) && modal.isVisible();
     }
 
     TTempFolder Folder;
@@ -110,40 +114,21 @@ TEST_F(HelpStacking, HelpOpensWholeOnTheWorkAreaAndStaysPut)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     Main.setGeometry(area.left() + 140, area.top() + 160, 1000, 680);
-    QTest::qWait(300);
-    // The help's place on screen: its frame where the manager reports one, and the window itself.
-    struct TPlace {
-        QRect Frame;
-        QRect Window;
-    };
+    SettledPlace(Main);
     const auto helpPlace = [&] {
         if (!ShowHtmlHelp(Folder.Path.string(), "/html/index.html"))
             return TPlace{};
         QWidget* help = Shell.HelpView()->window();
-        if (!QTest::qWaitForWindowExposed(help))
-            return TPlace{};
-        // The manager places the window within moments and frames it; a busy machine gets longer,
-        // and Qt may learn of the frame later still: the place counts once the window has stayed
-        // put on the work area for half a second, framed or, after two seconds, not.
-        TPlace place;
-        int steady = 0;
-        for (int wait = 0; wait < 100 && steady < 5; ++wait) {
-            QTest::qWait(100);
-            const TPlace now{help->frameGeometry(), help->geometry()};
-            const bool framed = now.Frame != now.Window;
-            const bool placed = area.contains(now.Frame) && (framed || wait >= 20);
-            steady = placed && now.Window == place.Window ? steady + 1 : 0;
-            place = now;
-        }
+        const TPlace place = SettledPlace(*help);
         help->close();
-        QTest::qWait(200);
+        ThroughWindowManager();
         return place;
     };
     const TPlace first = helpPlace();
     EXPECT_TRUE(area.contains(first.Frame)) << first.Frame.top() << " " << first.Frame.bottom() << " on "
                                             << area.bottom();
     for (int again = 1; again <= 3; ++again)
-        EXPECT_EQ(helpPlace().Window, first.Window) << again;
+        EXPECT_EQ(helpPlace().Client, first.Client) << again;
 
     QDialog dialog(&Main);
     dialog.setGeometry(area.left() + 200, area.bottom() - 200, 400, 150);
