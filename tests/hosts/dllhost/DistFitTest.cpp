@@ -208,12 +208,14 @@ TEST_F(DistFit, HostFollowsTheFitInOrder)
     EXPECT_EQ(recorder.Count("done"), 1);
     EXPECT_EQ(recorder.Count("wrong user"), 0);
     EXPECT_GT(recorder.Count("canceled"), 0) << "a likelihood search polls for a cancel";
+    // A step that runs longer than a pulse reports its percent again, so that the host's window
+    // keeps answering; a new task starts again from 0.
     int last = -1;
     for (const std::string& event : e) {
         if (event.rfind("update:", 0) != 0)
             continue;
         const int percent = std::stoi(event.substr(7));
-        EXPECT_TRUE(percent > last || percent == 0) << event;
+        EXPECT_TRUE(percent >= last || percent == 0) << event;
         EXPECT_LE(percent, 100);
         last = percent;
     }
