@@ -47,8 +47,10 @@ protected:
     // on top where the two overlap, with the modal window still open.
     bool HelpOnTopOf(QWidget& modal)
     {
-        // Help is asked for from a window the user sees: one the manager has framed and shown.
-        if (!QTest::qWaitFor([&] { return Framed(modal); }, ManagerTimeoutMs))
+        // Help is asked for from a window the user works in: one the manager has framed, shown and
+        // activated. A help shown before the manager has answered the window's own activation
+        // would be covered by it as the manager raises the window it activates.
+        if (!QTest::qWaitFor([&] { return Framed(modal) && modal.isActiveWindow(); }, ManagerTimeoutMs))
             return false;
         if (!ShowHtmlHelp(Folder.Path.string(), "/html/index.html"))
             return false;
