@@ -2,8 +2,18 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #include "platform/com/Activation.h"
 #include "platform/com/Registry.h"
+
+namespace {
+
+// The engine the servers load reads the user's saved language and options: the tests read an
+// empty settings folder of their own, so that they answer in English whatever the user chose.
+const bool OwnSettingsFolder = setenv("XDG_CONFIG_HOME", QV_CONFIG_HOME, 1) == 0;
+
+}  // namespace
 
 TRecordingSink::~TRecordingSink()
 {
