@@ -32,6 +32,24 @@ inline double NegLogDensityCost(double logDensity)
 // first-level cache.
 inline constexpr std::size_t LikelihoodBlock = 256;
 
+// TwoRunSplit's answer where the points are not in two runs.
+inline constexpr std::size_t NotTwoRuns = static_cast<std::size_t>(-1);
+
+// Where the points of a block for which inFirst holds all come before the others, as a split by
+// value does on a sorted sample, the number of them (so that each of two array functions runs
+// over its own run, not over every point); NotTwoRuns otherwise.
+template <class TPredicate>
+std::size_t TwoRunSplit(const double* values, std::size_t count, const TPredicate& inFirst)
+{
+    // Only a flag in the loop, so that it runs as vector code.
+    double broken = 0.0;
+    for (std::size_t i = 1; i < count; ++i)
+        broken = inFirst(values[i]) & !inFirst(values[i - 1]) ? 1.0 : broken;
+    if (broken != 0.0)
+        return NotTwoRuns;
+    return static_cast<std::size_t>(std::partition_point(values, values + count, inFirst) - values);
+}
+
 namespace LikelihoodDetail {
 
 // SumNegLogDensityByBlock as the baseline build compiles it.

@@ -19,6 +19,20 @@
 
 namespace {
 
+// ln(1 - e^l) in place, for the powers' logarithms l below -ln 2 (small) through log1p and for
+// the others (large) through expm1.
+void LnOneLessPower(double* small, std::size_t smallCount, double* large, std::size_t largeCount)
+{
+    ExpInPlace(small, smallCount);
+    for (std::size_t k = 0; k < smallCount; ++k)
+        small[k] = -small[k];
+    Log1pInPlace(small, smallCount);
+    Expm1InPlace(large, largeCount);
+    for (std::size_t k = 0; k < largeCount; ++k)
+        large[k] = -large[k];
+    LogInPlace(large, largeCount);
+}
+
 constexpr int Shape1Def = 1;
 constexpr int Shape2Def = 2;
 constexpr int LowerEndDef = 9;
@@ -279,25 +293,21 @@ double TDistKumaraswamy::NegLogLik(const TData& sample) const
         LnOfPositions(x, a, b, lnz, count);
         // ln(1 - z^alpha1): by log1p while z^alpha1 is below 1/2, else from expm1, which keeps
         // the digits of a small 1 - z^alpha1.
-        TGatheredBlock smallPower;
-        TGatheredBlock largePower;
-        for (std::size_t i = 0; i < count; ++i) {
-            const double lnPower = alpha1 * lnz[i];
-            if (lnPower < -std::numbers::ln2)
-                smallPower.Add(i, lnPower);
-            else
-                largePower.Add(i, lnPower);
+        for (std::size_t i = 0; i < count; ++i)
+            lnf[i] = alpha1 * lnz[i];
+        const auto smallPower = [](double lnPower) { return lnPower < -std::numbers::ln2; };
+        const std::size_t smallCount = TwoRunSplit(lnf, count, smallPower);
+        if (smallCount != NotTwoRuns) {
+            LnOneLessPower(lnf, smallCount, lnf + smallCount, count - smallCount);
+        } else {
+            TGatheredBlock small;
+            TGatheredBlock large;
+            for (std::size_t i = 0; i < count; ++i)
+                (smallPower(lnf[i]) ? small : large).Add(i, lnf[i]);
+            LnOneLessPower(small.Values, small.Count, large.Values, large.Count);
+            small.ScatterTo(lnf);
+            large.ScatterTo(lnf);
         }
-        ExpInPlace(smallPower.Values, smallPower.Count);
-        for (std::size_t k = 0; k < smallPower.Count; ++k)
-            smallPower.Values[k] = -smallPower.Values[k];
-        Log1pInPlace(smallPower.Values, smallPower.Count);
-        Expm1InPlace(largePower.Values, largePower.Count);
-        for (std::size_t k = 0; k < largePower.Count; ++k)
-            largePower.Values[k] = -largePower.Values[k];
-        LogInPlace(largePower.Values, largePower.Count);
-        smallPower.ScatterTo(lnf);
-        largePower.ScatterTo(lnf);
         // The ends have the density's special cases; beyond them it keeps its own answers. Such
         // points only raise a flag in the first pass, so that it runs as vector code.
         const double lower = a;

@@ -50,11 +50,8 @@ void WidthCoefficients(double a2, double& e, double& d)
 void LogsOfParts(const double* z, double* parts, std::size_t count)
 {
     const auto upToOne = [](double value) { return value <= 1.0; };
-    double unsorted = 0.0;
-    for (std::size_t i = 1; i < count; ++i)
-        unsorted = upToOne(z[i]) & !upToOne(z[i - 1]) ? 1.0 : unsorted;
-    if (unsorted == 0.0) {
-        const std::size_t logCount = static_cast<std::size_t>(std::partition_point(z, z + count, upToOne) - z);
+    const std::size_t logCount = TwoRunSplit(z, count, upToOne);
+    if (logCount != NotTwoRuns) {
         LogInPlace(parts, logCount);
         Log1pInPlace(parts + logCount, count - logCount);
         return;

@@ -62,25 +62,6 @@ double ScaledLnOneLess(double alpha, double above, double width)
 
 }  // namespace
 
-void LnOfPositions(const double* x, double a, double b, double* lnz, std::size_t count)
-{
-    const double width = b - a;
-    TGatheredBlock nearUpper;
-    for (std::size_t i = 0; i < count; ++i) {
-        lnz[i] = 1.0;
-        if (!(x[i] > a && x[i] <= b))
-            continue;
-        const double below = x[i] - a;
-        if (below < 0.5 * width)
-            lnz[i] = below / width;
-        else
-            nearUpper.Add(i, -(b - x[i]) / width);
-    }
-    LogInPlace(lnz, count);
-    Log1pInPlace(nearUpper.Values, nearUpper.Count);
-    nearUpper.ScatterTo(lnz);
-}
-
 double HazardWithPoleAtEnds(const TDistBase& dist, double shape, double x, double pdf, double surv)
 {
     if ((x == dist.Lower && shape < 1.0) || x == dist.Upper)

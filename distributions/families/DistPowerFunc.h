@@ -7,6 +7,7 @@
 
 #include "distributions/DistFamily.h"
 #include "distributions/LogLikelihood.h"
+#include "numerics/VectorMath.h"
 
 class TDistPowerFunc : public TDistFamily<TDistPowerFunc> {
 public:
@@ -58,8 +59,37 @@ struct TGatheredBlock {
 
 // ln z for z = (x - a)/(b - a) at count <= LikelihoodBlock points: from the distance to a below
 // the middle, from the distance to b above it, where ln z is small and 1 - z keeps the digits
-// that z has lost. A point outside (a, b] gets 0, for the caller to replace.
-void LnOfPositions(const double* x, double a, double b, double* lnz, std::size_t count);
+// that z has lost. A point outside (a, b] gets 0, for the caller to replace. Inline, so that the
+// likelihood sums' wide build compiles its loops too.
+inline void LnOfPositions(const double* x, double a, double b, double* lnz, std::size_t count)
+{
+    const double width = b - a;
+    const double middle = 0.5 * width;
+    const std::size_t belowMiddle = TwoRunSplit(x, count, [a, middle](double value) { return value - a < middle; });
+    if (belowMiddle != NotTwoRuns) {
+        for (std::size_t i = 0; i < belowMiddle; ++i)
+            lnz[i] = x[i] > a ? (x[i] - a) / width : 1.0;
+        for (std::size_t i = belowMiddle; i < count; ++i)
+            lnz[i] = x[i] <= b ? -(b - x[i]) / width : 0.0;
+        LogInPlace(lnz, belowMiddle);
+        Log1pInPlace(lnz + belowMiddle, count - belowMiddle);
+        return;
+    }
+    TGatheredBlock nearUpper;
+    for (std::size_t i = 0; i < count; ++i) {
+        lnz[i] = 1.0;
+        if (!(x[i] > a && x[i] <= b))
+            continue;
+        const double below = x[i] - a;
+        if (below < middle)
+            lnz[i] = below / width;
+        else
+            nearUpper.Add(i, -(b - x[i]) / width);
+    }
+    LogInPlace(lnz, count);
+    Log1pInPlace(nearUpper.Values, nearUpper.Count);
+    nearUpper.ScatterTo(lnz);
+}
 
 // Hazard and cumulative hazard of a family whose density at a is infinite for a first shape
 // below 1, and whose hazard is infinite at b.
