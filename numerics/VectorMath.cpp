@@ -50,26 +50,35 @@ using TVectorFunction = __m256d (*)(__m256d);
 // call that costs ten instructions a value.
 constexpr std::size_t VectorsPerRound = 4;
 
+// Masks of the first 0 to 3 lanes, for the last values of an array.
+alignas(32) constexpr long long TailMasks[Lanes][Lanes] = {{0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
+
+// The loops run to bounds set before them: counted by an index, or against the remaining length,
+// the main loop kept its counter in memory across the calls or formed the length again every round.
 // The last few values go through a full vector too, padded with copies of the first.
 __attribute__((target("avx2"))) void ApplyVector(TVectorFunction f, double* values, std::size_t count)
 {
-    std::size_t i = 0;
-    for (; i + VectorsPerRound * Lanes <= count; i += VectorsPerRound * Lanes) {
-        _mm256_storeu_pd(values + i, f(_mm256_loadu_pd(values + i)));
-        _mm256_storeu_pd(values + i + Lanes, f(_mm256_loadu_pd(values + i + Lanes)));
-        _mm256_storeu_pd(values + i + 2 * Lanes, f(_mm256_loadu_pd(values + i + 2 * Lanes)));
-        _mm256_storeu_pd(values + i + 3 * Lanes, f(_mm256_loadu_pd(values + i + 3 * Lanes)));
+    constexpr std::size_t Round = VectorsPerRound * Lanes;
+    double* p = values;
+    double* const end = values + count;
+    if (count >= Round) {
+        double* const lastRound = end - Round;
+        do {
+            _mm256_storeu_pd(p, f(_mm256_loadu_pd(p)));
+            _mm256_storeu_pd(p + Lanes, f(_mm256_loadu_pd(p + Lanes)));
+            _mm256_storeu_pd(p + 2 * Lanes, f(_mm256_loadu_pd(p + 2 * Lanes)));
+            _mm256_storeu_pd(p + 3 * Lanes, f(_mm256_loadu_pd(p + 3 * Lanes)));
+            p += Round;
+        } while (p <= lastRound);
     }
-    for (; i + Lanes <= count; i += Lanes)
-        _mm256_storeu_pd(values + i, f(_mm256_loadu_pd(values + i)));
-    if (i == count)
+    for (double* const lastWhole = p + (end - p) / Lanes * Lanes; p != lastWhole; p += Lanes)
+        _mm256_storeu_pd(p, f(_mm256_loadu_pd(p)));
+    if (p == end)
         return;
-    double tail[Lanes];
-    for (std::size_t k = 0; k < Lanes; ++k)
-        tail[k] = values[i + k < count ? i + k : i];
-    _mm256_storeu_pd(tail, f(_mm256_loadu_pd(tail)));
-    for (std::size_t k = 0; i + k < count; ++k)
-        values[i + k] = tail[k];
+    const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(TailMasks[end - p]));
+    const __m256d padded =
+        _mm256_blendv_pd(_mm256_broadcast_sd(p), _mm256_maskload_pd(p, mask), _mm256_castsi256_pd(mask));
+    _mm256_maskstore_pd(p, mask, f(padded));
 }
 
 void Apply(TVectorFunction vector, TScalarFunction scalar, double* values, std::size_t count)
