@@ -53,10 +53,21 @@ constexpr std::size_t VectorsPerRound = 4;
 // Masks of the first 0 to 3 lanes, for the last values of an array.
 alignas(32) constexpr long long TailMasks[Lanes][Lanes] = {{0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
 
+// One vector through f, and then through g where Composed.
+template <bool Composed>
+__attribute__((target("avx2"), always_inline)) inline __m256d Step(TVectorFunction f, TVectorFunction g, __m256d v)
+{
+    v = f(v);
+    if constexpr (Composed)
+        v = g(v);
+    return v;
+}
+
 // The loops run to bounds set before them: counted by an index, or against the remaining length,
 // the main loop kept its counter in memory across the calls or formed the length again every round.
 // The last few values go through a full vector too, padded with copies of the first.
-__attribute__((target("avx2"))) void ApplyVector(TVectorFunction f, double* values, std::size_t count)
+template <bool Composed>
+__attribute__((target("avx2"))) void ApplyVector(TVectorFunction f, TVectorFunction g, double* values, std::size_t count)
 {
     constexpr std::size_t Round = VectorsPerRound * Lanes;
     double* p = values;
@@ -64,27 +75,27 @@ __attribute__((target("avx2"))) void ApplyVector(TVectorFunction f, double* valu
     if (count >= Round) {
         double* const lastRound = end - Round;
         do {
-            _mm256_storeu_pd(p, f(_mm256_loadu_pd(p)));
-            _mm256_storeu_pd(p + Lanes, f(_mm256_loadu_pd(p + Lanes)));
-            _mm256_storeu_pd(p + 2 * Lanes, f(_mm256_loadu_pd(p + 2 * Lanes)));
-            _mm256_storeu_pd(p + 3 * Lanes, f(_mm256_loadu_pd(p + 3 * Lanes)));
+            _mm256_storeu_pd(p, Step<Composed>(f, g, _mm256_loadu_pd(p)));
+            _mm256_storeu_pd(p + Lanes, Step<Composed>(f, g, _mm256_loadu_pd(p + Lanes)));
+            _mm256_storeu_pd(p + 2 * Lanes, Step<Composed>(f, g, _mm256_loadu_pd(p + 2 * Lanes)));
+            _mm256_storeu_pd(p + 3 * Lanes, Step<Composed>(f, g, _mm256_loadu_pd(p + 3 * Lanes)));
             p += Round;
         } while (p <= lastRound);
     }
     for (double* const lastWhole = p + (end - p) / Lanes * Lanes; p != lastWhole; p += Lanes)
-        _mm256_storeu_pd(p, f(_mm256_loadu_pd(p)));
+        _mm256_storeu_pd(p, Step<Composed>(f, g, _mm256_loadu_pd(p)));
     if (p == end)
         return;
     const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(TailMasks[end - p]));
     const __m256d padded =
         _mm256_blendv_pd(_mm256_broadcast_sd(p), _mm256_maskload_pd(p, mask), _mm256_castsi256_pd(mask));
-    _mm256_maskstore_pd(p, mask, f(padded));
+    _mm256_maskstore_pd(p, mask, Step<Composed>(f, g, padded));
 }
 
 void Apply(TVectorFunction vector, TScalarFunction scalar, double* values, std::size_t count)
 {
     if (HaveWideVectors())
-        ApplyVector(vector, values, count);
+        ApplyVector<false>(vector, nullptr, values, count);
     else
         ApplyScalar(scalar, values, count);
 }
@@ -96,11 +107,27 @@ void ExpInPlace(double* values, std::size_t count) { Apply(_ZGVdN4v_exp, Exp, va
 void Log1pInPlace(double* values, std::size_t count) { Apply(_ZGVdN4v_log1p, Log1p, values, count); }
 void Expm1InPlace(double* values, std::size_t count) { Apply(_ZGVdN4v_expm1, Expm1, values, count); }
 
+void Log1pOfExpInPlace(double* values, std::size_t count)
+{
+    if (HaveWideVectors()) {
+        ApplyVector<true>(_ZGVdN4v_exp, _ZGVdN4v_log1p, values, count);
+    } else {
+        ApplyScalar(Exp, values, count);
+        ApplyScalar(Log1p, values, count);
+    }
+}
+
 #else
 
 void LogInPlace(double* values, std::size_t count) { ApplyScalar(Log, values, count); }
 void ExpInPlace(double* values, std::size_t count) { ApplyScalar(Exp, values, count); }
 void Log1pInPlace(double* values, std::size_t count) { ApplyScalar(Log1p, values, count); }
 void Expm1InPlace(double* values, std::size_t count) { ApplyScalar(Expm1, values, count); }
+
+void Log1pOfExpInPlace(double* values, std::size_t count)
+{
+    ApplyScalar(Exp, values, count);
+    ApplyScalar(Log1p, values, count);
+}
 
 #endif

@@ -15,3 +15,5 @@ void LogInPlace(double* values, std::size_t count);
 void ExpInPlace(double* values, std::size_t count);
 void Log1pInPlace(double* values, std::size_t count);
 void Expm1InPlace(double* values, std::size_t count);
+// ln(1 + e^v): ExpInPlace and then Log1pInPlace, with their bits, in one pass.
+void Log1pOfExpInPlace(double* values, std::size_t count);

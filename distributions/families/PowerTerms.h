@@ -141,8 +141,7 @@ private:
         double softPart[LikelihoodBlock];
         for (std::size_t i = 0; i < count; ++i)
             softPart[i] = -std::fabs(Alpha * lnz[i]);
-        ExpInPlace(softPart, count);
-        Log1pInPlace(softPart, count);
+        Log1pOfExpInPlace(softPart, count);
         for (std::size_t i = 0; i < count; ++i) {
             const double power = Alpha * lnz[i] > 0.0 ? PowerAbove : PowerBelow;
             lnf[i] = LnC + power * lnz[i] - KPlusOne * softPart[i];

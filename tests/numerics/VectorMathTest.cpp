@@ -1,7 +1,10 @@
 // The array forms of the logarithm and exponential functions against 40-digit references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -45,6 +48,30 @@ TEST(VectorMath, MatchesReferencesAtEveryArrayLength)
                 if (length == 0)
                     break;
             }
+        }
+    }
+}
+
+// The one-pass form gives the bits of the two passes, whichever way the array's length splits into
+// vectors, and over the whole range where the exponential is finite or runs out.
+TEST(VectorMath, Log1pOfExpIsExpThenLog1pBitForBit)
+{
+    std::vector<double> arguments;
+    for (double v = -760.0; v <= 720.0; v += 0.37)
+        arguments.push_back(v);
+    arguments.insert(arguments.end(), {0.0, -0.0, 1e-300, -1e-300, 36.7, -36.7, 709.7, -745.1});
+    for (std::size_t length : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 17u, static_cast<unsigned>(arguments.size())}) {
+        for (std::size_t start = 0; start + length <= arguments.size(); start += std::max<std::size_t>(length, 1) * 13) {
+            std::vector<double> fused(arguments.begin() + start, arguments.begin() + start + length);
+            std::vector<double> inTurn = fused;
+            Log1pOfExpInPlace(fused.data(), fused.size());
+            ExpInPlace(inTurn.data(), inTurn.size());
+            Log1pInPlace(inTurn.data(), inTurn.size());
+            for (std::size_t i = 0; i < length; ++i)
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(fused[i]), std::bit_cast<std::uint64_t>(inTurn[i]))
+                    << "v=" << arguments[start + i] << " length " << length;
+            if (length == 0)
+                break;
         }
     }
 }
