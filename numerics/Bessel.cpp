@@ -3,8 +3,10 @@
 #include "numerics/NumError.h"
 #include "numerics/SafeMath.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -26,14 +28,45 @@ constexpr double SplitExponent = 40.0;
 // A term below this fraction of the running sum no longer changes it.
 constexpr double SeriesTolerance = DBL_EPSILON / 4.0;
 
+// Terms of the two series held in tables: below AsymptoticFrom the power series ends by its 39th
+// term and the asymptotic one from there on by its 18th, so each table's last entry, which makes
+// its term 0, is never reached but bounds the loops. The entries are whole numbers formed exactly,
+// so the sums have the bits of forming them term by term; the tables spare each term two
+// conversions and a product.
+constexpr int SeriesTerms = 64;
+using TSeriesTable = std::array<std::array<double, SeriesTerms>, 2>;
+
+// k·(k + order), the power series' denominators; infinite at the end.
+constexpr TSeriesTable PowerDenominators = [] {
+    TSeriesTable table{};
+    for (int order = 0; order < 2; ++order) {
+        for (int k = 1; k < SeriesTerms - 1; ++k)
+            table[order][k] = static_cast<double>(k) * (k + order);
+        table[order][SeriesTerms - 1] = std::numeric_limits<double>::infinity();
+    }
+    return table;
+}();
+
+// (2k - 1)² - 4·order², the asymptotic series' numerators; 0 at the end.
+constexpr TSeriesTable AsymptoticNumerators = [] {
+    TSeriesTable table{};
+    for (int order = 0; order < 2; ++order)
+        for (int k = 1; k < SeriesTerms - 1; ++k) {
+            const double odd = 2.0 * k - 1.0;
+            table[order][k] = odd * odd - 4.0 * order * order;
+        }
+    return table;
+}();
+
 // Sum over k of (x²/4)^k / (k!·(k + order)!), so that I_order(x) = (x/2)^order times the sum.
 double PowerSeries(double x, int order)
 {
     const double q = x * x / 4.0;
+    const std::array<double, SeriesTerms>& denominators = PowerDenominators[order];
     double term = 1.0;
     double sum = 1.0;
     for (int k = 1; term > SeriesTolerance * sum; ++k) {
-        term *= q / (static_cast<double>(k) * (k + order));
+        term *= q / denominators[k];
         sum += term;
     }
     return sum;
@@ -43,12 +76,11 @@ double PowerSeries(double x, int order)
 // one times ((2k - 1)² - 4·order²) / (8·k·x).
 double AsymptoticSeries(double x, int order)
 {
-    const double mu = 4.0 * order * order;
+    const std::array<double, SeriesTerms>& numerators = AsymptoticNumerators[order];
     double term = 1.0;
     double sum = 1.0;
     for (int k = 1; std::fabs(term) > SeriesTolerance * sum; ++k) {
-        const double odd = 2.0 * k - 1.0;
-        term *= (odd * odd - mu) / (8.0 * k * x);
+        term *= numerators[k] / (8.0 * k * x);
         sum += term;
     }
     return sum;
