@@ -62,6 +62,35 @@ void RequireSampleInFittedSupport(TDistBase& dist, const TData& sample);
 // The whole number a probability function evaluates at: floor(x); neError for x not finite.
 double WholePart(double x);
 
+// A count's search doubles up to here: beyond it the negative binomial and the binomial are the
+// Poisson's to every digit a likelihood of counts keeps.
+inline constexpr double LargestSearchedCount = 0x1p40;
+
+// The first whole count n from `from` (at least 1) at which rises(n), whether the count n + 1 has
+// a higher profile likelihood than n, no longer holds: for a profile with a single maximum over
+// the counts from `from` up, the best of them. Bracketed by doubling (up to LargestSearchedCount),
+// found by halving.
+template <class TRises>
+double FirstCountNotRising(double from, const TRises& rises)
+{
+    double below = from - 1.0;
+    double at = from;
+    while (rises(at) && at < LargestSearchedCount) {
+        below = at;
+        at *= 2.0;
+    }
+    // rises(below) holds (or below lies before `from`) and rises(at) does not: the first count
+    // that does not rise lies in (below, at].
+    while (at - below > 1.0) {
+        const double middle = std::floor(below + (at - below) / 2.0);
+        if (rises(middle))
+            below = middle;
+        else
+            at = middle;
+    }
+    return at;
+}
+
 // A Windows colour value (blue in the high byte, red in the low byte).
 constexpr int RgbColor(int r, int g, int b)
 {

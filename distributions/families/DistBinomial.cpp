@@ -145,9 +145,42 @@ void TDistBinomial::Estimate(TData& sample)
         P = FiniteOrFail(mean / N);
     } else {
         P = FiniteOrFail(1.0 - sample.GetStat(scVar) / mean);
-        N = std::trunc(FiniteOrFail(mean / P));
+        N = std::trunc(mean / P);
+        const bool holdsSample = P > 0.0 && N >= sample.GetStat(scMax);
+        if (holdsSample || !TakeBestCountFromLargest(sample, mean))
+            FiniteOrFail(N);
     }
     RequireSampleInFittedSupport(*this, sample);
+}
+
+double TDistBinomial::ProfileNegLogLik(const TData& sample, double n, double mean)
+{
+    N = n;
+    P = mean / n;
+    ParamsChanged();
+    const double value = NegLogLik(sample);
+    if (std::isnan(value))
+        throw neError;
+    return value;
+}
+
+bool TDistBinomial::TakeBestCountFromLargest(const TData& sample, double mean)
+{
+    // With a sampling variance the moment count often falls below the largest value, which every
+    // member that holds the sample reaches. For a count n the likelihood's p is mean/n, and over n
+    // that profile has a single maximum wherever the values' mean square deviation (their own
+    // total as divisor) is below the mean; elsewhere it rises without end towards the Poisson
+    // distribution, no member is best, and the moments stand (and fail).
+    const double values = static_cast<double>(sample.Values.size());
+    const double variance = sample.GetStat(scVar);
+    const double meanSquareDeviation = sample.Weighting == wtWeighted ? variance : variance * (values - 1.0) / values;
+    if (!(meanSquareDeviation < mean))
+        return false;
+    const double best = FirstCountNotRising(sample.GetStat(scMax), [&](double n) {
+        return ProfileNegLogLik(sample, n + 1.0, mean) < ProfileNegLogLik(sample, n, mean);
+    });
+    ProfileNegLogLik(sample, best, mean);
+    return true;
 }
 
 void TDistBinomial::GetGraphRange(double& lo, double& hi) const

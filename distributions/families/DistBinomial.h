@@ -31,6 +31,12 @@ protected:
     double LogDensity(double x) const override;
 
 private:
+    // The best whole count from the largest value up, each with its likelihood's p, mean/n, where
+    // the moment count leaves that value out and the likelihood has a maximum over the count;
+    // answers whether it had one.
+    bool TakeBestCountFromLargest(const TData& sample, double mean);
+    // The negative log-likelihood of the count n with its likelihood's p, mean/n.
+    double ProfileNegLogLik(const TData& sample, double n, double mean);
     // ln of the probability at the whole number k of the support.
     double LnProbability(double k) const;
 };

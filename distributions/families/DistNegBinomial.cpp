@@ -26,9 +26,6 @@ constexpr double NormalShapeMode = 25.0;
 constexpr double GraphLowerSpread = 3.0;
 constexpr double GraphUpperSpread = 4.0;
 constexpr double GraphShare = 0.99;
-// The count's search doubles up to here: beyond it the family is the Poisson's to every digit a
-// likelihood of counts keeps.
-constexpr double LargestSearchedCount = 0x1p40;
 
 }  // namespace
 
@@ -177,28 +174,11 @@ void TDistNegBinomial::TakeBestCountFromOne(const TData& sample, double mean)
 {
     // A variance above the mean plus its square (counts of parasites, claims) puts the moment count
     // below 1, which no member has. For a count n the likelihood's p is n/(n + mean), and over n
-    // that profile rises to a single maximum where the variance exceeds the mean: the best whole
-    // count is the first n from 1 at which n + 1 scores no better, bracketed by doubling and found
-    // by halving.
-    const auto rises = [&](double n) {
+    // that profile rises to a single maximum where the variance exceeds the mean.
+    const double best = FirstCountNotRising(1.0, [&](double n) {
         return ProfileNegLogLik(sample, n + 1.0, mean) < ProfileNegLogLik(sample, n, mean);
-    };
-    double below = 0.0;
-    double at = 1.0;
-    while (rises(at) && at < LargestSearchedCount) {
-        below = at;
-        at *= 2.0;
-    }
-    // rises(below) holds (or below is 0) and rises(at) does not: the first count that does not
-    // rise lies in (below, at].
-    while (at - below > 1.0) {
-        const double middle = std::floor(below + (at - below) / 2.0);
-        if (rises(middle))
-            below = middle;
-        else
-            at = middle;
-    }
-    ProfileNegLogLik(sample, at, mean);
+    });
+    ProfileNegLogLik(sample, best, mean);
 }
 
 void TDistNegBinomial::GetGraphRange(double& lo, double& hi) const

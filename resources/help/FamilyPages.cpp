@@ -373,7 +373,12 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"binomial", "k = 0, 1, &hellip;, n",
      "<p>P(X = k) = C(n, k) p<sup>k</sup> (1&minus;p)<sup>n&minus;k</sup></p>",
      "<p>Method of moments: p = 1 &minus; variance/mean and n = mean/p, cut to a whole number. With n fixed, "
-     "p = mean/n. The fit fails when a sample value lies above n.</p>"},
+     "p = mean/n. The fit fails when a sample value lies above n.</p>"
+     "<p>With n free, the sampling variance often puts that n below the largest value, which no member "
+     "with that n can give. The fit is then the best whole n from the largest value up, each with its "
+     "maximum-likelihood p = mean/n: the highest log-likelihood over n (it rises to a single maximum "
+     "there). A variance at or above the mean leaves no fit: the likelihood grows without end towards "
+     "the Poisson distribution.</p>"},
     {"d_uniform", "k = a, a+1, &hellip;, b",
      "<p>P(X = k) = 1/(b&minus;a+1)</p><p>F(k) = (k&minus;a+1)/(b&minus;a+1)</p>",
      "<p>Method of moments: with h = (&radic;(12&middot;variance + 1) &minus; 1)/2, a and b are mean &minus; h and "

@@ -347,22 +347,26 @@ TEST(DiscreteFamilies, QuantileSearchEndsBeyondTheExactWholeNumbers)
     EXPECT_THROW(binomial->Inv(0.75), TNumError);
 }
 
-// Overdispersed counts whose moments put the count below 1 (a variance above the mean plus its
-// square): the best whole count from 1 up, p = n/(n + mean), with scipy's log-likelihood there
-// (make_edge_member_fits.py; the third sample's best count is 3).
-TEST(DiscreteFamilies, NegativeBinomialTakesTheBestWholeCountWhereTheMomentsGiveLessThanOne)
+// Counts whose moments give no member that holds them, with scipy's best member from the edge up
+// (make_edge_member_fits.py): the negative binomial where the variance exceeds the mean plus its
+// square (the moment count below 1; the best whole count from 1 up, p = n/(n + mean); the third
+// sample's best count is 3), the binomial where the moment count falls below the largest count
+// (the best whole count from the largest up, p = mean/n: once above the largest, once the largest).
+TEST(DiscreteFamilies, CountFamiliesTakeTheBestWholeCountWhereTheMomentsHoldNoMember)
 {
     constexpr double Relative = 1e-12;
     const FixtureTable table = LoadFixture("edge_member_fits.csv");
+    const std::map<double, const char*> families = {{0.0, "NegBinomial"}, {3.0, "Binomial"}};
     int rows = 0;
     for (const std::vector<double>& row : table.rows) {
-        if (row[table.Column("family")] != 0.0)
+        const auto family = families.find(row[table.Column("family")]);
+        if (family == families.end())
             continue;
         ++rows;
         SCOPED_TRACE(RowText(row));
         const std::vector<double> values = EdgeMemberValues(row[table.Column("sample")]);
         TData sample = PreparedSample(values, dtDiscrete);
-        auto dist = CreateDistByCode("NegBinomial");
+        auto dist = CreateDistByCode(family->second);
         dist->Fit(sample);
         ASSERT_TRUE(dist->FitOk);
         EXPECT_EQ(*dist->Params[0].Value, row[table.Column("p0")]);
@@ -372,5 +376,12 @@ TEST(DiscreteFamilies, NegativeBinomialTakesTheBestWholeCountWhereTheMomentsGive
         const double n = static_cast<double>(values.size());
         EXPECT_NEAR(-n * dist->NegLogLik(sample), logLik, Relative * std::fabs(logLik));
     }
-    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(rows, 5);
+
+    // A variance above the mean: the binomial's likelihood rises towards the Poisson's without end,
+    // no member is best, and the moments (p below 0) leave no fit.
+    TData overdispersed = PreparedSample(EdgeMemberValues(10), dtDiscrete);
+    auto binomial = CreateDistByCode("Binomial");
+    binomial->Fit(overdispersed);
+    EXPECT_FALSE(binomial->FitOk);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -286,18 +287,19 @@ TEST(GammaRelated, Pearson6RunningOutToItsGammaLimitScoresAsTheGamma)
 TEST(GammaRelated, MembersAtTheEdgeHoldSamplesTheMomentsLeave)
 {
     constexpr double Relative = 1e-12;
-    const char* const codes[] = {"NegBinomial", "Nakagami", "LogGamma"};
+    // The table's continuous families (its counts are the discrete families' test's).
+    const std::map<int, const char*> codes = {{1, "Nakagami"}, {2, "LogGamma"}};
     const FixtureTable table = LoadFixture("edge_member_fits.csv");
     int rows = 0;
     for (const std::vector<double>& row : table.rows) {
-        const int family = static_cast<int>(row[table.Column("family")]);
-        if (family == 0)
+        const auto code = codes.find(static_cast<int>(row[table.Column("family")]));
+        if (code == codes.end())
             continue;
         ++rows;
-        SCOPED_TRACE(std::string(codes[family]) + " sample " + std::to_string(row[table.Column("sample")]));
+        SCOPED_TRACE(std::string(code->second) + " sample " + std::to_string(row[table.Column("sample")]));
         const std::vector<double> values = EdgeMemberValues(row[table.Column("sample")]);
         TData sample = PreparedSample(values, dtContinuous);
-        auto dist = CreateDistByCode(codes[family]);
+        auto dist = CreateDistByCode(code->second);
         dist->Fit(sample);
         ASSERT_TRUE(dist->FitOk);
         EXPECT_EQ(*dist->Params[0].Value, row[table.Column("p0")]);
