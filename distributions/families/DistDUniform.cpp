@@ -85,5 +85,14 @@ void TDistDUniform::Estimate(TData& sample)
     const double h = (SafeSqrt(12.0 * sample.GetStat(scVar) + 1.0) - 1.0) / 2.0;
     Lower = RoundHalfUp(mean - h);
     Upper = RoundHalfUp(mean + h);
+    // The moments' ends often leave out the smallest or largest value (a sample's variance falls
+    // short of its ends' at random), though every member whose ends reach past the sample holds
+    // it. The fit is then the best of those, the narrowest: the sample's own extremes.
+    const double smallest = sample.GetStat(scMin);
+    const double largest = sample.GetStat(scMax);
+    if (!(Lower <= smallest && Upper >= largest)) {
+        Lower = std::floor(smallest);
+        Upper = std::ceil(largest);
+    }
     RequireSampleInFittedSupport(*this, sample);
 }

@@ -382,7 +382,9 @@ const std::vector<TFamilyText> FamilyTexts = {
     {"d_uniform", "k = a, a+1, &hellip;, b",
      "<p>P(X = k) = 1/(b&minus;a+1)</p><p>F(k) = (k&minus;a+1)/(b&minus;a+1)</p>",
      "<p>Method of moments: with h = (&radic;(12&middot;variance + 1) &minus; 1)/2, a and b are mean &minus; h and "
-     "mean + h rounded to whole numbers. The fit fails when the sample leaves [a, b].</p>"},
+     "mean + h rounded to whole numbers. Where the sample leaves [a, b] (a sample&rsquo;s variance often "
+     "falls short of its ends&rsquo;), a and b are the smallest and largest values: the narrowest ends "
+     "that hold the sample, which have the highest likelihood.</p>"},
     {"hypergeom", "max(0, n+m&minus;N) &le; k &le; min(n, m)",
      "<p>P(X = k) = C(m, k) C(N&minus;m, n&minus;k) / C(N, n): the number of tagged items in a sample of n "
      "drawn without replacement from N items of which m are tagged.</p>",

@@ -252,9 +252,6 @@ TEST_F(DistProxyTest, DiscreteNoFitTextNamesTheBoundOfTheFailedFit)
         {"Bernoulli", {free}, {-1, 0, 1, 1}, "No fit  (data min < 0)"},
         {"Binomial", {5, free}, {-1, 2, 3}, "No fit  (data min < 0)"},
         {"Binomial", {5, free}, {1, 2, 7}, "No fit  (data max > 5)"},
-        // The moments put the fitted ends at -2 and 6, and at -5 and 5.
-        {"DUniform", {free, free}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 10}, "No fit  (data max > 6)"},
-        {"DUniform", {free, free}, {-10, 1, 1, 1, 1, 1, 1, 1, 1, 1}, "No fit  (data min < -5)"},
         {"Geometric", {free}, {-2, 0, 1, 3}, "No fit  (data min < 0)"},
         // A population of 99 from the mean 9.5 puts the lower end at 10 + 95 - 99.
         {"Hypergeom", {10, 95, free}, {5, 10, 10, 10, 10, 10, 10, 10, 10, 10}, "No fit  (data min < 6)"},

@@ -347,6 +347,30 @@ TEST(DiscreteFamilies, QuantileSearchEndsBeyondTheExactWholeNumbers)
     EXPECT_THROW(binomial->Inv(0.75), TNumError);
 }
 
+// Where the moments' ends leave out the largest or smallest value (at -2 and 6, and at -5 and 5,
+// here), the discrete uniform's ends are the sample's extremes: the narrowest, most likely ends that
+// hold it. Ends that hold the sample stay the moments'.
+TEST(DiscreteFamilies, DiscreteUniformEndsReachTheSampleWhereTheMomentsLeaveOutAValue)
+{
+    const struct {
+        std::vector<double> Values;
+        double Lower;
+        double Upper;
+    } cases[] = {
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1, 10}, 1, 10},
+        {{-10, 1, 1, 1, 1, 1, 1, 1, 1, 1}, -10, 1},
+        {{3, 3, 3, 3, 7, 7, 7, 7}, 2, 8},
+    };
+    for (const auto& c : cases) {
+        TData sample = PreparedSample(c.Values, dtDiscrete);
+        auto uniform = CreateDistByCode("DUniform");
+        uniform->Fit(sample);
+        ASSERT_TRUE(uniform->FitOk) << c.Values.front();
+        EXPECT_EQ(*uniform->Params[0].Value, c.Lower);
+        EXPECT_EQ(*uniform->Params[1].Value, c.Upper);
+    }
+}
+
 // Counts whose moments give no member that holds them, with scipy's best member from the edge up
 // (make_edge_member_fits.py): the negative binomial where the variance exceeds the mean plus its
 // square (the moment count below 1; the best whole count from 1 up, p = n/(n + mean); the third
