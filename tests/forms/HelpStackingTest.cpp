@@ -52,12 +52,18 @@ protected:
         // would be covered by it as the manager raises the window it activates.
         if (!QTest::qWaitFor([&] { return Framed(modal) && modal.isActiveWindow(); }, ManagerTimeoutMs))
             return false;
+        // The manager places the modal window (centred on its owner) in its own time, on a busy
+        // machine after activating it: the help is set over it once it stays where it is.
+        SettledPlace(modal);
         if (!ShowHtmlHelp(Folder.Path.string(), "/html/index.html"))
             return false;
         QWidget* help = Shell.HelpView()->window();
         help->setGeometry(modal.geometry().translated(40, 40));
-        const QPoint overlap = modal.geometry().center() + QPoint(20, 20);
-        const auto helpOnTop = [&] { return QGuiApplication::topLevelAt(overlap) == help->windowHandle(); };
+        // Taken where the two overlap at the time, should either still move.
+        const auto helpOnTop = [&] {
+            const QRect overlap = help->geometry().intersected(modal.geometry());
+            return !overlap.isEmpty() && QGuiApplication::topLevelAt(overlap.center()) == help->windowHandle();
+        };
         // The manager may raise the modal window over the help while it answers the activations;
         // the help must come out on top once it has answered them.
         QTest::qWait(800);
