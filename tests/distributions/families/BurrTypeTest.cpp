@@ -59,6 +59,28 @@ TData ScaledSample(const FixtureTable& table, double scale)
     return PreparedSample(values);
 }
 
+// Fits family `id` (its location held at 0 where locationFixed) to the fixture's values in their
+// own units, times 1e-6 and times 2^20; each fit's log-likelihood, mapped back, reaches the
+// supremum to within `below` and not past it, and `check` looks at the fitted distribution.
+template <class TCheck>
+void ExpectSupremumInEveryUnit(const FixtureTable& table, double supremum, int id, bool locationFixed, double below,
+                               const TCheck& check)
+{
+    for (const double scale : {1.0, 1e-6, 0x1p20}) {
+        TData sample = ScaledSample(table, scale);
+        auto dist = CreateDistById(id);
+        dist->SetParamFixed(dist->ParamCount - 1, locationFixed);
+        dist->Fit(sample);
+        SCOPED_TRACE("scaled by " + std::to_string(scale));
+        ASSERT_TRUE(dist->FitOk);
+        const double expected = supremum - static_cast<double>(sample.Values.size()) * std::log(scale);
+        const double logLik = -Nll(*dist, sample);
+        EXPECT_LE(logLik, expected + 1e-12 * std::fabs(expected));
+        EXPECT_GT(logLik, expected - below);
+        check(*dist, sample);
+    }
+}
+
 TEST(BurrTypeFamilies, DensityDistributionSurvivalAndQuantile)
 {
     const FixtureTable table = LoadFixture("burr_type_functions.csv");
@@ -294,20 +316,11 @@ TEST(BurrTypeFamilies, FixedLocationFitReachesTheParetoLimit)
 {
     const FixtureTable table = LoadFixture("burr_pareto_limit.csv");
     const double supremum = table.rows[0][table.Column("loglik")];
-    for (const double scale : {1.0, 1e-6, 0x1p20}) {
-        TData sample = ScaledSample(table, scale);
-        auto burr = CreateDistById(BurrId);
-        burr->SetParamFixed(3, true);
-        burr->Fit(sample);
-        SCOPED_TRACE("scaled by " + std::to_string(scale));
-        ASSERT_TRUE(burr->FitOk);
-        EXPECT_EQ(burr->Lower, 0.0);
-        const double expected = supremum - static_cast<double>(sample.Values.size()) * std::log(scale);
-        const double logLik = -Nll(*burr, sample);
-        EXPECT_LE(logLik, expected + 1e-12 * std::fabs(expected));
-        EXPECT_GT(logLik, expected - 1e-9 * std::fabs(expected));
-        EXPECT_LT(*burr->Params[0].Value, 1e-6);
-    }
+    ExpectSupremumInEveryUnit(table, supremum, BurrId, true, 1e-9 * std::fabs(supremum),
+                              [](const TDistBase& burr, const TData&) {
+                                  EXPECT_EQ(burr.Lower, 0.0);
+                                  EXPECT_LT(*burr.Params[0].Value, 1e-6);
+                              });
 }
 
 // Far out on the Dagum's ridge towards the mirrored exponential (locations from -7e10 to -1.8e16
@@ -344,18 +357,9 @@ TEST(BurrTypeFamilies, FreeLocationFitNearsTheMirroredExponential)
 {
     const FixtureTable table = LoadFixture("dagum_left_tail_sample.csv");
     const double supremum = table.rows[0][table.Column("supremum")];
-    for (const double scale : {1.0, 1e-6, 0x1p20}) {
-        TData sample = ScaledSample(table, scale);
-        auto dagum = CreateDistById(DagumId);
-        dagum->Fit(sample);
-        SCOPED_TRACE("scaled by " + std::to_string(scale));
-        ASSERT_TRUE(dagum->FitOk);
-        const double expected = supremum - static_cast<double>(sample.Values.size()) * std::log(scale);
-        const double logLik = -Nll(*dagum, sample);
-        EXPECT_LE(logLik, expected + 1e-12 * std::fabs(expected));
-        EXPECT_GT(logLik, expected - 1e-4);
-        EXPECT_LT(dagum->Lower, sample.Min() - 1e3 * (sample.Max() - sample.Min()));
-    }
+    ExpectSupremumInEveryUnit(table, supremum, DagumId, false, 1e-4, [](const TDistBase& dagum, const TData& sample) {
+        EXPECT_LT(dagum.Lower, sample.Min() - 1e3 * (sample.Max() - sample.Min()));
+    });
 }
 
 TEST(BurrTypeFamilies, FailedRegressionsAndPenalties)
