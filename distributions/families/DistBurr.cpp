@@ -45,6 +45,12 @@ constexpr double ParetoLimitGap = 40.0;
 // near 0.1 and alpha in the tens lies on right-skewed samples; and far below it, on the ridge along
 // which alpha, the scale and the location's distance grow together.
 constexpr double StartRanges[] = {0.01, 0.1, 100.0};
+// Where the usual search ran off along the ridge on which k falls to 0 (below NearStartK) with
+// alpha k held, every start above can miss the inner basin just below the minimum, where the
+// location of a right-skewed sample can lie within a ten-thousandth of the range of it (the usual
+// search reaches it in most units, not in all): one more starts NearStartRanges below the minimum.
+constexpr double NearStartK = 1e-3;
+constexpr double NearStartRanges = 1e-4;
 // Above this many values those starts are searched on as many order statistics first.
 constexpr std::size_t StartScreeningSize = 100;
 // Log-likelihood units by which a start's end on those order statistics must beat the present
@@ -293,8 +299,8 @@ void TDistBurr::EstimateFreeLoc(TData& sample)
     TryBothBasins(sample);
 }
 
-// From the log-logistic's log moments with the location each of StartRanges below the minimum,
-// the shapes and scale are searched with the location held there, then all four. On a sample over
+// From the log-logistic's log moments with the location each of StartRanges (and NearStartRanges
+// where the usual search ran off towards k = 0) below the minimum, the shapes and scale are searched with the location held there, then all four. On a sample over
 // StartScreeningSize values each is searched on that many order statistics first, and on the whole
 // sample, from its end there, only where it beats the present parameters' own search on them by
 // more than ScreenedGain. The
@@ -310,7 +316,10 @@ void TDistBurr::TryStartsBelow(TData& sample)
     TData screen = screened ? sample.EvenOrderStatistics(StartScreeningSize) : TData();
     double presentOnScreen = NAN;
     const double range = sample.Max() - sample.Min();
-    for (const double ranges : StartRanges) {
+    std::vector<double> starts(std::begin(StartRanges), std::end(StartRanges));
+    if (present[ShapeKIndex] < NearStartK)
+        starts.insert(starts.begin(), NearStartRanges);
+    for (const double ranges : starts) {
         try {
             TData& searched = screened ? screen : sample;
             const double start[] = {1.0, Alpha, Beta, sample.Min() - ranges * range};

@@ -259,7 +259,8 @@ std::vector<double> NormalValues()
 // Two hundred quantiles of a Burr above a location of 3 (k 0.6, alpha 1.8, scale 1.5): a heavy
 // right tail on which the Pearson 6's search with a free location started from the unit scale,
 // hundreds of times the median of copies scaled by 2^-10 or 2^-14, which keep their units; the
-// Dagum's did too, and on the copy scaled by 2^10 ended at a lower maximum.
+// Dagum's did too, and on the copy scaled by 2^10 ended at a lower maximum. The Burr's own search
+// on the copy scaled by 1e3 ran off towards k = 0, and its further starts ended 2.2 units lower.
 std::vector<double> BurrQuantiles()
 {
     std::vector<double> x(200);
@@ -303,6 +304,7 @@ TEST(Units, SearchesReachTheSameMaximumOnCopies)
     constexpr int GenParetoId = 22;
     constexpr int LogLogisticId = 29;
     constexpr int FrechetId = 32;
+    constexpr int BurrId = 43;
     constexpr int DagumId = 44;
     constexpr int Pearson6Id = 55;
     const TCopyCase cases[] = {
@@ -313,6 +315,7 @@ TEST(Units, SearchesReachTheSameMaximumOnCopies)
         {"Pearson 6, 2^-14", Pearson6Id, BurrQuantiles, 0x1p-14, 0.0, 1e-9},
         {"Pearson 6, 1e-9", Pearson6Id, BurrQuantiles, 1e-9, 0.0, 1e-9},
         {"Dagum, 2^10", DagumId, BurrQuantiles, 0x1p10, 0.0, 1e-9},
+        {"Burr, 1e3", BurrId, BurrQuantiles, 1e3, 0.0, 1e-9},
         {"Weibull at 0, 2^4", WeibullId, NarrowFarValues, 0x1p4, 0.0, 1e-9, true},
         {"Weibull at 0, 1e-9", WeibullId, NarrowFarValues, 1e-9, 0.0, 1e-9, true},
         {"log-logistic at 0, 1e6", LogLogisticId, NarrowFarValues, 1e6, 0.0, 1e-9, true},
