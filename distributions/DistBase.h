@@ -197,11 +197,8 @@ public:
     // (SumNegLogDensity), computing what depends only on the parameters once per call.
     virtual double NegLogLik(const TData& sample) const;
     // The negative log-likelihood as the searches score their points (ScoreCurrent): NegLogLik,
-    // unless a family forms it exactly at a cost the searches need not pay. The families whose
-    // log-density multiplies ln(x - location) by a shape take the distances as rounded here: the
-    // rounding moves the sum by about the shape times 1e-16 per value, which only a search that
-    // runs out along the ridge towards the location-scale limit meets, and there the ridge sets
-    // where it ends; NegLogLik, the figure at the fitted parameters, takes them exactly.
+    // unless a family forms it exactly at a cost the searches need not pay, as the families
+    // bounded below by a location take the distances from it (TLocatedFamily).
     virtual double SearchNegLogLik(const TData& sample) const;
     // ln Pdf(x) from LogDensity, or NaN where the density is zero, infinite or cannot be
     // evaluated; the log-densities of the families fall back on it at the edges of their support.

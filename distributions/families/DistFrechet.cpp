@@ -94,7 +94,7 @@ double TDistFrechet::LogDensity(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return TDistBase::LogDensity(x);
-    const double lnRatio = Alpha > ExactDistanceShape ? -LnExactDistanceRatio(x, Lower, Beta) : LnRatio(Beta, xp);
+    const double lnRatio = TakesExactDistances() ? -LnExactDistanceRatio(x, Lower, Beta) : LnRatio(Beta, xp);
     // Near the location (beta/x)^alpha overflows and drives the density to 0, while
     // (alpha + 1) ln(beta/x) may overflow too: the two infinities would cancel to NaN.
     const double power = std::exp(Alpha * lnRatio);
@@ -189,16 +189,6 @@ void TDistFrechet::TryGumbelLimit(const TData& sample)
 double TDistFrechet::Penalty(const TData& sample) const
 {
     return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + AboveTerm(Lower, sample.GetStat(scMin))) * NumBig;
-}
-
-double TDistFrechet::NegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, Alpha > ExactDistanceShape);
-}
-
-double TDistFrechet::SearchNegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, false);
 }
 
 // ln f = ln(alpha/beta) + (alpha + 1)·ln r − r^alpha with r = beta/x'; r^alpha overflowing makes
