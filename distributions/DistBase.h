@@ -243,6 +243,10 @@ public:
     // failure while the starting simplex is evaluated reaches the caller, and neError when the
     // search finds no admissible point.
     void FitMLESubset(const TData& sample, const double* steps, const int* indexes, int count);
+    // Whether a search would admit the current parameters: they pass the family's check (and
+    // ParamsChanged has run for them) and no penalty term is positive (Admits), false where that
+    // cannot be evaluated.
+    bool SearchAdmits(const TData& sample);
     // Negative log-likelihood of the current parameters, +infinity where a search would not
     // admit them.
     double ScoreCurrent(const TData& sample);
@@ -271,6 +275,14 @@ protected:
     void AddParam(const TDistParamDef& def, double& value, bool mayBeFixed = false);
 
 private:
+    // SearchAdmits, which may throw a TNumError; inline, as ScoreCurrent asks it before every score.
+    bool Admits(const TData& sample)
+    {
+        if (!ParamsValid())
+            return false;
+        ParamsChanged();
+        return !(Penalty(sample) > 0.0);
+    }
     // Carries the parameters of an estimate in the frame x' = (x - origin) / unit back to the
     // data's units (roles: UnitRolesOf), the fixed ones to their given values; an end that lay
     // beside or on the framed sample's extreme keeps that place at the sample's.

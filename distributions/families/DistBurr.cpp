@@ -304,14 +304,14 @@ void TDistBurr::EstimateFreeLoc(TData& sample)
 // StartScreeningSize values each is searched on that many order statistics first, and on the whole
 // sample, from its end there, only where it beats the present parameters' own search on them by
 // more than ScreenedGain. The
-// ends are compared by the log-likelihood with the distances from the location taken exactly: far
+// ends are compared by TakeIfBetterExactly, with the distances from the location taken exactly: far
 // out on a ridge the rounded distances of the searches can score a lower point higher.
 void TDistBurr::TryStartsBelow(TData& sample)
 {
     std::vector<double> present(ParamCount);
     Params.ReadValues(present.data());
     std::vector<double> best = present;
-    double bestNegLogLik = NegLogLik(sample);
+    double bestFigure = ExactFigure(*this, sample);
     const bool screened = sample.Weighting == wtPlain && sample.Values.size() > StartScreeningSize;
     TData screen = screened ? sample.EvenOrderStatistics(StartScreeningSize) : TData();
     double presentOnScreen = NAN;
@@ -340,12 +340,10 @@ void TDistBurr::TryStartsBelow(TData& sample)
                     continue;
                 SearchAll(sample);
             }
-            const double nll = NegLogLik(sample);
-            if (nll < bestNegLogLik && ScoreCurrent(sample) < INFINITY && std::isfinite(Pdf(sample.Min())) &&
-                std::isfinite(Pdf(sample.Max()))) {
-                Params.ReadValues(best.data());
-                bestNegLogLik = nll;
-            }
+            std::vector<double> found(ParamCount);
+            Params.ReadValues(found.data());
+            if (SetParams(best.data()) && TakeIfBetterExactly(*this, sample, found.data(), bestFigure))
+                best = found;
         } catch (TNumError) {
         }
     }

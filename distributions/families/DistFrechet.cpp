@@ -12,6 +12,7 @@
 #include "numerics/families/ExtremeValue.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/PowerLaw.h"
+#include "distributions/families/LimitStart.h"
 #include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
@@ -173,17 +174,9 @@ void TDistFrechet::TryGumbelLimit(const TData& sample)
         return;
     const double beta = LimitShape * limit.Sigma;
     const double values[] = {LimitShape, beta, limit.Mu - beta};
-    const double present[] = {Alpha, Beta, Lower};
     // Compared on the exact sums: the rounded ones the searches take differ along the ridge by
     // more than the points do.
-    const double presentNegLogLik = NegLogLik(sample);
-    try {
-        if (SetParams(values) && !(Penalty(sample) > 0.0) && NegLogLik(sample) < presentNegLogLik &&
-            std::isfinite(Pdf(sample.Min())) && std::isfinite(Pdf(sample.Max())))
-            return;
-    } catch (const TNumError&) {
-    }
-    SetParams(present);
+    TakeIfBetterExactly(*this, sample, values);
 }
 
 double TDistFrechet::Penalty(const TData& sample) const
