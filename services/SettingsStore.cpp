@@ -125,36 +125,45 @@ bool AppendSized(std::string& out, std::string_view bytes)
     return true;
 }
 
-// The whole content of a regular file; nullopt on any failure, with errno telling why.
-std::optional<std::string> ReadWholeFile(const std::string& fileName)
+enum class TFileRead {
+    Read,
+    Missing,
+    TooLarge,
+    Unreadable,  // not a regular file, or reading it failed
+};
+
+// The whole content of the settings file, read in one pass. Opening does not wait: a named pipe
+// without a writer is refused at once, as is every file that is not a regular one.
+TFileRead ReadSettingsFile(const std::string& fileName, std::string& bytes)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
-    std::optional<std::string> content;
+        return errno == ENOENT ? TFileRead::Missing : TFileRead::Unreadable;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode))
-        errno = EISDIR;
-    else if (S_ISREG(info.st_mode)) {
-        content.emplace();
-        char chunk[4096];
-        for (;;) {
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    TFileRead result = TFileRead::Read;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        result = TFileRead::Unreadable;
+    else if (static_cast<std::uintmax_t>(info.st_size) > SettingsFileSizeLimit)
+        result = TFileRead::TooLarge;
+    else {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
-                content.reset();
+                result = TFileRead::Unreadable;
                 break;
             }
             if (got == 0)
                 break;
-            content->append(chunk, static_cast<std::size_t>(got));
+            done += static_cast<std::size_t>(got);
         }
+        bytes.resize(done);
     }
-    const int readErrno = errno;
     ::close(fd);
-    errno = readErrno;
-    return content;
+    return result;
 }
 
 TSettingsStore* CurrentStore = nullptr;
@@ -224,14 +233,19 @@ TSettingsLoad TFileSettingsStore::Load(TSettingsData& data) const
 {
     if (FileName.empty())
         return TSettingsLoad::Failed;
-    const auto bytes = ReadWholeFile(FileName);
-    if (!bytes) {
-        if (errno != ENOENT)
-            return TSettingsLoad::Failed;
+    std::string bytes;
+    switch (ReadSettingsFile(FileName, bytes)) {
+    case TFileRead::Missing:
         data.clear();
         return TSettingsLoad::Loaded;
+    case TFileRead::TooLarge:
+        return TSettingsLoad::Corrupt;
+    case TFileRead::Unreadable:
+        return TSettingsLoad::Failed;
+    case TFileRead::Read:
+        break;
     }
-    auto decoded = DecodeSettings(*bytes);
+    auto decoded = DecodeSettings(bytes);
     if (!decoded)
         return TSettingsLoad::Corrupt;
     data = std::move(*decoded);
@@ -242,6 +256,10 @@ bool TFileSettingsStore::Save(const TSettingsData& data)
 {
     if (FileName.empty())
         return false;
+    // What could not be read back is not written: it would be taken for a corrupt file and lost.
+    const auto bytes = EncodeSettings(data);
+    if (!bytes || bytes->size() > SettingsFileSizeLimit)
+        return false;
     const auto folder = std::filesystem::path(FileName).parent_path();
     if (!folder.empty()) {
         std::error_code error;
@@ -249,8 +267,7 @@ bool TFileSettingsStore::Save(const TSettingsData& data)
         if (error)
             return false;
     }
-    const auto bytes = EncodeSettings(data);
-    return bytes && WriteFileReplacing(FileName, *bytes);
+    return WriteFileReplacing(FileName, *bytes);
 }
 
 std::optional<std::string> EncodeSettings(const TSettingsData& data)
