@@ -116,8 +116,8 @@ void CheckFixedBounds(TDistBase& dist, const TData& sample)
 
 // The free location of a family of support kind 5: the whole number at or below the sample
 // minimum, a round origin for the family's positions. Where a value on the location need not have
-// a finite positive density, it is the whole number below the minimum, so that a whole minimum
-// stays inside the support.
+// a finite positive density, it is the largest whole number below the minimum (one less than a
+// whole minimum), so that no value lies on it.
 double FreeWholeLocation(const TDistBase& dist, double minimum)
 {
     return std::floor(dist.HoldsValueOnLocation() ? minimum : std::nextafter(minimum, -HUGE_VAL));
