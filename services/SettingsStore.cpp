@@ -1,13 +1,8 @@
 #include "services/SettingsStore.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "services/FileUtils.h"
 #include "services/TextUtils.h"
@@ -125,47 +120,6 @@ bool AppendSized(std::string& out, std::string_view bytes)
     return true;
 }
 
-enum class TFileRead {
-    Read,
-    Missing,
-    TooLarge,
-    Unreadable,  // not a regular file, or reading it failed
-};
-
-// The whole content of the settings file, read in one pass. Opening does not wait: a named pipe
-// without a writer is refused at once, as is every file that is not a regular one.
-TFileRead ReadSettingsFile(const std::string& fileName, std::string& bytes)
-{
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? TFileRead::Missing : TFileRead::Unreadable;
-    struct stat info {};
-    TFileRead result = TFileRead::Read;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        result = TFileRead::Unreadable;
-    else if (static_cast<std::uintmax_t>(info.st_size) > SettingsFileSizeLimit)
-        result = TFileRead::TooLarge;
-    else {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                result = TFileRead::Unreadable;
-                break;
-            }
-            if (got == 0)
-                break;
-            done += static_cast<std::size_t>(got);
-        }
-        bytes.resize(done);
-    }
-    ::close(fd);
-    return result;
-}
-
 TSettingsStore* CurrentStore = nullptr;
 
 }  // namespace
@@ -234,15 +188,16 @@ TSettingsLoad TFileSettingsStore::Load(TSettingsData& data) const
     if (FileName.empty())
         return TSettingsLoad::Failed;
     std::string bytes;
-    switch (ReadSettingsFile(FileName, bytes)) {
-    case TFileRead::Missing:
+    switch (ReadRegularFile(FileName, SettingsFileSizeLimit, bytes)) {
+    case TWholeFileRead::Missing:
         data.clear();
         return TSettingsLoad::Loaded;
-    case TFileRead::TooLarge:
+    case TWholeFileRead::TooLarge:
         return TSettingsLoad::Corrupt;
-    case TFileRead::Unreadable:
+    case TWholeFileRead::CannotOpen:
+    case TWholeFileRead::Failed:
         return TSettingsLoad::Failed;
-    case TFileRead::Read:
+    case TWholeFileRead::Read:
         break;
     }
     auto decoded = DecodeSettings(bytes);

@@ -206,8 +206,9 @@ TEST(FitTags, NoFitReasonsReadBackAsTheFitGaveThem)
                 dist->Distribution().SetParamFixed(static_cast<int>(i), !std::isnan(fixed[i]));
                 fixed[i] = std::isnan(fixed[i]) ? 0.0 : fixed[i];
             }
-            if (!fixed.empty())
+            if (!fixed.empty()) {
                 ASSERT_EQ(dist->Distribution().SetFixedParams(fixed.data()), 0);
+            }
         }
         saved.FitAllDistributions(nullptr, nullptr);
         ASSERT_FALSE(saved.Dists[0]->Fitted());

@@ -88,12 +88,7 @@ double ReferenceCdf()
 [[noreturn]] void FitWithSavedOptions(const char* platform, bool initialise)
 {
     SaveThreeDigits();
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    if (platform != nullptr)
-        setenv("QT_QPA_PLATFORM", platform, 1);
-    else
-        unsetenv("QT_QPA_PLATFORM");
+    UseOnlyPlatform(platform);
     std::string line;
     {
         TDllLibrary library;
@@ -126,12 +121,7 @@ TFirstDraw DrawInFreshProcess(const char* platform)
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(pipe[0]);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        if (platform != nullptr)
-            setenv("QT_QPA_PLATFORM", platform, 1);
-        else
-            unsetenv("QT_QPA_PLATFORM");
+        UseOnlyPlatform(platform);
         TDllLibrary library;
         TFirstDraw draw;
         draw.Initialize = library.Api.qvInitialize();
