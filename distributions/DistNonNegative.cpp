@@ -7,6 +7,8 @@
 #include <numeric>
 #include <vector>
 
+#include "distributions/MleSearch.h"
+#include "distributions/families/LimitStart.h"
 #include "numerics/NumError.h"
 
 namespace {
@@ -15,6 +17,23 @@ namespace {
 // moves a minimum of 0 or below to a positive one.
 constexpr double PositiveMinShift = 0.9;
 constexpr double NonPositiveMinShift = 1.1;
+
+// A location against the minimum is on the minimum's spike where moving it this share of the
+// spread further down scores lower.
+constexpr double SpikeTestGap = 1e-3;
+// Shares of the spread below the minimum from which the inner maximum beside a spike is sought: on
+// long right tails of many tiny values, where the spread is set by the few largest, it can lie
+// within a ten-thousandth of the spread of the minimum, elsewhere within a hundredth.
+constexpr double InnerStartShares[] = {1e-4, 1e-2};
+// Relative first step of the parameters in those searches, and of the location's distance.
+constexpr double InnerStartStep = 0.2;
+// Above this many plain values the parameters other than the location are searched on as many
+// evenly spaced order statistics first, and on the whole sample only from an end whose
+// log-likelihood there comes within InnerScreenReach units per value that each order statistic
+// stands for of the spike's: the order statistics hold the lower tail, where the two differ,
+// sparsely.
+constexpr std::size_t InnerScreenSize = 100;
+constexpr double InnerScreenReach = 0.5;
 
 // Shifting there and back would leave rounding in the values; the caller gets them back exactly.
 class TSampleKeeper {
@@ -77,12 +96,70 @@ void TDistNonNegative::Estimate(TData& sample)
             std::vector<int> all(Params.size());
             std::iota(all.begin(), all.end(), 0);
             SearchHoldingEnds(sample, all.data(), static_cast<int>(all.size()));
+            TryInnerMaximum(sample, all);
         }
     } catch (TNumError) {
         // A failure of the estimate is no fit; a cancel, and whatever else TDistBase::Fit takes as
         // no fit, pass on to it, the sample restored on the way.
         FitOk = false;
     }
+}
+
+void TDistNonNegative::TryInnerMaximum(const TData& sample, const std::vector<int>& all)
+{
+    const double minimum = sample.Min();
+    const double spread = sample.Max() - minimum;
+    if (!(spread > 0.0) || !std::isfinite(spread) || !(minimum - Lower <= EndReach * spread))
+        return;
+    const auto isLocation = [this](int i) { return Params[i].Value == &Lower; };
+    const auto location = std::find_if(all.begin(), all.end(), isLocation);
+    if (location == all.end())
+        return;
+    std::vector<double> present(Params.size());
+    Params.ReadValues(present.data());
+    const double atSpike = ScoreCurrent(sample);
+    std::vector<double> lowered = present;
+    lowered[*location] = minimum - SpikeTestGap * spread;
+    const bool spike = SetParams(lowered.data()) && ScoreCurrent(sample) > atSpike;
+    SetParams(present.data());
+    if (!spike)
+        return;
+    std::vector<double> best = present;
+    double bestFigure = ExactFigure(*this, sample);
+    std::vector<int> others;
+    for (const int i : all)
+        if (!isLocation(i))
+            others.push_back(i);
+    const bool screened = sample.Weighting == wtPlain && sample.Values.size() > InnerScreenSize;
+    const TData screen = screened ? sample.EvenOrderStatistics(InnerScreenSize) : TData();
+    const double reach = screened ? InnerScreenReach * static_cast<double>(sample.Values.size()) /
+                                        static_cast<double>(screen.Values.size())
+                                  : 0.0;
+    for (const double share : InnerStartShares) {
+        try {
+            std::vector<double> start = present;
+            start[*location] = minimum - share * spread;
+            if (!SetParams(start.data()))
+                continue;
+            std::vector<double> steps;
+            for (const int i : others)
+                steps.push_back(InnerStartStep * *Params[i].Value);
+            FitMLESubset(screened ? screen : sample, steps.data(), others.data(), static_cast<int>(others.size()));
+            if (screened && !(ExactFigure(*this, sample) < bestFigure + reach))
+                continue;
+            steps.clear();
+            for (const int i : all)
+                steps.push_back(isLocation(i) ? -InnerStartStep * share * spread : InnerStartStep * *Params[i].Value);
+            FitMLESubset(sample, steps.data(), all.data(), static_cast<int>(all.size()));
+            std::vector<double> found(Params.size());
+            Params.ReadValues(found.data());
+            if (SetParams(best.data()) && TakeIfBetterExactly(*this, sample, found.data(), bestFigure))
+                best = found;
+        } catch (TNumError) {
+        }
+    }
+    SetParams(best.data());
+    ScoreCurrent(sample);
 }
 
 void TDistNonNegative::InitialEstimate(TData& sample)

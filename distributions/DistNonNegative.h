@@ -2,6 +2,8 @@
 // stated for a location of 0: with the location free they estimate on a sample shifted to 0.
 #pragma once
 
+#include <vector>
+
 #include "distributions/DistBase.h"
 
 class TDistNonNegative : public TDistBase {
@@ -10,7 +12,8 @@ public:
 
     // With the location fixed, EstimateFixedLoc. With it free, the sample is shifted so that its
     // minimum m becomes 0.1·|m|, InitialEstimate and EstimateFreeLoc run on the shifted sample,
-    // and the location is shifted back. The sample is given back exactly as
+    // and the location is shifted back; where it ends on the minimum's spike, the inner maximum
+    // beside it is sought (TryInnerMaximum). The sample is given back exactly as
     // it came; numeric failures on this path only clear FitOk, a cancel passes on to Fit.
     void Estimate(TData& sample) override;
 
@@ -20,6 +23,15 @@ public:
     virtual void EstimateFreeLoc(TData& sample) = 0;
     // Starting values of EstimateFreeLoc; by default EstimateFixedLoc.
     virtual void InitialEstimate(TData& sample);
+
+private:
+    // A location on the number beside the minimum, where the likelihood rises as the location
+    // closes in (a density without bound there), is on the minimum's spike: the rise is cut short
+    // by the data's digits, and a search can end there below an inner maximum that other starts
+    // reach. From the location InnerStartShares of the spread below the minimum the other
+    // parameters are searched with it held, then all of them (all: the indexes of every
+    // parameter); the better end by TakeIfBetterExactly is kept, the spike where none beats it.
+    void TryInnerMaximum(const TData& sample, const std::vector<int>& all);
 };
 
 // Weighted sums over the distances y = x - location of the values above the location, for the

@@ -45,10 +45,17 @@ constexpr double ParetoLimitGap = 40.0;
 // near 0.1 and alpha in the tens lies on right-skewed samples; and far below it, on the ridge along
 // which alpha, the scale and the location's distance grow together.
 constexpr double StartRanges[] = {0.01, 0.1, 100.0};
+// On a long right tail, whose median lies within LongTailShare of the range of its minimum (a range
+// set by its few largest values), such a second maximum, with k near 0.05 and alpha near 10, lies
+// nearer: one more start LongTailStartRanges below the minimum. Right-skewed series of a few
+// hundred values that reached a higher maximum from there had their medians within 0.005 of the
+// range of the minimum; a heavy Frechet tail, at 0.02, did not need it.
+constexpr double LongTailShare = 0.01;
+constexpr double LongTailStartRanges = 1e-3;
 // Where the usual search ran off along the ridge on which k falls to 0 (below NearStartK) with
 // alpha k held, every start above can miss the inner basin just below the minimum, where the
-// location of a right-skewed sample can lie within a ten-thousandth of the range of it (the usual
-// search reaches it in most units, not in all): one more starts NearStartRanges below the minimum.
+// location of a right-skewed sample can lie within a ten-thousandth of the range of it: one more
+// starts NearStartRanges below the minimum.
 constexpr double NearStartK = 1e-3;
 constexpr double NearStartRanges = 1e-4;
 // Above this many values those starts are searched on as many order statistics first.
@@ -59,6 +66,12 @@ constexpr std::size_t StartScreeningSize = 100;
 // nothing; being a difference of log-likelihoods it is the same in every unit.
 constexpr double ScreenedGain = 1e-6;
 
+// An end on those order statistics that scores worse there than the present parameters' own end,
+// by more than ScreenedGain, lies in another basin, which can score higher on the whole sample: the
+// order statistics hold the lower tail, where such basins differ, sparsely. It is searched on the
+// whole sample where its log-likelihood there, before that search, comes within OtherBasinReach
+// units per value that each order statistic stands for of the best so far.
+constexpr double OtherBasinReach = 0.5;
 // Shapes alpha at or below which the scale decides the graph range, and at or above which the
 // mode does; in between the two upper ends are blended, unless k is so large that the mode
 // decides anyway.
@@ -69,6 +82,15 @@ constexpr double LargeK = 100.0;
 double StandardDeviation(double k, double a, double beta, double gamma)
 {
     return SafeSqrt(CalcStatBurr(scVar, k, a, beta, gamma));
+}
+
+bool HasLongRightTail(const TData& sample)
+{
+    try {
+        return sample.GetStat(scMedian) - sample.Min() < LongTailShare * (sample.Max() - sample.Min());
+    } catch (TNumError) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -299,13 +321,15 @@ void TDistBurr::EstimateFreeLoc(TData& sample)
     TryBothBasins(sample);
 }
 
-// From the log-logistic's log moments with the location each of StartRanges (and NearStartRanges
-// where the usual search ran off towards k = 0) below the minimum, the shapes and scale are searched with the location held there, then all four. On a sample over
-// StartScreeningSize values each is searched on that many order statistics first, and on the whole
-// sample, from its end there, only where it beats the present parameters' own search on them by
-// more than ScreenedGain. The
-// ends are compared by TakeIfBetterExactly, with the distances from the location taken exactly: far
-// out on a ridge the rounded distances of the searches can score a lower point higher.
+// From the log-logistic's log moments with the location each of StartRanges (LongTailStartRanges
+// on a long right tail, and NearStartRanges where the usual search ran off towards k = 0) below the
+// minimum, the shapes and scale are searched with the location held there, then all four. On a
+// sample over StartScreeningSize values each is searched on that many order statistics first, and
+// on the whole sample, from its end there, only where it beats the present parameters' own search
+// on them by more than ScreenedGain, or ended in another basin within reach of the best
+// (OtherBasinReach). The ends are compared by TakeIfBetterExactly, with the distances from the
+// location taken exactly: far out on a ridge the rounded distances of the searches can score a
+// lower point higher.
 void TDistBurr::TryStartsBelow(TData& sample)
 {
     std::vector<double> present(ParamCount);
@@ -317,6 +341,8 @@ void TDistBurr::TryStartsBelow(TData& sample)
     double presentOnScreen = NAN;
     const double range = sample.Max() - sample.Min();
     std::vector<double> starts(std::begin(StartRanges), std::end(StartRanges));
+    if (HasLongRightTail(sample))
+        starts.insert(starts.begin(), LongTailStartRanges);
     if (present[ShapeKIndex] < NearStartK)
         starts.insert(starts.begin(), NearStartRanges);
     for (const double ranges : starts) {
@@ -336,7 +362,12 @@ void TDistBurr::TryStartsBelow(TData& sample)
                     SearchAll(searched);
                     presentOnScreen = NegLogLik(searched);
                 }
-                if (!(endedOnScreen < presentOnScreen - ScreenedGain) || !SetParams(ended.data()))
+                const bool beats = endedOnScreen < presentOnScreen - ScreenedGain;
+                const bool otherBasin = endedOnScreen > presentOnScreen + ScreenedGain;
+                const double reach = OtherBasinReach * static_cast<double>(sample.Values.size()) /
+                                     static_cast<double>(searched.Values.size());
+                if (!SetParams(ended.data()) ||
+                    !(beats || (otherBasin && ExactFigure(*this, sample) < bestFigure + reach)))
                     continue;
                 SearchAll(sample);
             }
