@@ -67,10 +67,13 @@ constexpr std::size_t StartScreeningSize = 100;
 constexpr double ScreenedGain = 1e-6;
 
 // An end on those order statistics that scores worse there than the present parameters' own end,
-// by more than ScreenedGain, lies in another basin, which can score higher on the whole sample: the
-// order statistics hold the lower tail, where such basins differ, sparsely. It is searched on the
-// whole sample where its log-likelihood there, before that search, comes within OtherBasinReach
-// units per value that each order statistic stands for of the best so far.
+// by more than ScreenedGain, lies in another basin, which on a right-skewed sample (its median
+// within SkewedShare of the range of its minimum) can score higher on the whole sample: the order
+// statistics hold the lower tail, where such basins differ, sparsely. It is searched on the whole
+// sample where its log-likelihood there, before that search, comes within OtherBasinReach units per
+// value that each order statistic stands for of the best so far. Right-skewed series of a few
+// hundred values whose fits rose so had their medians within 0.1 of the range of the minimum.
+constexpr double SkewedShare = 0.1;
 constexpr double OtherBasinReach = 0.5;
 // Shapes alpha at or below which the scale decides the graph range, and at or above which the
 // mode does; in between the two upper ends are blended, unless k is so large that the mode
@@ -84,10 +87,11 @@ double StandardDeviation(double k, double a, double beta, double gamma)
     return SafeSqrt(CalcStatBurr(scVar, k, a, beta, gamma));
 }
 
-bool HasLongRightTail(const TData& sample)
+// Whether the sample's median lies within share of its range of its minimum.
+bool MedianNearMinimum(const TData& sample, double share)
 {
     try {
-        return sample.GetStat(scMedian) - sample.Min() < LongTailShare * (sample.Max() - sample.Min());
+        return sample.GetStat(scMedian) - sample.Min() < share * (sample.Max() - sample.Min());
     } catch (TNumError) {
         return false;
     }
@@ -326,8 +330,8 @@ void TDistBurr::EstimateFreeLoc(TData& sample)
 // minimum, the shapes and scale are searched with the location held there, then all four. On a
 // sample over StartScreeningSize values each is searched on that many order statistics first, and
 // on the whole sample, from its end there, only where it beats the present parameters' own search
-// on them by more than ScreenedGain, or ended in another basin within reach of the best
-// (OtherBasinReach). The ends are compared by TakeIfBetterExactly, with the distances from the
+// on them by more than ScreenedGain, or, on a right-skewed sample, ended in another basin within
+// reach of the best (OtherBasinReach). The ends are compared by TakeIfBetterExactly, with the distances from the
 // location taken exactly: far out on a ridge the rounded distances of the searches can score a
 // lower point higher.
 void TDistBurr::TryStartsBelow(TData& sample)
@@ -339,9 +343,10 @@ void TDistBurr::TryStartsBelow(TData& sample)
     const bool screened = sample.Weighting == wtPlain && sample.Values.size() > StartScreeningSize;
     TData screen = screened ? sample.EvenOrderStatistics(StartScreeningSize) : TData();
     double presentOnScreen = NAN;
+    const bool skewed = MedianNearMinimum(sample, SkewedShare);
     const double range = sample.Max() - sample.Min();
     std::vector<double> starts(std::begin(StartRanges), std::end(StartRanges));
-    if (HasLongRightTail(sample))
+    if (MedianNearMinimum(sample, LongTailShare))
         starts.insert(starts.begin(), LongTailStartRanges);
     if (present[ShapeKIndex] < NearStartK)
         starts.insert(starts.begin(), NearStartRanges);
@@ -363,7 +368,7 @@ void TDistBurr::TryStartsBelow(TData& sample)
                     presentOnScreen = NegLogLik(searched);
                 }
                 const bool beats = endedOnScreen < presentOnScreen - ScreenedGain;
-                const bool otherBasin = endedOnScreen > presentOnScreen + ScreenedGain;
+                const bool otherBasin = skewed && endedOnScreen > presentOnScreen + ScreenedGain;
                 const double reach = OtherBasinReach * static_cast<double>(sample.Values.size()) /
                                      static_cast<double>(searched.Values.size());
                 if (!SetParams(ended.data()) ||
