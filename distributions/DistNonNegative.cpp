@@ -22,8 +22,8 @@ constexpr double NonPositiveMinShift = 1.1;
 // spread further down scores lower.
 constexpr double SpikeTestGap = 1e-3;
 // Shares of the spread below the minimum from which the inner maximum beside a spike is sought: on
-// long right tails of many tiny values, where the spread is set by the few largest, it can lie
-// within a ten-thousandth of the spread of the minimum, elsewhere within a hundredth.
+// a long right tail it can lie within a ten-thousandth of the spread of the minimum, or within a
+// hundredth.
 constexpr double InnerStartShares[] = {1e-4, 1e-2};
 // Relative first step of the parameters in those searches, and of the location's distance.
 constexpr double InnerStartStep = 0.2;
@@ -109,7 +109,8 @@ void TDistNonNegative::TryInnerMaximum(const TData& sample, const std::vector<in
 {
     const double minimum = sample.Min();
     const double spread = sample.Max() - minimum;
-    if (!(spread > 0.0) || !std::isfinite(spread) || !(minimum - Lower <= EndReach * spread))
+    if (!(spread > 0.0) || !std::isfinite(spread) || !(minimum - Lower <= EndReach * spread) ||
+        !HasLongRightTail(sample))
         return;
     const auto isLocation = [this](int i) { return Params[i].Value == &Lower; };
     const auto location = std::find_if(all.begin(), all.end(), isLocation);
@@ -217,4 +218,13 @@ TLogMoments LogMoments(const TData& sample, double location)
     }
     moments.Variance = squares / total;
     return moments;
+}
+
+bool MedianNearMinimum(const TData& sample, double share)
+{
+    try {
+        return sample.GetStat(scMedian) - sample.Min() < share * (sample.Max() - sample.Min());
+    } catch (TNumError) {
+        return false;
+    }
 }

@@ -28,9 +28,11 @@ private:
     // A location on the number beside the minimum, where the likelihood rises as the location
     // closes in (a density without bound there), is on the minimum's spike: the rise is cut short
     // by the data's digits, and a search can end there below an inner maximum that other starts
-    // reach. From the location InnerStartShares of the spread below the minimum the other
-    // parameters are searched with it held, then all of them (all: the indexes of every
-    // parameter); the better end by TakeIfBetterExactly is kept, the spike where none beats it.
+    // reach. On a long right tail (HasLongRightTail; elsewhere the spikes held, on the fit
+    // benchmark's samples at a cost of 0.5 % of its instructions) the other parameters are
+    // searched from the location InnerStartShares of the spread below the minimum with it held,
+    // then all of them (all: the indexes of every parameter); the better end by
+    // TakeIfBetterExactly is kept, the spike where none beats it.
     void TryInnerMaximum(const TData& sample, const std::vector<int>& all);
 };
 
@@ -54,3 +56,17 @@ struct TLogMoments {
     double Variance = 0.0;
 };
 TLogMoments LogMoments(const TData& sample, double location);
+
+// Whether the sample's median lies within share of its range of its minimum; false where the
+// median is not available.
+bool MedianNearMinimum(const TData& sample, double share);
+// A long right tail: the median within LongTailShare of the range of the minimum, a range its few
+// largest values set. Right-skewed series of a few hundred values whose free-location fits found a
+// higher maximum from a start a thousandth of the range below the minimum, or beside the
+// minimum's spike, had their medians within 0.005 of the range of the minimum; the fit benchmark's
+// heavy Frechet tail above a location lies at 0.02.
+inline constexpr double LongTailShare = 0.01;
+inline bool HasLongRightTail(const TData& sample)
+{
+    return MedianNearMinimum(sample, LongTailShare);
+}

@@ -45,12 +45,9 @@ constexpr double ParetoLimitGap = 40.0;
 // near 0.1 and alpha in the tens lies on right-skewed samples; and far below it, on the ridge along
 // which alpha, the scale and the location's distance grow together.
 constexpr double StartRanges[] = {0.01, 0.1, 100.0};
-// On a long right tail, whose median lies within LongTailShare of the range of its minimum (a range
-// set by its few largest values), such a second maximum, with k near 0.05 and alpha near 10, lies
-// nearer: one more start LongTailStartRanges below the minimum. Right-skewed series of a few
-// hundred values that reached a higher maximum from there had their medians within 0.005 of the
-// range of the minimum; a heavy Frechet tail, at 0.02, did not need it.
-constexpr double LongTailShare = 0.01;
+// On a long right tail (HasLongRightTail), whose range its few largest values set, such a second
+// maximum, with k near 0.05 and alpha near 10, lies nearer: one more start LongTailStartRanges
+// below the minimum.
 constexpr double LongTailStartRanges = 1e-3;
 // Where the usual search ran off along the ridge on which k falls to 0 (below NearStartK) with
 // alpha k held, every start above can miss the inner basin just below the minimum, where the
@@ -85,16 +82,6 @@ constexpr double LargeK = 100.0;
 double StandardDeviation(double k, double a, double beta, double gamma)
 {
     return SafeSqrt(CalcStatBurr(scVar, k, a, beta, gamma));
-}
-
-// Whether the sample's median lies within share of its range of its minimum.
-bool MedianNearMinimum(const TData& sample, double share)
-{
-    try {
-        return sample.GetStat(scMedian) - sample.Min() < share * (sample.Max() - sample.Min());
-    } catch (TNumError) {
-        return false;
-    }
 }
 
 }  // namespace
@@ -346,7 +333,7 @@ void TDistBurr::TryStartsBelow(TData& sample)
     const bool skewed = MedianNearMinimum(sample, SkewedShare);
     const double range = sample.Max() - sample.Min();
     std::vector<double> starts(std::begin(StartRanges), std::end(StartRanges));
-    if (MedianNearMinimum(sample, LongTailShare))
+    if (HasLongRightTail(sample))
         starts.insert(starts.begin(), LongTailStartRanges);
     if (present[ShapeKIndex] < NearStartK)
         starts.insert(starts.begin(), NearStartRanges);

@@ -309,6 +309,35 @@ TEST(BurrTypeFamilies, FreeLocationFitReachesTheMaximumInAnyUnits)
     }
 }
 
+// On right-skewed series of a few hundred values (lognormal of sigma 1.17 and 1.08, and a long tail
+// from 0.004 to 59 like a crime-rate series) the maximum lies towards k -> 0 with alpha in the
+// hundreds, a location just below the sample; the search from k = alpha = beta = 1 had reached it
+// in some units and stopped 2.9 to 5.3 units short in others. Each series, in its own units, times
+// 1e3 and times 1e-3, reaches scipy's maximum, the figures mapped back the same.
+TEST(BurrTypeFamilies, FreeLocationFitOfLongRightTailsReachesTheMaximumInEveryUnit)
+{
+    const FixtureTable table = LoadFixture("long_tails_sample.csv");
+    const FixtureTable best = LoadFixture("long_tails_burr.csv");
+    for (const std::vector<double>& fit : best.rows) {
+        const double series = fit[best.Column("series")];
+        const double maximum = fit[best.Column("loglik")];
+        for (const double scale : {1.0, 1e3, 1e-3}) {
+            std::vector<double> values;
+            for (const std::vector<double>& row : table.rows)
+                if (row[table.Column("series")] == series)
+                    values.push_back(scale * row[table.Column("x")]);
+            TData sample = PreparedSample(values);
+            auto burr = CreateDistById(BurrId);
+            burr->SetParamFixed(3, false);
+            burr->Fit(sample);
+            SCOPED_TRACE("series " + std::to_string(series) + " times " + std::to_string(scale));
+            ASSERT_TRUE(burr->FitOk);
+            const double mapped = -Nll(*burr, sample) + static_cast<double>(values.size()) * std::log(scale);
+            EXPECT_NEAR(mapped, maximum, 1e-4);
+        }
+    }
+}
+
 // With the location at 0 on eight gamma values above 3 the supremum lies along the ridge towards
 // the Pareto limit (k to 0, alpha k held), above the inner maximum that the search from the
 // log-logistic ends in (by 0.61 units); the limit's fit placed on the ridge reaches it in any units.

@@ -280,6 +280,35 @@ TEST(GammaRelated, Pearson6RunningOutToItsGammaLimitScoresAsTheGamma)
     EXPECT_LE(pearson6->NegLogLik(sample), gammaNll + 1e-9 * std::fabs(gammaNll));
 }
 
+// A free location whose search ends on the number beside the minimum, where the density of a shape
+// below 1 is unbounded, scores by the data's digits; an inner maximum reached from a start below it
+// is kept where it scores better. On a long right tail of 506 values like a crime-rate series the
+// Pearson 6's fit of a copy times 1e-3 had ended on that spike 6.8 units below the maximum the
+// other units reach; in every unit it reaches scipy's maximum (make_long_tails.py).
+TEST(GammaRelated, Pearson6FreeLocationKeepsTheInnerMaximumOverTheMinimumsSpike)
+{
+    constexpr int Pearson6Id = 55;
+    constexpr double Series = 3.0;
+    const FixtureTable table = LoadFixture("long_tails_sample.csv");
+    const FixtureTable best = LoadFixture("long_tails_pearson6.csv");
+    const double maximum = best.rows[0][best.Column("loglik")];
+    for (const double scale : {1.0, 1e3, 1e-3}) {
+        std::vector<double> values;
+        for (const std::vector<double>& row : table.rows)
+            if (row[table.Column("series")] == Series)
+                values.push_back(scale * row[table.Column("x")]);
+        TData sample = PreparedSample(values);
+        const std::unique_ptr<TDistBase> pearson6 = CreateDistById(Pearson6Id);
+        pearson6->SetParamFixed(pearson6->ParamCount - 1, false);
+        pearson6->Fit(sample);
+        SCOPED_TRACE("times " + std::to_string(scale));
+        ASSERT_TRUE(pearson6->FitOk);
+        EXPECT_LT(pearson6->Lower, sample.Min());
+        const double mapped = -pearson6->NegLogLik(sample) + static_cast<double>(values.size()) * std::log(scale);
+        EXPECT_NEAR(mapped, maximum, 1e-4);
+    }
+}
+
 // Samples whose moments leave the family though members hold them: squares more spread than a
 // half-normal's or a value at 0 (Nakagami: m = 1/2, omega the mean of the squares), a log-gamma
 // sample with a value at 1 and a moment shape above 1 (shape 1, scale the mean of ln x); scipy's
