@@ -231,6 +231,11 @@ double TDistLogPearson3::CalcStat(int code) const
     }
 }
 
+double TDistLogPearson3::ExcessKurtosis() const
+{
+    return ExcessKurtosisLogGamma(Alpha, Beta);
+}
+
 void TDistLogPearson3::DefaultParams()
 {
     Alpha = 2.0;

@@ -95,28 +95,37 @@ double StandardizedSkewness(const TMomentDifferences& d)
                       qe * std::sqrt(qe) * q * std::sqrt(q) * std::expm1(d.y));
 }
 
-double StandardizedKurtosis(const TMomentDifferences& d)
+// The excess kurtosis: near constant, where the kurtosis lies near 3, the excess is formed without
+// that 3, whose difference would keep only its absolute digits.
+double StandardizedExcessKurtosis(const TMomentDifferences& d)
 {
     if (d.x >= NearlyConstant) {
         const double c3 = 3.0 * d.x + d.y;
         const double c4 = 6.0 * d.x + 4.0 * d.y + d.z;
         return FiniteStat(
-            std::exp(c4 - 2.0 * LnExpm1(d.x)) *
-            (1.0 - 4.0 * std::exp(c3 - c4) + 6.0 * std::exp(d.x - c4) - 3.0 * std::exp(-c4)));
+                   std::exp(c4 - 2.0 * LnExpm1(d.x)) *
+                   (1.0 - 4.0 * std::exp(c3 - c4) + 6.0 * std::exp(d.x - c4) - 3.0 * std::exp(-c4))) -
+               3.0;
     }
     // mu4/m1^4 = E^2 (q^4 + 2q^3 + 3q^2 - 3) + q^6 [F^2 (p^2 + 2p + 3) + p^4 (e^z - 1)]
-    //            + 4 F q^3 (e^3x - 1),   p = e^y; divided by E^2.
+    //            + 4 F q^3 (e^3x - 1),   p = e^y; divided by E^2, and less 3, where
+    //            q^4 + 2q^3 + 3q^2 - 6 = E (q^3 + 3q^2 + 6q + 6).
     const double e = std::expm1(d.x);
     const double q = std::exp(d.x);
     const double f = std::expm1(d.y);
     const double p = std::exp(d.y);
     const double qe2 = (q / e) * (q / e);
     const double q2 = q * q;
-    const double lognormalPart = q2 * (q2 + 2.0 * q + 3.0) - 3.0;
+    const double lognormalExcess = e * (((q + 3.0) * q + 6.0) * q + 6.0);
     const double skewPart =
         qe2 * q2 * q2 * (f * f * (p * p + 2.0 * p + 3.0) + p * p * p * p * std::expm1(d.z));
     const double crossPart = 4.0 * f * qe2 * q * std::expm1(3.0 * d.x);
-    return FiniteStat(lognormalPart + skewPart + crossPart);
+    return FiniteStat(lognormalExcess + skewPart + crossPart);
+}
+
+double StandardizedKurtosis(const TMomentDifferences& d)
+{
+    return 3.0 + StandardizedExcessKurtosis(d);
 }
 
 // Differences of ln(a + t h) at t = 0 with unit steps, written so that they keep their relative
@@ -508,7 +517,7 @@ double CalcStatGamma(int code, double alpha, double beta, double gamma)
     case scSkew:
         return 2.0 / std::sqrt(alpha);
     case scKurt:
-        return FiniteStat(6.0 / alpha + 3.0);
+        return 3.0 + ExcessKurtosisGamma(alpha);
     case scMode:
         return alpha > 1.0 ? gamma + beta * (alpha - 1.0) : gamma;
     default:
@@ -541,27 +550,32 @@ double CalcStatNakagami(int code, double m, double omega)
     }
 }
 
+namespace {
+
+// ln E[X^t] = -alpha ln(1 - t b) for the exponential of a gamma variable; its differences of order
+// 2 to 4 are alpha times the logarithms of (1 - b)^2/(1 - 2b), (1 - 2b)^3/((1 - 3b)(1 - b)^3) and
+// (1 - 3b)^4 (1 - b)^4/((1 - 4b)(1 - 2b)^6), each written as log1p of its exact excess over 1.
+TMomentDifferences LogGammaDifferences(double alpha, double b)
+{
+    const double b2 = b * b;
+    const double c1 = 1.0 - b;
+    const double c2 = 1.0 - 2.0 * b;
+    const double c3 = 1.0 - 3.0 * b;
+    const double c4 = 1.0 - 4.0 * b;
+    const double c2Cubed = c2 * c2 * c2;
+    return TMomentDifferences{
+        alpha * std::log1p(b2 / c2),
+        alpha * std::log1p(b2 * b * (2.0 - 3.0 * b) / (c3 * c1 * c1 * c1)),
+        alpha * std::log1p(b2 * b2 * (6.0 + b * (-48.0 + b * (140.0 + b * (-176.0 + 81.0 * b)))) /
+                           (c4 * c2Cubed * c2Cubed))};
+}
+
+}  // namespace
+
 double CalcStatLogGamma(int code, double alpha, double beta)
 {
-    // ln E[X^t] = -alpha ln(1 - t beta); its differences of order 2 to 4 are alpha times the
-    // logarithms of (1 - b)^2/(1 - 2b), (1 - 2b)^3/((1 - 3b)(1 - b)^3) and
-    // (1 - 3b)^4 (1 - b)^4/((1 - 4b)(1 - 2b)^6), each written as log1p of its exact excess over 1.
-    const double b = beta;
-    const double lnMean = -alpha * std::log1p(-b);
-    const auto differences = [alpha, b] {
-        const double b2 = b * b;
-        const double c1 = 1.0 - b;
-        const double c2 = 1.0 - 2.0 * b;
-        const double c3 = 1.0 - 3.0 * b;
-        const double c4 = 1.0 - 4.0 * b;
-        const double c2Cubed = c2 * c2 * c2;
-        return TMomentDifferences{
-            alpha * std::log1p(b2 / c2),
-            alpha * std::log1p(b2 * b * (2.0 - 3.0 * b) / (c3 * c1 * c1 * c1)),
-            alpha *
-                std::log1p(b2 * b2 * (6.0 + b * (-48.0 + b * (140.0 + b * (-176.0 + 81.0 * b)))) /
-                           (c4 * c2Cubed * c2Cubed))};
-    };
+    const double lnMean = -alpha * std::log1p(-beta);
+    const auto differences = [alpha, beta] { return LogGammaDifferences(alpha, beta); };
     switch (code) {
     case scMean:
         if (beta >= 1.0)
@@ -576,14 +590,34 @@ double CalcStatLogGamma(int code, double alpha, double beta)
             throw neUndefined;
         return StandardizedSkewness(differences());
     case scKurt:
-        if (4.0 * beta >= 1.0)
-            throw neUndefined;
-        return StandardizedKurtosis(differences());
+        return 3.0 + ExcessKurtosisLogGamma(alpha, beta);
     case scMode:
         return alpha > 1.0 ? SafeExp(beta * (alpha - 1.0) / (beta + 1.0)) : 1.0;
     default:
         throw neNotAvailable;
     }
+}
+
+double ExcessKurtosisGamma(double alpha)
+{
+    return FiniteStat(6.0 / alpha);
+}
+
+double ExcessKurtosisGenGamma(double k, double alpha)
+{
+    return StandardizedExcessKurtosis(LnGammaSteps(alpha, 1.0 / k).higher);
+}
+
+double ExcessKurtosisNakagami(double m)
+{
+    return ExcessKurtosisGenGamma(2.0, m);
+}
+
+double ExcessKurtosisLogGamma(double alpha, double beta)
+{
+    if (4.0 * beta >= 1.0)
+        throw neUndefined;
+    return StandardizedExcessKurtosis(LogGammaDifferences(alpha, beta));
 }
 
 void GraphRangeLogGamma(double alpha, double beta, double& lower, double& upper)
