@@ -165,7 +165,13 @@ double CumHazWeibull(double x, double alpha, double beta)
 
 double InvWeibull(double p, double alpha, double beta, double gamma)
 {
-    return FiniteOrFail(beta * std::pow(-LnComplement(p), 1.0 / alpha) + gamma);
+    // Where the power alone leaves the normal range (a small shape far in a tail) a scale at the
+    // other end of the doubles may bring the product back: the logarithms join there.
+    const double t = -LnComplement(p);
+    const double power = std::pow(t, 1.0 / alpha);
+    const double scaled = power >= DBL_MIN && power <= DBL_MAX ? beta * power
+                                                                : std::exp(std::log(beta) + std::log(t) / alpha);
+    return FiniteOrFail(scaled + gamma);
 }
 
 double CalcStatWeibull(int code, double alpha, double beta, double gamma)

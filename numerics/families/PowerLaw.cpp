@@ -19,13 +19,24 @@ double PowOfExpm1(double y, double e)
     return std::exp(e * y);
 }
 
+// scale e^y, also where e^y overflows and a small scale brings the product back: the two halves
+// of the exponential taken in turn.
+double ScaledExp(double scale, double y)
+{
+    const double power = std::exp(y);
+    if (std::isfinite(power))
+        return scale * power;
+    const double half = std::exp(y / 2.0);
+    return scale * half * half;
+}
+
 }  // namespace
 
 double InvPareto(double p, double alpha, double beta)
 {
     if (p == 1.0)
         throw nePlusInf;
-    return FiniteOrFail(beta * std::exp(-LnComplement(p) / alpha));
+    return FiniteOrFail(ScaledExp(beta, -LnComplement(p) / alpha));
 }
 
 bool CheckParamsPareto(double alpha, double beta)
@@ -37,7 +48,10 @@ double InvPareto2(double p, double alpha, double beta)
 {
     if (p == 1.0)
         throw nePlusInf;
-    return FiniteOrFail(beta * std::expm1(-LnComplement(p) / alpha));
+    // Where e^y - 1 overflows it is e^y to every digit.
+    const double y = -LnComplement(p) / alpha;
+    const double power = std::expm1(y);
+    return FiniteOrFail(std::isfinite(power) ? beta * power : ScaledExp(beta, y));
 }
 
 bool CheckParamsPareto2(double alpha, double beta)
