@@ -197,7 +197,8 @@ double TDistLogPearson3::InvCore(double p) const
 {
     // For beta < 0 the lower tail p of x is the upper tail of the gamma variable.
     const double g = Beta > 0.0 ? InvGamma(p, Alpha, Beta, 0.0) : InvGammaUpper(p, Alpha, Beta, 0.0);
-    return SafeExp(Lower + g);
+    // Next to 0 (beta < 0) e^(gamma + g) may be subnormal or 0, which is its value.
+    return FiniteOrFail(std::exp(Lower + g));
 }
 
 double TDistLogPearson3::CalcStat(int code) const

@@ -151,7 +151,8 @@ bool TDistLognormal::CheckParams(const double* values) const
 
 double TDistLognormal::InvCore(double p) const
 {
-    return SafeExp(InvStdNormal(p) * Sigma + Mu) + Lower;
+    // Far in the lower tail e^(mu + sigma z) may be subnormal or 0, which is its value.
+    return FiniteOrFail(std::exp(InvStdNormal(p) * Sigma + Mu)) + Lower;
 }
 
 // Written with w - 1 = expm1(sigma^2), which keeps its digits for small sigma, and with the

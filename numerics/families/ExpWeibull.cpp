@@ -165,13 +165,7 @@ double CumHazWeibull(double x, double alpha, double beta)
 
 double InvWeibull(double p, double alpha, double beta, double gamma)
 {
-    // Where the power alone leaves the normal range (a small shape far in a tail) a scale at the
-    // other end of the doubles may bring the product back: the logarithms join there.
-    const double t = -LnComplement(p);
-    const double power = std::pow(t, 1.0 / alpha);
-    const double scaled = power >= DBL_MIN && power <= DBL_MAX ? beta * power
-                                                                : std::exp(std::log(beta) + std::log(t) / alpha);
-    return FiniteOrFail(scaled + gamma);
+    return FiniteOrFail(ScaledPower(beta, -LnComplement(p), 1.0 / alpha) + gamma);
 }
 
 double CalcStatWeibull(int code, double alpha, double beta, double gamma)

@@ -292,12 +292,14 @@ void GammaTailsAt(double x, double alpha, double beta, double gamma, double& low
 // GamInv's status for a root below the smallest normal double.
 constexpr int RootBelowNormalRange = -3;
 
-// The quantile y of the standard gamma distribution, raised to a power, from both tails (p + q =
-// 1, each given to its own relative accuracy, so that either tail can be far out). Where y falls
-// below the normal range its logarithm comes from the leading term of the lower tail,
-// P(alpha, y) = y^alpha/Gamma(alpha + 1) (1 + O(y)), exact there to the last digit, so that a
-// power of y that is a normal number is still found.
-double StdInvGammaPower(double p, double q, double alpha, double power)
+// The quantile y of the standard gamma distribution, raised to a power and times a scale of either
+// sign, from both tails (p + q = 1, each given to its own relative accuracy, so that either tail can
+// be far out). Where y falls below the normal range its logarithm comes from the leading term of
+// the lower tail, P(alpha, y) = y^alpha/Gamma(alpha + 1) (1 + O(y)), exact there to the last digit,
+// so that a power of y that is a normal number is still found; where the power leaves the normal
+// range, a scale at the other end of the doubles may bring the product back. The product may
+// overflow: callers guard what they return.
+double ScaledStdInvGammaPower(double p, double q, double alpha, double power, double scale)
 {
     if (p <= 0.0)
         return 0.0;
@@ -305,15 +307,11 @@ double StdInvGammaPower(double p, double q, double alpha, double power)
         throw nePlusInf;
     double x = 0.0;
     const int status = GamInv(alpha, &x, 0.0, p, q);
-    if (status == RootBelowNormalRange && p <= q) {
-        const double exponent = power * (std::log(p) + LnGamma(alpha + 1.0)) / alpha;
-        if (exponent <= ExpUnderflowLimit)
-            throw neError;
-        return std::exp(exponent);
-    }
+    if (status == RootBelowNormalRange && p <= q)
+        return ScaledExp(scale, power * (std::log(p) + LnGamma(alpha + 1.0)) / alpha);
     if (status < 0)
         throw neError;
-    return power == 1.0 ? x : Power(x, power);
+    return power == 1.0 ? scale * x : ScaledPower(scale, x, power);
 }
 
 // The kernels of the moment families share the shape order of the generalized gamma: the
@@ -447,12 +445,12 @@ double LnPdfGamma(double x, double alpha, double beta, double gamma)
 
 double InvGamma(double p, double alpha, double beta, double gamma)
 {
-    return beta * StdInvGammaPower(p, 1.0 - p, alpha, 1.0) + gamma;
+    return ScaledStdInvGammaPower(p, 1.0 - p, alpha, 1.0, beta) + gamma;
 }
 
 double InvGammaUpper(double q, double alpha, double beta, double gamma)
 {
-    return beta * StdInvGammaPower(1.0 - q, q, alpha, 1.0) + gamma;
+    return ScaledStdInvGammaPower(1.0 - q, q, alpha, 1.0, beta) + gamma;
 }
 
 double CdfChiSqr(double x, double nu, double gamma)
@@ -479,7 +477,7 @@ double InvChiSqr(double p, double nu)
 
 double InvGenGamma(double p, double k, double alpha, double beta, double gamma)
 {
-    return beta * StdInvGammaPower(p, 1.0 - p, alpha, 1.0 / k) + gamma;
+    return FiniteOrFail(ScaledStdInvGammaPower(p, 1.0 - p, alpha, 1.0 / k, beta) + gamma);
 }
 
 double InvError(double p, double k, double sigma, double mu)
@@ -494,7 +492,7 @@ double InvError(double p, double k, double sigma, double mu)
     const bool upperHalf = p >= 0.5;
     const double central = upperHalf ? 2.0 * p - 1.0 : 1.0 - 2.0 * p;
     const double outer = upperHalf ? 2.0 * (1.0 - p) : 2.0 * p;
-    const double z = StdInvGammaPower(central, outer, 1.0 / k, 1.0 / k) / a;
+    const double z = ScaledStdInvGammaPower(central, outer, 1.0 / k, 1.0 / k, 1.0) / a;
     return upperHalf ? mu + sigma * z : mu - sigma * z;
 }
 
@@ -502,7 +500,7 @@ double InvNakagami(double p, double m, double omega)
 {
     // sqrt(omega/m y) with y the gamma quantile, taken as sqrt(omega/m) y^(1/2): y itself may lie
     // below the normal range when its root does not.
-    return std::sqrt(omega / m) * StdInvGammaPower(p, 1.0 - p, m, 0.5);
+    return ScaledStdInvGammaPower(p, 1.0 - p, m, 0.5, std::sqrt(omega / m));
 }
 
 // ---- Statistics ----
