@@ -92,7 +92,7 @@ public:
     // The support end that a discrete family, or a continuous one with an end of its own, found the
     // sample beyond, kept for the "No fit" reason: the failed fit clears the parameters that gave it
     // (a D. Uniform's ends among them).
-    // Empty when no check recorded one, as in a distribution read back from a file.
+    // Empty when no check recorded one. A saved fitted distribution keeps it.
     std::optional<double> ViolatedBound;
     // Catalogue id 1..DistCount.
     int Id = 0;

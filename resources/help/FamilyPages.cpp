@@ -377,8 +377,9 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>With n free, the sampling variance often puts that n below the largest value, which no member "
      "with that n can give. The fit is then the best whole n from the largest value up, each with its "
      "maximum-likelihood p = mean/n: the highest log-likelihood over n (it rises to a single maximum "
-     "there). A variance at or above the mean leaves no fit: the likelihood grows without end towards "
-     "the Poisson distribution.</p>"},
+     "there). Where the values&rsquo; mean square deviation (their variance with the number of values, "
+     "not one less, as divisor; the variance itself for weighted counts) is at or above the mean, "
+     "there is no fit: the likelihood grows without end towards the Poisson distribution.</p>"},
     {"d_uniform", "k = a, a+1, &hellip;, b",
      "<p>P(X = k) = 1/(b&minus;a+1)</p><p>F(k) = (k&minus;a+1)/(b&minus;a+1)</p>",
      "<p>Method of moments: with h = (&radic;(12&middot;variance + 1) &minus; 1)/2, a and b are mean &minus; h and "
