@@ -422,12 +422,15 @@ double CalcStatBeta(int code, double alpha1, double alpha2, double a, double b)
 double ExcessKurtosisBeta(double alpha1, double alpha2)
 {
     // 6 ((alpha1 - alpha2)^2 (s + 1) - alpha1 alpha2 (s + 2))/(alpha1 alpha2 (s + 2)(s + 3)) with
-    // s = alpha1 + alpha2, written as 6 (r - 1)/(s + 3) with r a product of quotients of like size,
-    // so that no partial product overflows.
+    // s = alpha1 + alpha2, the first term a product of quotients of like size (d/M and d/(s + 3)
+    // at most 1 in size, M and m the larger and smaller shape), so that no partial product
+    // overflows where the result does not.
     const double s = alpha1 + alpha2;
     const double d = alpha1 - alpha2;
-    const double r = (d / alpha1) * (d / alpha2) * ((s + 1.0) / (s + 2.0));
-    return FiniteStat(6.0 * (r - 1.0) / (s + 3.0));
+    const double larger = std::fmax(alpha1, alpha2);
+    const double smaller = std::fmin(alpha1, alpha2);
+    const double spread = (d / larger) * (d / (s + 3.0)) / smaller * ((s + 1.0) / (s + 2.0));
+    return FiniteStat(6.0 * (spread - 1.0 / (s + 3.0)));
 }
 
 double RandF(double nu1, double nu2)
