@@ -316,3 +316,8 @@ void TDistPhasedBiWeib::ShiftPositions(double delta)
 {
     Gamma2 += delta;
 }
+
+bool TDistPhasedBiWeib::HoldsValueOnLocation() const
+{
+    return false;
+}
