@@ -211,7 +211,8 @@ double TDistF::ExcessKurtosis() const
     if (n2 <= 8.0)
         throw neUndefined;
     return FiniteStat(12.0 * (((5.0 * n2 - 22.0) / (n2 - 6.0)) / (n2 - 8.0) +
-                              ((n2 - 4.0) / (n2 - 6.0)) * ((n2 - 2.0) / (n2 - 8.0)) * ((n2 - 2.0) / (n1 + n2 - 2.0)) / n1));
+                              ((n2 - 4.0) / (n2 - 6.0)) * ((n2 - 2.0) / (n2 - 8.0)) *
+                                  ((n2 - 2.0) / (n1 + n2 - 2.0)) / n1));
 }
 
 void TDistF::DefaultParams()
