@@ -123,11 +123,6 @@ double StandardizedExcessKurtosis(const TMomentDifferences& d)
     return FiniteStat(lognormalExcess + skewPart + crossPart);
 }
 
-double StandardizedKurtosis(const TMomentDifferences& d)
-{
-    return 3.0 + StandardizedExcessKurtosis(d);
-}
-
 // Differences of ln(a + t h) at t = 0 with unit steps, written so that they keep their relative
 // accuracy when h is small against a and do not overflow when it is large.
 double LnSecondDifference(double a, double h)
@@ -314,6 +309,106 @@ double ScaledStdInvGammaPower(double p, double q, double alpha, double power, do
     return power == 1.0 ? scale * x : ScaledPower(scale, x, power);
 }
 
+// ---- Large-shape series of a power of a gamma variable ----
+//
+// For W = G^h, G gamma with shape a, the skewness is sqrt(e) sum_j S_j(h) e^j and the excess
+// kurtosis e sum_j K_j(h) e^j, e = 1/a, from the asymptotic expansion of ln Gamma
+// (GammaPowerSeries.py). Their leading terms 3h - 1 and 2 (1 - 2h)(1 - 4h) vanish at the powers
+// k = 1/h = 3, 2 and 4 (k = 2 is the Nakagami), where the moment differences cancel to the next
+// order and lose one digit to every tenfold of the shape; the leading terms are formed from k, so
+// that they vanish there exactly. From this shape on, at powers k >= 1, nine terms hold both
+// statistics to 4e-16; below it, or at smaller powers, whose leading terms stay away from 0, the
+// moment differences serve.
+constexpr double ShapeSeriesFrom = 100.0;
+constexpr double ShapeSeriesSmallestPower = 1.0;
+// Rows j = 1 ... 8 of the polynomials in h, lowest degree first.
+constexpr int ShapeSeriesTerms = 8;
+constexpr int ShapeSeriesDegrees = 19;
+constexpr double ShapeSeriesSkewness[ShapeSeriesTerms][ShapeSeriesDegrees] = {
+    {-0.25, 2.25, -3.75, 1.75},
+    {0.03125, 1.28125, -5.9375, 8.8125,
+     -5.09375, 0.90625},
+    {0.1171875, -0.0234375, -4.8828125, 17.0390625,
+     -23.2109375, 14.6171875, -4.0234375, 0.3671875},
+    {0.03577473958333333, -0.8372721354166667, -0.2897135416666667, 17.137369791666668,
+     -50.1939453125, 64.2005859375, -42.104817708333336, 14.129557291666666,
+     -2.1972981770833333, 0.11975911458333334},
+    {-0.0938232421875, -0.38807779947916665, 4.2044677734375, 2.056990559895833,
+     -57.726904296875, 149.60476888020833, -182.159423828125, 121.92296549479167,
+     -45.8179443359375, 9.270939127604167, -0.9063720703125, 0.03241373697916667},
+    {-0.0836556732339203, 0.9050993904234871, 2.5452440049913196, -18.254823811848958,
+     -9.668043687608506, 189.69380798339844, -448.6356488586103, 524.7612713526165,
+     -354.70706142849394, 143.2566701253255, -34.027916802300346, 4.505511474609375,
+     -0.29791755474433695, 0.007463485475570437},
+    {0.11673447947022776, 1.0192647177075582, -5.798312414260137, -13.278415962501809,
+     73.23094134860568, 38.63241619533963, -613.1441452793343, 1350.1401770092193,
+     -1526.8148559691415, 1036.0102537084508, -439.3545019361708, 116.26040505303277,
+     -18.654945716656073, 1.7144075060647632, -0.08091451251317584, 0.0014917726869936342},
+    {0.20308978734193026, -1.4486360758574552, -7.745542026701427, 30.961445844741096,
+     60.74819781540563, -279.66912958791016, -140.98439440550627, 1958.6971672613154,
+     -4072.1611962295715, 4473.309171496951, -3035.9640105888325, 1332.5447353534598,
+     -380.91937911068953, 69.87101870410658, -7.95498594556536, 0.5308388331579783,
+     -0.018654295880958516, 0.0002631700354278403},
+};
+constexpr double ShapeSeriesExcess[ShapeSeriesTerms][ShapeSeriesDegrees] = {
+    {1.0, -14.0, 48.0, -58.0,
+     23.0},
+    {-0.16666666666666666, -9.0, 72.0, -192.0,
+     228.5, -123.0, 23.666666666666668},
+    {-0.75, 1.5, 56.833333333333336, -334.0,
+     772.0, -902.5, 556.5, -169.0,
+     19.416666666666668},
+    {-0.24166666666666667, 9.016666666666667, -7.7, -305.8333333333333,
+     1476.5666666666666, -3099.7, 3564.3166666666666, -2369.1666666666665,
+     893.675, -174.31666666666666, 13.383333333333333},
+    {0.8125, 3.308333333333333, -70.04722222222222, 32.083333333333336,
+     1508.5777777777778, -6349.116666666667, 12421.844444444445, -14070.333333333334,
+     9794.684722222222, -4202.858333333334, 1068.1472222222221, -145.08333333333334,
+     7.980555555555555},
+    {0.7406415343915344, -12.637896825396826, -30.2218253968254, 446.60833333333335,
+     -122.48611111111111, -7055.066666666667, 26825.908994708996, -49707.48253968254,
+     55533.67490079365, -39842.59583333333, 18615.727777777778, -5571.308333333333,
+     1016.4607804232804, -101.51706349206349, 4.19484126984127},
+    {-1.2931712962962962, -12.4057208994709, 121.13515211640211, 220.33194444444445,
+     -2547.4450396825396, 465.1666666666667, 31848.859259259258, -112024.43161375662,
+     198737.06025132275, -219227.56458333333, 160517.84494047618, -79622.77083333333,
+     26643.128703703704, -5861.023082010582, 802.7400132275133, -61.30277777777778,
+     1.969890873015873},
+    {-2.2111711860670193, 25.319255952380953, 130.1707782186949, -927.1346891534391,
+     -1387.8294775132274, 13546.048373015872, -1896.1509700176366, -140263.19087301588,
+     464040.0051565256, -794271.6793716932, 865878.9835152116, -642867.5435515873,
+     333138.8617151675, -120860.32067460318, 30296.366148589066, -5088.9576058201055,
+     540.9691914682539, -32.540863095238095, 0.8351135361552028},
+};
+
+bool InShapeSeries(double k, double alpha)
+{
+    return alpha >= ShapeSeriesFrom && k >= ShapeSeriesSmallestPower;
+}
+
+// leading + sum_j c_j(1/k) alpha^-j over the rows of a table.
+double ShapeSeriesSum(const double (&table)[ShapeSeriesTerms][ShapeSeriesDegrees], double k,
+                      double alpha, double leading)
+{
+    const double h = 1.0 / k;
+    const double e = 1.0 / alpha;
+    double sum = 0.0;
+    for (int j = ShapeSeriesTerms - 1; j >= 0; --j) {
+        double c = 0.0;
+        for (int d = ShapeSeriesDegrees - 1; d >= 0; --d)
+            c = c * h + table[j][d];
+        sum = (sum + c) * e;
+    }
+    return leading + sum;
+}
+
+double SkewnessGenGamma(double k, double alpha)
+{
+    if (!InShapeSeries(k, alpha))
+        return StandardizedSkewness(LnGammaSteps(alpha, 1.0 / k).higher);
+    return std::sqrt(1.0 / alpha) * ShapeSeriesSum(ShapeSeriesSkewness, k, alpha, (3.0 - k) / k);
+}
+
 // The kernels of the moment families share the shape order of the generalized gamma: the
 // variable is gamma + beta G^(1/k) with G a standard gamma variable of shape alpha.
 double GenGammaMoment(int code, double k, double alpha, double beta, double gamma)
@@ -325,9 +420,9 @@ double GenGammaMoment(int code, double k, double alpha, double beta, double gamm
     case scVar:
         return StatExp(2.0 * (std::log(beta) + steps.d1) + LnExpm1(steps.higher.x));
     case scSkew:
-        return StandardizedSkewness(steps.higher);
+        return SkewnessGenGamma(k, alpha);
     case scKurt:
-        return StandardizedKurtosis(steps.higher);
+        return 3.0 + ExcessKurtosisGenGamma(k, alpha);
     default:
         throw neNotAvailable;
     }
@@ -603,7 +698,10 @@ double ExcessKurtosisGamma(double alpha)
 
 double ExcessKurtosisGenGamma(double k, double alpha)
 {
-    return StandardizedExcessKurtosis(LnGammaSteps(alpha, 1.0 / k).higher);
+    if (!InShapeSeries(k, alpha))
+        return StandardizedExcessKurtosis(LnGammaSteps(alpha, 1.0 / k).higher);
+    const double leading = 2.0 * ((k - 2.0) / k) * ((k - 4.0) / k);
+    return ShapeSeriesSum(ShapeSeriesExcess, k, alpha, leading) / alpha;
 }
 
 double ExcessKurtosisNakagami(double m)
