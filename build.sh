@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 
 packages=(g++ cmake ninja-build libgtest-dev locales-all
           qt6-base-dev qt6-qpa-plugins libgl-dev libqcustomplot-dev libfreexl-dev libuemf-dev
-          fonts-dejavu-core adwaita-icon-theme xvfb xauth openbox poppler-utils)
+          fonts-dejavu-core adwaita-icon-theme xvfb xauth openbox libxcb1-dev poppler-utils)
 
 install_missing() {
     local missing=()
