@@ -26,7 +26,7 @@ extern "C" void* __dso_handle __attribute__((visibility("hidden")));
 
 TAddinTexts AddinTexts;
 std::intptr_t appHandle = 0;
-std::string rowLetter = "R";
+std::string columnLetter = "C";
 char AddinDecimalSeparator = '.';
 const std::string addinName = AStringToPascal("QuorvaneXL Add-In");
 TEventHandler eventHandler;
@@ -52,18 +52,18 @@ void FindHostWindow()
     }
 }
 
-// GET.WORKSPACE(37): the host's decimal separator (item 3) and row character (item 6).
+// GET.WORKSPACE(37): the host's decimal separator (item 3) and column character (item 7).
 void ReadInternationalSettings()
 {
     std::vector<std::string> items;
     if (!excelInternationalSettings(items)) {
-        rowLetter = "R";
+        columnLetter = "C";
         return;
     }
     if (items.size() >= 3 && !items[2].empty())
         AddinDecimalSeparator = items[2][0];
-    if (items.size() >= 6)
-        rowLetter = items[5];
+    if (items.size() >= 7)
+        columnLetter = items[6];
 }
 
 // The wide form from version 12 on, so that a path longer than a byte-counted text stays whole.

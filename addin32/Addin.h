@@ -32,8 +32,8 @@ extern TAddinTexts AddinTexts;
 // The host's main window, which owns the add-in's windows and whose title shows the progress of
 // a fit in a cell; 0 until the host names it.
 extern std::intptr_t appHandle;
-// Row character of the host's R1C1 references.
-extern std::string rowLetter;
+// Column character of the host's R1C1 references, by which a range text names whole columns.
+extern std::string columnLetter;
 // Decimal separator of the add-in's number texts, taken from the host's settings.
 extern char AddinDecimalSeparator;
 // The add-in's name for the host's add-in manager, byte-counted.

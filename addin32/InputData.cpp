@@ -289,7 +289,7 @@ bool ReadArea(const std::string& text, TXlArea& area, bool& refused)
         refused = true;
     }
     excelFree(&reference);
-    if (!refused && (!FitToSheet(text, a1, rowLetter, SheetSizeOfVersion(excelVersion()), area.Ref) ||
+    if (!refused && (!FitToSheet(text, a1, columnLetter, SheetSizeOfVersion(excelVersion()), area.Ref) ||
                      area.Ref.colFirst != area.Ref.colLast))
         refused = true;
     return true;

@@ -18,7 +18,6 @@ std::intptr_t appHandle = 0;
 const std::string addinName = AStringToPascal("QuorvaneXL Add-In (64-bit)");
 const std::string STR_HELP_FNAME = "Quorvane.chm";
 std::string helpFilePath;
-std::string rowCharacter;
 int xlVer12 = 0;
 
 std::string STR_DENSITY;
@@ -199,20 +198,16 @@ void messageInfo(const std::string& text)
 
 namespace {
 
-// Asks the host for its international settings: the decimal separator goes to the server, the
-// row letter is kept for reading ranges.
+// Asks the host for its international settings: the decimal separator goes to the server. The
+// add-in's range texts are in A1 style on every version, so the letters of R1C1 references play
+// no part.
 void ReadInternationalSettings()
 {
     std::vector<std::string> items;
-    if (!excelInternationalSettings(items)) {
-        rowCharacter = "R";
+    if (!excelInternationalSettings(items) || items.size() <= 2)
         return;
-    }
-    if (items.empty())
-        return;
-    if (items.size() > 2 && pQuorvane != nullptr && !items[2].empty())
+    if (pQuorvane != nullptr && !items[2].empty())
         pQuorvane->SetDecimalSeparator(items[2][0]);
-    rowCharacter = items.size() > 5 ? items[5] : std::string();
 }
 
 // The host's main window: the host names it itself, as there is no window list to search.

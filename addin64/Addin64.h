@@ -22,8 +22,6 @@ extern std::intptr_t appHandle;
 extern const std::string addinName;
 extern const std::string STR_HELP_FNAME;
 extern std::string helpFilePath;
-// The row letter of the host's R1C1 references.
-extern std::string rowCharacter;
 // Nonzero when the host is version 12 or later; set by the registration.
 extern int xlVer12;
 

@@ -137,7 +137,7 @@ int ConvertRange(const std::string& text, TXlArea& area)
         usable = true;
     }
     excelFree(&reference);
-    usable = usable && FitToSheet(text, true, rowCharacter, SheetSizeOfVersion(excelVersion()), area.Ref);
+    usable = usable && FitToSheet(text, true, {}, SheetSizeOfVersion(excelVersion()), area.Ref);
     return usable && area.Ref.colFirst == area.Ref.colLast ? 0 : 2;
 }
 

@@ -573,6 +573,11 @@ bool TDistBase::ChecksOwnRunOff() const
     return false;
 }
 
+bool TDistBase::HoldsValueOnLocation() const
+{
+    return true;
+}
+
 double TDistBase::Haz(double x) const
 {
     const double surv = Surv(x);

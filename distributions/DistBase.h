@@ -92,7 +92,7 @@ public:
     // The support end that a discrete family, or a continuous one with an end of its own, found the
     // sample beyond, kept for the "No fit" reason: the failed fit clears the parameters that gave it
     // (a D. Uniform's ends among them).
-    // Empty when no check recorded one, as in a distribution read back from a file.
+    // Empty when no check recorded one. A saved fitted distribution keeps it.
     std::optional<double> ViolatedBound;
     // Catalogue id 1..DistCount.
     int Id = 0;
@@ -172,6 +172,10 @@ public:
     // fit to the sample shifted by -delta measured them from the shifted origin; the fit driver
     // calls this when it puts the location back.
     virtual void ShiftPositions(double delta);
+    // Whether a sample value lying on the location has a finite positive density whatever the
+    // other parameters, so that a free location of support kind 5 may lie on the sample minimum.
+    // True by default.
+    virtual bool HoldsValueOnLocation() const;
     virtual bool CheckParams(const double* values) const = 0;
     // Stores a full parameter array; answers false, changing nothing, when it fails the check.
     virtual bool SetParams(const double* values);

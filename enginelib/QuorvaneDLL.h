@@ -112,7 +112,8 @@ QV_API int qvSetOnProgressCanceled(qvProgressCanceledFunc func, void* user);
 /* 12. The text of (section, key) in the current language, empty when there is none. -1 when
  *     bufferLength is below the text's length + 1: the first bufferLength bytes are zeroed. */
 QV_API int qvGetLangStr(const char* section, const char* key, char* buffer, int bufferLength);
-/* 13. Creates the windows. -2 when already initialised. */
+/* 13. Seeds the random numbers from the clock, then creates the windows. -2 when already
+ *     initialised; -1 without a window system, the random numbers seeded all the same. */
 QV_API int qvInitialize(void);
 /* 14. Frees the windows. -3 when not initialised. */
 QV_API int qvFinalize(void);

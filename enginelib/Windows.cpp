@@ -224,9 +224,10 @@ int qvInitialize()
         AttachLibrary();
         if (Initialised)
             return -2;
+        // Draws need a fresh sequence also where no window can be shown.
+        SeedRandom(0);
         if (!EnsureApplication())
             return -1;
-        SeedRandom(0);
         ProgressWindowProgress = new TProgrBar;
         GlobalProgress = ProgressWindowProgress;
         if (AppHandle == 0)

@@ -203,6 +203,8 @@ void TDist::WriteTags(TTags& tags) const
     block.AddDouble(dtagUpper, dist.Upper, true);
     block.AddInt(dtagLowerState, dist.LowerState, true);
     block.AddInt(dtagUpperState, dist.UpperState, true);
+    if (dist.ViolatedBound)
+        block.AddDouble(dtagViolatedBound, *dist.ViolatedBound, true);
     block.AddInt(dtagColor, Color, true);
     block.AddString(dtagTitle, Title, true);
     WriteParamTags(dist.Params, block);
@@ -255,6 +257,10 @@ void TDist::ReadTag(int id, std::string_view buffer, int& position)
         case dtagUpper:
             value.ReadExactLength(8);
             dist.Upper = value.ReadDouble();
+            break;
+        case dtagViolatedBound:
+            value.ReadExactLength(8);
+            dist.ViolatedBound = value.ReadDouble();
             break;
         case dtagLowerState:
         case dtagUpperState:

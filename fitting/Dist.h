@@ -37,6 +37,10 @@ constexpr int dtagLowerState = 6;
 constexpr int dtagUpperState = 7;
 constexpr int dtagTitle = 8;
 constexpr int dtagColor = 9;
+// The support end that a failed fit found the sample beyond (TDistBase::ViolatedBound), which its
+// "No fit" reason names. Written only where the fit recorded one: readers that know no such entry
+// skip it by its length, and a block without it reads with the reason it always had.
+constexpr int dtagViolatedBound = 11;
 // Marks the parameter whose save tag it holds as fixed.
 constexpr int dtagFixedParam = 10000;
 

@@ -114,6 +114,15 @@ void CheckFixedBounds(TDistBase& dist, const TData& sample)
         dist.UpperOk = false;
 }
 
+// The free location of a family of support kind 5: the whole number at or below the sample
+// minimum, a round origin for the family's positions. Where a value on the location need not have
+// a finite positive density, it is the largest whole number below the minimum (one less than a
+// whole minimum), so that no value lies on it.
+double FreeWholeLocation(const TDistBase& dist, double minimum)
+{
+    return std::floor(dist.HoldsValueOnLocation() ? minimum : std::nextafter(minimum, -HUGE_VAL));
+}
+
 void FitContinuous(TDistProxy& proxy, TData& sample, TShiftedSample& shifted, const std::string& progressName)
 {
     TDistBase& dist = proxy.Distribution();
@@ -124,7 +133,7 @@ void FitContinuous(TDistProxy& proxy, TData& sample, TShiftedSample& shifted, co
     }
     const int support = dist.Support;
     if (support == dsLowerUnclipped && dist.LowerState == bsFree)
-        dist.Lower = std::floor(sample.Min());
+        dist.Lower = FreeWholeLocation(dist, sample.Min());
     const bool shiftedFit = dist.Lower != 0.0 && ((support == dsLowerBounded && dist.LowerState == bsFixed) ||
                                                   support == dsLowerUnclipped);
     if (!shiftedFit) {

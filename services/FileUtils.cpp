@@ -265,6 +265,36 @@ bool WriteFileReplacing(const std::string& fileName, std::string_view bytes)
     return file.Open(fileName) && file.Write(bytes) && file.Commit();
 }
 
+TWholeFileRead ReadRegularFile(const std::string& fileName, std::uintmax_t maxBytes, std::string& bytes)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? TWholeFileRead::Missing : TWholeFileRead::CannotOpen;
+    struct stat info {};
+    TWholeFileRead result = TWholeFileRead::Read;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        result = TWholeFileRead::CannotOpen;
+    else if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        result = TWholeFileRead::TooLarge;
+    else {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        // A file that shrank while it was read is not the file that was measured.
+        if (done != bytes.size())
+            result = TWholeFileRead::Failed;
+    }
+    ::close(fd);
+    return result;
+}
+
 bool WriteTextFile(const std::string& text, const std::string& fileName)
 {
     std::string crlf;

@@ -2,6 +2,7 @@
 // temporary files.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,18 @@ private:
 
 // Writes the bytes through a TReplacingFile; false on any failure, with the old file kept.
 bool WriteFileReplacing(const std::string& fileName, std::string_view bytes);
+
+// How reading a whole file ended.
+enum class TWholeFileRead {
+    Read,
+    Missing,     // no file of that name
+    CannotOpen,  // it would not open, or it is no regular file
+    TooLarge,    // a regular file beyond the reader's bound
+    Failed,      // reading failed, or the file shrank while it was read
+};
+// The content of a regular file of at most maxBytes, read in one pass. Opening does not wait: a
+// named pipe without a writer is refused at once, as is every file that is not a regular one.
+TWholeFileRead ReadRegularFile(const std::string& fileName, std::uintmax_t maxBytes, std::string& bytes);
 
 // Writes the text with every line feed as CR LF, replacing an existing file; false when any
 // byte could not be written.

@@ -1,12 +1,7 @@
 #include "services/ProjectFile.h"
 
-#include <cerrno>
 #include <limits>
 #include <stdexcept>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "distributions/TagCursor.h"
 #include "numerics/Progress.h"
@@ -55,42 +50,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
         if (UpperAscii(a[i]) != UpperAscii(b[i]))
             return false;
     return true;
-}
-
-// Failed: the file opened but could not be read whole, or is too large for the int positions
-// that the item readers keep.
-enum class TLoad { Ok, CannotOpen, Failed };
-
-TLoad LoadWholeFile(const std::string& fileName, std::string& bytes)
-{
-    // Non-blocking, so a named pipe given as the project is refused rather than waited on.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return TLoad::CannotOpen;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return TLoad::CannotOpen;
-    }
-    if (info.st_size > std::numeric_limits<int>::max()) {
-        ::close(fd);
-        return TLoad::Failed;
-    }
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    // A file that shrank while it was read is not the file that was measured.
-    if (done != bytes.size())
-        return TLoad::Failed;
-    return TLoad::Ok;
 }
 
 }  // namespace
@@ -258,12 +217,15 @@ TProjectReadResult ReadProjectFile(const std::string& fileName, const TProjectIt
                                    TProjectVersion& version, const TProjectItemObserver& itemStarts)
 {
     std::string image;
-    switch (LoadWholeFile(fileName, image)) {
-    case TLoad::CannotOpen:
+    // The item readers keep int positions.
+    switch (ReadRegularFile(fileName, std::numeric_limits<int>::max(), image)) {
+    case TWholeFileRead::Missing:
+    case TWholeFileRead::CannotOpen:
         return TProjectReadResult::CannotOpen;
-    case TLoad::Failed:
+    case TWholeFileRead::TooLarge:
+    case TWholeFileRead::Failed:
         return TProjectReadResult::UnknownFormat;
-    case TLoad::Ok:
+    case TWholeFileRead::Read:
         break;
     }
     return ReadProjectImage(image, readItem, version, itemStarts);

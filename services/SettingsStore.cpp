@@ -1,13 +1,8 @@
 #include "services/SettingsStore.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "services/FileUtils.h"
 #include "services/TextUtils.h"
@@ -125,38 +120,6 @@ bool AppendSized(std::string& out, std::string_view bytes)
     return true;
 }
 
-// The whole content of a regular file; nullopt on any failure, with errno telling why.
-std::optional<std::string> ReadWholeFile(const std::string& fileName)
-{
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<std::string> content;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode))
-        errno = EISDIR;
-    else if (S_ISREG(info.st_mode)) {
-        content.emplace();
-        char chunk[4096];
-        for (;;) {
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                content.reset();
-                break;
-            }
-            if (got == 0)
-                break;
-            content->append(chunk, static_cast<std::size_t>(got));
-        }
-    }
-    const int readErrno = errno;
-    ::close(fd);
-    errno = readErrno;
-    return content;
-}
-
 TSettingsStore* CurrentStore = nullptr;
 
 }  // namespace
@@ -224,14 +187,20 @@ TSettingsLoad TFileSettingsStore::Load(TSettingsData& data) const
 {
     if (FileName.empty())
         return TSettingsLoad::Failed;
-    const auto bytes = ReadWholeFile(FileName);
-    if (!bytes) {
-        if (errno != ENOENT)
-            return TSettingsLoad::Failed;
+    std::string bytes;
+    switch (ReadRegularFile(FileName, SettingsFileSizeLimit, bytes)) {
+    case TWholeFileRead::Missing:
         data.clear();
         return TSettingsLoad::Loaded;
+    case TWholeFileRead::TooLarge:
+        return TSettingsLoad::Corrupt;
+    case TWholeFileRead::CannotOpen:
+    case TWholeFileRead::Failed:
+        return TSettingsLoad::Failed;
+    case TWholeFileRead::Read:
+        break;
     }
-    auto decoded = DecodeSettings(*bytes);
+    auto decoded = DecodeSettings(bytes);
     if (!decoded)
         return TSettingsLoad::Corrupt;
     data = std::move(*decoded);
@@ -242,6 +211,10 @@ bool TFileSettingsStore::Save(const TSettingsData& data)
 {
     if (FileName.empty())
         return false;
+    // What could not be read back is not written: it would be taken for a corrupt file and lost.
+    const auto bytes = EncodeSettings(data);
+    if (!bytes || bytes->size() > SettingsFileSizeLimit)
+        return false;
     const auto folder = std::filesystem::path(FileName).parent_path();
     if (!folder.empty()) {
         std::error_code error;
@@ -249,8 +222,7 @@ bool TFileSettingsStore::Save(const TSettingsData& data)
         if (error)
             return false;
     }
-    const auto bytes = EncodeSettings(data);
-    return bytes && WriteFileReplacing(FileName, *bytes);
+    return WriteFileReplacing(FileName, *bytes);
 }
 
 std::optional<std::string> EncodeSettings(const TSettingsData& data)

@@ -56,6 +56,11 @@ private:
     TSettingsData Data;
 };
 
+// The settings hold a few kilobytes of options, texts and window places; a file many times
+// larger than all of them could grow to is no settings file, and reading it would hold up every
+// program that loads the settings.
+inline constexpr std::size_t SettingsFileSizeLimit = std::size_t{16} << 20;
+
 // The settings file, little-endian throughout:
 //   magic "qvs" and a zero byte, then the format version as uint32 (1);
 //   then records up to the end of the file, each:
@@ -74,9 +79,12 @@ public:
     // unset or relative; empty when there is no home folder either.
     static std::string DefaultFileName();
 
-    // A missing file loads as empty data.
+    // A missing file loads as empty data. Only a regular file is read, without waiting on it,
+    // and only up to SettingsFileSizeLimit: a larger one is corrupt, anything else (a folder, a
+    // named pipe, a device) fails.
     TSettingsLoad Load(TSettingsData& data) const override;
-    // Creates the folder when missing and replaces the file through a temporary file.
+    // Creates the folder when missing and replaces the file through a temporary file; refuses
+    // data that would make a file larger than SettingsFileSizeLimit.
     bool Save(const TSettingsData& data) override;
 
 private:

@@ -318,3 +318,8 @@ void TDistPhasedBiWeib::ShiftPositions(double delta)
 {
     Gamma2 += delta;
 }
+
+bool TDistPhasedBiWeib::HoldsValueOnLocation() const
+{
+    return false;
+}

@@ -32,6 +32,8 @@ public:
     void Estimate(TData& sample) override;
     // The break point is a position in data units.
     void ShiftPositions(double delta) override;
+    // The first phase's density at the location is 0 or infinite unless α1 is 1.
+    bool HoldsValueOnLocation() const override;
 
 private:
     bool SecondPhase(double x) const;

@@ -18,6 +18,9 @@ TSheetSize SheetSizeOfVersion(int version);
 // Makes area, the host's answer to a reference text, the cells that the text names. A text that
 // names whole columns runs from the sheet's first row to its last, whether it names its sheet or
 // not: hosts before version 12 answer a whole column only over the rows of their oldest sheets.
-// rowLetter is the row letter of R1C1 texts (a1 false). False, the area untouched, when the area
-// does not lie on the sheet, so that no cell past its last row or column is ever asked for.
-bool FitToSheet(std::string_view text, bool a1, std::string_view rowLetter, TSheetSize sheet, XLREF12& area);
+// A text names whole columns only where the reference grammar of its style makes it one; a
+// defined name keeps the rows that the host answers for it. columnLetter is the column letter of
+// R1C1 texts (a1 false), "C" in English; without one no R1C1 text names whole columns. False, the
+// area untouched, when the area does not lie on the sheet, so that no cell past its last row or
+// column is ever asked for.
+bool FitToSheet(std::string_view text, bool a1, std::string_view columnLetter, TSheetSize sheet, XLREF12& area);

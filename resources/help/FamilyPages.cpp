@@ -145,7 +145,9 @@ const std::vector<TFamilyText> FamilyTexts = {
      "both phases at once by least squares on the exponential plot of the sample (x against "
      "&minus;ln(1&minus;F) at the empirical probabilities). It keeps the break point whose distribution "
      "function lies closest to the sample: the one with the smallest largest distance to the empirical "
-     "probabilities. The search reports its progress and can be cancelled.</p>"},
+     "probabilities. The search reports its progress and can be cancelled.</p>"
+     "<p>An estimated location &gamma;<sub>1</sub> is the smallest value of the sample rounded down to a "
+     "whole number, and the search runs on the sample measured from it.</p>"},
     {"phased_bi-weib", "x &ge; &gamma;<sub>1</sub>",
      "<p>Two Weibull phases, both measured from &gamma;<sub>1</sub>: shape &alpha;<sub>1</sub> and scale "
      "&beta;<sub>1</sub> up to the break point &gamma;<sub>2</sub>, shape &alpha;<sub>2</sub> and scale "
@@ -157,7 +159,11 @@ const std::vector<TFamilyText> FamilyTexts = {
      "least-squares line to each phase of the Weibull plot (ln x against ln(&minus;ln(1&minus;F))), and "
      "it keeps the break point whose distribution function lies closest to the sample: the one with the "
      "smallest largest distance to the empirical probabilities. The search reports its progress and can "
-     "be cancelled.</p>"},
+     "be cancelled.</p>"
+     "<p>An estimated location &gamma;<sub>1</sub> is the largest whole number below the smallest value "
+     "of the sample (134 for a smallest value of 135 or of 134.6), and the search runs on the sample "
+     "measured from it. It lies below every value because the first phase&rsquo;s density at "
+     "&gamma;<sub>1</sub> is 0 or infinite unless &alpha;<sub>1</sub> = 1.</p>"},
     {"beta", "a &le; x &le; b",
      "<p>f(x) = (x&minus;a)<sup>&alpha;<sub>1</sub>&minus;1</sup> (b&minus;x)<sup>&alpha;<sub>2</sub>&minus;1</sup> "
      "/ (B(&alpha;<sub>1</sub>, &alpha;<sub>2</sub>) (b&minus;a)<sup>&alpha;<sub>1</sub>+&alpha;<sub>2</sub>&minus;1</sup>)</p>"
@@ -377,8 +383,9 @@ const std::vector<TFamilyText> FamilyTexts = {
      "<p>With n free, the sampling variance often puts that n below the largest value, which no member "
      "with that n can give. The fit is then the best whole n from the largest value up, each with its "
      "maximum-likelihood p = mean/n: the highest log-likelihood over n (it rises to a single maximum "
-     "there). A variance at or above the mean leaves no fit: the likelihood grows without end towards "
-     "the Poisson distribution.</p>"},
+     "there). Where the values&rsquo; mean square deviation (their variance with the number of values, "
+     "not one less, as divisor; the variance itself for weighted counts) is at or above the mean, "
+     "there is no fit: the likelihood grows without end towards the Poisson distribution.</p>"},
     {"d_uniform", "k = a, a+1, &hellip;, b",
      "<p>P(X = k) = 1/(b&minus;a+1)</p><p>F(k) = (k&minus;a+1)/(b&minus;a+1)</p>",
      "<p>Method of moments: with h = (&radic;(12&middot;variance + 1) &minus; 1)/2, a and b are mean &minus; h and "

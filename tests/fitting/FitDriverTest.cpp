@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "fitting/FitDriver.h"
 #include "tests/fitting/FitTestSupport.h"
 #include "tests/fitting/GofTestFamilies.h"
+#include "tests/fitting/SearchSamples.h"
 #include "services/NumberTexts.h"
 
 namespace {
@@ -16,7 +20,8 @@ namespace {
 // Exponential that records the sample and the location its estimator sees.
 class TProbeExp : public TTestExp {
 public:
-    TProbeExp(TDistSupport support, int lowerState, double location)
+    TProbeExp(TDistSupport support, int lowerState, double location, bool holdsValueOnLocation)
+        : holdsValueOnLocation(holdsValueOnLocation)
     {
         Support = support;
         LowerState = lowerState;
@@ -28,6 +33,8 @@ public:
     double SeenLocation = 0.0;
     int Fits = 0;
 
+    bool HoldsValueOnLocation() const override { return holdsValueOnLocation; }
+
     void Estimate(TData& sample) override
     {
         SeenMin = sample.GetStat(scMin);
@@ -35,6 +42,9 @@ public:
         ++Fits;
         TTestExp::Estimate(sample);
     }
+
+private:
+    bool holdsValueOnLocation;
 };
 
 // Records what reaches it. Like the progress window it forgets a cancel request on every Init,
@@ -84,9 +94,11 @@ protected:
         FitDistributions(list, sample);
     }
 
-    static std::unique_ptr<TDist> Probe(TDistSupport support, int lowerState, double location)
+    static std::unique_ptr<TDist> Probe(TDistSupport support, int lowerState, double location,
+                                        bool holdsValueOnLocation = true)
     {
-        return std::make_unique<TDist>(std::make_unique<TProbeExp>(support, lowerState, location));
+        return std::make_unique<TDist>(
+            std::make_unique<TProbeExp>(support, lowerState, location, holdsValueOnLocation));
     }
 
     static const TProbeExp& ProbeOf(const TDist& dist) { return static_cast<const TProbeExp&>(dist.Distribution()); }
@@ -144,8 +156,9 @@ TEST_F(FitDriverTest, FixedBoundsAgainstTheSample)
 }
 
 // Families whose support starts at a non-zero fixed location (kind 3) or at any location
-// (kind 5, free: the floor of the minimum) are fitted to the sample moved to 0, and the location
-// is put back. Distributions with different locations in one list each get their own shift.
+// (kind 5, free: the whole number at or below the minimum, below it where a value on the location
+// need not have a density) are fitted to the sample moved to 0, and the location is put back.
+// Distributions with different locations in one list each get their own shift.
 TEST_F(FitDriverTest, ShiftedFits)
 {
     struct TCase {
@@ -155,6 +168,7 @@ TEST_F(FitDriverTest, ShiftedFits)
         double Offset;
         double Lower;
         double SeenMin;
+        bool HoldsValueOnLocation = true;
     };
     const TCase cases[] = {
         {dsLowerBounded, bsFixed, 2.0, 2.5, 2.0, 0.5},
@@ -162,16 +176,23 @@ TEST_F(FitDriverTest, ShiftedFits)
         {dsLowerBounded, bsFree, 0.0, 2.5, 2.5 - NumEps, 2.5},
         {dsLowerUnclipped, bsFree, 0.0, 3.7, 3.0, 0.7},
         {dsLowerUnclipped, bsFree, 0.0, -0.5, -1.0, 0.5},
+        {dsLowerUnclipped, bsFree, 0.0, 3.0, 3.0, 0.0},
         {dsLowerUnclipped, bsFixed, 1.0, 2.5, 1.0, 1.5},
+        {dsLowerUnclipped, bsFree, 0.0, 3.7, 3.0, 0.7, false},
+        {dsLowerUnclipped, bsFree, 0.0, -0.5, -1.0, 0.5, false},
+        {dsLowerUnclipped, bsFree, 0.0, 3.0, 2.0, 1.0, false},
+        {dsLowerUnclipped, bsFree, 0.0, 0.0, -1.0, 1.0, false},
+        {dsLowerUnclipped, bsFree, 0.0, -2.0, -3.0, 1.0, false},
+        {dsLowerUnclipped, bsFixed, 2.0, 2.0, 2.0, 0.0, false},
     };
     for (const TCase& c : cases) {
         TData sample = Sample(c.Offset);
         std::vector<std::unique_ptr<TDist>> dists;
-        dists.push_back(Probe(c.Support, c.LowerState, c.Location));
+        dists.push_back(Probe(c.Support, c.LowerState, c.Location, c.HoldsValueOnLocation));
         Fit(dists, sample);
         const TProbeExp& probe = ProbeOf(*dists[0]);
         const std::string where = std::to_string(c.Support) + " at " + std::to_string(c.Location) + " + " +
-                                  std::to_string(c.Offset);
+                                  std::to_string(c.Offset) + (c.HoldsValueOnLocation ? "" : " below");
         EXPECT_TRUE(probe.FitOk) << where;
         EXPECT_DOUBLE_EQ(probe.SeenMin, c.SeenMin) << where;
         EXPECT_EQ(probe.SeenLocation, 0.0) << where;
@@ -277,6 +298,65 @@ TEST_F(FitDriverTest, PhasedBreakPointFollowsTheLocation)
                 << c.Id << " parameter " << i;
         }
         EXPECT_DOUBLE_EQ(atOffset[0]->Distribution().Cdf(offset + 2.0), atZero[0]->Distribution().Cdf(2.0)) << c.Id;
+    }
+}
+
+// Whole-number samples (river lengths in miles, and lifetimes in whole hours drawn by
+// make_phased_whole_hours.py) put their minimum on a whole number. The bi-Weibull's first phase
+// has a density of 0 or infinity at its location unless α1 is 1, so its free location is the whole
+// number below the minimum, and every value has a finite positive density. The estimate minimises
+// the largest distance between distribution functions, not the likelihood: with the location half
+// a unit higher, up to the minimum's rounding interval, the fit may score a little better (0.06 at
+// most on these samples), but not by more. The bi-exponential's density at its location is λ1, and
+// its location stays on the minimum.
+TEST_F(FitDriverTest, PhasedFamiliesFitWholeNumbers)
+{
+    constexpr int biExpId = 6;
+    constexpr int biWeibullId = 7;
+    // How far the free location's log-likelihood may lie below that of the one half a unit higher.
+    constexpr double halfUnitSlack = 0.1;
+    std::vector<std::vector<double>> samples{SampleValues("rivers")};
+    const FixtureTable hours = LoadFixture("phased_whole_hours.csv");
+    for (const auto& row : hours.rows) {
+        const auto k = static_cast<std::size_t>(row[hours.Column("sample")]);
+        samples.resize(std::max(samples.size(), k + 2));
+        samples[k + 1].push_back(row[hours.Column("x")]);
+    }
+    ASSERT_EQ(samples.size(), 10u);
+    // Fits the family with the location free or fixed; the sum of ln f over the sample, each
+    // value's density finite and positive.
+    auto logLikelihood = [](int id, TData& sample, std::optional<double> fixedLocation, double& location) {
+        std::vector<std::unique_ptr<TDist>> dists;
+        dists.push_back(std::make_unique<TDist>(id));
+        TDistBase& dist = dists[0]->Distribution();
+        dist.LowerState = fixedLocation ? bsFixed : bsFree;
+        dist.Lower = fixedLocation.value_or(0.0);
+        Fit(dists, sample);
+        location = dist.Lower;
+        if (!dist.FitOk) {
+            ADD_FAILURE() << dists[0]->GetNoFitText();
+            return std::nan("");
+        }
+        double sum = 0.0;
+        for (const double x : sample.Values) {
+            const double pdf = dist.Pdf(x);
+            EXPECT_TRUE(pdf > 0.0 && std::isfinite(pdf)) << x << ": " << pdf;
+            sum += std::log(pdf);
+        }
+        return sum;
+    };
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        SCOPED_TRACE(k == 0 ? std::string("rivers") : "hours " + std::to_string(k - 1));
+        TData sample = PreparedSample(samples[k]);
+        const double minimum = sample.Min();
+        ASSERT_EQ(minimum, std::floor(minimum));
+        double location = 0.0, halfUnitHigher = 0.0;
+        const double free = logLikelihood(biWeibullId, sample, std::nullopt, location);
+        EXPECT_EQ(location, minimum - 1.0);
+        const double higher = logLikelihood(biWeibullId, sample, minimum - 0.5, halfUnitHigher);
+        EXPECT_GE(free, higher - halfUnitSlack);
+        logLikelihood(biExpId, sample, std::nullopt, location);
+        EXPECT_EQ(location, minimum);
     }
 }
 

@@ -193,3 +193,36 @@ TEST(SavedForm, LengthsThatDoNotFitTheirEntriesFailTheRead)
         EXPECT_THROW(dist->ReadTags(c.Block.Bytes(), position), std::out_of_range) << c.What;
     }
 }
+
+// A log-gamma fit that failed below the family's own end 1, as a block from a file saved before
+// the end travelled with the fit, and as one that carries it in entry 11.
+TEST(SavedForm, TheViolatedBoundIsReadWhereTheBlockHasIt)
+{
+    const TScopedLanguage english("en");
+    const auto failedLogGamma = [] {
+        TBlock block;
+        block.Bool(dtagFitOk, false)
+            .Bool(dtagLowerOk, false)
+            .Bool(dtagUpperOk, true)
+            .Double(dtagLower, 0.0)
+            .Double(dtagUpper, 0.0)
+            .Int(dtagLowerState, bsFree)
+            .Int(dtagUpperState, bsFree)
+            .Int(dtagColor, 0x123456)
+            .Entry(dtagTitle, std::string(1, '\0'));
+        return block;
+    };
+    const struct {
+        const char* What;
+        TBlock Block;
+        const char* Reason;
+    } cases[] = {
+        {"without the entry", failedLogGamma(), "No fit  (data min < Lower boundary parameter)"},
+        {"with the entry", failedLogGamma().Double(11, 1.0), "No fit  (data min < 1)"},
+    };
+    for (const auto& c : cases) {
+        TDist dist(std::string_view("Log-Gamma"));
+        Read(dist, c.Block.Bytes());
+        EXPECT_EQ(dist.GetNoFitText(), c.Reason) << c.What;
+    }
+}

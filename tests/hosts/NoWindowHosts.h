@@ -45,16 +45,22 @@ inline const TNoWindowHost NoWindowHosts[] = {
     {"a QGuiApplication host", "offscreen", TNoWindowHost::GuiApplication, false},
 };
 
+// Leaves this process without any display server, on the Qt platform named (null: none named).
+inline void UseOnlyPlatform(const char* qpaPlatform)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    if (qpaPlatform != nullptr)
+        setenv("QT_QPA_PLATFORM", qpaPlatform, 1);
+    else
+        unsetenv("QT_QPA_PLATFORM");
+}
+
 // Gives this process the host's environment, without any display server, and makes the host's
 // application object, which the caller keeps until the library is unloaded.
 inline std::unique_ptr<QCoreApplication> BecomeHost(const TNoWindowHost& host)
 {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    if (host.QpaPlatform != nullptr)
-        setenv("QT_QPA_PLATFORM", host.QpaPlatform, 1);
-    else
-        unsetenv("QT_QPA_PLATFORM");
+    UseOnlyPlatform(host.QpaPlatform);
     static int argc = 1;
     static char name[] = "host";
     static char* argv[] = {name, nullptr};

@@ -10,6 +10,7 @@
 
 #include "results/FitPages.h"
 #include "results/FitState.h"
+#include "services/ProjectFile.h"
 #include "services/Tags.h"
 #include "tests/results/ResultsTestSupport.h"
 
@@ -56,6 +57,16 @@ void Read(TFitState& state, const std::string& block, int version = 5)
     state.ReadTagList(block, position, version,
                       [](std::int32_t, std::string_view buffer, int& at) { SkipTagValue(buffer, at); });
     EXPECT_EQ(position, static_cast<int>(block.size()));
+}
+
+// Each distribution's name and, where it holds no fit, the reason, in name order.
+std::vector<std::string> Reasons(const TFitState& state)
+{
+    std::vector<std::string> reasons;
+    for (const TDist* dist : state.Dists)
+        reasons.push_back(dist->GetFormName() + ": " + (dist->Distribution().FitOk ? "fitted" : dist->GetNoFitText()));
+    std::sort(reasons.begin(), reasons.end());
+    return reasons;
 }
 
 std::string Pages(const TFitState& state)
@@ -146,6 +157,81 @@ TEST(FitTags, SavedFitReadsBackWithoutRefittingAndShowsTheSamePages)
     EXPECT_EQ(loaded.Graph.gDensityDisc.SeriesColor, 0x123456);
     EXPECT_EQ(read.Fonts[cfLegend], saved.GraphStyle().Fonts[cfLegend]);
     EXPECT_EQ(loaded.Data->Values, saved.Data->Values);
+}
+
+// Each reason a fit failed for reads the same after the project is saved and opened again, the
+// fit item going through the project file's image: the bounds that a family's own end, a
+// discrete family's fitted ends or a fixed bound gave the reason travel with the fit.
+TEST(FitTags, NoFitReasonsReadBackAsTheFitGaveThem)
+{
+    const double free = std::numeric_limits<double>::quiet_NaN();
+    TBoundOptions fixedLower;
+    fixedLower.LowerMode = bmFixed;
+    fixedLower.LowerValue = 5.0;
+    TBoundOptions fixedUpper;
+    fixedUpper.LowerMode = bmEstimate;
+    fixedUpper.UpperMode = bmFixed;
+    fixedUpper.UpperValue = 10.0;
+    const struct {
+        const char* Family;
+        int Type;
+        std::vector<double> Values;
+        TBoundOptions Bounds;
+        // The parameters fixed before the fit, NaN for a free one; empty: all free.
+        std::vector<double> Fixed;
+        const char* Reason;
+    } cases[] = {
+        {"Log-Gamma", dtContinuous, {0.12, 0.5, 2.0, 3.0, 7.0}, {}, {}, "No fit  (data min < 1)"},
+        {"Nakagami", dtContinuous, {-0.5, 2.0, 3.0, 7.0}, {}, {}, "No fit  (data min < 0)"},
+        {"Weibull", dtContinuous, {-0.5, 2.0, 3.0, 7.0}, {}, {}, "No fit  (data min < 0)"},
+        {"Gamma", dtContinuous, SampleValues, fixedLower, {}, "No fit  (data min < fixed location)"},
+        {"Uniform", dtContinuous, SampleValues, fixedLower, {}, "No fit  (data min < fixed lower bound)"},
+        {"Beta", dtContinuous, SampleValues, fixedUpper, {}, "No fit  (data max > fixed upper bound)"},
+        {"Logarithmic", dtDiscrete, {0, 1, 1, 2, 5}, {}, {}, "No fit  (data min < 1)"},
+        {"Poisson", dtDiscrete, {-1, 0, 1, 1, 2}, {}, {}, "No fit  (data min < 0)"},
+        {"Bernoulli", dtDiscrete, {0, 0, 1, 2}, {}, {}, "No fit  (data max > 1)"},
+        {"Binomial", dtDiscrete, {1, 2, 7}, {}, {5, free}, "No fit  (data max > 5)"},
+        // A population of 99 from the mean 9.5 puts the lower end at 10 + 95 - 99.
+        {"Hypergeometric", dtDiscrete, {5, 10, 10, 10, 10, 10, 10, 10, 10, 10}, {}, {10, 95, free},
+         "No fit  (data min < 6)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Family);
+        TFitState saved;
+        saved.SetData(MakeSample(c.Type, c.Values));
+        saved.CreateFitDistributions({c.Family}, c.Bounds);
+        for (TDist* dist : saved.Dists) {
+            std::vector<double> fixed = c.Fixed;
+            for (std::size_t i = 0; i < fixed.size(); ++i) {
+                dist->Distribution().SetParamFixed(static_cast<int>(i), !std::isnan(fixed[i]));
+                fixed[i] = std::isnan(fixed[i]) ? 0.0 : fixed[i];
+            }
+            if (!fixed.empty()) {
+                ASSERT_EQ(dist->Distribution().SetFixedParams(fixed.data()), 0);
+            }
+        }
+        saved.FitAllDistributions(nullptr, nullptr);
+        ASSERT_FALSE(saved.Dists[0]->Fitted());
+        ASSERT_EQ(saved.Dists[0]->GetNoFitText(), c.Reason);
+
+        TTags tags;
+        WriteFitTags(saved, tags);
+        TProjectWriter writer;
+        writer.AddItem(ikFit, tags);
+        TFitState loaded;
+        TProjectVersion version;
+        const TProjectReadResult result = ReadProjectImage(
+            writer.Image(),
+            [&](std::int32_t, std::string_view buffer, int& position) {
+                loaded.ReadTagList(buffer, position, version.Major,
+                                   [](std::int32_t, std::string_view b, int& at) { SkipTagValue(b, at); });
+            },
+            version);
+        ASSERT_EQ(result, TProjectReadResult::Ok);
+        loaded.FinishLoading({});
+        // The list is in the window's order, fitted distributions first.
+        EXPECT_EQ(Reasons(loaded), Reasons(saved));
+    }
 }
 
 TEST(FitTags, WeightedSampleWritesWeightsOfTheValuesLength)

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include "tests/services/ServicesTestSupport.h"
 #include "services/Settings.h"
@@ -48,6 +56,47 @@ const std::string HandWrittenFile =
     Bytes({'q', 'v', 's', 0, 1, 0, 0, 0}) +
     Bytes({3, 0, 0, 0, 'A', '\\', 'B', 1, 0, 0, 0, 'n', 1, 4, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}) +
     Bytes({3, 0, 0, 0, 'A', '\\', 'B', 1, 0, 0, 0, 's', 2, 2, 0, 0, 0, 'h', 'i'});
+
+std::string Uint32Bytes(std::size_t value)
+{
+    return Bytes({static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 24) & 0xFF)});
+}
+
+// A well-formed settings file of exactly size bytes: precision 7 under General, then a binary
+// value whose zero bytes fill the rest as a hole, so that even a large file costs no disk.
+void MakeSettingsFileOfSize(const std::string& fileName, std::size_t size)
+{
+    TSettingsData data;
+    data[*NormaliseKeyPath(General)]["precision"] = {TSettingKind::Integer, 7, {}};
+    const std::string key = "Padding";
+    const std::string name = "bytes";
+    std::string head = *EncodeSettings(data) + Uint32Bytes(key.size()) + key + Uint32Bytes(name.size()) + name +
+                       static_cast<char>(TSettingKind::Binary);
+    head += Uint32Bytes(size - head.size() - 4);
+    WriteFileBytes(fileName, head);
+    ASSERT_EQ(::truncate(fileName.c_str(), static_cast<off_t>(size)), 0);
+}
+
+// Loads in a thread of its own. A load still waiting after a minute is a fault: the test then
+// opens the file for writing, which ends an open that waits for a named pipe's writer.
+std::optional<TSettingsLoad> LoadUnlessItWaits(const TFileSettingsStore& store, const std::string& fileName)
+{
+    std::promise<TSettingsLoad> result;
+    std::future<TSettingsLoad> loaded = result.get_future();
+    std::thread loader([&] {
+        TSettingsData data;
+        result.set_value(store.Load(data));
+    });
+    const bool waits = loaded.wait_for(std::chrono::minutes(1)) == std::future_status::timeout;
+    if (waits) {
+        const int writer = ::open(fileName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    loader.join();
+    return waits ? std::nullopt : std::optional(loaded.get());
+}
 
 }  // namespace
 
@@ -260,6 +309,72 @@ TEST(SettingsFile, StoreCreatesItsFolderAndReplacesACorruptFile)
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(data->size(), 1u);
     EXPECT_EQ(data->begin()->second.size(), 1u);
+}
+
+// Only a regular file within the size bound is read; anything else reads as the defaults, as a
+// corrupt file does. A write then replaces an oversized file as it replaces a corrupt one, and
+// leaves what is no file at all in place.
+TEST(SettingsFile, OnlyARegularFileWithinTheSizeBoundIsRead)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string&)> Make;
+        TSettingsLoad Load;
+        bool WriteTakesThePlace;
+    };
+    const TCase cases[] = {
+        {"an ordinary file", [](const std::string& f) { MakeSettingsFileOfSize(f, 1000); }, TSettingsLoad::Loaded, true},
+        {"a file at the size bound", [](const std::string& f) { MakeSettingsFileOfSize(f, SettingsFileSizeLimit); },
+         TSettingsLoad::Loaded, true},
+        {"a file one byte over the size bound",
+         [](const std::string& f) { MakeSettingsFileOfSize(f, SettingsFileSizeLimit + 1); }, TSettingsLoad::Corrupt,
+         true},
+        {"a named pipe without a writer", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         TSettingsLoad::Failed, false},
+        {"a folder", [](const std::string& f) { std::filesystem::create_directory(f); }, TSettingsLoad::Failed, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder folder;
+        const std::string fileName = folder.File("settings.dat");
+        c.Make(fileName);
+        const auto type = std::filesystem::symlink_status(fileName).type();
+        TFileSettingsStore store(fileName);
+        const auto loaded = LoadUnlessItWaits(store, fileName);
+        ASSERT_TRUE(loaded.has_value()) << "the load waited";
+        EXPECT_EQ(*loaded, c.Load);
+
+        TScopedStore use(store);
+        int number = 0;
+        EXPECT_EQ(RegReadInteger(General, "precision", number), c.Load == TSettingsLoad::Loaded);
+        EXPECT_EQ(number, c.Load == TSettingsLoad::Loaded ? 7 : 0);
+
+        EXPECT_EQ(RegWriteInteger(General, "precision", 9), c.WriteTakesThePlace);
+        if (c.WriteTakesThePlace) {
+            EXPECT_TRUE(RegReadInteger(General, "precision", number));
+            EXPECT_EQ(number, 9);
+            TSettingsData data;
+            ASSERT_EQ(store.Load(data), TSettingsLoad::Loaded);
+            // The padding stays with a file that was read, and goes with one taken for corrupt.
+            EXPECT_EQ(data.size(), c.Load == TSettingsLoad::Loaded ? 2u : 1u);
+        } else
+            EXPECT_EQ(std::filesystem::symlink_status(fileName).type(), type);
+    }
+}
+
+TEST(SettingsFile, DataThatWouldMakeAFileOverTheSizeBoundIsNotWritten)
+{
+    TTempFolder folder;
+    const std::string fileName = folder.File("settings.dat");
+    TFileSettingsStore store(fileName);
+    TSettingsData data;
+    data["A"]["n"] = {TSettingKind::Integer, 1, {}};
+    ASSERT_TRUE(store.Save(data));
+    data["A"]["big"] = {TSettingKind::Binary, 0, std::string(SettingsFileSizeLimit, 'x')};
+    EXPECT_FALSE(store.Save(data));
+    TSettingsData stored;
+    ASSERT_EQ(store.Load(stored), TSettingsLoad::Loaded);
+    EXPECT_EQ(stored["A"].size(), 1u);
 }
 
 TEST(SettingsFile, DefaultFileLiesInTheUsersConfigurationFolder)

@@ -3,8 +3,12 @@
 // that need windows with their error and computes as always, and the process ends normally. The
 // numbers are written at the precision of the saved general options, with windows or without.
 // Each case runs in a fresh process of this host.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,12 +88,7 @@ double ReferenceCdf()
 [[noreturn]] void FitWithSavedOptions(const char* platform, bool initialise)
 {
     SaveThreeDigits();
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    if (platform != nullptr)
-        setenv("QT_QPA_PLATFORM", platform, 1);
-    else
-        unsetenv("QT_QPA_PLATFORM");
+    UseOnlyPlatform(platform);
     std::string line;
     {
         TDllLibrary library;
@@ -104,7 +103,86 @@ double ReferenceCdf()
     std::exit(0);
 }
 
+// What a fresh process of this host answered: the codes of qvInitialize and of its first random
+// number, and the number.
+struct TFirstDraw {
+    int Initialize = 0;
+    int DistFunc = 0;
+    double Value = 0;
+};
+
+// Loads the library in a forked process on the platform (null: no window system), initialises
+// and draws once; the caller's process must have no thread besides its own.
+TFirstDraw DrawInFreshProcess(const char* platform)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        std::exit(3);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe[0]);
+        UseOnlyPlatform(platform);
+        TDllLibrary library;
+        TFirstDraw draw;
+        draw.Initialize = library.Api.qvInitialize();
+        draw.DistFunc = library.Api.qvDistFunc(20, "Uniform(0; 1)", 0, &draw.Value);
+        const bool written = ::write(pipe[1], &draw, sizeof draw) == static_cast<ssize_t>(sizeof draw);
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    TFirstDraw draw;
+    const bool read = pid > 0 && ::read(pipe[0], &draw, sizeof draw) == static_cast<ssize_t>(sizeof draw);
+    ::close(pipe[0]);
+    int status = 0;
+    if (!read || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::exit(4);
+    return draw;
+}
+
+// Returns once the clock's second differs from the one at the call, so that what starts next
+// starts in another second than everything before.
+void WaitForTheNextSecond()
+{
+    const std::time_t start = std::time(nullptr);
+    while (std::time(nullptr) == start)
+        ::usleep(10000);
+}
+
+// Draws in fresh processes started in different seconds and tells whether they differ. Fresh
+// seeds span 15 bits, so two seconds share one seed once in 32768 pairs: where two draws agree, a
+// third second tells that apart from a seed that never changes.
+[[noreturn]] void CompareDrawsOfDifferentSeconds(const char* platform)
+{
+    const TFirstDraw first = DrawInFreshProcess(platform);
+    WaitForTheNextSecond();
+    TFirstDraw other = DrawInFreshProcess(platform);
+    if (other.Value == first.Value) {
+        WaitForTheNextSecond();
+        other = DrawInFreshProcess(platform);
+    }
+    std::fprintf(stderr, "Initialize=%d,%d DistFunc=%d,%d %s\n", first.Initialize, other.Initialize, first.DistFunc,
+                 other.DistFunc, other.Value != first.Value ? "draws differ" : "draws repeat");
+    std::exit(0);
+}
+
 }  // namespace
+
+TEST(NoDisplay, FirstRandomNumbersDifferFromRunToRunWithAndWithoutWindows)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct TCase {
+        const char* Platform;
+        const char* Line;
+    };
+    const TCase cases[] = {
+        {nullptr, "Initialize=-1,-1 DistFunc=0,0 draws differ\n"},
+        {"offscreen", "Initialize=0,0 DistFunc=0,0 draws differ\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Platform != nullptr ? c.Platform : "no window system");
+        EXPECT_EXIT(CompareDrawsOfDifferentSeconds(c.Platform), ::testing::ExitedWithCode(0), c.Line);
+    }
+}
 
 TEST(NoDisplay, WindowCallsAnswerTheirErrorAndComputingWorks)
 {

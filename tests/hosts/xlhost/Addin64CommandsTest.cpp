@@ -310,8 +310,12 @@ TEST_F(TCommandsTest, EveryFormOfAReferenceReadsTheSameCells)
     const TColumnCells small{EdgeColumn, 0, LastRowBefore12};
     const TColumnCells large{EdgeColumn, 0, LastRowFrom12};
     const TColumnCells none;
+    const TColumnCells firstTenOfA{0, 0, 9};
+    const TColumnCells firstFive{EdgeColumn, 0, 4};
+    const TColumnCells longName{EdgeColumn, 0, 19999};
     // The texts are in A1 style on every version. A whole row is never one column, and a column or
-    // row past the sheet's last is refused unread.
+    // row past the sheet's last is refused unread. A defined name keeps its rows whatever its
+    // letters.
     const TCase cases[] = {
         {11, "C:C", small},
         {11, "Sheet1!c:c", small},
@@ -324,15 +328,27 @@ TEST_F(TCommandsTest, EveryFormOfAReferenceReadsTheSameCells)
         {11, "IW1:IW5", none},
         {11, "C65537", none},
         {11, "Sheet1!C65532:C65537", none},
+        {11, "'Sheet1'!C:C", small},
+        {11, "Data", firstTenOfA},
+        {11, "Cost", firstFive},
+        {11, "C1C", longName},
+        {11, "C", firstTenOfA},
+        {11, "Sheet1!Local", firstFive},
         {12, "XFD:XFD", {LastColumnFrom12, 0, LastRowFrom12}},
         {12, "$1:$1", none},
         {12, "XFE1:XFE10", none},
+        {12, "Data", firstTenOfA},
+        {12, "RC", firstTenOfA},
         {15, "C:C", large},
         {15, "Sheet1!C1:C5", {EdgeColumn, 0, 4}},
         {15, "C16383:C16387", {EdgeColumn, 16382, 16386}},
         {15, "Sheet1!$XFD$1:$XFD$5", {LastColumnFrom12, 0, 4}},
         {15, "Sheet1!XFE:XFE", none},
         {15, "C1048577", none},
+        {15, "Data", firstTenOfA},
+        {15, "C1C", longName},
+        {15, "R", firstTenOfA},
+        {15, "Sheet1!Local", firstFive},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Version) + " " + c.Range);
@@ -340,6 +356,7 @@ TEST_F(TCommandsTest, EveryFormOfAReferenceReadsTheSameCells)
         FakeServer().Calls.clear();
         FakeServer().FitSample.clear();
         FillEdges(host.ActiveSheet());
+        DefineEdgeNames(host);
         Answers({"1<*/>1<*/>1<*/>" + c.Range + "<*/>", "0<*/>1<*/>1<*/><*/>"});
         host.CoercedAreas.clear();
         EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);

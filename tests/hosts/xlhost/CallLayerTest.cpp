@@ -308,20 +308,21 @@ TEST(EventHandler, HelpPagesLieInTheHelpFolderBesideTheHelpFileAndWebTextsGoToTh
     std::filesystem::remove_all(folder);
 }
 
-TEST(Lifecycle, OpenTakesTheHostsDecimalSeparatorAndRowLetter)
+TEST(Lifecycle, OpenTakesTheHostsDecimalSeparatorAndColumnLetter)
 {
     TXlHost& host = FreshHost(12);
     host.DecimalSeparator = ",";
     host.RowLetter = "Z";
+    host.ColumnLetter = "S";
     EXPECT_EQ(xlAutoOpen(), 1);
     EXPECT_EQ(AddinDecimalSeparator, ',');
-    EXPECT_EQ(rowLetter, "Z");
+    EXPECT_EQ(columnLetter, "S");
     EXPECT_TRUE(isExcel12);
-    // Without the international settings the row letter is the English one and the separator
+    // Without the international settings the column letter is the English one and the separator
     // stays as it was.
     FreshHost(11).RefuseWorkspace = true;
     EXPECT_EQ(xlAutoOpen(), 1);
-    EXPECT_EQ(rowLetter, "R");
+    EXPECT_EQ(columnLetter, "C");
     EXPECT_EQ(AddinDecimalSeparator, ',');
     EXPECT_FALSE(isExcel12);
     AddinDecimalSeparator = '.';

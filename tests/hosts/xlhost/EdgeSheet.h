@@ -2,7 +2,9 @@
 // it: the tables of reference texts of both add-ins run against it.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "tests/hosts/xlhost/XlHost.h"
@@ -43,6 +45,26 @@ inline void FillEdges(TSheet& sheet)
     for (const auto& [column, row, first] : blocks)
         for (int i = 0; i < 5; ++i)
             sheet.Cells[{row + i, column}] = THostValue::Number(first + i);
+}
+
+// Defined names on the edge sheet, each from its first row, that a judgement by letters would take
+// for whole columns: most hold no row letter R, and several begin with the column letter C. Where
+// the host's style reads a text as cells ("C", "R" and "RC" in R1C1 style, "Col1" in A1 style from
+// version 12 on), the host answers those cells, not the name.
+inline void DefineEdgeNames(TXlHost& host)
+{
+    const std::uintptr_t sheet = host.ActiveSheet().Id;
+    const XLREF12 firstTenOfA{0, 9, 0, 0};
+    const XLREF12 firstFiveOfEdge{0, 4, EdgeColumn, EdgeColumn};
+    // Past row 16,384, where a whole column that a host before version 12 answers short ends.
+    const XLREF12 longOfEdge{0, 19999, EdgeColumn, EdgeColumn};
+    const std::pair<const char*, XLREF12> names[] = {
+        {"Data", firstTenOfA},   {"Cost", firstFiveOfEdge}, {"Col1", longOfEdge}, {"C1C", longOfEdge},
+        {"C", firstTenOfA},      {"R", firstTenOfA},        {"RC", firstTenOfA},  {"Summe", firstFiveOfEdge},
+        {"Sheet1!Local", firstFiveOfEdge},
+    };
+    for (const auto& [name, area] : names)
+        host.Names[name] = THostValue::Reference(sheet, area);
 }
 
 // The numbers of the block, top down.

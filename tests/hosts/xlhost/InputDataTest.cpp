@@ -278,12 +278,19 @@ TEST_F(InputData, EveryFormOfAReferenceReadsTheSameCells)
         int Version;
         std::string Range;
         TColumnCells Read;
+        // The host's letters of R1C1 references.
+        std::string RowLetter = "R";
+        std::string ColumnLetter = "C";
     };
     const TColumnCells small{EdgeColumn, 0, LastRowBefore12};
     const TColumnCells large{EdgeColumn, 0, LastRowFrom12};
     const TColumnCells none;
+    const TColumnCells firstTenOfA{0, 0, 9};
+    const TColumnCells firstFive{EdgeColumn, 0, 4};
+    const TColumnCells longName{EdgeColumn, 0, 19999};
     // Before version 15 the host reads the texts in R1C1 style, from 15 on in A1 style. A whole row
-    // is never one column, and a column or row past the sheet's last is refused unread.
+    // is never one column, and a column or row past the sheet's last is refused unread. Relative
+    // R1C1 texts count from the active cell C1. A defined name keeps its rows whatever its letters.
     const TCase cases[] = {
         {11, "C3", small},
         {11, "Sheet1!C3", small},
@@ -298,12 +305,29 @@ TEST_F(InputData, EveryFormOfAReferenceReadsTheSameCells)
         {11, "R1C257:R5C257", none},
         {11, "R65532C3:R65537C3", none},
         {11, "Sheet1!C65537", none},
+        {11, "C", small},
+        {11, "'Sheet1'!C[-2]", {0, 0, LastRowBefore12}},
+        {11, "c[-2]:C[-2]", {0, 0, LastRowBefore12}},
+        {11, "RC:R[4]C", firstFive},
+        {11, "R", none},
+        {11, "Data", firstTenOfA},
+        {11, "Cost", firstFive},
+        {11, "Col1", longName},
+        {11, "C1C", longName},
+        {11, "Sheet1!Local", firstFive},
+        {11, "S3", small, "Z", "S"},
+        {11, "Z1S3:Z5S3", firstFive, "Z", "S"},
+        {11, "Summe", firstFive, "Z", "S"},
         {12, "C3", large},
         {12, "Sheet1!R1048572C3:R1048576C3", {EdgeColumn, LastRowFrom12 - 4, LastRowFrom12}},
         {12, "R1C16384:R5C16384", {LastColumnFrom12, 0, 4}},
         {12, "R1:R1", none},
         {12, "C16385", none},
         {12, "R1048577C3", none},
+        {12, "'Sheet1'!C[-2]", {0, 0, LastRowFrom12}},
+        {12, "Data", firstTenOfA},
+        {12, "C1C", longName},
+        {12, "Sheet1!Local", firstFive},
         {15, "Sheet1!$C:$C", large},
         {15, "Sheet1!C1:C5", {EdgeColumn, 0, 4}},
         {15, "$C$16383:$C$16387", {EdgeColumn, 16382, 16386}},
@@ -313,12 +337,25 @@ TEST_F(InputData, EveryFormOfAReferenceReadsTheSameCells)
         {15, "XFE1:XFE10", none},
         {15, "Sheet1!XFE:XFE", none},
         {15, "C1048572:C1048577", none},
+        {15, "'Sheet1'!$C:$C", large},
+        {15, "Data", firstTenOfA},
+        {15, "Cost", firstFive},
+        {15, "C1C", longName},
+        {15, "C", firstTenOfA},
+        {15, "R", firstTenOfA},
+        {15, "RC", firstTenOfA},
+        {15, "Sheet1!Local", firstFive},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Version) + " " + c.Range);
-        TXlHost& host = Open(c.Version);
+        TXlHost& host = Open(c.Version, [&c](TXlHost& fresh) {
+            fresh.RowLetter = c.RowLetter;
+            fresh.ColumnLetter = c.ColumnLetter;
+        });
         windows = TFitWindows();
         FillEdges(host.ActiveSheet());
+        DefineEdgeNames(host);
+        host.Selection = THostValue::Reference(0, XLREF12{0, 0, EdgeColumn, EdgeColumn});
         ScriptForm(host, {"1<*/>1<*/>1<*/>" + c.Range + "<*/>", "0<*/>1<*/>1<*/><*/>"});
         EXPECT_EQ(host.RunCommand("qvCmdFit"), 0);
         EXPECT_EQ(CellsRead(host.CoercedAreas), c.Read);

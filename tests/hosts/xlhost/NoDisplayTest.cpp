@@ -94,12 +94,7 @@ std::string FitExp(TXlHost& host)
 // The fitted text from a host with or without a window system.
 [[noreturn]] void FitWithSavedOptions(const char* platform)
 {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    if (platform != nullptr)
-        setenv("QT_QPA_PLATFORM", platform, 1);
-    else
-        unsetenv("QT_QPA_PLATFORM");
+    UseOnlyPlatform(platform);
     TXlHost& host = LoadAddin(12);
     std::string line = "AutoOpen=" + std::to_string(host.AutoOpen()) + " ";
     line += FitExp(host);

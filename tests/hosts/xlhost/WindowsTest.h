@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "addin32/AddinWindows.h"
 #include "services/Shell.h"
 #include "tests/hosts/xlhost/XlHost.h"
@@ -12,12 +14,15 @@ class TAddinWindowsTest : public testing::Test {
 protected:
     TWindows windows;
 
-    // Loads the add-in fresh into a host of the version and hands it the test's windows.
-    TXlHost& Open(int version)
+    // Loads the add-in fresh into a host of the version, set up by prepare before the add-in opens,
+    // and hands it the test's windows.
+    TXlHost& Open(int version, const std::function<void(TXlHost&)>& prepare = {})
     {
         TXlHost& host = TXlHost::Current();
         host.Unload();
         host.Reset(version);
+        if (prepare)
+            prepare(host);
         EXPECT_TRUE(host.Load(QV_ADDIN_PATH));
         EXPECT_EQ(host.AutoOpen(), 1);
         SetWindows(host, &windows, &windows);

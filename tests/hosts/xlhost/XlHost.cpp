@@ -347,6 +347,7 @@ void TXlHost::Reset(int version)
     DialogBox = nullptr;
     DialogTables.clear();
     CoercedAreas.clear();
+    Names.clear();
     RefuseNewSheets = false;
     EscAfterTitles = 0;
     Registrations.clear();
@@ -420,13 +421,40 @@ std::string TXlHost::ReferenceText(const THostValue& reference, bool a1)
 
 std::optional<THostValue> TXlHost::TextReference(const std::string& text, bool a1)
 {
+    // A text is read as a reference of the style first, and only where it is none as a name.
+    if (std::optional<THostValue> reference = CellsReference(text, a1))
+        return reference;
+    return DefinedName(text);
+}
+
+std::optional<THostValue> TXlHost::DefinedName(const std::string& text) const
+{
+    const auto upper = [](std::string name) {
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    for (const auto& [name, reference] : Names)
+        if (upper(name) == upper(text))
+            return reference;
+    return std::nullopt;
+}
+
+std::optional<THostValue> TXlHost::CellsReference(const std::string& text, bool a1) const
+{
     std::string rest = text;
     std::uintptr_t sheetId = 0;
-    const auto bang = rest.find('!');
+    const auto bang = rest.rfind('!');
     if (bang != std::string::npos) {
-        const std::string name = rest.substr(0, bang);
+        std::string name = rest.substr(0, bang);
         rest = rest.substr(bang + 1);
-        for (TSheet& sheet : Workbooks.front().Sheets)
+        // A quoted sheet name doubles the quotes inside it.
+        if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
+            name = name.substr(1, name.size() - 2);
+            for (auto at = name.find("''"); at != std::string::npos; at = name.find("''", at + 1))
+                name.erase(at, 1);
+        }
+        for (const TSheet& sheet : Workbooks.front().Sheets)
             if (sheet.Name == name)
                 sheetId = sheet.Id;
         if (sheetId == 0)
@@ -470,22 +498,39 @@ std::optional<THostValue> TXlHost::TextReference(const std::string& text, bool a
     };
     const std::string rowLetter = upper(RowLetter);
     const std::string columnLetter = upper(ColumnLetter);
+    // Relative R1C1 coordinates count from the active cell, the first of the selection.
+    const XLREF12 active = Selection.Areas.empty() ? XLREF12{} : Selection.Areas.front();
+    // The coordinate after its letter: a number from 1, an offset in brackets, or nothing (the
+    // active cell's own); -2 for anything else.
+    const auto coordinate = [&](const std::string& part, int activeIndex) {
+        if (part.empty())
+            return activeIndex;
+        if (part.front() != '[' || part.back() != ']')
+            return number(part);
+        std::string offset = part.substr(1, part.size() - 2);
+        const bool negative = offset.rfind('-', 0) == 0;
+        if (negative)
+            offset.erase(0, 1);
+        if (offset.empty() || offset.size() > 7 || offset.find_first_not_of("0123456789") != std::string::npos)
+            return -2;
+        const int index = activeIndex + (negative ? -std::stoi(offset) : std::stoi(offset));
+        return index >= 0 ? index : -2;
+    };
     auto parseR1C1 = [&](const std::string& text) -> std::optional<TEnd> {
         TEnd end;
         const std::string part = upper(text);
-        std::string columnPart = part;
+        std::size_t columnAt = 0;
         if (part.compare(0, rowLetter.size(), rowLetter) == 0) {
-            const auto columnAt = part.find(columnLetter, rowLetter.size());
-            end.Row = number(part.substr(rowLetter.size(), columnAt - rowLetter.size()));
+            columnAt = part.find(columnLetter, rowLetter.size());
+            end.Row = coordinate(part.substr(rowLetter.size(), columnAt - rowLetter.size()), active.rwFirst);
             if (end.Row < 0)
                 return std::nullopt;
             if (columnAt == std::string::npos)
                 return end;
-            columnPart = part.substr(columnAt);
         }
-        if (columnPart.compare(0, columnLetter.size(), columnLetter) != 0)
+        if (part.compare(columnAt, columnLetter.size(), columnLetter) != 0)
             return std::nullopt;
-        end.Column = number(columnPart.substr(columnLetter.size()));
+        end.Column = coordinate(part.substr(columnAt + columnLetter.size()), active.colFirst);
         return end.Column >= 0 ? std::optional<TEnd>(end) : std::nullopt;
     };
     const auto colon = rest.find(':');

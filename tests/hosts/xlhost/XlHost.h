@@ -144,7 +144,11 @@ public:
     THostValue Selection;
     TSheet* FindSheet(std::uintptr_t id);
     std::string ReferenceText(const THostValue& reference, bool a1);
+    // The reference that a text stands for in the style: its cells, or else the defined name's.
     std::optional<THostValue> TextReference(const std::string& text, bool a1);
+    // Defined names as the user wrote them ("Data", or "Sheet1!Local" for a name of one sheet)
+    // and the references they stand for; letter case plays no part in finding them.
+    std::map<std::string, THostValue> Names;
 
     // The callbacks' work, on the host's own values.
     int Dispatch(int xlfn, const std::vector<THostValue>& operands, THostValue& result);
@@ -161,6 +165,10 @@ private:
     std::map<void*, std::size_t> allocations;
 
     TSheet& AddSheet(TWorkbook& book, const std::string& name);
+    // A text read as cells in the reference grammar of the style, relative R1C1 texts from the
+    // active cell; nullopt for any other text.
+    std::optional<THostValue> CellsReference(const std::string& text, bool a1) const;
+    std::optional<THostValue> DefinedName(const std::string& text) const;
     int MenuCall(int xlfn, const std::vector<THostValue>& operands, THostValue& result);
 };
 
