@@ -698,16 +698,22 @@ double TDistBase::BesideSampleValue(double x, bool lower) const
     return (lower ? inFrame < x : inFrame > x) ? inFrame : std::nextafter(x, outward);
 }
 
+bool TDistBase::SearchAdmits(const TData& sample)
+{
+    try {
+        return Admits(sample);
+    } catch (TNumError) {
+        return false;
+    }
+}
+
 double TDistBase::ScoreCurrent(const TData& sample)
 {
     try {
-        if (ParamsValid()) {
-            ParamsChanged();
-            if (!(Penalty(sample) > 0.0)) {
-                const double nll = SearchNegLogLik(sample);
-                if (!std::isnan(nll))
-                    return nll;
-            }
+        if (Admits(sample)) {
+            const double nll = SearchNegLogLik(sample);
+            if (!std::isnan(nll))
+                return nll;
         }
     } catch (TNumError) {
     }

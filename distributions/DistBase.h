@@ -201,11 +201,8 @@ public:
     // (SumNegLogDensity), computing what depends only on the parameters once per call.
     virtual double NegLogLik(const TData& sample) const;
     // The negative log-likelihood as the searches score their points (ScoreCurrent): NegLogLik,
-    // unless a family forms it exactly at a cost the searches need not pay. The families whose
-    // log-density multiplies ln(x - location) by a shape take the distances as rounded here: the
-    // rounding moves the sum by about the shape times 1e-16 per value, which only a search that
-    // runs out along the ridge towards the location-scale limit meets, and there the ridge sets
-    // where it ends; NegLogLik, the figure at the fitted parameters, takes them exactly.
+    // unless a family forms it exactly at a cost the searches need not pay, as the families
+    // bounded below by a location take the distances from it (TLocatedFamily).
     virtual double SearchNegLogLik(const TData& sample) const;
     // ln Pdf(x) from LogDensity, or NaN where the density is zero, infinite or cannot be
     // evaluated; the log-densities of the families fall back on it at the edges of their support.
@@ -250,6 +247,10 @@ public:
     // failure while the starting simplex is evaluated reaches the caller, and neError when the
     // search finds no admissible point.
     void FitMLESubset(const TData& sample, const double* steps, const int* indexes, int count);
+    // Whether a search would admit the current parameters: they pass the family's check (and
+    // ParamsChanged has run for them) and no penalty term is positive (Admits), false where that
+    // cannot be evaluated.
+    bool SearchAdmits(const TData& sample);
     // Negative log-likelihood of the current parameters, +infinity where a search would not
     // admit them.
     double ScoreCurrent(const TData& sample);
@@ -278,6 +279,14 @@ protected:
     void AddParam(const TDistParamDef& def, double& value, bool mayBeFixed = false);
 
 private:
+    // SearchAdmits, which may throw a TNumError; inline, as ScoreCurrent asks it before every score.
+    bool Admits(const TData& sample)
+    {
+        if (!ParamsValid())
+            return false;
+        ParamsChanged();
+        return !(Penalty(sample) > 0.0);
+    }
     // Carries the parameters of an estimate in the frame x' = (x - origin) / unit back to the
     // data's units (roles: UnitRolesOf), the fixed ones to their given values; an end that lay
     // beside or on the framed sample's extreme keeps that place at the sample's.

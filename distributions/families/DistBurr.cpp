@@ -180,7 +180,7 @@ double TDistBurr::LogDensity(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return TDistBase::LogDensity(x);
-    const double lnz = Alpha > ExactDistanceShape ? LnExactDistanceRatio(x, Lower, Beta) : LnRatio(xp, Beta);
+    const double lnz = LnDistanceRatio(x, Beta);
     const double lnScale = LnProductQuotient(Alpha, K, Beta);
     if (lnz < 0.0)
         return lnScale + (Alpha - 1.0) * lnz - (K + 1.0) * LnOnePlusExp(Alpha * lnz);
@@ -304,14 +304,14 @@ void TDistBurr::EstimateFreeLoc(TData& sample)
 // StartScreeningSize values each is searched on that many order statistics first, and on the whole
 // sample, from its end there, only where it beats the present parameters' own search on them by
 // more than ScreenedGain. The
-// ends are compared by the log-likelihood with the distances from the location taken exactly: far
+// ends are compared by TakeIfBetterExactly, with the distances from the location taken exactly: far
 // out on a ridge the rounded distances of the searches can score a lower point higher.
 void TDistBurr::TryStartsBelow(TData& sample)
 {
     std::vector<double> present(ParamCount);
     Params.ReadValues(present.data());
     std::vector<double> best = present;
-    double bestNegLogLik = NegLogLik(sample);
+    double bestFigure = ExactFigure(*this, sample);
     const bool screened = sample.Weighting == wtPlain && sample.Values.size() > StartScreeningSize;
     TData screen = screened ? sample.EvenOrderStatistics(StartScreeningSize) : TData();
     double presentOnScreen = NAN;
@@ -340,12 +340,10 @@ void TDistBurr::TryStartsBelow(TData& sample)
                     continue;
                 SearchAll(sample);
             }
-            const double nll = NegLogLik(sample);
-            if (nll < bestNegLogLik && ScoreCurrent(sample) < INFINITY && std::isfinite(Pdf(sample.Min())) &&
-                std::isfinite(Pdf(sample.Max()))) {
-                Params.ReadValues(best.data());
-                bestNegLogLik = nll;
-            }
+            std::vector<double> found(ParamCount);
+            Params.ReadValues(found.data());
+            if (SetParams(best.data()) && TakeIfBetterExactly(*this, sample, found.data(), bestFigure))
+                best = found;
         } catch (TNumError) {
         }
     }
@@ -421,16 +419,6 @@ double TDistBurr::Penalty(const TData& sample) const
     if (LowerState == bsFree)
         sum += AboveTerm(Lower, sample.GetStat(scMin));
     return sum * NumBig;
-}
-
-double TDistBurr::NegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, Alpha > ExactDistanceShape);
-}
-
-double TDistBurr::SearchNegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, false);
 }
 
 double TDistBurr::SumNegLogLik(const TData& sample, bool exactDistances) const

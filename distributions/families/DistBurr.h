@@ -2,15 +2,15 @@
 // likelihood from k = alpha = beta = 1 and from the log-logistic's log moments.
 #pragma once
 
-#include "distributions/DistFamily.h"
-#include "distributions/DistNonNegative.h"
+#include "distributions/LogLikelihood.h"
+#include "distributions/families/LocatedFamily.h"
 
 // Graph range from the scale alone: [gamma, gamma + beta·t], t growing as k shrinks.
 void BurrRangeFromScale(double k, double a, double beta, double gamma, double& lo, double& hi);
 // Graph range around the mode: standard deviations for k >= 0.7, multiples of beta/a below.
 void BurrRangeFromMode(double k, double a, double beta, double gamma, double& lo, double& hi);
 
-class TDistBurr : public TDistFamily<TDistBurr, TDistNonNegative> {
+class TDistBurr : public TLocatedFamily<TDistBurr> {
 public:
     double K = 0.0;
     double Alpha = 0.0;
@@ -32,16 +32,16 @@ public:
     void InitialEstimate(TData& sample) override;
     bool SearchesLogOf(int i) const override;
     double Penalty(const TData& sample) const override;
-    double NegLogLik(const TData& sample) const override;
-    double SearchNegLogLik(const TData& sample) const override;
+    // Alpha multiplies ln(x - location) (TLocatedFamily).
+    bool TakesExactDistances() const { return Alpha > ExactDistanceShape; }
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in (LnScaledDistance).
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 
 protected:
     double LogDensity(double x) const override;
 
 private:
-    // The negative log-likelihood with the distances x - location as rounded, or with their
-    // rounding errors taken in (LnScaledDistance).
-    double SumNegLogLik(const TData& sample, bool exactDistances) const;
     // The searches from the present parameters with the location fixed and free.
     void SearchShapesAndScale(TData& sample);
     void SearchAll(TData& sample);

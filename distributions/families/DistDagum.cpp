@@ -229,7 +229,7 @@ double TDistDagum::LogDensity(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return TDistBase::LogDensity(x);
-    const double lnz = Alpha > ExactDistanceShape ? LnExactDistanceRatio(x, Lower, Beta) : LnRatio(xp, Beta);
+    const double lnz = LnDistanceRatio(x, Beta);
     const double lnScale = LnProductQuotient(Alpha, K, Beta);
     if (lnz < 0.0)
         return lnScale + (Alpha * K - 1.0) * lnz - (K + 1.0) * LnOnePlusExp(Alpha * lnz);
@@ -537,16 +537,6 @@ double TDistDagum::Penalty(const TData& sample) const
     if (LowerState == bsFree)
         sum += AboveTerm(Lower, sample.GetStat(scMin));
     return sum * NumBig;
-}
-
-double TDistDagum::NegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, Alpha > ExactDistanceShape);
-}
-
-double TDistDagum::SearchNegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, false);
 }
 
 double TDistDagum::SumNegLogLik(const TData& sample, bool exactDistances) const

@@ -2,10 +2,10 @@
 // likelihood from k = alpha = 1 with beta on the sample's median.
 #pragma once
 
-#include "distributions/DistFamily.h"
-#include "distributions/DistNonNegative.h"
+#include "distributions/LogLikelihood.h"
+#include "distributions/families/LocatedFamily.h"
 
-class TDistDagum : public TDistFamily<TDistDagum, TDistNonNegative> {
+class TDistDagum : public TLocatedFamily<TDistDagum> {
 public:
     double K = 0.0;
     double Alpha = 0.0;
@@ -28,8 +28,11 @@ public:
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
-    double NegLogLik(const TData& sample) const override;
-    double SearchNegLogLik(const TData& sample) const override;
+    // Alpha multiplies ln(x - location) (TLocatedFamily).
+    bool TakesExactDistances() const { return Alpha > ExactDistanceShape; }
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in (LnScaledDistance).
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
     bool SearchesLogOf(int i) const override;
     bool ChecksOwnRunOff() const override;
     // While a search holds alpha k at 1, k follows alpha.
@@ -57,9 +60,6 @@ private:
     // With a free location far below the sample, the power function at its best far location
     // (TryFarPowerLimit).
     void TryFarPowerLimit(const TData& sample);
-    // The negative log-likelihood with the distances x - location as rounded, or with their
-    // rounding errors taken in (LnScaledDistance).
-    double SumNegLogLik(const TData& sample, bool exactDistances) const;
     double CdfFromLocation(double xp) const;
     // The density and hazard at the location, where both equal alpha·k·z^(alpha·k − 1)/beta.
     double AtLocation() const;

@@ -123,17 +123,9 @@ double TDistFatigueLife::LogDensity(double x) const
            DistanceTerm(x);
 }
 
-bool TDistFatigueLife::ExactDistances() const
-{
-    return ExactDistanceShape * Alpha * Alpha < 1.0;
-}
-
 double TDistFatigueLife::DistanceTerm(double x) const
 {
-    const double y = x - Lower;
-    if (!ExactDistances() || !(y > 0.0))
-        return 0.0;
-    return ExactDistanceTerm(Alpha, Beta, y, DistanceRest(x, Lower, y));
+    return ExactDistanceTermAt(x, [this](double y, double rest) { return ExactDistanceTerm(Alpha, Beta, y, rest); });
 }
 
 double TDistFatigueLife::Rand()
@@ -204,16 +196,6 @@ void TDistFatigueLife::DefaultParams()
 double TDistFatigueLife::Penalty(const TData& sample) const
 {
     return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + AboveWallTerm(Lower, sample.Min())) * NumBig;
-}
-
-double TDistFatigueLife::NegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, ExactDistances());
-}
-
-double TDistFatigueLife::SearchNegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, false);
 }
 
 // With z = (x - gamma)/beta and w = (z - 1)/(alpha sqrt z):

@@ -2,10 +2,10 @@
 // fitted by maximum likelihood from a moment start.
 #pragma once
 
-#include "distributions/DistFamily.h"
-#include "distributions/DistNonNegative.h"
+#include "distributions/LogLikelihood.h"
+#include "distributions/families/LocatedFamily.h"
 
-class TDistFatigueLife : public TDistFamily<TDistFatigueLife, TDistNonNegative> {
+class TDistFatigueLife : public TLocatedFamily<TDistFatigueLife> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
@@ -22,9 +22,14 @@ public:
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
-    double NegLogLik(const TData& sample) const override;
-    double SearchNegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
+    // Where 1/alpha^2, about the square of the mean distance over the standard deviation, passes
+    // ExactDistanceShape: the rounding of a distance moves ln f by about 1/alpha times its
+    // relative size (TLocatedFamily).
+    bool TakesExactDistances() const { return ExactDistanceShape * Alpha * Alpha < 1.0; }
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in.
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
@@ -36,13 +41,6 @@ private:
     // The maximum likelihood with the location held, from the profile likelihood of the scale;
     // false where it cannot be found.
     bool FitScaleProfile(const TData& sample);
-    // Whether the distance x - location is taken with its rounding error: where 1/alpha^2, about
-    // the square of the mean distance over the standard deviation, passes ExactDistanceShape. Its
-    // rounding moves ln f by about 1/alpha times the relative rounding.
-    bool ExactDistances() const;
     // What the rounding error of x - location takes from ln f where it is taken, else 0.
     double DistanceTerm(double x) const;
-    // The negative log-likelihood with the distances x - location as rounded, or with their
-    // rounding errors taken in.
-    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 };

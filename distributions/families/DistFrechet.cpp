@@ -12,6 +12,7 @@
 #include "numerics/families/ExtremeValue.h"
 #include "numerics/families/KernelGuards.h"
 #include "numerics/families/PowerLaw.h"
+#include "distributions/families/LimitStart.h"
 #include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/PowerTerms.h"
 
@@ -94,7 +95,7 @@ double TDistFrechet::LogDensity(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return TDistBase::LogDensity(x);
-    const double lnRatio = Alpha > ExactDistanceShape ? -LnExactDistanceRatio(x, Lower, Beta) : LnRatio(Beta, xp);
+    const double lnRatio = TakesExactDistances() ? -LnExactDistanceRatio(x, Lower, Beta) : LnRatio(Beta, xp);
     // Near the location (beta/x)^alpha overflows and drives the density to 0, while
     // (alpha + 1) ln(beta/x) may overflow too: the two infinities would cancel to NaN.
     const double power = std::exp(Alpha * lnRatio);
@@ -173,32 +174,14 @@ void TDistFrechet::TryGumbelLimit(const TData& sample)
         return;
     const double beta = LimitShape * limit.Sigma;
     const double values[] = {LimitShape, beta, limit.Mu - beta};
-    const double present[] = {Alpha, Beta, Lower};
     // Compared on the exact sums: the rounded ones the searches take differ along the ridge by
     // more than the points do.
-    const double presentNegLogLik = NegLogLik(sample);
-    try {
-        if (SetParams(values) && !(Penalty(sample) > 0.0) && NegLogLik(sample) < presentNegLogLik &&
-            std::isfinite(Pdf(sample.Min())) && std::isfinite(Pdf(sample.Max())))
-            return;
-    } catch (const TNumError&) {
-    }
-    SetParams(present);
+    TakeIfBetterExactly(*this, sample, values);
 }
 
 double TDistFrechet::Penalty(const TData& sample) const
 {
     return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + AboveTerm(Lower, sample.GetStat(scMin))) * NumBig;
-}
-
-double TDistFrechet::NegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, Alpha > ExactDistanceShape);
-}
-
-double TDistFrechet::SearchNegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, false);
 }
 
 // ln f = ln(alpha/beta) + (alpha + 1)·ln r − r^alpha with r = beta/x'; r^alpha overflowing makes

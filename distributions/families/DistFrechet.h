@@ -2,10 +2,10 @@
 // the log-log probability plot and refined by maximum likelihood when the location is free.
 #pragma once
 
-#include "distributions/DistFamily.h"
-#include "distributions/DistNonNegative.h"
+#include "distributions/LogLikelihood.h"
+#include "distributions/families/LocatedFamily.h"
 
-class TDistFrechet : public TDistFamily<TDistFrechet, TDistNonNegative> {
+class TDistFrechet : public TLocatedFamily<TDistFrechet> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
@@ -25,8 +25,11 @@ public:
     // The probability-plot estimate for a location a share of the spread below the minimum.
     void InitialEstimate(TData& sample) override;
     double Penalty(const TData& sample) const override;
-    double NegLogLik(const TData& sample) const override;
-    double SearchNegLogLik(const TData& sample) const override;
+    // Alpha multiplies ln(x - location) (TLocatedFamily).
+    bool TakesExactDistances() const { return Alpha > ExactDistanceShape; }
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in (LnScaledDistance).
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 
 protected:
     double LogDensity(double x) const override;
@@ -37,7 +40,4 @@ private:
     // scores better: the searches stop on the ridge where their sums no longer tell its points
     // apart, short of the limit's maximum, the supremum along it.
     void TryGumbelLimit(const TData& sample);
-    // The negative log-likelihood with the distances x - location as rounded, or with their
-    // rounding errors taken in (LnScaledDistance).
-    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 };

@@ -49,7 +49,7 @@ double TDistGamma::Cdf(double x) const
 double TDistGamma::Pdf(double x) const
 {
     const double pdf = PdfGamma(x, Alpha, Beta, Lower);
-    const double term = Alpha > ExactDistanceShape ? GammaExactDistanceTerm(*this, Alpha, Beta, x) : 0.0;
+    const double term = DistanceTerm(x);
     if (term == 0.0)
         return pdf;
     // Below the normal range the rounded distance's density may have underflowed to 0 where the
@@ -61,8 +61,12 @@ double TDistGamma::Pdf(double x) const
 
 double TDistGamma::LogDensity(double x) const
 {
-    const double lnf = LnPdfGamma(x, Alpha, Beta, Lower);
-    return Alpha > ExactDistanceShape ? lnf + GammaExactDistanceTerm(*this, Alpha, Beta, x) : lnf;
+    return LnPdfGamma(x, Alpha, Beta, Lower) + DistanceTerm(x);
+}
+
+double TDistGamma::DistanceTerm(double x) const
+{
+    return ExactDistanceTermAt(x, [this](double xp, double rest) { return GammaExactDistanceTerm(Alpha, Beta, xp, rest); });
 }
 
 double TDistGamma::Surv(double x) const
@@ -124,18 +128,11 @@ void TDistGamma::DefaultParams()
     Lower = 0.0;
 }
 
-double TDistGamma::NegLogLik(const TData& sample) const
+double TDistGamma::SumNegLogLik(const TData& sample, bool exactDistances) const
 {
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
-    return GammaShapedNegLogLik(*this, sample, Alpha, Beta, Alpha > ExactDistanceShape);
-}
-
-double TDistGamma::SearchNegLogLik(const TData& sample) const
-{
-    if (!ParamsValid())
-        return TDistBase::NegLogLik(sample);
-    return GammaShapedNegLogLik(*this, sample, Alpha, Beta);
+    return GammaShapedNegLogLik(*this, sample, Alpha, Beta, exactDistances);
 }
 
 double TDistGamma::Penalty(const TData& sample) const

@@ -2,10 +2,10 @@
 // maximum likelihood with it free.
 #pragma once
 
-#include "distributions/DistFamily.h"
-#include "distributions/DistNonNegative.h"
+#include "distributions/LogLikelihood.h"
+#include "distributions/families/LocatedFamily.h"
 
-class TDistGamma : public TDistFamily<TDistGamma, TDistNonNegative> {
+class TDistGamma : public TLocatedFamily<TDistGamma> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
@@ -25,12 +25,18 @@ public:
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
-    double NegLogLik(const TData& sample) const override;
-    double SearchNegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
+    // Alpha multiplies ln(x - location) (TLocatedFamily).
+    bool TakesExactDistances() const { return Alpha > ExactDistanceShape; }
+    // GammaShapedNegLogLik.
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
 
 protected:
     double LogDensity(double x) const override;
+
+private:
+    // What the rounding error of x - location takes from ln f where it is taken, else 0.
+    double DistanceTerm(double x) const;
 };

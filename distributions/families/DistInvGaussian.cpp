@@ -82,17 +82,10 @@ double TDistInvGaussian::LogDensity(double x) const
     return LnPdfInvGaussian(x, Lambda, Mu, Lower) + DistanceTerm(x);
 }
 
-bool TDistInvGaussian::ExactDistances() const
-{
-    return Lambda > ExactDistanceShape * Mu;
-}
-
 double TDistInvGaussian::DistanceTerm(double x) const
 {
-    const double y = x - Lower;
-    if (!ExactDistances() || !(y > 0.0))
-        return 0.0;
-    return ExactDistanceTerm(Lambda, 0.5 * Lambda / Mu / Mu, Mu, y, DistanceRest(x, Lower, y));
+    return ExactDistanceTermAt(
+        x, [this](double y, double rest) { return ExactDistanceTerm(Lambda, 0.5 * Lambda / Mu / Mu, Mu, y, rest); });
 }
 
 double TDistInvGaussian::Surv(double x) const
@@ -166,16 +159,6 @@ void TDistInvGaussian::DefaultParams()
 double TDistInvGaussian::Penalty(const TData& sample) const
 {
     return (TooSmallTerm(Lambda) + TooSmallTerm(Mu) + AboveTerm(Lower, sample.Min())) * NumBig;
-}
-
-double TDistInvGaussian::NegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, ExactDistances());
-}
-
-double TDistInvGaussian::SearchNegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, false);
 }
 
 // ln f = ln(lambda/(2 pi))/2 - 3/2 ln y - lambda (y - mu)^2/(2 mu^2 y) with y = x - gamma.

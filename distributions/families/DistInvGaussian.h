@@ -2,10 +2,10 @@
 // fixed, maximum likelihood with it free.
 #pragma once
 
-#include "distributions/DistFamily.h"
-#include "distributions/DistNonNegative.h"
+#include "distributions/LogLikelihood.h"
+#include "distributions/families/LocatedFamily.h"
 
-class TDistInvGaussian : public TDistFamily<TDistInvGaussian, TDistNonNegative> {
+class TDistInvGaussian : public TLocatedFamily<TDistInvGaussian> {
 public:
     double Lambda = 0.0;
     double Mu = 0.0;
@@ -21,9 +21,14 @@ public:
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
-    double NegLogLik(const TData& sample) const override;
-    double SearchNegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
+    // Where lambda/mu, the square of the mean distance over the standard deviation, passes
+    // ExactDistanceShape: the rounding of a distance moves ln f by about the root of that ratio
+    // times its relative size (TLocatedFamily).
+    bool TakesExactDistances() const { return Lambda > ExactDistanceShape * Mu; }
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in.
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
 
@@ -31,13 +36,6 @@ protected:
     double LogDensity(double x) const override;
 
 private:
-    // Whether the distance x - location is taken with its rounding error: where lambda/mu, the
-    // square of the mean distance over the standard deviation, passes ExactDistanceShape. Its
-    // rounding moves ln f by about the root of that ratio times the relative rounding.
-    bool ExactDistances() const;
     // What the rounding error of x - location takes from ln f where it is taken, else 0.
     double DistanceTerm(double x) const;
-    // The negative log-likelihood with the distances x - location as rounded, or with their
-    // rounding errors taken in.
-    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 };

@@ -88,7 +88,7 @@ double TDistLogLogistic::LogDensity(double x) const
     const double xp = FromLocation(x, Lower);
     if (xp == 0.0)
         return TDistBase::LogDensity(x);
-    const double lnz = Alpha > ExactDistanceShape ? LnExactDistanceRatio(x, Lower, Beta) : LnRatio(xp, Beta);
+    const double lnz = LnDistanceRatio(x, Beta);
     const double lnScale = LnProductQuotient(Alpha, 1.0, Beta);
     if (lnz < 0.0)
         return lnScale + (Alpha - 1.0) * lnz - 2.0 * LnOnePlusExp(Alpha * lnz);
@@ -181,24 +181,11 @@ double TDistLogLogistic::Penalty(const TData& sample) const
     return (TooSmallTerm(Alpha) + TooSmallTerm(Beta) + AboveTerm(Lower, sample.GetStat(scMin))) * NumBig;
 }
 
-double TDistLogLogistic::NegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, Alpha > ExactDistanceShape);
-}
-
-double TDistLogLogistic::SearchNegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, false);
-}
-
 double TDistLogLogistic::SumNegLogLik(const TData& sample, bool exactDistances) const
 {
     const TBurrTypeLogDensity logDensity(std::log(Alpha) - std::log(Beta), Alpha, 1.0, Beta, Alpha - 1.0,
                                          -(Alpha + 1.0));
     if (!ParamsValid() || !logDensity.Finite())
         return TDistBase::NegLogLik(sample);
-    const auto withRests = [&](const double* xp, const double* rest, double* lnf, std::size_t count) {
-        logDensity.Exact(xp, rest, lnf, count);
-    };
-    return SumLocatedNegLogDensities(*this, sample, Lower, exactDistances, logDensity, withRests);
+    return SumLocatedNegLogDensities(*this, sample, Lower, exactDistances, logDensity);
 }

@@ -2,10 +2,10 @@
 // through the logit probability plot and refined by maximum likelihood when the location is free.
 #pragma once
 
-#include "distributions/DistFamily.h"
-#include "distributions/DistNonNegative.h"
+#include "distributions/LogLikelihood.h"
+#include "distributions/families/LocatedFamily.h"
 
-class TDistLogLogistic : public TDistFamily<TDistLogLogistic, TDistNonNegative> {
+class TDistLogLogistic : public TLocatedFamily<TDistLogLogistic> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
@@ -24,14 +24,12 @@ public:
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     double Penalty(const TData& sample) const override;
-    double NegLogLik(const TData& sample) const override;
-    double SearchNegLogLik(const TData& sample) const override;
-
-protected:
-    double LogDensity(double x) const override;
-
-private:
+    // Alpha multiplies ln(x - location) (TLocatedFamily).
+    bool TakesExactDistances() const { return Alpha > ExactDistanceShape; }
     // The negative log-likelihood with the distances x - location as rounded, or with their
     // rounding errors taken in (LnScaledDistance).
     double SumNegLogLik(const TData& sample, bool exactDistances) const;
+
+protected:
+    double LogDensity(double x) const override;
 };

@@ -29,13 +29,6 @@ constexpr double StartStep = 0.2;
 constexpr double RightGraphSpan = 4.5;
 constexpr double LeftGraphSpan = 4.0;
 
-// 1/sigma^2 plays the part of a shape: about the square of the values' distance from the location
-// in spreads, which multiplies the rounding of that distance.
-bool TakesExactDistances(double sigma)
-{
-    return sigma * sigma * ExactDistanceShape < 1.0;
-}
-
 // u = (ln y - mu)/sigma from ln y in two words: a small sigma multiplies the rounding of ln y, which
 // the first differs from mu by little more than sigma, as it does that of y.
 double ExactLogZ(double y, double mu, double sigma)
@@ -81,7 +74,7 @@ double TDistLognormal::Pdf(double x) const
     const double shifted = x - Lower;
     if (shifted == 0.0)
         return 0.0;
-    if (TakesExactDistances(Sigma) && shifted > 0.0)
+    if (TakesExactDistances() && shifted > 0.0)
         return DensityExp(LogDensity(x));
     const double lnShifted = SafeLn(shifted);
     const double u = (lnShifted - Mu) / Sigma;
@@ -102,7 +95,7 @@ double TDistLognormal::LogDensity(double x) const
     if (!(shifted > 0.0))
         return TDistBase::LogDensity(x);
     const double lnShifted = std::log(shifted);
-    if (TakesExactDistances(Sigma) && !std::isinf(shifted)) {
+    if (TakesExactDistances() && !std::isinf(shifted)) {
         const double u = ExactLogZ(shifted, Mu, Sigma);
         return -0.5 * u * u - LnSqrt2Pi - std::log(Sigma) - lnShifted +
                ExactDistanceTerm(Sigma, u, shifted, DistanceRest(x, Lower, shifted));
@@ -189,16 +182,6 @@ void TDistLognormal::DefaultParams()
 double TDistLognormal::Penalty(const TData& sample) const
 {
     return (TooSmallTerm(Sigma) + AboveTerm(Lower, sample.Min())) * NumBig;
-}
-
-double TDistLognormal::NegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, TakesExactDistances(Sigma));
-}
-
-double TDistLognormal::SearchNegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, false);
 }
 
 // ln f = -ln y - ln(sigma·sqrt(2 pi)) - ((ln y - mu)/sigma)^2/2 with y = x - gamma.

@@ -2,10 +2,10 @@
 // moments with the location fixed, maximum likelihood with it free.
 #pragma once
 
-#include "distributions/DistFamily.h"
-#include "distributions/DistNonNegative.h"
+#include "distributions/LogLikelihood.h"
+#include "distributions/families/LocatedFamily.h"
 
-class TDistLognormal : public TDistFamily<TDistLognormal, TDistNonNegative> {
+class TDistLognormal : public TLocatedFamily<TDistLognormal> {
 public:
     double Sigma = 0.0;
     double Mu = 0.0;
@@ -23,9 +23,13 @@ public:
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
-    double NegLogLik(const TData& sample) const override;
-    double SearchNegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
+    // 1/sigma^2 plays the part of a shape: about the square of the values' distance from the
+    // location in spreads, which multiplies the rounding of that distance (TLocatedFamily).
+    bool TakesExactDistances() const { return Sigma * Sigma * ExactDistanceShape < 1.0; }
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in (ExactDistanceTerm).
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
     // Mean and standard deviation (divisor: the number of values taken) of the logarithms of
     // the positive values; weights are renormalised over those values.
     void EstimateFixedLoc(TData& sample) override;
@@ -37,7 +41,4 @@ protected:
 private:
     // The standardised logarithm of x measured from the location.
     double LogZ(double xFromLocation) const;
-    // The negative log-likelihood with the distances x - location as rounded, or with their
-    // rounding errors taken in (ExactDistanceTerm).
-    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 };

@@ -191,7 +191,8 @@ double TDistPearson5::LogDensity(double x) const
     const double lnW = w >= DBL_MIN && w <= DBL_MAX ? std::log(w) : std::log(Beta) - std::log(xp);
     double lnKernel = 0.0;
     LnGammaKernel(GammaKernelTerms(Alpha), &w, &lnW, &lnKernel, 1);
-    const double exactTerm = Alpha > ExactDistanceShape ? ExactDistanceTerm(Alpha, Beta, xp, DistanceRest(x, Lower, xp)) : 0.0;
+    const double exactTerm =
+        ExactDistanceTermAt(x, [this](double y, double rest) { return ExactDistanceTerm(Alpha, Beta, y, rest); });
     return lnKernel - std::log(xp) + exactTerm;
 }
 
@@ -275,16 +276,6 @@ void TDistPearson5::DefaultParams()
     Alpha = 2.0;
     Beta = 1.0;
     Lower = 0.0;
-}
-
-double TDistPearson5::NegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, Alpha > ExactDistanceShape);
-}
-
-double TDistPearson5::SearchNegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, false);
 }
 
 double TDistPearson5::SumNegLogLik(const TData& sample, bool exactDistances) const

@@ -2,10 +2,10 @@
 // variable with shape alpha and rate beta, fitted by maximum likelihood from a moment start.
 #pragma once
 
-#include "distributions/DistFamily.h"
-#include "distributions/DistNonNegative.h"
+#include "distributions/LogLikelihood.h"
+#include "distributions/families/LocatedFamily.h"
 
-class TDistPearson5 : public TDistFamily<TDistPearson5, TDistNonNegative> {
+class TDistPearson5 : public TLocatedFamily<TDistPearson5> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
@@ -21,18 +21,16 @@ public:
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
-    double NegLogLik(const TData& sample) const override;
-    double SearchNegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
+    // Alpha multiplies ln(x - location) (TLocatedFamily).
+    bool TakesExactDistances() const { return Alpha > ExactDistanceShape; }
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in (ExactDistanceTerm).
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
 
 protected:
     double LogDensity(double x) const override;
-
-private:
-    // The negative log-likelihood with the distances x - location as rounded, or with their
-    // rounding errors taken in (ExactDistanceTerm).
-    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 };

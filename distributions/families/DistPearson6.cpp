@@ -153,16 +153,8 @@ double TDistPearson6::LogDensity(double x) const
     // The scale inside the logarithm: the density at scale 1 may leave the normal range where
     // the density itself does not.
     const double lnf = LnPdfBetaOdds(z, Alpha1, Alpha2) - std::log(Beta);
-    if (!TakesExactDistances())
-        return lnf;
-    return lnf + ExactDistanceTerm(Alpha1, Alpha2, Beta, z, xp, DistanceRest(x, Lower, xp));
-}
-
-// The factor of the distances' rounding grows with the smaller shape: the larger alone leaves it
-// near the other's, as in the gamma and inverse gamma limits.
-bool TDistPearson6::TakesExactDistances() const
-{
-    return std::fmin(Alpha1, Alpha2) > ExactDistanceShape;
+    return lnf + ExactDistanceTermAt(
+                     x, [&](double y, double rest) { return ExactDistanceTerm(Alpha1, Alpha2, Beta, z, y, rest); });
 }
 
 double TDistPearson6::CalcHaz(double x, double pdf, double surv) const
@@ -393,16 +385,6 @@ void TDistPearson6::EstimateFreeLoc(TData& sample)
     const double steps[] = {0.2 * Alpha1, 0.2 * Alpha2, 0.2 * Beta, 0.2 * sample.GetStat(scMin)};
     FitMLE(sample, steps);
     TryGammaLimit(sample);
-}
-
-double TDistPearson6::NegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, TakesExactDistances());
-}
-
-double TDistPearson6::SearchNegLogLik(const TData& sample) const
-{
-    return SumNegLogLik(sample, false);
 }
 
 // The density as that of Y = z/(1 + z), beta with the same shapes, times dY/dx = 1/(beta (1 + z)^2),

@@ -2,10 +2,12 @@
 // shapes alpha1 and alpha2, fitted by maximum likelihood.
 #pragma once
 
-#include "distributions/DistFamily.h"
-#include "distributions/DistNonNegative.h"
+#include <cmath>
 
-class TDistPearson6 : public TDistFamily<TDistPearson6, TDistNonNegative> {
+#include "distributions/LogLikelihood.h"
+#include "distributions/families/LocatedFamily.h"
+
+class TDistPearson6 : public TLocatedFamily<TDistPearson6> {
 public:
     double Alpha1 = 0.0;
     double Alpha2 = 0.0;
@@ -28,8 +30,14 @@ public:
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;
-    double NegLogLik(const TData& sample) const override;
-    double SearchNegLogLik(const TData& sample) const override;
+    // Whether both shapes are large enough for the rounding of the distances x - location to
+    // matter (ExactDistanceTerm): the factor of that rounding grows with the smaller shape, the
+    // larger alone leaves it near the other's, as in the gamma and inverse gamma limits
+    // (TLocatedFamily).
+    bool TakesExactDistances() const { return std::fmin(Alpha1, Alpha2) > ExactDistanceShape; }
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in.
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 
 protected:
     double LogDensity(double x) const override;
@@ -39,10 +47,4 @@ private:
     // range.
     double LnLowerTailBelowNormal(double xp) const;
     void TryGammaLimit(TData& sample);
-    // Whether both shapes are large enough for the rounding of the distances x - location to
-    // matter (ExactDistanceTerm).
-    bool TakesExactDistances() const;
-    // The negative log-likelihood with the distances x - location as rounded, or with their
-    // rounding errors taken in.
-    double SumNegLogLik(const TData& sample, bool exactDistances) const;
 };

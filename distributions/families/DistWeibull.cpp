@@ -182,7 +182,7 @@ double TDistWeibull::Penalty(const TData& sample) const
 // ln f = ln(alpha/beta) + (alpha - 1) ln z - z^alpha with z = (x - gamma)/beta, ln z as
 // LnScaledDistance forms it (the rounding of the quotient, y = q·beta + r exactly, and that of the
 // distance put back), since a large shape multiplies any error of ln z.
-double TDistWeibull::NegLogLik(const TData& sample) const
+double TDistWeibull::SumNegLogLik(const TData& sample, bool exactDistances) const
 {
     if (!ParamsValid())
         return TDistBase::NegLogLik(sample);
@@ -204,7 +204,7 @@ double TDistWeibull::NegLogLik(const TData& sample) const
         static constexpr double NoRests[LikelihoodBlock] = {};
         withRests(y, NoRests, lnf, count);
     };
-    return SumLocatedNegLogDensities(*this, sample, Lower, Alpha > ExactDistanceShape, roundedDistances, withRests);
+    return SumLocatedNegLogDensities(*this, sample, Lower, exactDistances, roundedDistances, withRests);
 }
 
 TPlotSums TDistWeibull::PlotEstimate(TData& sample, TPlotForm form)

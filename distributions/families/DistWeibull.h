@@ -2,11 +2,13 @@
 // probability plot with the location fixed, maximum likelihood with it free.
 #pragma once
 
-#include "distributions/DistFamily.h"
-#include "distributions/DistNonNegative.h"
+#include "distributions/LogLikelihood.h"
+#include "distributions/families/LocatedFamily.h"
 #include "distributions/families/PowerTerms.h"
 
-class TDistWeibull : public TDistFamily<TDistWeibull, TDistNonNegative> {
+// Its likelihood takes ln z from the quotient and the quotient's rounding even with the distances as
+// rounded, the shape multiplying both: its searches score as the figure at the fitted parameters.
+class TDistWeibull : public TLocatedFamily<TDistWeibull, TSearchDistances::AsFitted> {
 public:
     double Alpha = 0.0;
     double Beta = 0.0;
@@ -26,8 +28,12 @@ public:
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
     void DefaultParams() override;
-    double NegLogLik(const TData& sample) const override;
     double Penalty(const TData& sample) const override;
+    // Alpha multiplies ln(x - location) (TLocatedFamily).
+    bool TakesExactDistances() const { return Alpha > ExactDistanceShape; }
+    // The negative log-likelihood with the distances x - location as rounded, or with their
+    // rounding errors taken in.
+    double SumNegLogLik(const TData& sample, bool exactDistances) const;
     // The regression; a weighted sample then refines shape and scale by maximum likelihood.
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;

@@ -84,13 +84,12 @@ void GammaShapedGraphRange(const TDistBase& dist, double shape, double scale, do
     hi = end + RightMargin * (end - mode);
 }
 
-double GammaExactDistanceTerm(const TDistBase& dist, double shape, double scale, double x)
+double GammaExactDistanceTerm(double shape, double scale, double xp, double rest)
 {
-    const double xp = x - dist.Lower;
     const double y = xp / scale;
     if (!InsideSupport(y) || !std::isnormal(y))
         return 0.0;
-    return DistanceTerm(shape, scale, y, xp, DistanceRest(x, dist.Lower, xp));
+    return DistanceTerm(shape, scale, y, xp, rest);
 }
 
 double GammaShapedNegLogLik(const TDistBase& dist, const TData& sample, double shape, double scale,

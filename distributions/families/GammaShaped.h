@@ -20,9 +20,10 @@ void GammaShapedGraphRange(const TDistBase& dist, double shape, double scale, do
 // Moment estimates of shape and scale, taking the location as 0.
 void GammaMomentEstimate(const TData& sample, double& shape, double& scale);
 
-// ln f at x's exact distance from dist's location, less ln f at the distance as rounded, for a
-// gamma density with the given shape and scale: 0 outside the support.
-double GammaExactDistanceTerm(const TDistBase& dist, double shape, double scale, double x);
+// ln f at the exact distance xp + rest from the location, less ln f at xp, the distance as
+// rounded, for a gamma density with the given shape and scale: 0 outside the support and where
+// xp/scale is no normal number.
+double GammaExactDistanceTerm(double shape, double scale, double xp, double rest);
 
 // Negative log-likelihood of the sample under a gamma density with the given shape and scale
 // and dist's location, for parameters that have passed dist.ParamsValid(): with the distances

@@ -151,23 +151,25 @@ bool FitLimitFamily(TDistBase& limit, TData& sample, bool locationFixed, double 
 
 namespace {
 
-// The search's own score of the present parameters, or where exactly, the negative log-likelihood
-// itself at the points that score finitely.
+// The search's own score of the present parameters, or where exactly, ExactFigure.
 double FigureOf(TDistBase& dist, const TData& sample, bool exactly)
 {
-    const double score = dist.ScoreCurrent(sample);
-    return exactly && score < INFINITY ? dist.NegLogLik(sample) : score;
+    return exactly ? ExactFigure(dist, sample) : dist.ScoreCurrent(sample);
 }
 
-bool TakeIfFigureBetter(TDistBase& dist, const TData& sample, const double* values, bool exactly)
+bool TakeIfFigureBetter(TDistBase& dist, const TData& sample, const double* values, bool exactly,
+                        double& presentFigure)
 {
     std::vector<double> present(dist.ParamCount);
     dist.Params.ReadValues(present.data());
-    const double presentNegLogLik = FigureOf(dist, sample, exactly);
     try {
-        if (dist.SetParams(values) && FigureOf(dist, sample, exactly) < presentNegLogLik &&
-            DensityFiniteAtEnds(dist, sample))
-            return true;
+        if (dist.SetParams(values)) {
+            const double figure = FigureOf(dist, sample, exactly);
+            if (figure < presentFigure && DensityFiniteAtEnds(dist, sample)) {
+                presentFigure = figure;
+                return true;
+            }
+        }
     } catch (const TNumError&) {
     }
     dist.Params.StoreValues(present.data());
@@ -177,14 +179,26 @@ bool TakeIfFigureBetter(TDistBase& dist, const TData& sample, const double* valu
 
 }  // namespace
 
+double ExactFigure(TDistBase& dist, const TData& sample)
+{
+    return dist.SearchAdmits(sample) ? dist.NegLogLik(sample) : INFINITY;
+}
+
 bool TakeIfBetter(TDistBase& dist, const TData& sample, const double* values)
 {
-    return TakeIfFigureBetter(dist, sample, values, false);
+    double presentFigure = dist.ScoreCurrent(sample);
+    return TakeIfFigureBetter(dist, sample, values, false, presentFigure);
 }
 
 bool TakeIfBetterExactly(TDistBase& dist, const TData& sample, const double* values)
 {
-    return TakeIfFigureBetter(dist, sample, values, true);
+    double presentFigure = ExactFigure(dist, sample);
+    return TakeIfBetterExactly(dist, sample, values, presentFigure);
+}
+
+bool TakeIfBetterExactly(TDistBase& dist, const TData& sample, const double* values, double& presentFigure)
+{
+    return TakeIfFigureBetter(dist, sample, values, true, presentFigure);
 }
 
 TData MirroredSample(const TData& sample)

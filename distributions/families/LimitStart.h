@@ -19,9 +19,17 @@ bool FitLimitFamily(TDistBase& limit, TData& sample, bool locationFixed, double 
 // check, lie inside the region the searches admit, give a lower negative log-likelihood than the
 // present parameters and a finite density at the sample's ends; answers whether it took them.
 bool TakeIfBetter(TDistBase& dist, const TData& sample, const double* values);
-// TakeIfBetter deciding by the negative log-likelihood itself (NegLogLik), for points far out on a
-// ridge, where the searches' own score takes rounded terms whose errors outweigh the gain.
+// TakeIfBetter deciding by the negative log-likelihood itself (NegLogLik, ExactFigure), for points
+// far out on a ridge, where the searches' own score takes rounded terms whose errors outweigh the
+// gain.
 bool TakeIfBetterExactly(TDistBase& dist, const TData& sample, const double* values);
+// TakeIfBetterExactly against presentFigure, the present parameters' ExactFigure, which a caller
+// that offers several values in turn keeps: it becomes the figure of the values where they are
+// taken.
+bool TakeIfBetterExactly(TDistBase& dist, const TData& sample, const double* values, double& presentFigure);
+// The figure TakeIfBetterExactly compares: the negative log-likelihood (NegLogLik) where a search
+// would admit the present parameters, +infinity elsewhere.
+double ExactFigure(TDistBase& dist, const TData& sample);
 
 // The sample mirrored at 0 (each value negated, the order reversed), with its statistics.
 // Throws neError where those cannot be computed.
