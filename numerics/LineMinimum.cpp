@@ -17,6 +17,8 @@ constexpr int BracketMoves = 8;
 // more lies where their model does not hold, and the derivative-free search is the better tool.
 constexpr int NewtonSteps = 20;
 constexpr int StepHalvings = 30;
+// (sqrt(5) - 1)/2: each golden section keeps this share of the bracket.
+constexpr double GoldenShare = 0.6180339887498949;
 // The last step, not evaluated, is below the square root of the tolerance: the steps square the
 // distance to the bottom, so the end lies within the tolerance of it where f'' changes by less
 // than twice its size over a unit of x.
@@ -149,6 +151,44 @@ std::optional<double> ScannedMinimum(const TLineFunction& rough, const TLineFunc
     if (!(centre <= low && centre <= high) || !std::isfinite(centre))
         return std::nullopt;
     return BrentMinimum(f, middle - 1.0, middle + 1.0, tolerance);
+}
+
+double GridGoldenMinimum(const TLineFunction& f, double from, double to, double step, double tolerance)
+{
+    if (!(std::isfinite(from) && std::isfinite(to) && from <= to) || !(step > 0.0) || !(tolerance > 0.0))
+        throw neError;
+    double best = from;
+    double bestValue = Polled(f, from);
+    for (double x = from + step; x <= to; x += step) {
+        const double value = Polled(f, x);
+        if (value < bestValue) {
+            best = x;
+            bestValue = value;
+        }
+    }
+    double left = std::max(from, best - step);
+    double right = std::min(to, best + step);
+    double inner1 = right - GoldenShare * (right - left);
+    double inner2 = left + GoldenShare * (right - left);
+    double value1 = Polled(f, inner1);
+    double value2 = Polled(f, inner2);
+    while (right - left > tolerance) {
+        if (value1 <= value2) {
+            right = inner2;
+            inner2 = inner1;
+            value2 = value1;
+            inner1 = right - GoldenShare * (right - left);
+            value1 = Polled(f, inner1);
+        } else {
+            left = inner1;
+            inner1 = inner2;
+            value1 = value2;
+            inner2 = left + GoldenShare * (right - left);
+            value2 = Polled(f, inner2);
+        }
+    }
+    const double last = value1 <= value2 ? inner1 : inner2;
+    return std::min(value1, value2) < bestValue ? last : best;
 }
 
 std::optional<double> NewtonMinimum(const TSmoothLineFunction& f, double x, double maxStep, double tolerance)

@@ -128,13 +128,6 @@ void TDistGamma::DefaultParams()
     Lower = 0.0;
 }
 
-double TDistGamma::SumNegLogLik(const TData& sample, bool exactDistances) const
-{
-    if (!ParamsValid())
-        return TDistBase::NegLogLik(sample);
-    return GammaShapedNegLogLik(*this, sample, Alpha, Beta, exactDistances);
-}
-
 double TDistGamma::Penalty(const TData& sample) const
 {
     const double tooLarge = Alpha > LargestSearchedShape ? Alpha / LargestSearchedShape : 0.0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "distributions/LogLikelihood.h"
+#include "distributions/families/GammaShaped.h"
 #include "distributions/families/LocatedFamily.h"
 
 class TDistGamma : public TLocatedFamily<TDistGamma> {
@@ -28,8 +29,14 @@ public:
     double Penalty(const TData& sample) const override;
     // Alpha multiplies ln(x - location) (TLocatedFamily).
     bool TakesExactDistances() const { return Alpha > ExactDistanceShape; }
-    // GammaShapedNegLogLik.
-    double SumNegLogLik(const TData& sample, bool exactDistances) const;
+    // GammaShapedNegLogLik; written here, so that the base's sums reach it without a call of their
+    // own.
+    double SumNegLogLik(const TData& sample, bool exactDistances) const
+    {
+        if (!ParamsValid())
+            return TDistBase::NegLogLik(sample);
+        return GammaShapedNegLogLik(*this, sample, Alpha, Beta, exactDistances);
+    }
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
 

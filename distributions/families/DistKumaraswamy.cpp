@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "distributions/LogLikelihood.h"
+#include "numerics/LineMinimum.h"
 #include "distributions/MleSearch.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
@@ -133,44 +134,12 @@ double ProfileLowerLimit(const TData& sample, double upper, double scale, double
     return std::isfinite(logLik) ? logLik : -HUGE_VAL;
 }
 
-// The t in [from, to] at which f is highest: the best point of a grid of the given step, then a
-// golden-section search between its neighbours.
+// The t in [from, to] at which f is highest, from a grid of LimitGridStep and golden sections
+// between its best point's neighbours (GridGoldenMinimum).
 template <class TFunction>
-double MaximizeOnGrid(const TFunction& f, double from, double to, double step)
+double MaximizeOnGrid(const TFunction& f, double from, double to)
 {
-    double best = from;
-    double bestValue = f(from);
-    for (double t = from + step; t <= to; t += step) {
-        const double value = f(t);
-        if (value > bestValue) {
-            best = t;
-            bestValue = value;
-        }
-    }
-    constexpr double Golden = 0.6180339887498949;
-    double left = std::max(from, best - step);
-    double right = std::min(to, best + step);
-    double inner1 = right - Golden * (right - left);
-    double inner2 = left + Golden * (right - left);
-    double value1 = f(inner1);
-    double value2 = f(inner2);
-    while (right - left > LimitSearchTolerance) {
-        if (value1 >= value2) {
-            right = inner2;
-            inner2 = inner1;
-            value2 = value1;
-            inner1 = right - Golden * (right - left);
-            value1 = f(inner1);
-        } else {
-            left = inner1;
-            inner1 = inner2;
-            value1 = value2;
-            inner2 = left + Golden * (right - left);
-            value2 = f(inner2);
-        }
-    }
-    const double last = value1 >= value2 ? inner1 : inner2;
-    return std::max(value1, value2) > bestValue ? last : best;
+    return GridGoldenMinimum([&](double t) { return -f(t); }, from, to, LimitGridStep, LimitSearchTolerance);
 }
 
 }  // namespace
@@ -513,8 +482,8 @@ bool TDistKumaraswamy::FitLowerLimit(const TData& sample, std::array<double, 4>&
     double shape = 0.0;
     const auto bestAtUpper = [&](const TData& data, double upper, double& scale) {
         const auto profile = [&](double t) { return ProfileLowerLimit(data, upper, spread * std::exp(t), shape); };
-        const double t = MaximizeOnGrid(profile, LimitScaleDecades[0] * std::numbers::ln10,
-                                        LimitScaleDecades[1] * std::numbers::ln10, LimitGridStep);
+        const double t =
+            MaximizeOnGrid(profile, LimitScaleDecades[0] * std::numbers::ln10, LimitScaleDecades[1] * std::numbers::ln10);
         scale = spread * std::exp(t);
         return profile(t);
     };
@@ -528,8 +497,8 @@ bool TDistKumaraswamy::FitLowerLimit(const TData& sample, std::array<double, 4>&
     if (!IsParamFixed(UpperIndex)) {
         const double besideLogLik = bestAtUpper(coarse, upper, scale);
         const auto atGap = [&](double t) { return bestAtUpper(coarse, maximum + spread * std::exp(t), scale); };
-        const double t = MaximizeOnGrid(atGap, LimitGapDecades[0] * std::numbers::ln10,
-                                        LimitGapDecades[1] * std::numbers::ln10, LimitGridStep);
+        const double t =
+            MaximizeOnGrid(atGap, LimitGapDecades[0] * std::numbers::ln10, LimitGapDecades[1] * std::numbers::ln10);
         if (atGap(t) > besideLogLik)
             upper = maximum + spread * std::exp(t);
     }

@@ -49,6 +49,23 @@ TEST(LineMinimum, ScannedMinimumTakesTheLowestInteriorBasin)
     EXPECT_FALSE(ScannedMinimum(falling, falling, -3, 3, 1e-10).has_value());
 }
 
+// The grid picks the lower of two basins and the sections narrow it, to the square root of f's
+// rounding, which is all that values near a smooth minimum tell apart; where the lowest grid point
+// is an end with f rising away from it, the sections find nothing lower and the end stands; ends
+// out of order, a step or a tolerance that is not positive are errors.
+TEST(LineMinimum, GridGoldenMinimumNarrowsTheLowestGridPoint)
+{
+    const TLineFunction twoWells = [](double x) { return std::cos(x) + 0.05 * x; };
+    EXPECT_NEAR(GridGoldenMinimum(twoWells, -5.0, 5.0, 0.5, 1e-9), -std::numbers::pi - std::asin(0.05), 1e-7);
+
+    const TLineFunction rising = [](double x) { return x * x; };
+    EXPECT_EQ(GridGoldenMinimum(rising, 0.0, 3.0, 1.0, 1e-9), 0.0);
+
+    EXPECT_THROW(GridGoldenMinimum(rising, 1.0, 0.0, 0.5, 1e-9), TNumError);
+    EXPECT_THROW(GridGoldenMinimum(rising, 0.0, 1.0, 0.0, 1e-9), TNumError);
+    EXPECT_THROW(GridGoldenMinimum(rising, 0.0, 1.0, 0.5, 0.0), TNumError);
+}
+
 // The steps' model of the slope, a + b e^x, is exact for e^x - 3x (bottom at ln 3), reached from
 // far above in a few steps; a quadratic is reached from either side; a concave start or a function
 // without a bottom has no answer, and a start that is not finite is an error.
