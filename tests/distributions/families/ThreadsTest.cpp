@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <latch>
-#include <limits>
 #include <memory>
 #include <ostream>
 #include <sstream>
