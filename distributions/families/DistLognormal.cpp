@@ -215,12 +215,7 @@ double TDistLognormal::SumNegLogLik(const TData& sample, bool exactDistances) co
     const auto roundedLogDensity = [&](const double* y, double* lnf, std::size_t count) {
         logDensity(y, nullptr, lnf, count);
     };
-    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-        if (exactDistances)
-            LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
-        else
-            LocatedLogDensities(*this, Lower, roundedLogDensity, x, lnf, count);
-    });
+    return SumLocatedNegLogDensities(*this, sample, Lower, exactDistances, roundedLogDensity, logDensity);
 }
 
 void TDistLognormal::EstimateFixedLoc(TData& sample)
