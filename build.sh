@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks, builds Quorvane, and runs it or its tests.
 #   ./build.sh run              build (Release) and start the desktop program
-#   ./build.sh test [--sanitize] build and run every test (optionally under ASan and UBSan)
+#   ./build.sh test [--sanitize | --tsan]
+#                               build and run every test (optionally under ASan and UBSan, or
+#                               the engine's and the libraries' tests under TSan)
 # --jobs N anywhere on the line, or CMAKE_BUILD_PARALLEL_LEVEL, limits the parallel jobs
 # (default: every core).
 set -euo pipefail
@@ -9,7 +11,7 @@ cd "$(dirname "$0")"
 
 packages=(g++ cmake ninja-build libgtest-dev locales-all
           qt6-base-dev qt6-qpa-plugins libgl-dev libqcustomplot-dev libfreexl-dev libuemf-dev
-          fonts-dejavu-core adwaita-icon-theme xvfb xauth openbox poppler-utils)
+          fonts-dejavu-core adwaita-icon-theme xvfb xauth openbox libxcb1-dev poppler-utils)
 
 install_missing() {
     local missing=()
@@ -56,7 +58,7 @@ configure_and_build() {
 }
 
 usage() {
-    echo "usage: $0 run | test [--sanitize]  [--jobs N]" >&2
+    echo "usage: $0 run | test [--sanitize | --tsan]  [--jobs N]" >&2
     exit 2
 }
 
@@ -65,7 +67,7 @@ usage() {
 mode=${1:-}
 case "$mode $#" in
 "run 1"|"test 1") ;;
-"test 2") [ "$2" = "--sanitize" ] || usage ;;
+"test 2") [ "$2" = "--sanitize" ] || [ "$2" = "--tsan" ] || usage ;;
 *) usage ;;
 esac
 case "$mode" in
@@ -78,14 +80,20 @@ run)
     ;;
 test)
     install_missing
+    labels=()
     if [ "${2:-}" = "--sanitize" ]; then
         dir=build/sanitize
         configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
         export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+    elif [ "${2:-}" = "--tsan" ]; then
+        dir=build/tsan
+        configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Release -DQV_TSAN=ON
+        # The engine and the libraries that hosts call from several threads.
+        labels=(-L "^(numerics|distributions|services|fitting|addin|addin64|enginelib|automation|comserver)$")
     else
         dir=build/release
         configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Release
     fi
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" ${labels[@]+"${labels[@]}"}
     ;;
 esac

@@ -1,7 +1,7 @@
 #include "addin32/Addin.h"
 
 #include <atomic>
-#include <cstdlib>
+#include <cxxabi.h>
 #include <exception>
 #include <filesystem>
 
@@ -20,6 +20,9 @@
 #include "services/LangDef.h"
 #include "services/SettingsKeys.h"
 #include "services/Shell.h"
+
+// This library's own handle, which the start files of every shared object define.
+extern "C" void* __dso_handle __attribute__((visibility("hidden")));
 
 TAddinTexts AddinTexts;
 std::intptr_t appHandle = 0;
@@ -88,9 +91,19 @@ int RunCommand(TBody body)
 // unload work below would run, so it leaves everything to the ending process.
 bool ProcessExiting = false;
 
-void MarkProcessExiting()
+void MarkProcessExiting(void*)
 {
     ProcessExiting = true;
+}
+
+// The exit mark belongs to this library: the C library runs it when the library is unloaded, or at
+// the end of the process while it is still loaded. std::atexit in a library means that only where
+// it binds to the C library's own stub, which passes the library's handle; a runtime that
+// intercepts atexit (the thread sanitizer's) keeps the mark for the end of the process, when the
+// unloaded library's code is gone. The handle is passed here itself.
+void RegisterExitMark()
+{
+    abi::__cxa_atexit(MarkProcessExiting, nullptr, &__dso_handle);
 }
 
 // Detaches when the host unloads the library: a finaliser of the library runs before any of its
@@ -162,7 +175,7 @@ bool AttachAddin()
 {
     if (Attached)
         return false;
-    std::atexit(MarkProcessExiting);
+    RegisterExitMark();
     Attached = true;
     LangDef.LoadFromResources(ProgramLanguageCodes, ProgramResources);
     LangDef.RestoreLanguage(LanguageSettingsKey, LanguageSettingsValue);

@@ -1,7 +1,8 @@
 // Evaluates families for accuracy sweeps: each input line "id p1 .. p6 function x" gives the
-// catalogue id, the parameter array (unused entries are ignored), one of Pdf, LogPdf, Cdf, Surv or
-// Inv and the argument. Each answer line is the value printed with %.17g, "E<code>" for a thrown
-// failure code, or "BADPARAMS" / "BADID" / "BADLINE". Run by hand, never by CTest.
+// catalogue id, the parameter array (unused entries are ignored), one of Pdf, LogPdf, Cdf, Surv, Inv
+// or Stat and the argument (for Stat the statistic's code, 9 the excess kurtosis). Each answer line
+// is the value printed with %.17g, "E<code>" for a thrown failure code, or "BADPARAMS" / "BADID" /
+// "BADLINE". Run by hand, never by CTest.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,8 @@ double Evaluate(TDistBase& dist, const char* function, double x)
         return dist.Surv(x);
     if (std::strcmp(function, "Inv") == 0)
         return dist.Inv(x);
+    if (std::strcmp(function, "Stat") == 0)
+        return dist.GetStat(static_cast<int>(x));
     throw -1;
 }
 

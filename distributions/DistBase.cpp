@@ -213,7 +213,7 @@ double TDistBase::GetStat(int code) const
     try {
         switch (code) {
         case scKurt:
-            return CalcStat(scKurt) - 3.0;
+            return ExcessKurtosis();
         case scStdev:
             return SafeSqrt(CalcStat(scVar));
         case scCVar: {
@@ -528,6 +528,11 @@ void TDistBase::SetDefaults()
 double TDistBase::CalcStat(int) const
 {
     throw neNotAvailable;
+}
+
+double TDistBase::ExcessKurtosis() const
+{
+    return CalcStat(scKurt) - 3.0;
 }
 
 double TDistBase::LogPdf(double x) const

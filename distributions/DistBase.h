@@ -189,6 +189,11 @@ public:
     // kurtosis) and scMode as far as it has them. Throws neNotAvailable for the others and
     // neUndefined where a moment does not exist.
     virtual double CalcStat(int code) const;
+    // The excess kurtosis that GetStat reports: by default CalcStat(scKurt) - 3. A family whose
+    // kurtosis lies near 3 over a range of its parameters (one that tends to the normal) writes the
+    // excess in a closed form of its own, since the difference keeps only its absolute digits;
+    // its CalcStat(scKurt) is then 3 plus that.
+    virtual double ExcessKurtosis() const;
     virtual void DefaultParams() = 0;
     // Estimates the free parameters from the sample.
     virtual void Estimate(TData& sample) = 0;

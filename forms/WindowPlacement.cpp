@@ -285,12 +285,16 @@ QMargins FrameMargins(const QWidget& window)
     const QWindow* handle = window.isWindow() ? window.windowHandle() : nullptr;
     if (!handle)
         return {};
-    const QMargins frame = handle->frameMargins();
-    // Measured while the manager was still building its frame, the frame can come out smaller
-    // than the window it holds: no frame is known yet.
-    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+    return BuiltFrame(handle->frameMargins());
+}
+
+QMargins BuiltFrame(const QMargins& measured)
+{
+    if (measured.left() < 0 || measured.top() < 0 || measured.right() < 0 || measured.bottom() < 0)
         return {};
-    return frame;
+    if (measured.left() == 0 && measured.top() == 0)
+        return {};
+    return measured;
 }
 
 void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likelyFrame)

@@ -17,9 +17,11 @@ namespace {
 // base; single precision digits, smallest and largest exponent; the same for double precision.
 constexpr int MachineIntegers[] = {2, 31, 2147483647, 2, 24, -125, 128, 53, -1021, 1024};
 
-// ln 2 split into its nearest double and the remainder.
+// ln 2 split into its nearest double and the remainder, and what that remainder leaves: k ln 2
+// for the exponent k of e^x near the ends of the doubles must hold 1e-33 of e^x.
 constexpr double LnTwoHigh = 0.6931471805599453;
 constexpr double LnTwoLow = 2.3190468138462996e-17;
+constexpr double LnTwoLowest = 5.707708438416212e-34;
 
 // 1/3, 1/5, ..., 1/33: enough terms of atanh for |z| <= 0.25 to fall below 1e-20.
 constexpr std::array<double, 16> OddReciprocals = [] {
@@ -195,7 +197,7 @@ DoubleDouble RLog1DoubleDouble(DoubleDouble x)
     return Add(Multiply(x, z), Negate(AtanhTailDoubleDouble(z)));
 }
 
-DoubleDouble ExpInTwoWords(double x)
+ScaledDoubleDouble ExpInTwoWords(double x)
 {
     // e^x = 2^k e^r with r = x - k ln 2, |r| <= 0.35, formed in two words; e^r - 1 from its Taylor
     // series at r/2^5, whose thirteenth term lies below 1e-33 of the sum, and then five times
@@ -205,7 +207,8 @@ DoubleDouble ExpInTwoWords(double x)
     if (!(std::fabs(x) <= ExpTwoWordsRange))
         throw neError;
     const double k = std::nearbyint(x / std::numbers::ln2);
-    const DoubleDouble r = Add(Add({x, 0.0}, Negate(TwoProduct(k, LnTwoHigh))), {-k * LnTwoLow, 0.0});
+    const DoubleDouble r = Add(Add(Add({x, 0.0}, Negate(TwoProduct(k, LnTwoHigh))), Negate(TwoProduct(k, LnTwoLow))),
+                               {-k * LnTwoLowest, 0.0});
     const DoubleDouble s = {std::ldexp(r.hi, -Halvings), std::ldexp(r.lo, -Halvings)};
     DoubleDouble term = s;
     DoubleDouble expm1 = s;
@@ -215,9 +218,7 @@ DoubleDouble ExpInTwoWords(double x)
     }
     for (int i = 0; i < Halvings; ++i)
         expm1 = Multiply(expm1, Add({2.0, 0.0}, expm1));
-    const DoubleDouble power = Add({1.0, 0.0}, expm1);
-    const int exponent = static_cast<int>(k);
-    return {std::ldexp(power.hi, exponent), std::ldexp(power.lo, exponent)};
+    return {Add({1.0, 0.0}, expm1), static_cast<int>(k)};
 }
 
 DoubleDouble LogDoubleDouble(double x)

@@ -80,11 +80,19 @@ DoubleDouble RLog1DoubleDouble(DoubleDouble x);
 // ln x for finite x > 0, with an absolute error below 1e-18 plus 1e-30 relative.
 DoubleDouble LogDoubleDouble(double x);
 
-// Largest |x| for ExpInTwoWords: e^x and e^-x stay normal numbers, with their low words too.
-constexpr double ExpTwoWordsRange = 650.0;
+// 2^exponent (mantissa.hi + mantissa.lo) with the mantissa between 0.7 and 1.42: both words stay
+// normal numbers, however far outside the doubles' range the value lies.
+struct ScaledDoubleDouble {
+    DoubleDouble mantissa;
+    int exponent;
+};
 
-// e^x in two words, good to about 1e-31 relative, for |x| <= ExpTwoWordsRange (else neError).
-DoubleDouble ExpInTwoWords(double x);
+// Largest |x| for ExpInTwoWords: beyond every x whose e^x is a double, subnormal ones included.
+constexpr double ExpTwoWordsRange = 1000.0;
+
+// e^x in two words scaled by a power of 2, good to about 1e-31 relative, for |x| <=
+// ExpTwoWordsRange (else neError).
+ScaledDoubleDouble ExpInTwoWords(double x);
 
 // e^(x.hi + x.lo); the low part may hold any small correction, not only rounding residue.
 inline double ExpDoubleDouble(DoubleDouble x)

@@ -153,21 +153,10 @@ std::optional<double> ScannedMinimum(const TLineFunction& rough, const TLineFunc
     return BrentMinimum(f, middle - 1.0, middle + 1.0, tolerance);
 }
 
-double GridGoldenMinimum(const TLineFunction& f, double from, double to, double step, double tolerance)
+double GoldenSectionMinimum(const TLineFunction& f, double left, double right, double tolerance, double& value)
 {
-    if (!(std::isfinite(from) && std::isfinite(to) && from <= to) || !(step > 0.0) || !(tolerance > 0.0))
+    if (!(std::isfinite(left) && std::isfinite(right) && left <= right) || !(tolerance > 0.0))
         throw neError;
-    double best = from;
-    double bestValue = Polled(f, from);
-    for (double x = from + step; x <= to; x += step) {
-        const double value = Polled(f, x);
-        if (value < bestValue) {
-            best = x;
-            bestValue = value;
-        }
-    }
-    double left = std::max(from, best - step);
-    double right = std::min(to, best + step);
     double inner1 = right - GoldenShare * (right - left);
     double inner2 = left + GoldenShare * (right - left);
     double value1 = Polled(f, inner1);
@@ -187,8 +176,27 @@ double GridGoldenMinimum(const TLineFunction& f, double from, double to, double 
             value2 = Polled(f, inner2);
         }
     }
-    const double last = value1 <= value2 ? inner1 : inner2;
-    return std::min(value1, value2) < bestValue ? last : best;
+    value = value1 <= value2 ? value1 : value2;
+    return value1 <= value2 ? inner1 : inner2;
+}
+
+double GridGoldenMinimum(const TLineFunction& f, double from, double to, double step, double tolerance)
+{
+    if (!(std::isfinite(from) && std::isfinite(to) && from <= to) || !(step > 0.0) || !(tolerance > 0.0))
+        throw neError;
+    double best = from;
+    double bestValue = Polled(f, from);
+    for (double x = from + step; x <= to; x += step) {
+        const double value = Polled(f, x);
+        if (value < bestValue) {
+            best = x;
+            bestValue = value;
+        }
+    }
+    double sectionValue = 0.0;
+    const double sectioned =
+        GoldenSectionMinimum(f, std::max(from, best - step), std::min(to, best + step), tolerance, sectionValue);
+    return sectionValue < bestValue ? sectioned : best;
 }
 
 std::optional<double> NewtonMinimum(const TSmoothLineFunction& f, double x, double maxStep, double tolerance)

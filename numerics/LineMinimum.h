@@ -27,10 +27,17 @@ std::optional<int> ScannedBasin(const TLineFunction& f, int from, int to);
 std::optional<double> ScannedMinimum(const TLineFunction& rough, const TLineFunction& f, int from, int to,
                                      double tolerance);
 
+// The x in [left, right] where f, with one basin there, is lowest: golden sections of the bracket,
+// each keeping the side of the lower inner point (the left one's where they are equal), until it is
+// no wider than tolerance; the lower of the last two inner points (the first of equal values), with
+// f there in value. Throws neError for ends that are not finite and ordered, or a tolerance that is
+// not positive.
+double GoldenSectionMinimum(const TLineFunction& f, double left, double right, double tolerance, double& value);
+
 // The x in [from, to] where f is lowest: the lowest of f at from, from + step, ... up to to (the
 // first of equal values), then golden sections of the bracket between that point's neighbours
-// until it is no wider than tolerance; the grid's point where the sections end no lower. Throws
-// neError for ends that are not finite and ordered, or a step or tolerance that is not positive.
+// (GoldenSectionMinimum); the grid's point where the sections end no lower. Throws neError for ends
+// that are not finite and ordered, or a step or tolerance that is not positive.
 double GridGoldenMinimum(const TLineFunction& f, double from, double to, double step, double tolerance);
 
 // A function of one variable at one point: its value and its first two derivatives.

@@ -19,6 +19,9 @@ constexpr double WordScale = 1.0 / 4294967296.0;
 
 // Fresh seeds span 15 bits, the range of the C library generator on the original platform.
 constexpr long long FreshSeedRange = 32768;
+// The state of the C library generator's default form (srand and rand) in words, so that a
+// private generator of the same form answers what rand would after srand with the same seed.
+constexpr std::size_t CLibraryStateWords = 32;
 
 std::uint32_t Twist(std::uint32_t current, std::uint32_t next, std::uint32_t far)
 {
@@ -35,17 +38,20 @@ std::uint32_t Temper(std::uint32_t y)
     return y;
 }
 
-// srand and rand share one hidden state; two threads asking for a fresh seed together must
-// each get the first number after their own srand.
-std::mutex freshSeedGuard;
-
+// The first number of the C library generator after it is seeded with the time of day, drawn
+// from a generator of the caller's own: srand and rand would reseed the one generator of the
+// whole process, which the host program of a library may be drawing from.
 std::uint32_t FreshSeed()
 {
-    std::lock_guard<std::mutex> lock(freshSeedGuard);
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::int32_t state[CLibraryStateWords] = {};
+    random_data generator{};
+    ::initstate_r(static_cast<unsigned>(std::time(nullptr)), reinterpret_cast<char*>(state), sizeof state,
+                  &generator);
+    std::int32_t number = 0;
+    ::random_r(&generator, &number);
     // Scaling keeps the high-order bits, the better ones of the C library generator, whatever
     // its RAND_MAX.
-    return static_cast<std::uint32_t>(std::rand() * FreshSeedRange / (RAND_MAX + 1LL));
+    return static_cast<std::uint32_t>(number * FreshSeedRange / (RAND_MAX + 1LL));
 }
 
 }  // namespace

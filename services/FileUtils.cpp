@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -68,11 +70,24 @@ std::string FollowLinks(std::string path)
     return {};
 }
 
-mode_t NewFileMode()
+// The process's file-creation mask. umask reads it only by setting it, and between that and
+// setting it back a file that another thread of the host creates would be made without any
+// mask, so it is read from the kernel's status of the process where the kernel gives it.
+mode_t CreationMask()
 {
+    std::ifstream status("/proc/self/status");
+    constexpr std::string_view Key = "Umask:";
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(Key))
+            return static_cast<mode_t>(std::strtoul(line.c_str() + Key.size(), nullptr, 8));
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mask;
+}
+
+mode_t NewFileMode()
+{
+    return 0666 & ~CreationMask();
 }
 
 // A save's temporary is named after its target with the program's mark, ".<target>.qvtmpXXXXXX"

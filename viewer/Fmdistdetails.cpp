@@ -282,8 +282,11 @@ QRect TfDistDetails::BesideMainWindow() const
     const auto* main = qobject_cast<const QMainWindow*>(MainWindow);
     if (const QWidget* menus = main ? main->menuWidget() : nullptr; menus && menus->isVisible())
         insideTop = menus->mapToGlobal(QPoint(0, menus->height())).y();
-    const QPoint outer = PlaceBesideMainWindow(QRect(QPoint(), size()).marginsAdded(frame), MainWindow->frameGeometry(),
-                                               insideTop, screen ? screen->geometry().width() : 1280);
+    // The main window's frame as the window system knows it now: the widget's own copy of it is
+    // renewed only when the window moves or is resized, and may still be one the manager was building.
+    const QRect mainOuter = MainWindow->geometry().marginsAdded(FrameMargins(*MainWindow));
+    const QPoint outer = PlaceBesideMainWindow(QRect(QPoint(), size()).marginsAdded(frame), mainOuter, insideTop,
+                                               screen ? screen->geometry().width() : 1280);
     return {outer + QPoint(frame.left(), frame.top()), size()};
 }
 

@@ -62,6 +62,11 @@ double TDistBetaShaped::CalcStat(int code) const
     return CalcStatBeta(code, Alpha1, Alpha2, Lower, Upper);
 }
 
+double TDistBetaShaped::ExcessKurtosis() const
+{
+    return ExcessKurtosisBeta(Alpha1, Alpha2);
+}
+
 double TDistBetaShaped::NegLogLik(const TData& sample) const
 {
     if (!ParamsValid() || !CheckParamsBeta(Alpha1, Alpha2, Lower, Upper))

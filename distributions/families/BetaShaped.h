@@ -19,6 +19,7 @@ public:
     double InvCore(double p) const override;
     double Rand() override;
     double CalcStat(int code) const override;
+    double ExcessKurtosis() const override;
     double NegLogLik(const TData& sample) const override;
 
 protected:

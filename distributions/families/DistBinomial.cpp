@@ -120,7 +120,7 @@ double TDistBinomial::CalcStat(int code) const
     case scSkew:
         return FiniteOrFail((1.0 - 2.0 * P) / SafeSqrt(npq));
     case scKurt:
-        return FiniteOrFail(3.0 - 6.0 / N + 1.0 / npq);
+        return 3.0 + ExcessKurtosis();
     case scMode: {
         // A whole (n + 1) p means two modes, (n + 1) p - 1 and (n + 1) p: their midpoint.
         const double a = P * (N + 1.0);
@@ -129,6 +129,12 @@ double TDistBinomial::CalcStat(int code) const
     default:
         return TDistBase::CalcStat(code);
     }
+}
+
+double TDistBinomial::ExcessKurtosis() const
+{
+    const double pq = P * (1.0 - P);
+    return FiniteOrFail((1.0 - 6.0 * pq) / (N * pq));
 }
 
 void TDistBinomial::DefaultParams()

@@ -121,6 +121,11 @@ double TDistChiSqr::CalcStat(int code) const
     return CalcStatGamma(code, Nu / 2.0, GammaScale, Lower);
 }
 
+double TDistChiSqr::ExcessKurtosis() const
+{
+    return ExcessKurtosisGamma(Nu / 2.0);
+}
+
 void TDistChiSqr::DefaultParams()
 {
     Nu = 3.0;

@@ -28,6 +28,12 @@ double TDistDUniform::Cdf(double x) const
     return (WholePart(x) - Lower + 1.0) / (Upper - Lower + 1.0);
 }
 
+// Its own closed form: 1 - Cdf would keep only the absolute digits of a small upper tail.
+double TDistDUniform::Surv(double x) const
+{
+    return (Upper - WholePart(x)) / (Upper - Lower + 1.0);
+}
+
 double TDistDUniform::Pdf(double) const
 {
     return 1.0 / (Upper - Lower + 1.0);

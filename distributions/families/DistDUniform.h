@@ -7,6 +7,7 @@ class TDistDUniform : public TDistFamily<TDistDUniform> {
 public:
     TDistDUniform();
     double Cdf(double x) const override;
+    double Surv(double x) const override;
     double Pdf(double x) const override;
     double Rand() override;
     bool CheckParams(const double* values) const override;

@@ -84,6 +84,11 @@ double TDistErlang::CalcStat(int code) const
     return CalcStatGamma(code, M, Beta, Lower);
 }
 
+double TDistErlang::ExcessKurtosis() const
+{
+    return ExcessKurtosisGamma(M);
+}
+
 void TDistErlang::DefaultParams()
 {
     M = 3.0;

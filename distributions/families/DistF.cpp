@@ -192,13 +192,7 @@ double TDistF::CalcStat(int code) const
         return FiniteStat((2.0 * (n1 / (n2 - 6.0)) + (n2 - 2.0) / (n2 - 6.0)) *
                           (std::sqrt(8.0 * (n2 - 4.0) / n1) / std::sqrt(n1 + n2 - 2.0)));
     case scKurt:
-        if (n2 <= 8.0)
-            throw neUndefined;
-        // 3 + 12 (n1 (5 n2 - 22)(n1 + n2 - 2) + (n2 - 4)(n2 - 2)^2)/(n1 (n2 - 6)(n2 - 8)(n1 + n2 - 2)),
-        // the two terms of the numerator divided through apart.
-        return FiniteStat(3.0 + 12.0 * (((5.0 * n2 - 22.0) / (n2 - 6.0)) / (n2 - 8.0) +
-                                        ((n2 - 4.0) / (n2 - 6.0)) * ((n2 - 2.0) / (n2 - 8.0)) *
-                                            ((n2 - 2.0) / (n1 + n2 - 2.0)) / n1));
+        return 3.0 + ExcessKurtosis();
     case scMode:
         if (n1 <= 1.0)
             throw neUndefined;
@@ -206,6 +200,19 @@ double TDistF::CalcStat(int code) const
     default:
         throw neNotAvailable;
     }
+}
+
+// 12 (n1 (5 n2 - 22)(n1 + n2 - 2) + (n2 - 4)(n2 - 2)^2)/(n1 (n2 - 6)(n2 - 8)(n1 + n2 - 2)), the
+// two terms of the numerator divided through apart.
+double TDistF::ExcessKurtosis() const
+{
+    const double n1 = Nu1;
+    const double n2 = Nu2;
+    if (n2 <= 8.0)
+        throw neUndefined;
+    return FiniteStat(12.0 * (((5.0 * n2 - 22.0) / (n2 - 6.0)) / (n2 - 8.0) +
+                              ((n2 - 4.0) / (n2 - 6.0)) * ((n2 - 2.0) / (n2 - 8.0)) *
+                                  ((n2 - 2.0) / (n1 + n2 - 2.0)) / n1));
 }
 
 void TDistF::DefaultParams()

@@ -121,6 +121,11 @@ double TDistGamma::CalcStat(int code) const
     return CalcStatGamma(code, Alpha, Beta, Lower);
 }
 
+double TDistGamma::ExcessKurtosis() const
+{
+    return ExcessKurtosisGamma(Alpha);
+}
+
 void TDistGamma::DefaultParams()
 {
     Alpha = 2.0;

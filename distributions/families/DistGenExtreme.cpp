@@ -178,7 +178,7 @@ double TDistGenExtreme::Pdf(double x) const
     // r e^-r: far on the side where r overflows the density is far below the smallest double,
     // on the other e^-r is 1 and r may be subnormal.
     const double lnH = LnBase(x);
-    const double lnr = -lnH / K;
+    const double lnr = LnReducedPower(x, lnH);
     if (lnr >= ExpOverflowLimit)
         return 0.0;
     const double r = std::exp(lnr);
@@ -199,7 +199,7 @@ double TDistGenExtreme::LogDensity(double x) const
     if (!(Base(x) > 0.0))
         return TDistBase::LogDensity(x);
     const double lnH = LnBase(x);
-    const double lnr = -lnH / K;
+    const double lnr = LnReducedPower(x, lnH);
     return lnr - std::exp(lnr) - std::log(Sigma) - lnH;
 }
 

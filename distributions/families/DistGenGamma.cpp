@@ -276,6 +276,11 @@ double TDistGenGamma::CalcStat(int code) const
     return CalcStatGenGamma(code, K, Alpha, Beta, Lower);
 }
 
+double TDistGenGamma::ExcessKurtosis() const
+{
+    return ExcessKurtosisGenGamma(K, Alpha);
+}
+
 void TDistGenGamma::DefaultParams()
 {
     K = 2.0;

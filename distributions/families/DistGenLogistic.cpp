@@ -49,7 +49,7 @@ double TDistGenLogistic::Pdf(double x) const
     if (!(h > 0.0))
         throw neError;
     const double lnH = LnBase(x);
-    const double lnt = -lnH / K;
+    const double lnt = LnReducedPower(x, lnH);
     const double scaledBase = Sigma * h;
     // Where t leaves the doubles, t/(1 + t)^2 is e^-|ln t| to the last digit; where the base leaves
     // them with the scale, its logarithm joins the exponent.
@@ -70,7 +70,7 @@ double TDistGenLogistic::LogDensity(double x) const
         return TDistBase::LogDensity(x);
     // t/(1 + t)^2 = e^-|ln t|/(1 + e^-|ln t|)^2.
     const double lnH = LnBase(x);
-    const double lnE = -std::fabs(lnH / K);
+    const double lnE = -std::fabs(LnReducedPower(x, lnH));
     return lnE - 2.0 * std::log1p(std::exp(lnE)) - std::log(Sigma) - lnH;
 }
 

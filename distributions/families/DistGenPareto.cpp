@@ -1,6 +1,7 @@
 #include "distributions/families/DistGenPareto.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -518,7 +519,8 @@ double TDistGenPareto::NegLogLik(const TData& sample) const
             return LogPdf(x);
         const double z = (x - Mu) / Sigma;
         const double kz = K * z;
-        if (kz == 0.0)
+        // k z below the normal range has lost digits; ln(1 + k z)/k is z to the last one there.
+        if (std::fabs(kz) < DBL_MIN)
             return -lnSigma - z;
         double lnBase = 0.0;
         if (std::fabs(kz) < 0.5) {

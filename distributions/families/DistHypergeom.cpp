@@ -168,14 +168,8 @@ double TDistHypergeom::CalcStat(int code) const
             throw neUndefined;
         return FiniteOrFail(SafeSqrt((pop - 1.0) / (n * m * (pop - n) * (pop - m))) *
                             (pop - 2.0 * n) * (pop - 2.0 * m) / (pop - 2.0));
-    case scKurt: {
-        if (!(pop > 3.0))
-            throw neUndefined;
-        const double bracket = 3.0 * n * (pop - n) * (pop + 6.0) / (pop * pop) - 6.0 +
-                               (pop * (pop + 1.0) - 6.0 * n * (pop - n)) / (m * (pop - m));
-        return FiniteOrFail(pop * pop * bracket * (pop - 1.0) /
-                            (n * (pop - 2.0) * (pop - 3.0) * (pop - n)));
-    }
+    case scKurt:
+        return 3.0 + ExcessKurtosis();
     case scMode: {
         // A whole value means two modes, a - 1 and a: their midpoint.
         const double a = (n + 1.0) * (m + 1.0) / (pop + 2.0);
@@ -184,6 +178,21 @@ double TDistHypergeom::CalcStat(int code) const
     default:
         return TDistBase::CalcStat(code);
     }
+}
+
+// (N - 1) N^2 (N (N + 1) - 6 m (N - m) - 6 n (N - n))/(n m (N - m)(N - n)(N - 2)(N - 3))
+// + 6 (5N - 6)/((N - 2)(N - 3)): the bracket is exact in doubles for populations below 7e7,
+// and the rest are quotients of like size.
+double TDistHypergeom::ExcessKurtosis() const
+{
+    const double n = SampleSize;
+    const double m = Tagged;
+    const double pop = Population;
+    if (!(pop > 3.0))
+        throw neUndefined;
+    const double bracket = pop * (pop + 1.0) - 6.0 * m * (pop - m) - 6.0 * n * (pop - n);
+    const double counts = (pop / n) * (pop / (pop - n)) * ((pop - 1.0) / (pop - 2.0)) / (pop - 3.0);
+    return FiniteOrFail(counts * (bracket / m / (pop - m)) + 6.0 * ((5.0 * pop - 6.0) / (pop - 2.0)) / (pop - 3.0));
 }
 
 void TDistHypergeom::DefaultParams()

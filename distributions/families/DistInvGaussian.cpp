@@ -141,12 +141,17 @@ double TDistInvGaussian::CalcStat(int code) const
     case scMean: return Lower + Mu;
     case scVar: return Mu * Mu * Mu / Lambda;
     case scSkew: return 3.0 * SafeSqrt(Mu / Lambda);
-    case scKurt: return 15.0 * Mu / Lambda + 3.0;
+    case scKurt: return 3.0 + ExcessKurtosis();
     case scMode:
         // mu(sqrt(4 lambda² + 9 mu²) - 3 mu)/(2 lambda) without the cancellation of a small shape.
         return Lower + 2.0 * Lambda * Mu / (SafeSqrt(4.0 * Lambda * Lambda + 9.0 * Mu * Mu) + 3.0 * Mu);
     default: throw neNotAvailable;
     }
+}
+
+double TDistInvGaussian::ExcessKurtosis() const
+{
+    return 15.0 * Mu / Lambda;
 }
 
 void TDistInvGaussian::DefaultParams()

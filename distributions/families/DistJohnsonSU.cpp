@@ -136,16 +136,28 @@ double TDistJohnsonSU::CalcStat(int code) const
     case scSkew:
         return FiniteStat(-0.25 * std::sqrt(omega) * std::sqrt(omegaExcess) *
                           (omega * (omega + 2.0) * SafeSinh(3.0 * big) + 3.0 * SafeSinh(big)) / SafePow(c, 1.5));
-    case scKurt: {
-        const double w2 = omega * omega;
-        const double quartic = w2 * w2 + 2.0 * w2 * omega + 3.0 * w2 - 3.0;
-        return FiniteStat((0.125 * w2 * quartic * SafeCosh(4.0 * big) + 0.5 * w2 * (omega + 2.0) * SafeCosh(2.0 * big) +
-                           0.375 * (2.0 * omega + 1.0)) /
-                          (c * c));
-    }
+    case scKurt:
+        return 3.0 + ExcessKurtosis();
     default:
         return TDistBase::CalcStat(code);
     }
+}
+
+// The kurtosis (w^2 (w^4 + 2w^3 + 3w^2 - 3) C4/8 + w^2 (w + 2) C2/2 + 3 (2w + 1)/8)/c^2, with
+// C2 = cosh(2 gamma/delta), C4 = cosh(4 gamma/delta) and c = (w C2 + 1)/2, less 3: a polynomial in
+// u = w - 1 whose terms are all positive, times u, so that a large delta, where the kurtosis lies
+// near 3, keeps the digits of the excess.
+double TDistJohnsonSU::ExcessKurtosis() const
+{
+    const double u = std::expm1(1.0 / (Delta * Delta));
+    const double big = Gamma / Delta;
+    const double c2 = SafeCosh(2.0 * big);
+    const double c4 = SafeCosh(4.0 * big);
+    const double c = 0.5 * ((u + 1.0) * c2 + 1.0);
+    const double polynomial =
+        2.0 * c2 + 2.0 * c4 +
+        u * (2.5 * c2 - 0.375 + 5.875 * c4 + u * (0.5 * c2 + 6.5 * c4 + u * c4 * (3.5 + u * (1.0 + 0.125 * u))));
+    return FiniteStat(u * polynomial / (c * c));
 }
 
 void TDistJohnsonSU::DefaultParams()

@@ -21,6 +21,7 @@ public:
     bool CheckParams(const double* values) const override;
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
+    double ExcessKurtosis() const override;
     void DefaultParams() override;
     // Matches mean, standard deviation, skewness and kurtosis of samples above the lognormal
     // line; any other sample clears FitOk.

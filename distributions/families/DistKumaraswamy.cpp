@@ -241,8 +241,10 @@ double TDistKumaraswamy::LogDensity(double x) const
     const double lnDensity = std::log(Alpha1 * Alpha2) - std::log(width) + (Alpha1 - 1.0) * LnZ(x) +
                              (Alpha2 - 1.0) * LnRest(SplitPower(x));
     // The logarithmic form only where the density leaves the normal range (a wide interval divides
-    // it out of it): elsewhere the logarithm of the density itself.
-    return lnDensity > ExpUnderflowLimit ? TDistBase::LogDensity(x) : lnDensity;
+    // it out of it, or z^(alpha1 - 1) at a subnormal z takes it beyond the largest double):
+    // elsewhere the logarithm of the density itself.
+    const bool inRange = lnDensity > ExpUnderflowLimit && lnDensity < ExpOverflowLimit;
+    return inRange ? TDistBase::LogDensity(x) : lnDensity;
 }
 
 double TDistKumaraswamy::NegLogLik(const TData& sample) const

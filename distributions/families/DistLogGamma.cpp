@@ -105,6 +105,11 @@ double TDistLogGamma::CalcStat(int code) const
     }
 }
 
+double TDistLogGamma::ExcessKurtosis() const
+{
+    return ExcessKurtosisLogGamma(Alpha, Beta);
+}
+
 void TDistLogGamma::DefaultParams()
 {
     Alpha = 2.0;

@@ -37,9 +37,10 @@ void TDistLogPearson3::ParamsChanged()
 {
     End = std::exp(Lower);
     if (std::fabs(Lower) <= GammaDetail::ExpTwoWordsRange) {
-        const GammaDetail::DoubleDouble end = GammaDetail::ExpInTwoWords(Lower);
-        EndHigh = end.hi;
-        EndLow = end.lo;
+        const GammaDetail::ScaledDoubleDouble end = GammaDetail::ExpInTwoWords(Lower);
+        EndHigh = end.mantissa.hi;
+        EndLow = end.mantissa.lo;
+        EndExponent = end.exponent;
     }
     CaseCode = Alpha == 1.0 && Beta == -1.0 ? UniformCase : 0;
 }
@@ -65,12 +66,14 @@ double TDistLogPearson3::Tail(double x, bool upper) const
 }
 
 // Next to the end e^gamma the rounding of ln x would take the distance's digits, and the rounding
-// of the end its sign: there x is measured against e^gamma in two words.
+// of the end its sign: there x is measured against e^gamma in two words, both scaled by the same
+// power of 2 so that neither leaves the normal numbers, which an end near the largest double or
+// below the smallest normal one would make them.
 double TDistLogPearson3::LnDistance(double x) const
 {
     if (!(x >= 0.5 * End && x <= 2.0 * End && std::fabs(Lower) <= GammaDetail::ExpTwoWordsRange))
         return std::log(x) - Lower;
-    return std::log1p(((x - EndHigh) - EndLow) / EndHigh);
+    return std::log1p(((std::ldexp(x, -EndExponent) - EndHigh) - EndLow) / EndHigh);
 }
 
 double TDistLogPearson3::Cdf(double x) const
@@ -194,7 +197,8 @@ double TDistLogPearson3::InvCore(double p) const
 {
     // For beta < 0 the lower tail p of x is the upper tail of the gamma variable.
     const double g = Beta > 0.0 ? InvGamma(p, Alpha, Beta, 0.0) : InvGammaUpper(p, Alpha, Beta, 0.0);
-    return SafeExp(Lower + g);
+    // Next to 0 (beta < 0) e^(gamma + g) may be subnormal or 0, which is its value.
+    return FiniteOrFail(std::exp(Lower + g));
 }
 
 double TDistLogPearson3::CalcStat(int code) const
@@ -229,6 +233,11 @@ double TDistLogPearson3::CalcStat(int code) const
     default:
         throw neNotAvailable;
     }
+}
+
+double TDistLogPearson3::ExcessKurtosis() const
+{
+    return ExcessKurtosisLogGamma(Alpha, Beta);
 }
 
 void TDistLogPearson3::DefaultParams()

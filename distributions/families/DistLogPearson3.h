@@ -27,6 +27,7 @@ public:
     bool CheckParams(const double* values) const override;
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
+    double ExcessKurtosis() const override;
     void DefaultParams() override;
     void Estimate(TData& sample) override;
 
@@ -35,10 +36,11 @@ private:
     double Tail(double x, bool upper) const;
     // ln x - gamma for x > 0, the gamma variable's distance from its location.
     double LnDistance(double x) const;
-    // e^gamma as the sum of two words, where gamma lies within their range: the distances next to
-    // the end are measured against it.
+    // e^gamma as 2^EndExponent times the sum of two words, where gamma lies within their range:
+    // the distances next to the end are measured against it.
     double EndHigh = 0.0;
     double EndLow = 0.0;
+    int EndExponent = 0;
 
 protected:
     double LogDensity(double x) const override;

@@ -144,7 +144,8 @@ bool TDistLognormal::CheckParams(const double* values) const
 
 double TDistLognormal::InvCore(double p) const
 {
-    return SafeExp(InvStdNormal(p) * Sigma + Mu) + Lower;
+    // Far in the lower tail e^(mu + sigma z) may be subnormal or 0, which is its value.
+    return FiniteOrFail(std::exp(InvStdNormal(p) * Sigma + Mu)) + Lower;
 }
 
 // Written with w - 1 = expm1(sigma^2), which keeps its digits for small sigma, and with the
@@ -161,15 +162,21 @@ double TDistLognormal::CalcStat(int code) const
         const double wm1 = FiniteOrFail(std::expm1(s2));
         return FiniteOrFail(SafeSqrt(wm1) * (wm1 + 3.0));
     }
-    case scKurt: {
-        const double w = SafeExp(s2);
-        return FiniteOrFail(SafePow(w, 4.0) + 2.0 * SafePow(w, 3.0) + 3.0 * w * w - 3.0);
-    }
+    case scKurt:
+        return 3.0 + ExcessKurtosis();
     case scMode:
         return SafeExp(Mu - s2) + Lower;
     default:
         throw neNotAvailable;
     }
+}
+
+// w^4 + 2w^3 + 3w^2 - 6 = (w - 1)(w^3 + 3w^2 + 6w + 6), with w - 1 = expm1(sigma^2).
+double TDistLognormal::ExcessKurtosis() const
+{
+    const double wm1 = std::expm1(Sigma * Sigma);
+    const double w = wm1 + 1.0;
+    return FiniteOrFail(wm1 * (((w + 3.0) * w + 6.0) * w + 6.0));
 }
 
 void TDistLognormal::DefaultParams()
@@ -208,12 +215,7 @@ double TDistLognormal::SumNegLogLik(const TData& sample, bool exactDistances) co
     const auto roundedLogDensity = [&](const double* y, double* lnf, std::size_t count) {
         logDensity(y, nullptr, lnf, count);
     };
-    return SumNegLogDensityByBlock(sample, [&](const double* x, double* lnf, std::size_t count) {
-        if (exactDistances)
-            LocatedLogDensities(*this, Lower, logDensity, x, lnf, count);
-        else
-            LocatedLogDensities(*this, Lower, roundedLogDensity, x, lnf, count);
-    });
+    return SumLocatedNegLogDensities(*this, sample, Lower, exactDistances, roundedLogDensity, logDensity);
 }
 
 void TDistLognormal::EstimateFixedLoc(TData& sample)

@@ -22,6 +22,7 @@ public:
     bool CheckParams(const double* values) const override;
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
+    double ExcessKurtosis() const override;
     void DefaultParams() override;
     double Penalty(const TData& sample) const override;
     // 1/sigma^2 plays the part of a shape: about the square of the values' distance from the

@@ -190,6 +190,11 @@ double TDistNakagami::CalcStat(int code) const
     return CalcStatNakagami(code, M, Omega);
 }
 
+double TDistNakagami::ExcessKurtosis() const
+{
+    return ExcessKurtosisNakagami(M);
+}
+
 void TDistNakagami::DefaultParams()
 {
     M = 2.0;

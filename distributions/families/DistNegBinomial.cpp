@@ -124,7 +124,7 @@ double TDistNegBinomial::CalcStat(int code) const
     case scSkew:
         return FiniteOrFail((2.0 - P) / SafeSqrt(q * N));
     case scKurt:
-        return FiniteOrFail(6.0 / N + 3.0 + P * P / (q * N));
+        return 3.0 + ExcessKurtosis();
     case scMode: {
         // One below the upper mode (n - 1) q / p; a whole value means two modes, reported by
         // their midpoint.
@@ -136,6 +136,11 @@ double TDistNegBinomial::CalcStat(int code) const
     default:
         return TDistBase::CalcStat(code);
     }
+}
+
+double TDistNegBinomial::ExcessKurtosis() const
+{
+    return FiniteOrFail(6.0 / N + P * P / ((1.0 - P) * N));
 }
 
 void TDistNegBinomial::DefaultParams()

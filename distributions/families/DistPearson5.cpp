@@ -261,14 +261,21 @@ double TDistPearson5::CalcStat(int code) const
             throw neUndefined;
         return 4.0 * std::sqrt(a - 2.0) / (a - 3.0);
     case scKurt:
-        if (a <= 4.0)
-            throw neUndefined;
-        return 3.0 * ((a + 5.0) / (a - 3.0)) * ((a - 2.0) / (a - 4.0));
+        return 3.0 + ExcessKurtosis();
     case scMode:
         return Lower + Beta / (a + 1.0);
     default:
         throw neNotAvailable;
     }
+}
+
+// 3 (a + 5)(a - 2)/((a - 3)(a - 4)) less 3.
+double TDistPearson5::ExcessKurtosis() const
+{
+    const double a = Alpha;
+    if (a <= 4.0)
+        throw neUndefined;
+    return 6.0 * ((5.0 * a - 11.0) / (a - 3.0)) / (a - 4.0);
 }
 
 void TDistPearson5::DefaultParams()

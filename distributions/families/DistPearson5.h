@@ -20,6 +20,7 @@ public:
     bool CheckParams(const double* values) const override;
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
+    double ExcessKurtosis() const override;
     void DefaultParams() override;
     double Penalty(const TData& sample) const override;
     // Alpha multiplies ln(x - location) (TLocatedFamily).

@@ -236,18 +236,26 @@ double TDistPearson6::CalcStat(int code) const
         // 2 sqrt((a2 - 2)/(a1 (a1 + a2 - 1))) (2 a1 + a2 - 1)/(a2 - 3).
         return FiniteStat(2.0 * (std::sqrt(a2 - 2.0) / std::sqrt(a1) / std::sqrt(a1 + a2 - 1.0)) *
                           (2.0 * (a1 / (a2 - 3.0)) + (a2 - 1.0) / (a2 - 3.0)));
-    case scKurt: {
-        if (a2 <= 4.0)
-            throw neUndefined;
-        // 3 (a2 - 2)(2 (a2 - 1)^2/(a1 (a1 + a2 - 1)) + a2 + 5)/((a2 - 3)(a2 - 4)).
-        const double shapeTerm = 2.0 * ((a2 - 1.0) / (a2 - 4.0)) * ((a2 - 1.0) / (a1 + a2 - 1.0)) / a1;
-        return FiniteStat(3.0 * ((a2 - 2.0) / (a2 - 3.0)) * (shapeTerm + (a2 + 5.0) / (a2 - 4.0)));
-    }
+    case scKurt:
+        return 3.0 + ExcessKurtosis();
     case scMode:
         return a1 > 1.0 ? FiniteStat(Lower + Beta * ((a1 - 1.0) / (a2 + 1.0))) : Lower;
     default:
         throw neNotAvailable;
     }
+}
+
+// The kurtosis 3 (a2 - 2)(2 (a2 - 1)^2/(a1 (a1 + a2 - 1)) + a2 + 5)/((a2 - 3)(a2 - 4)) less 3:
+// 6 ((5 a2 - 11) + (a2 - 1)^2 (a2 - 2)/(a1 (a1 + a2 - 1)))/((a2 - 3)(a2 - 4)), both terms positive.
+double TDistPearson6::ExcessKurtosis() const
+{
+    const double a1 = Alpha1;
+    const double a2 = Alpha2;
+    if (a2 <= 4.0)
+        throw neUndefined;
+    const double shapeTerm =
+        ((a2 - 1.0) / (a2 - 4.0)) * ((a2 - 1.0) / (a1 + a2 - 1.0)) * ((a2 - 2.0) / (a2 - 3.0)) / a1;
+    return FiniteStat(6.0 * (((5.0 * a2 - 11.0) / (a2 - 3.0)) / (a2 - 4.0) + shapeTerm));
 }
 
 void TDistPearson6::DefaultParams()

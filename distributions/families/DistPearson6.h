@@ -24,6 +24,7 @@ public:
     bool CheckParams(const double* values) const override;
     double InvCore(double p) const override;
     double CalcStat(int code) const override;
+    double ExcessKurtosis() const override;
     void DefaultParams() override;
     double Penalty(const TData& sample) const override;
     bool SearchesLogOf(int i) const override;

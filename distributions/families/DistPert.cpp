@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "numerics/GammaBeta.h"
+#include "numerics/LineMinimum.h"
 #include "numerics/families/BetaFamily.h"
 #include "distributions/families/ModeFit.h"
 
@@ -24,8 +25,9 @@ double ModeOfMean(double mean, double a, double b)
 
 // The first shape runs from 1 (mode at a) to 5 (mode at b); the shapes sum to 6.
 constexpr double ShapeSum = 2.0 + ModeWeight;
-// Golden-section steps over the first shape: the bracket shrinks to 1e-13 of its width.
-constexpr int GoldenSteps = 64;
+// The width to which golden sections narrow the first shape's bracket from 1 to 5: 64 sections,
+// to about 4e-14 of it.
+constexpr double ModeShapeTolerance = 2e-13;
 
 // For fixed ends the negative log-likelihood is -(a1 - 1) SA - (a2 - 1) SB + W (ln B(a1, a2) +
 // 5 ln(b - a)), SA and SB the weighted sums of ln(x - a) and ln(b - x): convex in the first shape
@@ -51,30 +53,7 @@ double PertModeForEnds(const TDistBase& dist, const TData& sample, double& nll)
         const double a2 = ShapeSum - a1;
         return -(a1 - 1.0) * lowerLogs - (a2 - 1.0) * upperLogs + total * (LnBeta(a1, a2) + (ShapeSum - 1.0) * lnWidth);
     };
-    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-    double lo = 1.0;
-    double hi = ShapeSum - 1.0;
-    double x1 = hi - ratio * (hi - lo);
-    double x2 = lo + ratio * (hi - lo);
-    double f1 = at(x1);
-    double f2 = at(x2);
-    for (int step = 0; step < GoldenSteps; ++step) {
-        if (f1 <= f2) {
-            hi = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = hi - ratio * (hi - lo);
-            f1 = at(x1);
-        } else {
-            lo = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = lo + ratio * (hi - lo);
-            f2 = at(x2);
-        }
-    }
-    const double a1 = f1 <= f2 ? x1 : x2;
-    nll = std::fmin(f1, f2);
+    const double a1 = GoldenSectionMinimum(at, 1.0, ShapeSum - 1.0, ModeShapeTolerance, nll);
     return a + (a1 - 1.0) * (b - a) / ModeWeight;
 }
 

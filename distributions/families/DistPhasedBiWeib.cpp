@@ -217,9 +217,7 @@ double TDistPhasedBiWeib::InvCore(double p) const
 {
     const double tau = Gamma2 - Lower;
     const bool first = CdfWeibull(tau, Alpha1, Beta1) >= p;
-    const double alpha = first ? Alpha1 : Alpha2;
-    const double beta = first ? Beta1 : Beta2;
-    return beta * SafePow(-std::log1p(-p), 1.0 / alpha) + Lower;
+    return first ? InvWeibull(p, Alpha1, Beta1, Lower) : InvWeibull(p, Alpha2, Beta2, Lower);
 }
 
 void TDistPhasedBiWeib::DefaultParams()

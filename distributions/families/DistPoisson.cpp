@@ -94,13 +94,18 @@ double TDistPoisson::CalcStat(int code) const
     case scSkew:
         return FiniteOrFail(1.0 / SafeSqrt(Lambda));
     case scKurt:
-        return FiniteOrFail(1.0 / Lambda + 3.0);
+        return 3.0 + ExcessKurtosis();
     case scMode:
         // A whole rate has two modes, lambda - 1 and lambda; their midpoint is reported.
         return std::floor(Lambda) == Lambda ? Lambda - 0.5 : std::floor(Lambda);
     default:
         return TDistBase::CalcStat(code);
     }
+}
+
+double TDistPoisson::ExcessKurtosis() const
+{
+    return FiniteOrFail(1.0 / Lambda);
 }
 
 void TDistPoisson::DefaultParams()

@@ -143,16 +143,21 @@ double TDistStudent::CalcStat(int code) const
             throw neUndefined;
         return 0.0;
     case scKurt:
-        if (Nu <= 4.0)
-            throw neUndefined;
-        // 3 (nu - 2) / (nu - 4) as 3 + 6 / (nu - 4): the product would overflow for huge nu, where
-        // the kurtosis is that of the normal.
-        return 3.0 + 6.0 / (Nu - 4.0);
+        return 3.0 + ExcessKurtosis();
     case scMode:
         return 0.0;
     default:
         throw neNotAvailable;
     }
+}
+
+// The kurtosis 3 (nu - 2)/(nu - 4) less 3: the product would overflow for huge nu, where the
+// kurtosis is that of the normal.
+double TDistStudent::ExcessKurtosis() const
+{
+    if (Nu <= 4.0)
+        throw neUndefined;
+    return 6.0 / (Nu - 4.0);
 }
 
 void TDistStudent::DefaultParams()

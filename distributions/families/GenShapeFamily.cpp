@@ -1,5 +1,6 @@
 #include "distributions/families/GenShapeFamily.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -65,16 +66,30 @@ double TDistGenShapeFamily::Base(double x) const
 double TDistGenShapeFamily::LnBase(double x) const
 {
     const double kz = K * ((x - Mu) / Sigma);
-    // Where k z overflows (a tiny scale) 1 is nothing beside it, and its logarithm comes from the
-    // parts.
-    if (kz == Infinity)
-        return std::log(std::fabs(K)) + std::log(std::fabs(x - Mu)) - std::log(Sigma);
+    // Where z overflows (a tiny scale) the logarithm of k z comes from the parts; a shape as tiny
+    // may bring k z back below 1 there, so that 1 + k z is not k z, and on the negative side the
+    // support holds only such points.
+    if (std::isinf(kz)) {
+        const double lnKz = std::log(std::fabs(K)) + std::log(std::fabs(x - Mu)) - std::log(Sigma);
+        if (kz > 0.0)
+            return lnKz > 0.0 ? lnKz + std::log1p(std::exp(-lnKz)) : std::log1p(std::exp(lnKz));
+        if (lnKz < 0.0)
+            return std::log1p(-std::exp(lnKz));
+    }
     return kz > NearEndBase - 1.0 ? std::log1p(kz) : std::log(Base(x));
 }
 
 double TDistGenShapeFamily::LnReducedPower(double x) const
 {
-    return K == 0.0 ? -(x - Mu) / Sigma : -LnBase(x) / K;
+    return K == 0.0 ? -(x - Mu) / Sigma : LnReducedPower(x, LnBase(x));
+}
+
+double TDistGenShapeFamily::LnReducedPower(double x, double lnBase) const
+{
+    // Where k z lies below the normal range (a subnormal shape) it has lost the digits that the
+    // quotient would show, and -ln(1 + k z)/k is -z to the last digit.
+    const double z = (x - Mu) / Sigma;
+    return std::fabs(K * z) < DBL_MIN ? -z : -lnBase / K;
 }
 
 bool TDistGenShapeFamily::AtEndPoint(double x) const

@@ -34,6 +34,8 @@ protected:
     // ln t of the reduced power t = (1 + k (x - μ)/σ)^(-1/k), or -(x - μ)/σ at shape 0, for x
     // inside the support: t itself underflows deep in the upper tail.
     double LnReducedPower(double x) const;
+    // The same from LnBase(x) already formed, for a shape other than 0.
+    double LnReducedPower(double x, double lnBase) const;
     // Hazard and cumulative hazard at the end point: 0 at a lower end, infinite at an upper one.
     double EndPointHazard() const;
     // Statistic scMin or scMax: the end point on its side, an infinity on the other.

@@ -405,9 +405,7 @@ double CalcStatBeta(int code, double alpha1, double alpha2, double a, double b)
         return FiniteStat(2.0 * ((alpha2 - alpha1) / (s + 2.0)) * (std::sqrt(s + 1.0) / std::sqrt(alpha1)) /
                           std::sqrt(alpha2));
     case scKurt:
-        // 3 (s + 1)(2s^2 + alpha1 alpha2 (s - 6))/(alpha1 alpha2 (s + 2)(s + 3)).
-        return FiniteStat(3.0 * ((s + 1.0) / (s + 2.0)) *
-                          (2.0 * (s / (s + 3.0)) * (s / alpha2) / alpha1 + (s - 6.0) / (s + 3.0)));
+        return 3.0 + ExcessKurtosisBeta(alpha1, alpha2);
     case scMode:
         if (alpha1 > 1.0 && alpha2 > 1.0)
             return a + w * ((alpha1 - 1.0) / (s - 2.0));
@@ -419,6 +417,20 @@ double CalcStatBeta(int code, double alpha1, double alpha2, double a, double b)
     default:
         throw neNotAvailable;
     }
+}
+
+double ExcessKurtosisBeta(double alpha1, double alpha2)
+{
+    // 6 ((alpha1 - alpha2)^2 (s + 1) - alpha1 alpha2 (s + 2))/(alpha1 alpha2 (s + 2)(s + 3)) with
+    // s = alpha1 + alpha2, the first term a product of quotients of like size (d/M and d/(s + 3)
+    // at most 1 in size, M and m the larger and smaller shape), so that no partial product
+    // overflows where the result does not.
+    const double s = alpha1 + alpha2;
+    const double d = alpha1 - alpha2;
+    const double larger = std::fmax(alpha1, alpha2);
+    const double smaller = std::fmin(alpha1, alpha2);
+    const double spread = (d / larger) * (d / (s + 3.0)) / smaller * ((s + 1.0) / (s + 2.0));
+    return FiniteStat(6.0 * (spread - 1.0 / (s + 3.0)));
 }
 
 double RandF(double nu1, double nu2)

@@ -27,6 +27,9 @@ double LnPdfBetaOdds(double z, double alpha1, double alpha2);
 double InvStudent(double p, double nu);
 
 double CalcStatBeta(int code, double alpha1, double alpha2, double a, double b);
+// The excess kurtosis of the beta shapes, in a form that keeps its digits where the kurtosis lies
+// near 3 (CalcStatBeta's scKurt answers 3 plus it).
+double ExcessKurtosisBeta(double alpha1, double alpha2);
 
 double RandF(double nu1, double nu2);
 double RandStudent(double nu);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <math.h>
+
 namespace {
 
 // Above this mean the Poisson counting loop is replaced by its normal approximation.
@@ -226,12 +228,15 @@ using GammaDetail::DoubleDouble;
 constexpr double StirlingSeriesCount = 8.0;
 
 // del(c) = ln c! - (c + 1/2) ln c + c - ln sqrt(2 pi) for a whole count c >= 1; below the series'
-// reach the terms, all under 20, cancel to a few units of 1e-15.
+// reach the terms, all under 20, cancel to a few units of 1e-15. The re-entrant lgamma_r gives
+// the C library's ln c! without writing the process-wide signgam that lgamma writes, which
+// worksheet functions on several calculation threads would race on.
 double LnFactorialRemainder(double c)
 {
     if (c >= StirlingSeriesCount)
         return GammaDetail::StirlingRemainder(c);
-    return std::lgamma(c + 1.0) - (c + 0.5) * std::log(c) + c - GammaDetail::HalfLnTwoPi;
+    int sign = 0;
+    return ::lgamma_r(c + 1.0, &sign) - (c + 0.5) * std::log(c) + c - GammaDetail::HalfLnTwoPi;
 }
 
 // ln C(a, b) less a ln a - b ln b - (a - b) ln(a - b): the Stirling remainders and the square

@@ -165,7 +165,7 @@ double CumHazWeibull(double x, double alpha, double beta)
 
 double InvWeibull(double p, double alpha, double beta, double gamma)
 {
-    return FiniteOrFail(beta * std::pow(-LnComplement(p), 1.0 / alpha) + gamma);
+    return FiniteOrFail(ScaledPower(beta, -LnComplement(p), 1.0 / alpha) + gamma);
 }
 
 double CalcStatWeibull(int code, double alpha, double beta, double gamma)

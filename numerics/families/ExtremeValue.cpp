@@ -81,8 +81,10 @@ GenParetoLogs GenParetoLogsAt(double x, double mu, double sigma, double k)
 {
     const double z = (x - mu) / sigma;
     const double kz = k * z;
-    if (kz == 0.0)
-        return {0.0, z};
+    // Below the normal range (at shape 0, or a subnormal one) k z has lost the digits that the
+    // quotient would show, and the quotient is z to the last digit.
+    if (std::fabs(kz) < DBL_MIN)
+        return {kz, z};
     const double lnBase = std::fabs(kz) < 0.5 ? std::log1p(kz) : GenParetoLnBase(x, mu, sigma, k, kz);
     return {lnBase, lnBase / k};
 }
@@ -169,10 +171,11 @@ double InvGenPareto(double p, double mu, double sigma, double k)
             return FiniteOrFail(mu - sigma / k);
         throw nePlusInf;
     }
-    // ((1 - p)^-k - 1)/k = expm1(k u)/k with u = -ln(1 - p); its limit at k = 0 is u.
+    // ((1 - p)^-k - 1)/k = expm1(k u)/k with u = -ln(1 - p); its limit at k = 0 is u, which it is
+    // to the last digit wherever k u lies below the normal range.
     const double u = -LnComplement(p);
     const double ku = k * u;
-    const double scaled = ku == 0.0 ? u : std::expm1(ku) / k;
+    const double scaled = std::fabs(ku) < DBL_MIN ? u : std::expm1(ku) / k;
     return FiniteOrFail(mu + sigma * scaled);
 }
 

@@ -95,28 +95,32 @@ double StandardizedSkewness(const TMomentDifferences& d)
                       qe * std::sqrt(qe) * q * std::sqrt(q) * std::expm1(d.y));
 }
 
-double StandardizedKurtosis(const TMomentDifferences& d)
+// The excess kurtosis: near constant, where the kurtosis lies near 3, the excess is formed without
+// that 3, whose difference would keep only its absolute digits.
+double StandardizedExcessKurtosis(const TMomentDifferences& d)
 {
     if (d.x >= NearlyConstant) {
         const double c3 = 3.0 * d.x + d.y;
         const double c4 = 6.0 * d.x + 4.0 * d.y + d.z;
         return FiniteStat(
-            std::exp(c4 - 2.0 * LnExpm1(d.x)) *
-            (1.0 - 4.0 * std::exp(c3 - c4) + 6.0 * std::exp(d.x - c4) - 3.0 * std::exp(-c4)));
+                   std::exp(c4 - 2.0 * LnExpm1(d.x)) *
+                   (1.0 - 4.0 * std::exp(c3 - c4) + 6.0 * std::exp(d.x - c4) - 3.0 * std::exp(-c4))) -
+               3.0;
     }
     // mu4/m1^4 = E^2 (q^4 + 2q^3 + 3q^2 - 3) + q^6 [F^2 (p^2 + 2p + 3) + p^4 (e^z - 1)]
-    //            + 4 F q^3 (e^3x - 1),   p = e^y; divided by E^2.
+    //            + 4 F q^3 (e^3x - 1),   p = e^y; divided by E^2, and less 3, where
+    //            q^4 + 2q^3 + 3q^2 - 6 = E (q^3 + 3q^2 + 6q + 6).
     const double e = std::expm1(d.x);
     const double q = std::exp(d.x);
     const double f = std::expm1(d.y);
     const double p = std::exp(d.y);
     const double qe2 = (q / e) * (q / e);
     const double q2 = q * q;
-    const double lognormalPart = q2 * (q2 + 2.0 * q + 3.0) - 3.0;
+    const double lognormalExcess = e * (((q + 3.0) * q + 6.0) * q + 6.0);
     const double skewPart =
         qe2 * q2 * q2 * (f * f * (p * p + 2.0 * p + 3.0) + p * p * p * p * std::expm1(d.z));
     const double crossPart = 4.0 * f * qe2 * q * std::expm1(3.0 * d.x);
-    return FiniteStat(lognormalPart + skewPart + crossPart);
+    return FiniteStat(lognormalExcess + skewPart + crossPart);
 }
 
 // Differences of ln(a + t h) at t = 0 with unit steps, written so that they keep their relative
@@ -283,12 +287,14 @@ void GammaTailsAt(double x, double alpha, double beta, double gamma, double& low
 // GamInv's status for a root below the smallest normal double.
 constexpr int RootBelowNormalRange = -3;
 
-// The quantile y of the standard gamma distribution, raised to a power, from both tails (p + q =
-// 1, each given to its own relative accuracy, so that either tail can be far out). Where y falls
-// below the normal range its logarithm comes from the leading term of the lower tail,
-// P(alpha, y) = y^alpha/Gamma(alpha + 1) (1 + O(y)), exact there to the last digit, so that a
-// power of y that is a normal number is still found.
-double StdInvGammaPower(double p, double q, double alpha, double power)
+// The quantile y of the standard gamma distribution, raised to a power and times a scale of either
+// sign, from both tails (p + q = 1, each given to its own relative accuracy, so that either tail can
+// be far out). Where y falls below the normal range its logarithm comes from the leading term of
+// the lower tail, P(alpha, y) = y^alpha/Gamma(alpha + 1) (1 + O(y)), exact there to the last digit,
+// so that a power of y that is a normal number is still found; where the power leaves the normal
+// range, a scale at the other end of the doubles may bring the product back. The product may
+// overflow: callers guard what they return.
+double ScaledStdInvGammaPower(double p, double q, double alpha, double power, double scale)
 {
     if (p <= 0.0)
         return 0.0;
@@ -296,15 +302,111 @@ double StdInvGammaPower(double p, double q, double alpha, double power)
         throw nePlusInf;
     double x = 0.0;
     const int status = GamInv(alpha, &x, 0.0, p, q);
-    if (status == RootBelowNormalRange && p <= q) {
-        const double exponent = power * (std::log(p) + LnGamma(alpha + 1.0)) / alpha;
-        if (exponent <= ExpUnderflowLimit)
-            throw neError;
-        return std::exp(exponent);
-    }
+    if (status == RootBelowNormalRange && p <= q)
+        return ScaledExp(scale, power * (std::log(p) + LnGamma(alpha + 1.0)) / alpha);
     if (status < 0)
         throw neError;
-    return power == 1.0 ? x : Power(x, power);
+    return power == 1.0 ? scale * x : ScaledPower(scale, x, power);
+}
+
+// ---- Large-shape series of a power of a gamma variable ----
+//
+// For W = G^h, G gamma with shape a, the skewness is sqrt(e) sum_j S_j(h) e^j and the excess
+// kurtosis e sum_j K_j(h) e^j, e = 1/a, from the asymptotic expansion of ln Gamma
+// (GammaPowerSeries.py). Their leading terms 3h - 1 and 2 (1 - 2h)(1 - 4h) vanish at the powers
+// k = 1/h = 3, 2 and 4 (k = 2 is the Nakagami), where the moment differences cancel to the next
+// order and lose one digit to every tenfold of the shape; the leading terms are formed from k, so
+// that they vanish there exactly. From this shape on, at powers k >= 1, nine terms hold both
+// statistics to 4e-16; below it, or at smaller powers, whose leading terms stay away from 0, the
+// moment differences serve.
+constexpr double ShapeSeriesFrom = 100.0;
+constexpr double ShapeSeriesSmallestPower = 1.0;
+// Rows j = 1 ... 8 of the polynomials in h, lowest degree first.
+constexpr int ShapeSeriesTerms = 8;
+constexpr int ShapeSeriesDegrees = 19;
+constexpr double ShapeSeriesSkewness[ShapeSeriesTerms][ShapeSeriesDegrees] = {
+    {-0.25, 2.25, -3.75, 1.75},
+    {0.03125, 1.28125, -5.9375, 8.8125,
+     -5.09375, 0.90625},
+    {0.1171875, -0.0234375, -4.8828125, 17.0390625,
+     -23.2109375, 14.6171875, -4.0234375, 0.3671875},
+    {0.03577473958333333, -0.8372721354166667, -0.2897135416666667, 17.137369791666668,
+     -50.1939453125, 64.2005859375, -42.104817708333336, 14.129557291666666,
+     -2.1972981770833333, 0.11975911458333334},
+    {-0.0938232421875, -0.38807779947916665, 4.2044677734375, 2.056990559895833,
+     -57.726904296875, 149.60476888020833, -182.159423828125, 121.92296549479167,
+     -45.8179443359375, 9.270939127604167, -0.9063720703125, 0.03241373697916667},
+    {-0.0836556732339203, 0.9050993904234871, 2.5452440049913196, -18.254823811848958,
+     -9.668043687608506, 189.69380798339844, -448.6356488586103, 524.7612713526165,
+     -354.70706142849394, 143.2566701253255, -34.027916802300346, 4.505511474609375,
+     -0.29791755474433695, 0.007463485475570437},
+    {0.11673447947022776, 1.0192647177075582, -5.798312414260137, -13.278415962501809,
+     73.23094134860568, 38.63241619533963, -613.1441452793343, 1350.1401770092193,
+     -1526.8148559691415, 1036.0102537084508, -439.3545019361708, 116.26040505303277,
+     -18.654945716656073, 1.7144075060647632, -0.08091451251317584, 0.0014917726869936342},
+    {0.20308978734193026, -1.4486360758574552, -7.745542026701427, 30.961445844741096,
+     60.74819781540563, -279.66912958791016, -140.98439440550627, 1958.6971672613154,
+     -4072.1611962295715, 4473.309171496951, -3035.9640105888325, 1332.5447353534598,
+     -380.91937911068953, 69.87101870410658, -7.95498594556536, 0.5308388331579783,
+     -0.018654295880958516, 0.0002631700354278403},
+};
+constexpr double ShapeSeriesExcess[ShapeSeriesTerms][ShapeSeriesDegrees] = {
+    {1.0, -14.0, 48.0, -58.0,
+     23.0},
+    {-0.16666666666666666, -9.0, 72.0, -192.0,
+     228.5, -123.0, 23.666666666666668},
+    {-0.75, 1.5, 56.833333333333336, -334.0,
+     772.0, -902.5, 556.5, -169.0,
+     19.416666666666668},
+    {-0.24166666666666667, 9.016666666666667, -7.7, -305.8333333333333,
+     1476.5666666666666, -3099.7, 3564.3166666666666, -2369.1666666666665,
+     893.675, -174.31666666666666, 13.383333333333333},
+    {0.8125, 3.308333333333333, -70.04722222222222, 32.083333333333336,
+     1508.5777777777778, -6349.116666666667, 12421.844444444445, -14070.333333333334,
+     9794.684722222222, -4202.858333333334, 1068.1472222222221, -145.08333333333334,
+     7.980555555555555},
+    {0.7406415343915344, -12.637896825396826, -30.2218253968254, 446.60833333333335,
+     -122.48611111111111, -7055.066666666667, 26825.908994708996, -49707.48253968254,
+     55533.67490079365, -39842.59583333333, 18615.727777777778, -5571.308333333333,
+     1016.4607804232804, -101.51706349206349, 4.19484126984127},
+    {-1.2931712962962962, -12.4057208994709, 121.13515211640211, 220.33194444444445,
+     -2547.4450396825396, 465.1666666666667, 31848.859259259258, -112024.43161375662,
+     198737.06025132275, -219227.56458333333, 160517.84494047618, -79622.77083333333,
+     26643.128703703704, -5861.023082010582, 802.7400132275133, -61.30277777777778,
+     1.969890873015873},
+    {-2.2111711860670193, 25.319255952380953, 130.1707782186949, -927.1346891534391,
+     -1387.8294775132274, 13546.048373015872, -1896.1509700176366, -140263.19087301588,
+     464040.0051565256, -794271.6793716932, 865878.9835152116, -642867.5435515873,
+     333138.8617151675, -120860.32067460318, 30296.366148589066, -5088.9576058201055,
+     540.9691914682539, -32.540863095238095, 0.8351135361552028},
+};
+
+bool InShapeSeries(double k, double alpha)
+{
+    return alpha >= ShapeSeriesFrom && k >= ShapeSeriesSmallestPower;
+}
+
+// leading + sum_j c_j(1/k) alpha^-j over the rows of a table.
+double ShapeSeriesSum(const double (&table)[ShapeSeriesTerms][ShapeSeriesDegrees], double k,
+                      double alpha, double leading)
+{
+    const double h = 1.0 / k;
+    const double e = 1.0 / alpha;
+    double sum = 0.0;
+    for (int j = ShapeSeriesTerms - 1; j >= 0; --j) {
+        double c = 0.0;
+        for (int d = ShapeSeriesDegrees - 1; d >= 0; --d)
+            c = c * h + table[j][d];
+        sum = (sum + c) * e;
+    }
+    return leading + sum;
+}
+
+double SkewnessGenGamma(double k, double alpha)
+{
+    if (!InShapeSeries(k, alpha))
+        return StandardizedSkewness(LnGammaSteps(alpha, 1.0 / k).higher);
+    return std::sqrt(1.0 / alpha) * ShapeSeriesSum(ShapeSeriesSkewness, k, alpha, (3.0 - k) / k);
 }
 
 // The kernels of the moment families share the shape order of the generalized gamma: the
@@ -318,9 +420,9 @@ double GenGammaMoment(int code, double k, double alpha, double beta, double gamm
     case scVar:
         return StatExp(2.0 * (std::log(beta) + steps.d1) + LnExpm1(steps.higher.x));
     case scSkew:
-        return StandardizedSkewness(steps.higher);
+        return SkewnessGenGamma(k, alpha);
     case scKurt:
-        return StandardizedKurtosis(steps.higher);
+        return 3.0 + ExcessKurtosisGenGamma(k, alpha);
     default:
         throw neNotAvailable;
     }
@@ -438,12 +540,12 @@ double LnPdfGamma(double x, double alpha, double beta, double gamma)
 
 double InvGamma(double p, double alpha, double beta, double gamma)
 {
-    return beta * StdInvGammaPower(p, 1.0 - p, alpha, 1.0) + gamma;
+    return ScaledStdInvGammaPower(p, 1.0 - p, alpha, 1.0, beta) + gamma;
 }
 
 double InvGammaUpper(double q, double alpha, double beta, double gamma)
 {
-    return beta * StdInvGammaPower(1.0 - q, q, alpha, 1.0) + gamma;
+    return ScaledStdInvGammaPower(1.0 - q, q, alpha, 1.0, beta) + gamma;
 }
 
 double CdfChiSqr(double x, double nu, double gamma)
@@ -470,7 +572,7 @@ double InvChiSqr(double p, double nu)
 
 double InvGenGamma(double p, double k, double alpha, double beta, double gamma)
 {
-    return beta * StdInvGammaPower(p, 1.0 - p, alpha, 1.0 / k) + gamma;
+    return FiniteOrFail(ScaledStdInvGammaPower(p, 1.0 - p, alpha, 1.0 / k, beta) + gamma);
 }
 
 double InvError(double p, double k, double sigma, double mu)
@@ -485,7 +587,7 @@ double InvError(double p, double k, double sigma, double mu)
     const bool upperHalf = p >= 0.5;
     const double central = upperHalf ? 2.0 * p - 1.0 : 1.0 - 2.0 * p;
     const double outer = upperHalf ? 2.0 * (1.0 - p) : 2.0 * p;
-    const double z = StdInvGammaPower(central, outer, 1.0 / k, 1.0 / k) / a;
+    const double z = ScaledStdInvGammaPower(central, outer, 1.0 / k, 1.0 / k, 1.0) / a;
     return upperHalf ? mu + sigma * z : mu - sigma * z;
 }
 
@@ -493,7 +595,7 @@ double InvNakagami(double p, double m, double omega)
 {
     // sqrt(omega/m y) with y the gamma quantile, taken as sqrt(omega/m) y^(1/2): y itself may lie
     // below the normal range when its root does not.
-    return std::sqrt(omega / m) * StdInvGammaPower(p, 1.0 - p, m, 0.5);
+    return ScaledStdInvGammaPower(p, 1.0 - p, m, 0.5, std::sqrt(omega / m));
 }
 
 // ---- Statistics ----
@@ -508,7 +610,7 @@ double CalcStatGamma(int code, double alpha, double beta, double gamma)
     case scSkew:
         return 2.0 / std::sqrt(alpha);
     case scKurt:
-        return FiniteStat(6.0 / alpha + 3.0);
+        return 3.0 + ExcessKurtosisGamma(alpha);
     case scMode:
         return alpha > 1.0 ? gamma + beta * (alpha - 1.0) : gamma;
     default:
@@ -541,27 +643,32 @@ double CalcStatNakagami(int code, double m, double omega)
     }
 }
 
+namespace {
+
+// ln E[X^t] = -alpha ln(1 - t b) for the exponential of a gamma variable; its differences of order
+// 2 to 4 are alpha times the logarithms of (1 - b)^2/(1 - 2b), (1 - 2b)^3/((1 - 3b)(1 - b)^3) and
+// (1 - 3b)^4 (1 - b)^4/((1 - 4b)(1 - 2b)^6), each written as log1p of its exact excess over 1.
+TMomentDifferences LogGammaDifferences(double alpha, double b)
+{
+    const double b2 = b * b;
+    const double c1 = 1.0 - b;
+    const double c2 = 1.0 - 2.0 * b;
+    const double c3 = 1.0 - 3.0 * b;
+    const double c4 = 1.0 - 4.0 * b;
+    const double c2Cubed = c2 * c2 * c2;
+    return TMomentDifferences{
+        alpha * std::log1p(b2 / c2),
+        alpha * std::log1p(b2 * b * (2.0 - 3.0 * b) / (c3 * c1 * c1 * c1)),
+        alpha * std::log1p(b2 * b2 * (6.0 + b * (-48.0 + b * (140.0 + b * (-176.0 + 81.0 * b)))) /
+                           (c4 * c2Cubed * c2Cubed))};
+}
+
+}  // namespace
+
 double CalcStatLogGamma(int code, double alpha, double beta)
 {
-    // ln E[X^t] = -alpha ln(1 - t beta); its differences of order 2 to 4 are alpha times the
-    // logarithms of (1 - b)^2/(1 - 2b), (1 - 2b)^3/((1 - 3b)(1 - b)^3) and
-    // (1 - 3b)^4 (1 - b)^4/((1 - 4b)(1 - 2b)^6), each written as log1p of its exact excess over 1.
-    const double b = beta;
-    const double lnMean = -alpha * std::log1p(-b);
-    const auto differences = [alpha, b] {
-        const double b2 = b * b;
-        const double c1 = 1.0 - b;
-        const double c2 = 1.0 - 2.0 * b;
-        const double c3 = 1.0 - 3.0 * b;
-        const double c4 = 1.0 - 4.0 * b;
-        const double c2Cubed = c2 * c2 * c2;
-        return TMomentDifferences{
-            alpha * std::log1p(b2 / c2),
-            alpha * std::log1p(b2 * b * (2.0 - 3.0 * b) / (c3 * c1 * c1 * c1)),
-            alpha *
-                std::log1p(b2 * b2 * (6.0 + b * (-48.0 + b * (140.0 + b * (-176.0 + 81.0 * b)))) /
-                           (c4 * c2Cubed * c2Cubed))};
-    };
+    const double lnMean = -alpha * std::log1p(-beta);
+    const auto differences = [alpha, beta] { return LogGammaDifferences(alpha, beta); };
     switch (code) {
     case scMean:
         if (beta >= 1.0)
@@ -576,14 +683,37 @@ double CalcStatLogGamma(int code, double alpha, double beta)
             throw neUndefined;
         return StandardizedSkewness(differences());
     case scKurt:
-        if (4.0 * beta >= 1.0)
-            throw neUndefined;
-        return StandardizedKurtosis(differences());
+        return 3.0 + ExcessKurtosisLogGamma(alpha, beta);
     case scMode:
         return alpha > 1.0 ? SafeExp(beta * (alpha - 1.0) / (beta + 1.0)) : 1.0;
     default:
         throw neNotAvailable;
     }
+}
+
+double ExcessKurtosisGamma(double alpha)
+{
+    return FiniteStat(6.0 / alpha);
+}
+
+double ExcessKurtosisGenGamma(double k, double alpha)
+{
+    if (!InShapeSeries(k, alpha))
+        return StandardizedExcessKurtosis(LnGammaSteps(alpha, 1.0 / k).higher);
+    const double leading = 2.0 * ((k - 2.0) / k) * ((k - 4.0) / k);
+    return ShapeSeriesSum(ShapeSeriesExcess, k, alpha, leading) / alpha;
+}
+
+double ExcessKurtosisNakagami(double m)
+{
+    return ExcessKurtosisGenGamma(2.0, m);
+}
+
+double ExcessKurtosisLogGamma(double alpha, double beta)
+{
+    if (4.0 * beta >= 1.0)
+        throw neUndefined;
+    return StandardizedExcessKurtosis(LogGammaDifferences(alpha, beta));
 }
 
 void GraphRangeLogGamma(double alpha, double beta, double& lower, double& upper)

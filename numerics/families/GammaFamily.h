@@ -50,6 +50,12 @@ double CalcStatGenGamma(int code, double k, double alpha, double beta, double ga
 double CalcStatNakagami(int code, double m, double omega);
 // The exponential of a gamma variable with shape alpha and scale beta.
 double CalcStatLogGamma(int code, double alpha, double beta);
+// The excess kurtosis of the same kernels, in forms that keep their digits where the kurtosis
+// lies near 3 (code scKurt answers 3 plus these).
+double ExcessKurtosisGamma(double alpha);
+double ExcessKurtosisGenGamma(double k, double alpha);
+double ExcessKurtosisNakagami(double m);
+double ExcessKurtosisLogGamma(double alpha, double beta);
 // The x range over which the log-gamma families are drawn.
 void GraphRangeLogGamma(double alpha, double beta, double& lower, double& upper);
 

@@ -55,6 +55,26 @@ inline double PowOfRatio(double x, double y, double a)
     return power + power * (a * (remainder / x));
 }
 
+// scale e^y for a scale of either sign: where e^y alone leaves the normal range (a quantile far in
+// a tail) while a scale at the other end of the doubles brings the product back, the logarithms
+// join. The result may overflow or underflow: callers guard the values they return.
+inline double ScaledExp(double scale, double y)
+{
+    const double power = std::exp(y);
+    if (power >= DBL_MIN && power <= DBL_MAX)
+        return scale * power;
+    return std::copysign(std::exp(std::log(std::fabs(scale)) + y), scale);
+}
+
+// scale t^e for t >= 0, in the same way.
+inline double ScaledPower(double scale, double t, double e)
+{
+    const double power = std::pow(t, e);
+    if (power >= DBL_MIN && power <= DBL_MAX)
+        return scale * power;
+    return std::copysign(std::exp(std::log(std::fabs(scale)) + e * std::log(t)), scale);
+}
+
 // Parameter checks: a value that is not a finite number is never valid.
 inline bool IsPositive(double value)
 {

@@ -8,15 +8,15 @@
 
 namespace {
 
-// (e^y - 1)^e, also where e^y overflows but the power does not; e^y - 1 keeps its digits for
-// small y.
-double PowOfExpm1(double y, double e)
+// scale (e^y - 1)^e, also where e^y overflows but the power does not, and where the power leaves
+// the normal range but the product does not; e^y - 1 keeps its digits for small y.
+double ScaledPowOfExpm1(double scale, double y, double e)
 {
     const double base = std::expm1(y);
     if (std::isfinite(base))
-        return std::pow(base, e);
+        return ScaledPower(scale, base, e);
     // e^y - 1 equals e^y to every digit there.
-    return std::exp(e * y);
+    return ScaledExp(scale, e * y);
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ double InvPareto(double p, double alpha, double beta)
 {
     if (p == 1.0)
         throw nePlusInf;
-    return FiniteOrFail(beta * std::exp(-LnComplement(p) / alpha));
+    return FiniteOrFail(ScaledExp(beta, -LnComplement(p) / alpha));
 }
 
 bool CheckParamsPareto(double alpha, double beta)
@@ -37,7 +37,10 @@ double InvPareto2(double p, double alpha, double beta)
 {
     if (p == 1.0)
         throw nePlusInf;
-    return FiniteOrFail(beta * std::expm1(-LnComplement(p) / alpha));
+    // Where e^y - 1 overflows it is e^y to every digit.
+    const double y = -LnComplement(p) / alpha;
+    const double power = std::expm1(y);
+    return FiniteOrFail(std::isfinite(power) ? beta * power : ScaledExp(beta, y));
 }
 
 bool CheckParamsPareto2(double alpha, double beta)
@@ -47,7 +50,7 @@ bool CheckParamsPareto2(double alpha, double beta)
 
 double InvPowerFunc(double p, double alpha, double a, double b)
 {
-    return FiniteOrFail(a + std::pow(p, 1.0 / alpha) * (b - a));
+    return FiniteOrFail(a + ScaledPower(b - a, p, 1.0 / alpha));
 }
 
 bool CheckParamsPowerFunc(double alpha, double a, double b)
@@ -59,7 +62,7 @@ double InvKumaraswamy(double p, double alpha1, double alpha2, double a, double b
 {
     // 1 - (1 - p)^(1/alpha2), kept accurate for small p.
     const double inner = -std::expm1(std::log1p(-p) / alpha2);
-    return FiniteOrFail(a + std::pow(inner, 1.0 / alpha1) * (b - a));
+    return FiniteOrFail(a + ScaledPower(b - a, inner, 1.0 / alpha1));
 }
 
 double CalcStatKumaraswamy(int code, double alpha1, double alpha2, double a, double b)
@@ -104,7 +107,7 @@ bool CheckParamsReciprocal(double a, double b)
 double InvDagum(double p, double k, double alpha, double beta, double gamma)
 {
     // (p^(-1/k) - 1)^(-1/alpha).
-    return FiniteOrFail(beta * PowOfExpm1(-SafeLn(p) / k, -1.0 / alpha) + gamma);
+    return FiniteOrFail(ScaledPowOfExpm1(beta, -SafeLn(p) / k, -1.0 / alpha) + gamma);
 }
 
 double CalcStatDagum(int code, double k, double alpha, double beta, double gamma)
@@ -131,7 +134,7 @@ bool CheckParamsDagum(double k, double alpha, double beta)
 double InvBurr(double p, double k, double alpha, double beta, double gamma)
 {
     // ((1 - p)^(-1/k) - 1)^(1/alpha).
-    return FiniteOrFail(beta * PowOfExpm1(-LnComplement(p) / k, 1.0 / alpha) + gamma);
+    return FiniteOrFail(ScaledPowOfExpm1(beta, -LnComplement(p) / k, 1.0 / alpha) + gamma);
 }
 
 double CalcStatBurr(int code, double k, double alpha, double beta, double gamma)
@@ -158,7 +161,7 @@ bool CheckParamsBurr(double k, double alpha, double beta)
 double InvLogLogistic(double p, double alpha, double beta, double gamma)
 {
     // (1/p - 1)^(-1/alpha) as (p/(1 - p))^(1/alpha): 1/p - 1 cancels for p near 1.
-    return FiniteOrFail(beta * std::pow(p / (1.0 - p), 1.0 / alpha) + gamma);
+    return FiniteOrFail(ScaledPower(beta, p / (1.0 - p), 1.0 / alpha) + gamma);
 }
 
 bool CheckParamsLogLogistic(double alpha, double beta)
@@ -168,7 +171,7 @@ bool CheckParamsLogLogistic(double alpha, double beta)
 
 double InvFrechet(double p, double alpha, double beta, double gamma)
 {
-    return FiniteOrFail(beta * std::pow(-SafeLn(p), -1.0 / alpha) + gamma);
+    return FiniteOrFail(ScaledPower(beta, -SafeLn(p), -1.0 / alpha) + gamma);
 }
 
 bool CheckParamsFrechet(double alpha, double beta)

@@ -103,7 +103,7 @@ TEST(MainWindowOnScreen, ProjectOfTheCommandLineIsReadBehindAPaintedWindow)
         bool activated = false;
         QObject::connect(&main, &TfMain::FirstActivated, [&] { activated = true; });
         main.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return activated; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return activated; }, ManagerTimeoutMs));
         ASSERT_TRUE(screen.Taken.has_value());
         ASSERT_EQ(main.Items().size(), 1U);
         for (QWidget* part : {static_cast<QWidget*>(main.mdiArea), static_cast<QWidget*>(main.treeProj)}) {

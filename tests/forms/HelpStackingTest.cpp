@@ -38,7 +38,7 @@ protected:
         Main.setWindowTitle("Main");
         Main.setGeometry(100, 100, 700, 500);
         Main.show();
-        // The manager, started beside the test, runs once it frames the first window.
+        // The tests start from a main window that the manager has framed.
         ASSERT_TRUE(QTest::qWaitFor([&] { return Framed(Main); }, ManagerTimeoutMs));
     }
     void TearDown() override { SetDesktopShell(nullptr); }
@@ -65,8 +65,11 @@ protected:
             return !overlap.isEmpty() && QGuiApplication::topLevelAt(overlap.center()) == help->windowHandle();
         };
         // The manager may raise the modal window over the help while it answers the activations;
-        // the help must come out on top once it has answered them.
-        QTest::qWait(800);
+        // the help must come out on top once it has answered them, the help's own the last. No
+        // window of the test's own is shown meanwhile: one that the modal window blocks hands its
+        // activation on to the modal window, which the manager raises.
+        if (!QTest::qWaitFor([&] { return Framed(*help) && help->isActiveWindow(); }, ManagerTimeoutMs))
+            return false;
         return QTest::qWaitFor(helpOnTop, ManagerTimeoutMs) && modal.isVisible();
     }
 

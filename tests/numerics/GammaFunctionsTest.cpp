@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -129,16 +130,19 @@ TEST(GammaKernels, MatchReference)
 }
 
 // e^x in two words: e^x e^-x is 1 to 1e-30 across the range, the high word is the library's
-// exponential to within its rounding, and the range's ends are kept.
+// exponential to within its rounding (also where that is subnormal), and the range's ends are kept.
 TEST(GammaKernels, ExponentialInTwoWordsKeepsThirtyDigits)
 {
     using namespace GammaDetail;
-    for (const double x : {-650.0, -300.25, -20.5, -1.0, -1e-10, 0.0, 0.34657359, 1.0, 12.75, 400.5, 650.0}) {
-        const DoubleDouble up = ExpInTwoWords(x);
-        const DoubleDouble down = ExpInTwoWords(-x);
-        const DoubleDouble product = Multiply(up, down);
+    for (const double x : {-740.0, -700.5, -650.0, -300.25, -20.5, -1.0, -1e-10, 0.0, 0.34657359, 1.0, 12.75,
+                           400.5, 650.0, 709.5}) {
+        const ScaledDoubleDouble up = ExpInTwoWords(x);
+        const ScaledDoubleDouble down = ExpInTwoWords(-x);
+        EXPECT_EQ(up.exponent + down.exponent, 0) << x;
+        const DoubleDouble product = Multiply(up.mantissa, down.mantissa);
         EXPECT_LT(std::fabs((product.hi - 1.0) + product.lo), 1e-30) << x;
-        EXPECT_LE(RelativeError(up.hi, std::exp(x)), 2.3e-16) << x;
+        const double value = std::ldexp(up.mantissa.hi, up.exponent);
+        EXPECT_LE(std::fabs(value - std::exp(x)), 2.3e-16 * std::exp(x) + DBL_TRUE_MIN) << x;
     }
     EXPECT_THROW(ExpInTwoWords(ExpTwoWordsRange * 1.01), TNumError);
     EXPECT_THROW(ExpInTwoWords(NaN), TNumError);

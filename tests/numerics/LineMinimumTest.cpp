@@ -49,6 +49,24 @@ TEST(LineMinimum, ScannedMinimumTakesTheLowestInteriorBasin)
     EXPECT_FALSE(ScannedMinimum(falling, falling, -3, 3, 1e-10).has_value());
 }
 
+// The sections close on a kink to within their tolerance and give f at the point they answer; f
+// falling towards an end leads them to it; ends out of order and a tolerance that is not positive
+// are errors.
+TEST(LineMinimum, GoldenSectionsCloseOnTheBasin)
+{
+    const TLineFunction kink = [](double x) { return std::fabs(x - 0.3); };
+    double value = NAN;
+    const double x = GoldenSectionMinimum(kink, 0.0, 1.0, 1e-12, value);
+    EXPECT_NEAR(x, 0.3, 1e-12);
+    EXPECT_EQ(value, kink(x));
+
+    const TLineFunction falling = [](double x) { return -x; };
+    EXPECT_NEAR(GoldenSectionMinimum(falling, 1.0, 5.0, 1e-10, value), 5.0, 1e-10);
+
+    EXPECT_THROW(GoldenSectionMinimum(kink, 1.0, 0.0, 1e-12, value), TNumError);
+    EXPECT_THROW(GoldenSectionMinimum(kink, 0.0, 1.0, 0.0, value), TNumError);
+}
+
 // The grid picks the lower of two basins and the sections narrow it, to the square root of f's
 // rounding, which is all that values near a smooth minimum tell apart; where the lowest grid point
 // is an end with f rising away from it, the sections find nothing lower and the end stands; ends

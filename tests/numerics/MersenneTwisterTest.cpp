@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <thread>
@@ -103,8 +104,17 @@ int FifteenBitSeedOf(std::uint32_t firstWord)
     return -1;
 }
 
-TEST(SeedRandom, FreshSeedIsFifteenBitsAndStableWithinOneSecond)
+// The fresh seed is the first number of the C library generator seeded with the time of day, as
+// rand gives it after srand, but the process's own C library generator goes on undisturbed: a
+// library must not reseed its host's.
+TEST(SeedRandom, FreshSeedIsTheTimeOfDaysFirstRandAndLeavesTheHostsGeneratorAlone)
 {
+    constexpr unsigned HostSeed = 77;
+    std::srand(HostSeed);
+    const int hostFirst = std::rand();
+    const int hostSecond = std::rand();
+    std::srand(HostSeed);
+    ASSERT_EQ(std::rand(), hostFirst);
     std::uint32_t first = 0;
     std::uint32_t second = 0;
     std::time_t before = 0;
@@ -117,8 +127,10 @@ TEST(SeedRandom, FreshSeedIsFifteenBitsAndStableWithinOneSecond)
         second = RandomGenerator.NextUInt32();
         after = std::time(nullptr);
     } while (before != after);
+    EXPECT_EQ(std::rand(), hostSecond);
     EXPECT_EQ(first, second);
-    EXPECT_GE(FifteenBitSeedOf(first), 0);
+    std::srand(static_cast<unsigned>(before));
+    EXPECT_EQ(FifteenBitSeedOf(first), static_cast<int>(std::rand() * 32768LL / (RAND_MAX + 1LL)));
 }
 
 TEST(SeedRandom, NonzeroSeedReproducesItsSequence)

@@ -209,6 +209,22 @@ TEST(WriteFiles, ReplacingKeepsPermissionBitsAndFollowsSymbolicLinks)
     EXPECT_EQ(EntryCount(folder.Path), 4u) << "no temporary file may stay";
 }
 
+// A new file takes the permissions that the creation mask leaves of read and write for all, and
+// the save leaves the mask as it found it.
+TEST(WriteFiles, ANewFileTakesTheCreationMask)
+{
+    TTempFolder folder;
+    for (const mode_t mask : {0022, 0077, 0002}) {
+        const mode_t saved = ::umask(mask);
+        const std::string file = folder.File("new" + std::to_string(mask) + ".txt");
+        const bool written = WriteFileReplacing(file, "x");
+        const mode_t after = ::umask(saved);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(file).permissions()), 0666 & ~mask);
+        EXPECT_EQ(after, mask);
+    }
+}
+
 TEST(WriteFiles, ProtectionsHoldForAnOrdinaryUser)
 {
     TTempFolder folder;

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,29 +226,68 @@ TEST(SheetWorkbook, TheTimeLimitIsTheReadersOwnProcessorTime)
     EXPECT_TRUE(held) << "the reader was never caught running";
 }
 
+// The clock of the calling process that counts what the profiling timer and the processor limit
+// count: user and system time as the system charges it, a whole tick at a time to the process
+// running when the tick strikes. A process's clock ids carry their kind in the two lowest bits:
+// clock_getcpuclockid gives kind 2, the run time measured exactly; kind 0 is the charged time.
+clockid_t ChargedTimeClock()
+{
+    clockid_t exact = 0;
+    ::clock_getcpuclockid(0, &exact);
+    constexpr clockid_t ClockKindBits = 3;
+    return exact & ~ClockKindBits;
+}
+
+std::chrono::nanoseconds ChargedTime()
+{
+    timespec now{};
+    ::clock_gettime(ChargedTimeClock(), &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // The reader's limit ends a process that computes for its second, however fast the machine reads
 // workbooks, and only once that second of its own time is spent.
 TEST(SheetWorkbook, TheReadersLimitEndsItAfterItsProcessorSecond)
 {
+    // The last charged time the child saw, shared with it.
+    void* const shared = ::mmap(nullptr, sizeof(std::atomic<long long>), PROT_READ | PROT_WRITE,
+                                MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* const spent = new (shared) std::atomic<long long>(0);
+    // A child that computes this long was ended by no limit: it ends itself, and the test fails.
+    constexpr std::chrono::seconds Unlimited{3};
     const pid_t child = ::fork();
     if (child == 0) {
         LimitThisProcess(1);
+        const std::chrono::nanoseconds limited = ChargedTime();
         // A second asleep does not count.
         ::sleep(1);
-        volatile unsigned long spin = 0;
-        for (;;)
-            spin = spin + 1;
+        for (;;) {
+            const std::chrono::nanoseconds since = ChargedTime() - limited;
+            spent->store(since.count());
+            if (since > Unlimited)
+                ::_exit(0);
+        }
     }
     ASSERT_GT(child, 0);
     int status = 0;
-    rusage used{};
-    ASSERT_EQ(::wait4(child, &status, 0, &used), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "no limit ended the child";
     EXPECT_TRUE(WTERMSIG(status) == SIGPROF || WTERMSIG(status) == SIGXCPU) << WTERMSIG(status);
-    const double seconds = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
-                           static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
-    EXPECT_GE(seconds, 0.9);
-    EXPECT_LT(seconds, 2.5);
+    // The second is counted in charged time, which on a busy machine runs well ahead of the exact
+    // run time (the process pays whole ticks it shared with others), so that is what is read. It
+    // moves a tick at a time and the timer is looked at as the ticks strike: the child's first
+    // reading may come a tick after the timer was set, and its last a tick before or after the
+    // timer ran out, so the child saw its second within two ticks. The tick is the kernel's, the
+    // charged-time clock's resolution, which sysconf does not tell (its clock ticks are the fixed
+    // unit of times()).
+    timespec resolution{};
+    ASSERT_EQ(::clock_getres(ChargedTimeClock(), &resolution), 0);
+    const auto tick = std::chrono::seconds(resolution.tv_sec) + std::chrono::nanoseconds(resolution.tv_nsec);
+    const std::chrono::nanoseconds seen{spent->load()};
+    EXPECT_LE(std::chrono::abs(seen - std::chrono::seconds(1)), 2 * tick)
+        << seen.count() << " ns charged, ticks of " << tick.count() << " ns";
+    ::munmap(shared, sizeof(std::atomic<long long>));
 }
 
 TEST(SheetWorkbook, AProgramKilledWhileReadingLeavesNoCopyOfTheWorkbook)

@@ -303,6 +303,26 @@ TEST(WindowPlacement, OntoWorkArea)
     EXPECT_EQ(OntoWorkArea(QRect(100, 100, 400, 300), frame, screens, QSize(300, 200)), QRect(100, 100, 400, 300));
 }
 
+// A frame the window manager is still building is no frame yet: one smaller than the window, or
+// one holding the window at its corner with every edge to the right and below.
+TEST(WindowPlacement, BuiltFrame)
+{
+    struct TCase {
+        QMargins Measured, Known;
+    };
+    const TCase cases[] = {
+        {QMargins(1, 20, 1, 5), QMargins(1, 20, 1, 5)},  // title bar and borders
+        {QMargins(1, 1, 1, 1), QMargins(1, 1, 1, 1)},    // borders only
+        {QMargins(0, 20, 0, 0), QMargins(0, 20, 0, 0)},  // title bar only
+        {QMargins(0, 0, 0, 0), QMargins()},              // not framed
+        {QMargins(0, 0, 2, 25), QMargins()},             // the window not set in its frame yet
+        {QMargins(1, 20, -1138, -519), QMargins()},      // a frame smaller than the window
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(BuiltFrame(c.Measured), c.Known) << c.Measured.left() << "," << c.Measured.top() << ","
+                                                    << c.Measured.right() << "," << c.Measured.bottom();
+}
+
 // The details window keeps its place from one showing to the next, and a place off the
 // screen is brought back onto it.
 TEST(DistDetails, PlaceComesBackOntoTheScreen)

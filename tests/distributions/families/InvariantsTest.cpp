@@ -25,6 +25,7 @@
 #include "numerics/NumError.h"
 #include "numerics/Progress.h"
 #include "tests/common/Fixture.h"
+#include "tests/distributions/InvariantParams.h"
 #include "tests/distributions/TestFamilies.h"
 
 namespace {
@@ -37,37 +38,8 @@ constexpr double Tight = 1e-12;
 // than the change of Cdf across a few units in the last place of x: |x| f(x) eps per unit.
 constexpr double QuantileUlps = 4.0;
 
-// Checks left out of a parameter set with a known fault (the fixture's skip column).
-constexpr int SkipQuantile = 1;
-constexpr int SkipSurvival = 2;
-constexpr int SkipHazards = 4;
-constexpr int SkipLikelihood = 8;
-constexpr int SkipDraws = 16;
-constexpr int SkipRoundTrip = 32;
-
 // Probabilities from the far lower tail through the body to the far upper tail.
 const double Probabilities[] = {1e-10, 1e-6, 1e-3, 0.1, 0.3, 0.5, 0.7, 0.9, 0.999, 1.0 - 1e-6, 1.0 - 1e-10};
-
-struct TParamSet {
-    int Id = 0;
-    std::vector<double> Values;
-    int Skip = 0;
-};
-
-std::vector<TParamSet> ParamSets()
-{
-    const FixtureTable table = LoadFixture("invariant_params.csv");
-    std::vector<TParamSet> sets;
-    for (const std::vector<double>& row : table.rows) {
-        TParamSet set;
-        set.Id = static_cast<int>(row[table.Column("id")]);
-        for (int i = 1; i <= 6; ++i)
-            set.Values.push_back(row[table.Column("p" + std::to_string(i))]);
-        set.Skip = static_cast<int>(row[table.Column("skip")]);
-        sets.push_back(set);
-    }
-    return sets;
-}
 
 // The family of a parameter set, or null after a failure when the factory or the family's check
 // refuses it.
@@ -312,16 +284,6 @@ TEST(Invariants, DrawsLieInsideTheSupport)
         }
         EXPECT_EQ(outside, 0) << "first outside " << first << " support [" << lowest << ", " << highest << "]";
     });
-}
-
-// The first parameter set of every family: its default.
-std::vector<TParamSet> FirstSets()
-{
-    std::vector<TParamSet> first;
-    for (const TParamSet& set : ParamSets())
-        if (first.empty() || first.back().Id != set.Id)
-            first.push_back(set);
-    return first;
 }
 
 // Draws from the family of a parameter set, sorted, with their statistics.

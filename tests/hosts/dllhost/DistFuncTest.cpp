@@ -123,11 +123,12 @@ TEST(DistFunc, ResultsBeyondTheLargestNumberGiveMinusOneAndZero)
     }
 }
 
-// The kurtosis tends to the normal's as nu grows: a huge nu gives it, not an overflow.
+// The kurtosis tends to the normal's as nu grows: a huge nu gives its excess 6/(nu - 4), not an
+// overflow.
 TEST(DistFunc, StudentKurtosisOfAHugeNuIsTheNormals)
 {
     EXPECT_NEAR(Eval(9, "Student(1e10)", 0), 6e-10, 1e-15);
-    EXPECT_EQ(Eval(9, "Student(1e308)", 0), 0.0);
+    EXPECT_DOUBLE_EQ(Eval(9, "Student(1e308)", 0), 6e-308);
 }
 
 TEST(DistFuncInfo, PerFamilyTexts)
