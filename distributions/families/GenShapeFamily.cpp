@@ -28,6 +28,12 @@ double SumError(double a, double b, double sum)
     return (a - aPart) + (b - bPart);
 }
 
+// ln |k (x - mu) / sigma| from its parts, for where the quotient overflows.
+double LnAbsShapeTimesReduced(double k, double difference, double sigma)
+{
+    return std::log(std::fabs(k)) + std::log(std::fabs(difference)) - std::log(sigma);
+}
+
 }  // namespace
 
 TDistGenShapeFamily::TDistGenShapeFamily(int color, int limitCase) : TDistBase(dsFamily), LimitCase(limitCase)
@@ -68,15 +74,20 @@ double TDistGenShapeFamily::LnBase(double x) const
     const double kz = K * ((x - Mu) / Sigma);
     // Where z overflows (a tiny scale) the logarithm of k z comes from the parts; a shape as tiny
     // may bring k z back below 1 there, so that 1 + k z is not k z, and on the negative side the
-    // support holds only such points.
-    if (std::isinf(kz)) {
-        const double lnKz = std::log(std::fabs(K)) + std::log(std::fabs(x - Mu)) - std::log(Sigma);
-        if (kz > 0.0)
-            return lnKz > 0.0 ? lnKz + std::log1p(std::exp(-lnKz)) : std::log1p(std::exp(lnKz));
+    // support holds only such points. The overflow tests sit behind the usual branches, which the
+    // likelihood sums take at every point.
+    if (kz > NearEndBase - 1.0) {
+        if (kz != Infinity)
+            return std::log1p(kz);
+        const double lnKz = LnAbsShapeTimesReduced(K, x - Mu, Sigma);
+        return lnKz > 0.0 ? lnKz + std::log1p(std::exp(-lnKz)) : std::log1p(std::exp(lnKz));
+    }
+    if (kz == -Infinity) {
+        const double lnKz = LnAbsShapeTimesReduced(K, x - Mu, Sigma);
         if (lnKz < 0.0)
             return std::log1p(-std::exp(lnKz));
     }
-    return kz > NearEndBase - 1.0 ? std::log1p(kz) : std::log(Base(x));
+    return std::log(Base(x));
 }
 
 double TDistGenShapeFamily::LnReducedPower(double x) const
@@ -87,7 +98,10 @@ double TDistGenShapeFamily::LnReducedPower(double x) const
 double TDistGenShapeFamily::LnReducedPower(double x, double lnBase) const
 {
     // Where k z lies below the normal range (a subnormal shape) it has lost the digits that the
-    // quotient would show, and -ln(1 + k z)/k is -z to the last digit.
+    // quotient would show, and -ln(1 + k z)/k is -z to the last digit. ln(1 + k z) is then k z
+    // itself, so only a logarithm that small needs z.
+    if (std::fabs(lnBase) >= DBL_MIN)
+        return -lnBase / K;
     const double z = (x - Mu) / Sigma;
     return std::fabs(K * z) < DBL_MIN ? -z : -lnBase / K;
 }
