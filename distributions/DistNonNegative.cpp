@@ -152,10 +152,7 @@ void TDistNonNegative::TryInnerMaximum(const TData& sample, const std::vector<in
             for (const int i : all)
                 steps.push_back(isLocation(i) ? -InnerStartStep * share * spread : InnerStartStep * *Params[i].Value);
             FitMLESubset(sample, steps.data(), all.data(), static_cast<int>(all.size()));
-            std::vector<double> found(Params.size());
-            Params.ReadValues(found.data());
-            if (SetParams(best.data()) && TakeIfBetterExactly(*this, sample, found.data(), bestFigure))
-                best = found;
+            KeepEndIfBetterExactly(*this, sample, best, bestFigure);
         } catch (TNumError) {
         }
     }

@@ -363,10 +363,7 @@ void TDistBurr::TryStartsBelow(TData& sample)
                     continue;
                 SearchAll(sample);
             }
-            std::vector<double> found(ParamCount);
-            Params.ReadValues(found.data());
-            if (SetParams(best.data()) && TakeIfBetterExactly(*this, sample, found.data(), bestFigure))
-                best = found;
+            KeepEndIfBetterExactly(*this, sample, best, bestFigure);
         } catch (TNumError) {
         }
     }

@@ -201,6 +201,14 @@ bool TakeIfBetterExactly(TDistBase& dist, const TData& sample, const double* val
     return TakeIfFigureBetter(dist, sample, values, true, presentFigure);
 }
 
+void KeepEndIfBetterExactly(TDistBase& dist, const TData& sample, std::vector<double>& best, double& bestFigure)
+{
+    std::vector<double> found(dist.ParamCount);
+    dist.Params.ReadValues(found.data());
+    if (dist.SetParams(best.data()) && TakeIfBetterExactly(dist, sample, found.data(), bestFigure))
+        best = found;
+}
+
 TData MirroredSample(const TData& sample)
 {
     TData mirrored(sample);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "distributions/DistBase.h"
 
@@ -27,6 +28,9 @@ bool TakeIfBetterExactly(TDistBase& dist, const TData& sample, const double* val
 // that offers several values in turn keeps: it becomes the figure of the values where they are
 // taken.
 bool TakeIfBetterExactly(TDistBase& dist, const TData& sample, const double* values, double& presentFigure);
+// Where a further start's search ended: its parameters become best (and their figure bestFigure)
+// where TakeIfBetterExactly takes them over best; the distribution is left on best.
+void KeepEndIfBetterExactly(TDistBase& dist, const TData& sample, std::vector<double>& best, double& bestFigure);
 // The figure TakeIfBetterExactly compares: the negative log-likelihood (NegLogLik) where a search
 // would admit the present parameters, +infinity elsewhere.
 double ExactFigure(TDistBase& dist, const TData& sample);
