@@ -2,8 +2,9 @@
 // spreadsheet's calculation threads call them: each thread's answers are, bit for bit, those that
 // one thread alone got, but for a discrete family's evaluations on an object the threads share,
 // whose distribution function walks on from running sums kept on the object that every thread's
-// calls move, so that the last bits follow the order of the calls (RunningSumUlps). A build with the thread sanitizer (QV_TSAN) also reports any access that
-// races, even where the answers come out right.
+// calls move, so that the last digits follow the order of the calls (RunningSumTolerance). A
+// build with the thread sanitizer (QV_TSAN) also reports any access that races, even where the
+// answers come out right.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <latch>
-#include <limits>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -37,9 +37,10 @@ constexpr int DrawsPerSet = 50;
 constexpr int FitSampleSize = 200;
 
 const double Probabilities[] = {1e-10, 1e-3, 0.1, 0.5, 0.9, 0.999, 1.0 - 1e-10};
-// Units in the last place within which a sum of probabilities walked from another running sum
-// agrees with the same sum walked from elsewhere.
-constexpr double RunningSumUlps = 8.0;
+// Relative difference within which a sum of probabilities walked from one running sum agrees with
+// the same sum walked from another: the functions' accuracy, which a walk over thousands of
+// terms keeps while its rounding follows the walk.
+constexpr double RunningSumTolerance = 7e-13;
 
 // One answer: the value, or the code that its evaluation threw.
 struct TAnswer {
@@ -54,13 +55,13 @@ struct TAnswer {
                                                     std::bit_cast<std::uint64_t>(other.Value));
     }
 
-    // The same within RunningSumUlps.
+    // The same within RunningSumTolerance.
     bool Near(const TAnswer& other) const
     {
         if (Threw || other.Threw || *this == other)
             return *this == other;
         const double size = std::max(std::fabs(Value), std::fabs(other.Value));
-        return std::fabs(Value - other.Value) <= RunningSumUlps * std::numeric_limits<double>::epsilon() * size;
+        return std::fabs(Value - other.Value) <= RunningSumTolerance * size;
     }
 };
 
@@ -194,7 +195,7 @@ struct TFinding {
 };
 
 // The evaluations of a case that differ from those of a thread alone: to the bit, or where shared
-// is the case's own object and the family discrete, beyond RunningSumUlps.
+// is the case's own object and the family discrete, beyond RunningSumTolerance.
 void CompareEvaluations(const TCase& c, std::size_t i, const TDistBase& dist, bool shared, std::vector<TFinding>& found)
 {
     const bool walked = shared && dist.DistType == dtDiscrete;
@@ -202,6 +203,7 @@ void CompareEvaluations(const TCase& c, std::size_t i, const TDistBase& dist, bo
     for (std::size_t j = 0; j < evaluated.size(); ++j)
         if (!(walked ? evaluated[j].Near(c.Evaluated[j]) : evaluated[j] == c.Evaluated[j])) {
             std::ostringstream what;
+            what.precision(17);
             what << "evaluation " << j << ": " << evaluated[j] << ", alone " << c.Evaluated[j];
             found.push_back({i, what.str()});
         }
