@@ -75,11 +75,13 @@ constexpr double SkewedShare = 0.1;
 constexpr double OtherBasinReach = 0.5;
 // On such a right-skewed sample the search from the family's generic start (k = alpha = beta = 1)
 // ends in one maximum or another as the units turn, some below the minimum by a millionth of the
-// range, some by a tenth or more. The location's profile decides instead: from the log-logistic
-// at each location ProfileStepDecades apart from ProfileFirstDecade to ProfileLastDecade (powers
-// of ten of the range) below the minimum, the shapes and scale are searched with it held, and from
-// the ProfileEndsSearched best of the profile's peaks all four; every step is placed by the
-// sample's own range, which no change of units moves.
+// range, some by a tenth or more. The location's profile reaches the best of them in every unit:
+// from the log-logistic at each location ProfileStepDecades apart from ProfileFirstDecade to
+// ProfileLastDecade (powers of ten of the range) below the minimum, the shapes and scale are
+// searched with it held, and from the ProfileEndsSearched best of the profile's peaks all four;
+// every step is placed by the sample's own range, which no change of units moves. Two peaks whose
+// searches on the order statistics end at the same figure there (within ScreenedGain) lie in one
+// basin, searched on the whole sample once.
 constexpr double ProfileFirstDecade = -6.0;
 constexpr double ProfileLastDecade = 0.0;
 constexpr double ProfileStepDecades = 0.5;
@@ -319,20 +321,21 @@ bool TDistBurr::StartAtLogLogistic(const TData& sample)
 // reach each basin in every unit; the best end is kept.
 void TDistBurr::EstimateFreeLoc(TData& sample)
 {
-    if (!(MedianNearMinimum(sample, SkewedShare) && SearchFromLocationProfile(sample)))
-        SearchAll(sample);
+    SearchAll(sample);
     TryStartsBelow(sample);
+    if (MedianNearMinimum(sample, SkewedShare))
+        TryLocationProfile(sample);
     TryBothBasins(sample);
 }
 
 // The profile is taken on StartScreeningSize order statistics of a larger sample and scored on
-// the whole sample; its peaks are the points that score no worse than their neighbours.
-bool TDistBurr::SearchFromLocationProfile(TData& sample)
+// the whole sample; its peaks are the points that score no worse than their neighbours. The best
+// end, the present parameters' included, is kept by TakeIfBetterExactly.
+void TDistBurr::TryLocationProfile(TData& sample)
 {
     std::vector<double> best(ParamCount);
     Params.ReadValues(best.data());
     double bestFigure = ExactFigure(*this, sample);
-    const double startFigure = bestFigure;
     const bool screened = sample.Weighting == wtPlain && sample.Values.size() > StartScreeningSize;
     TData screen = screened ? sample.EvenOrderStatistics(StartScreeningSize) : TData();
     TData& profiled = screened ? screen : sample;
@@ -360,19 +363,28 @@ bool TDistBurr::SearchFromLocationProfile(TData& sample)
             peaks.push_back(i);
     std::sort(peaks.begin(), peaks.end(), [&figures](std::size_t a, std::size_t b) { return figures[a] < figures[b]; });
     peaks.resize(std::min(peaks.size(), ProfileEndsSearched));
+    std::vector<double> searchedOnScreen;
     for (const std::size_t i : peaks) {
         try {
             if (!SetParams(ends[i].data()))
                 continue;
+            if (screened) {
+                SearchAll(profiled);
+                const double onScreen = NegLogLik(profiled);
+                const bool sameBasin =
+                    std::any_of(searchedOnScreen.begin(), searchedOnScreen.end(),
+                                [onScreen](double figure) { return std::fabs(figure - onScreen) <= ScreenedGain; });
+                searchedOnScreen.push_back(onScreen);
+                if (sameBasin || !SetParams(ends[i].data()))
+                    continue;
+            }
             SearchAll(sample);
             KeepEndIfBetterExactly(*this, sample, best, bestFigure);
         } catch (TNumError) {
         }
     }
-    if (!(bestFigure < startFigure) || !SetParams(best.data()))
-        return false;
+    SetParams(best.data());
     ScoreCurrent(sample);
-    return true;
 }
 
 // From the log-logistic's log moments with the location each of StartRanges (LongTailStartRanges
