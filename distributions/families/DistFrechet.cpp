@@ -38,6 +38,10 @@ constexpr int ScaleIndex = 1;
 // 1/alpha per value.
 constexpr double RidgeShape = 1e3;
 constexpr double LimitShape = 1e10;
+// On a sample of at most this many values the search can also end at an inner point below the
+// limit's figure (eight normal values: 0.2 units), short of the ridge; there the limit is always
+// tried, a few passes over the values.
+constexpr std::size_t GumbelLimitAlwaysSize = 300;
 
 bool IsPositiveProbability(double p)
 {
@@ -162,7 +166,8 @@ void TDistFrechet::EstimateFreeLoc(TData& sample)
     const double spread = sample.Max() - sample.Min();
     const double steps[] = {0.5 * Alpha, 0.5 * Beta, LocationStepShare * StartGap * spread};
     FitMLE(sample, steps);
-    if (Alpha > RidgeShape && !IsParamFixed(ShapeIndex) && !IsParamFixed(ScaleIndex))
+    const bool limitInReach = Alpha > RidgeShape || sample.Values.size() <= GumbelLimitAlwaysSize;
+    if (limitInReach && !IsParamFixed(ShapeIndex) && !IsParamFixed(ScaleIndex))
         TryGumbelLimit(sample);
 }
 

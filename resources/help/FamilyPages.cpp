@@ -355,9 +355,10 @@ const std::vector<TFamilyText> FamilyTexts = {
      "probabilities gives &alpha; from its slope and &beta; from its intercept. With &gamma; free the "
      "search starts it 0.05 of the sample&rsquo;s range below the minimum. As &alpha; runs off with "
      "&beta;/&alpha; and &gamma; + &beta; held, the Frechet distribution tends to the Gumbel (largest "
-     "values) distribution; where the search has run out along that ridge (&alpha; above 1,000), the "
-     "Gumbel distribution&rsquo;s own maximum-likelihood fit is placed on the ridge at &alpha; = "
-     "10<sup>10</sup> and kept where it scores better.</p>"},
+     "values) distribution; where the search has run out along that ridge (&alpha; above 1,000), and "
+     "on samples of at most 300 values wherever it ended, the Gumbel distribution&rsquo;s own "
+     "maximum-likelihood fit is placed on the ridge at &alpha; = 10<sup>10</sup> and kept where it "
+     "scores better.</p>"},
     {"poisson", "k = 0, 1, 2, &hellip;",
      "<p>P(X = k) = &lambda;<sup>k</sup> e<sup>&minus;&lambda;</sup>/k!</p>",
      "<p>&lambda; is the sample mean (the maximum-likelihood estimate). The sample must hold whole numbers "

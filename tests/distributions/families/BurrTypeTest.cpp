@@ -353,6 +353,19 @@ TEST(BurrTypeFamilies, FixedLocationFitReachesTheParetoLimit)
                               });
 }
 
+// With a free location on eight normal values the Frechet's supremum lies along the ridge towards
+// the largest-value Gumbel, 0.2 units above the inner point below the minimum where its search ends;
+// the limit's fit placed on the ridge reaches it in any units.
+TEST(BurrTypeFamilies, FrechetOnFewValuesReachesItsGumbelLimit)
+{
+    const FixtureTable table = LoadFixture("frechet_gumbel_limit.csv");
+    const double supremum = table.rows[0][table.Column("loglik")];
+    ExpectSupremumInEveryUnit(table, supremum, FrechetId, false, 1e-9 * std::fabs(supremum),
+                              [](const TDistBase& frechet, const TData&) {
+                                  EXPECT_GT(*frechet.Params[0].Value, 1e6);
+                              });
+}
+
 // Far out on the Dagum's ridge towards the mirrored exponential (locations from -7e10 to -1.8e16
 // below a long left tail, alpha above 1e17), the distances from the location carry rounding errors
 // that alpha k (1e9 to 2e14) multiplies: the likelihood and the densities take them exactly.
