@@ -72,10 +72,15 @@ constexpr const char* RidgeSamples[] = {"state_hsgrad", "quakes_stations", "mtca
 // maximum, a mixture of a gamma near 0 and a narrow normal (bimodal), gamma values of spread 1e-2
 // near 1e4, lognormal values on a scale of 1e-9 and Frechet values above a location; a long left
 // tail (a constant minus lognormal values), a U-shaped sample on an interval, and eight gamma
-// values above a location, whose Burr with the location at 0 has its supremum at the Pareto limit.
+// values above a location, whose Burr with the location at 0 has its supremum at the Pareto limit;
+// eight normal values, on which the Frechet with a free location scores higher at the Gumbel limit
+// than at its inner maximum, eight exponential values, on which its likelihood grows without bound
+// towards the minimum, and a long left tail of Pareto values, on which the Pearson 6 with a free
+// location runs far out on its ridge.
 constexpr const char* EdgeAndScaleSamples[] = {"triangular_max_1000", "bimodal_100", "narrow_far_500",
-                                               "nano_scale_500", "frechet_loc_1000", "left_tail_5000",
-                                               "u_shaped_2000", "gamma_loc_8"};
+                                               "nano_scale_500",      "frechet_loc_1000", "left_tail_5000",
+                                               "u_shaped_2000",       "gamma_loc_8",      "normal_8",
+                                               "exponential_8",       "pareto_left_1000"};
 // A gamma sample with location large enough for the thinned searches, drawn here.
 constexpr int LargeSampleSize = 100000;
 

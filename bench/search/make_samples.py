@@ -81,6 +81,17 @@ def main():
     # Burr's supremum is its Pareto limit as k falls to 0, above the inner maximum that the search
     # from the log-logistic reaches.
     write("gamma_loc_8", 3 + 1.5 * np.random.default_rng(8017).gamma(2.5, size=8))
+    # Eight normal values (mean 10, sd 2): the Frechet with a free location reached the
+    # largest-value Gumbel limit at 8ade59e and ends at an inner point since, 0.2 units lower.
+    write("normal_8", np.random.default_rng(9018).normal(10.0, 2.0, 8))
+    # Eight exponential values (mean 3): the Frechet with a free location has no maximum here (with
+    # alpha below 1/7 its likelihood grows without bound as the location and the scale close on the
+    # minimum); 8ade59e ended on that spike, 17.5 units above the inner point it ends at since.
+    write("exponential_8", np.random.default_rng(9010).exponential(3.0, 8))
+    # 5 minus Pareto values of index 1.5 above 1: a long left tail. Of ten such samples (seeds 9110
+    # to 9119, 300 to 2,000 values), the one on which the Pearson 6 with a free location, far out
+    # on its ridge, ends furthest below 8ade59e's end in exact arithmetic (1.6e-5 units).
+    write("pareto_left_1000", 5 - (1 + np.random.default_rng(9117).pareto(1.5, 1000)))
 
 
 if __name__ == "__main__":
