@@ -766,7 +766,8 @@ void TfMain::AttachPendingNodes()
         root->addChildren(nodes);
         root->setExpanded(true);
     }
-    treeProj->setCurrentItem(PendingNodes.back().second);
+    // The item whose window came to the front while its node waited stays the current one.
+    treeProj->setCurrentItem(CurrentNode ? CurrentNode : PendingNodes.back().second);
     PendingNodes.clear();
     UpdateRootImages();
 }

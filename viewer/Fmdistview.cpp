@@ -119,6 +119,24 @@ private:
     QWidget& Window;
 };
 
+// The side panel's width by design; a language whose button texts need more widens it.
+constexpr int SidePanelWidth = 190;
+
+// The width that the style gives a push button like button for the widest of texts.
+int WidestButtonHint(const QPushButton& button, const std::vector<QString>& texts)
+{
+    QPushButton probe;
+    probe.setFont(button.font());
+    probe.setIcon(button.icon());
+    probe.setMenu(button.menu());
+    int widest = 0;
+    for (const QString& text : texts) {
+        probe.setText(text);
+        widest = std::max(widest, probe.sizeHint().width());
+    }
+    return widest;
+}
+
 }  // namespace
 
 QIcon TessalyIcon()
@@ -356,16 +374,18 @@ void TfDistView::BuildForm()
 QWidget* TfDistView::BuildSidePanel()
 {
     auto* panel = new QWidget(this);
-    panel->setFixedWidth(190);
+    SidePanel = panel;
+    panel->setFixedWidth(SidePanelWidth);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 4, 0, 0);
 
-    auto twoButtons = [](QWidget* parent, QPushButton*& a, QPushButton*& b) {
+    auto twoButtons = [this](QWidget* parent, QPushButton*& a, QPushButton*& b) {
         auto* row = new QHBoxLayout;
         a = new QPushButton(parent);
         b = new QPushButton(parent);
         row->addWidget(a);
         row->addWidget(b);
+        ButtonRows.push_back(row);
         return row;
     };
 
@@ -649,6 +669,27 @@ void TfDistView::ApplyLanguage()
     SetDist(&beta);
     UpdateTitles();
     AssignAccessKeys(*this);
+    FitSidePanel();
+}
+
+void TfDistView::FitSidePanel()
+{
+    int width = SidePanelWidth;
+    for (QHBoxLayout* row : ButtonRows) {
+        const QMargins margins = row->parentWidget()->layout()->contentsMargins();
+        int needed = margins.left() + margins.right() + std::max(0, row->spacing()) * (row->count() - 1);
+        for (int i = 0; i < row->count(); ++i) {
+            const auto* button = static_cast<const QPushButton*>(row->itemAt(i)->widget());
+            std::vector<QString> texts{button->text()};
+            // The count's caption changes while the panel keeps one width for all of them.
+            if (button == btnSetupDelim)
+                for (const std::string& caption : DelimCaptions)
+                    texts.push_back(Q(caption));
+            needed += WidestButtonHint(*button, texts);
+        }
+        width = std::max(width, needed);
+    }
+    SidePanel->setFixedWidth(width);
 }
 
 void TfDistView::DisplayHint(const QString& hint)

@@ -8,12 +8,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fitting/Chart.h"
 
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QHBoxLayout;
 class QCustomPlot;
 class QLabel;
 class QLineEdit;
@@ -115,6 +117,7 @@ protected:
 private:
     void BuildForm();
     QWidget* BuildSidePanel();
+    void FitSidePanel();
     QWidget* BuildCalcPage();
     QWidget* BuildProbPage();
     void BuildActions();
@@ -131,6 +134,8 @@ private:
     void SavePlacement();
     void RestorePlacement();
 
+    QWidget* SidePanel = nullptr;
+    std::vector<QHBoxLayout*> ButtonRows;
     QLabel *lStatLabels[9], *lFuncLabels[5], *lDelim1, *lDelim2, *lMin, *lMax, *lX, *lF, *lICdf, *lDom;
     std::array<QLabel*, 7> ProbLabels{};
     QWidget *grpProp, *grpFunc, *grpICdf, *grpProb;

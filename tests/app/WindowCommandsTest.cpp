@@ -76,9 +76,12 @@ TEST_F(TShellTest, ProjectWindowsComeBackMaximisedOrWhereTheyWere)
             EXPECT_EQ(after.NormalPosition.Right, before.NormalPosition.Right) << i;
             EXPECT_EQ(after.NormalPosition.Bottom, before.NormalPosition.Bottom) << i;
         }
-        if (maximised >= 0) {
-            EXPECT_EQ(Main->mdiArea->activeSubWindow(), read[maximised]);
-        }
+        // The tree marks the item whose window is in front.
+        QMdiSubWindow* front = read[maximised >= 0 ? maximised : 2];
+        EXPECT_EQ(Main->mdiArea->activeSubWindow(), front);
+        const TAppFrame* marked = Main->ItemOfNode(Main->treeProj->currentItem());
+        ASSERT_NE(marked, nullptr);
+        EXPECT_EQ(marked->Frame->GetWindow(), front) << marked->Name;
         // The title names the project read, beside a maximised window too.
         EXPECT_TRUE(Main->windowTitle().startsWith("Quorvane - windows")) << Main->windowTitle().toStdString();
     }

@@ -616,3 +616,31 @@ TEST(Viewer, StatusLineShowsTheHintsOfItsCommands)
     }
     view.hide();
 }
+
+// The side panel's pairs of buttons show their whole texts in every language, its groups open.
+TEST(Viewer, SidePanelButtonsShowTheirWholeTextsInEveryLanguage)
+{
+    TfDistView view;
+    for (TViewerGroup* group : {view.grpParam, view.grpDelim, view.grpBounds})
+        group->SetOpened(true);
+    view.show();
+    for (int language = 0; language < LangDef.GetCount(); ++language) {
+        LangDef.SetLanguage(language);
+        view.ApplyLanguage();
+        // The delimiter count's button takes the count's caption.
+        for (QAction* count : {view.miTwoDelim, view.miOneDelim, view.miNoDelim}) {
+            count->trigger();
+            view.layout()->activate();
+            for (QPushButton* button : {view.btnApplyParam, view.btnResetParam, view.btnApplyDelim,
+                                        view.btnSetupDelim, view.btnApplyBounds, view.btnAutoBounds}) {
+                SCOPED_TRACE(LangDef.GetLanguageCode() + ": " + button->text().toStdString());
+                EXPECT_GE(button->width(), button->sizeHint().width());
+                const QWidget* panel = view.grpParam->parentWidget();
+                EXPECT_TRUE(panel->rect().contains(QRect(button->mapTo(panel, QPoint(0, 0)), button->size())));
+            }
+        }
+    }
+    LangDef.SetLanguage(0);
+    view.ApplyLanguage();
+    view.hide();
+}
