@@ -15,6 +15,7 @@
 #include "hosted/ExcelCall.h"
 #include "hosted/ExcelOle.h"
 #include "numerics/MersenneTwister.h"
+#include "results/FitOptions.h"
 #include "platform/xll/XlFramework.h"
 #include "services/GeneralOptions.h"
 #include "services/LangDef.h"
@@ -183,8 +184,10 @@ bool AttachAddin()
     SeedRandom(0);
     FindHostWindow();
     SetSettingsKeys(AddinSettingsKey);
-    // With or without windows, the numbers are written as the user chose in the options.
+    // With or without windows, the numbers are written and the fits searched as the user chose in
+    // the options.
     ApplySavedGeneralOptions(KeyGeneral);
+    ApplySavedEstimationLimits();
     AddinWindows().Create();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "fitting/FitTexts.h"
 #include "forms/Fmdatamodule.h"
 #include "forms/FuncHook.h"
+#include "results/FitOptions.h"
 #include "services/GeneralOptions.h"
 #include "services/LangDef.h"
 #include "services/Resources.h"
@@ -78,6 +79,7 @@ void AttachLibrary()
     applyLang();
     SetSettingsKeys(ProgramSettingsKey);
     ApplySavedGeneralOptions(KeyGeneral);
+    ApplySavedEstimationLimits();
 }
 
 void DetachLibrary(void (*finalizeWindows)())

@@ -16,9 +16,10 @@
  *   -3  a command (qvFinalize, qvCmdFit ... qvCmdHelpAbout) before qvInitialize
  *   -7  qvCmdFit with fewer than five values
  *
- * Calling order: load the library (at its first call it reads the user's language and the saved
- * general options from the settings store, once, and never writes the language back; the
- * options' output precision applies to the texts with windows or without), optionally call the
+ * Calling order: load the library (at its first call it reads the user's language, the saved
+ * general options and the fitting options' estimation limits from the settings store, once, and
+ * never writes the language back; the output precision applies to the texts and the limits to the
+ * fits with windows or without), optionally call the
  * setters (any time, any
  * order), qvInitialize, any number of commands, fits, evaluations and text requests, qvFinalize,
  * unload. The setters, qvGetLangStr, qvMessageInfo, qvDistFit, qvDistFunc and qvGetDistFuncInfo

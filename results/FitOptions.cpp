@@ -305,3 +305,10 @@ void TFitOptionsModel::SaveSettings(const std::string& suffix) const
                            RegWriteBool(generalKey, "csEqualProb", CsEqualProb);
     (void)generalOk;
 }
+
+void ApplySavedEstimationLimits()
+{
+    TFitOptionsModel options;
+    options.LoadSettings("");
+    options.CheckEstimation();
+}

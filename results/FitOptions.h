@@ -75,6 +75,12 @@ public:
     void SaveSettings(const std::string& suffix) const;
 };
 
+// The estimation limits saved in the settings become the process's MleSettings, checked as the
+// fitting options window checks them when it is made: a library applies them as it loads, so that
+// its fits follow the user's options in a host where no window can be made. Limits that the check
+// refuses leave MleSettings as they are.
+void ApplySavedEstimationLimits();
+
 // Messages of the checks in the current language.
 struct TFitOptTexts {
     std::string InvLBound, InvUBound, InvBounds, InvIter1, InvIter2, InvAcc1, InvAcc2;

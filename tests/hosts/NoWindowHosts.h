@@ -5,10 +5,15 @@
 // host is made in a process of its own (a death test's), which the test then ends.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -41,6 +46,7 @@ inline const TNoWindowHost NoWindowHosts[] = {
     {"minimalegl without a graphics device", "minimalegl", TNoWindowHost::NoApplication, true},
     // Starts, but finds no screen.
     {"linuxfb without a framebuffer", "linuxfb:fb=/nonexistent/fb0", TNoWindowHost::NoApplication, false},
+    {"xcb without a display", "xcb", TNoWindowHost::NoApplication, false},
     {"a QCoreApplication host", nullptr, TNoWindowHost::CoreApplication, false},
     {"a QGuiApplication host", "offscreen", TNoWindowHost::GuiApplication, false},
 };
@@ -76,4 +82,30 @@ inline std::string ProcessApplicationClass()
 {
     const QCoreApplication* application = QCoreApplication::instance();
     return application != nullptr ? application->metaObject()->className() : "none";
+}
+
+// What body answers in a child process forked for it, which ends once it has written the answer
+// back; the caller's process must have no thread besides its own.
+template <class TAnswer>
+TAnswer AnswerOfFreshProcess(const std::function<TAnswer()>& body)
+{
+    static_assert(std::is_trivially_copyable_v<TAnswer>);
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        std::exit(3);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe[0]);
+        const TAnswer answer = body();
+        const bool written = ::write(pipe[1], &answer, sizeof answer) == static_cast<ssize_t>(sizeof answer);
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    TAnswer answer{};
+    const bool read = pid > 0 && ::read(pipe[0], &answer, sizeof answer) == static_cast<ssize_t>(sizeof answer);
+    ::close(pipe[0]);
+    int status = 0;
+    if (!read || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::exit(4);
+    return answer;
 }

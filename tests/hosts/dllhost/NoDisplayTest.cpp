@@ -1,9 +1,9 @@
 // Hosts in which the library can show no window (a script or a server that only computes, a
 // platform that cannot start here, a Qt program without widgets): the library answers the calls
 // that need windows with their error and computes as always, and the process ends normally. The
-// numbers are written at the precision of the saved general options, with windows or without.
+// numbers are written at the precision of the saved general options and the fits searched within
+// the saved estimation limits, with windows or without.
 // Each case runs in a fresh process of this host.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -111,32 +111,17 @@ struct TFirstDraw {
     double Value = 0;
 };
 
-// Loads the library in a forked process on the platform (null: no window system), initialises
-// and draws once; the caller's process must have no thread besides its own.
+// Loads the library on the platform (null: no window system), initialises and draws once.
 TFirstDraw DrawInFreshProcess(const char* platform)
 {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        std::exit(3);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipe[0]);
+    return AnswerOfFreshProcess<TFirstDraw>([platform] {
         UseOnlyPlatform(platform);
         TDllLibrary library;
         TFirstDraw draw;
         draw.Initialize = library.Api.qvInitialize();
         draw.DistFunc = library.Api.qvDistFunc(20, "Uniform(0; 1)", 0, &draw.Value);
-        const bool written = ::write(pipe[1], &draw, sizeof draw) == static_cast<ssize_t>(sizeof draw);
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(pipe[1]);
-    TFirstDraw draw;
-    const bool read = pid > 0 && ::read(pipe[0], &draw, sizeof draw) == static_cast<ssize_t>(sizeof draw);
-    ::close(pipe[0]);
-    int status = 0;
-    if (!read || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::exit(4);
-    return draw;
+        return draw;
+    });
 }
 
 // Returns once the clock's second differs from the one at the call, so that what starts next
@@ -162,6 +147,62 @@ void WaitForTheNextSecond()
     }
     std::fprintf(stderr, "Initialize=%d,%d DistFunc=%d,%d %s\n", first.Initialize, other.Initialize, first.DistFunc,
                  other.DistFunc, other.Value != first.Value ? "draws differ" : "draws repeat");
+    std::exit(0);
+}
+
+// The loosest estimation limits that the options take, under which a three-parameter Weibull
+// search of the sample stops well short of where the default limits take it.
+void SaveLooseEstimationLimits()
+{
+    RegWriteInteger("\\Software\\Halcyra\\Quorvane\\Common\\General", "mleMaxIter", 25);
+    RegWriteString("\\Software\\Halcyra\\Quorvane\\Common\\General", "mlePrecision", "1E-2");
+}
+
+struct TFittedText {
+    char Text[128] = "";
+};
+
+// The Weibull's fitted text in a fresh process of the host, after qvInitialize where initialise:
+// with windows that makes the options window, which applies the saved limits.
+TFittedText FitWeibullInFreshProcess(const TNoWindowHost& host, bool initialise)
+{
+    return AnswerOfFreshProcess<TFittedText>([&host, initialise] {
+        std::unique_ptr<QCoreApplication> application = BecomeHost(host);
+        TFittedText fitted;
+        {
+            TDllLibrary library;
+            if (initialise && library.Api.qvInitialize() != 0)
+                return fitted;
+            std::vector<double> sample = Sample();
+            library.Api.qvDistFit("Weibull", static_cast<int>(sample.size()), sample.data(), "", fitted.Text,
+                                  sizeof fitted.Text);
+            if (initialise)
+                library.Api.qvFinalize();
+        }
+        application.reset();
+        return fitted;
+    });
+}
+
+// Each host's fit against the fit with windows, the saved limits applied by the options window,
+// which must differ from the fit under the default limits.
+[[noreturn]] void CompareFitsWithTheWindowsFit()
+{
+    // A host of the same form in which the windows can be made.
+    const TNoWindowHost windows = {"windows", "offscreen", TNoWindowHost::NoApplication, false};
+    const std::string defaultLimits = FitWeibullInFreshProcess(windows, true).Text;
+    SaveLooseEstimationLimits();
+    const std::string withWindows = FitWeibullInFreshProcess(windows, true).Text;
+    std::string lines = withWindows != defaultLimits && !withWindows.empty() ? "the limits move the fit\n"
+                                                                             : "the limits leave the fit\n";
+    const auto compare = [&lines, &withWindows](const std::string& name, const std::string& fitted) {
+        lines += name + ": " + (fitted == withWindows ? "as with windows" : fitted) + "\n";
+    };
+    compare("before qvInitialize", FitWeibullInFreshProcess(windows, false).Text);
+    for (const TNoWindowHost& host : NoWindowHosts)
+        if (host.CanBeMadeHere())
+            compare(host.Name, FitWeibullInFreshProcess(host, false).Text);
+    std::fprintf(stderr, "%s", lines.c_str());
     std::exit(0);
 }
 
@@ -215,4 +256,14 @@ TEST(NoDisplay, FittedTextsFollowTheSavedOptionsWithAndWithoutWindows)
         SCOPED_TRACE(c.Platform != nullptr ? c.Platform : "no window system");
         EXPECT_EXIT(FitWithSavedOptions(c.Platform, c.Initialise), ::testing::ExitedWithCode(0), c.Line);
     }
+}
+
+TEST(NoDisplay, FitsFollowTheSavedEstimationLimitsWithAndWithoutWindows)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string expected = "the limits move the fit\nbefore qvInitialize: as with windows\n";
+    for (const TNoWindowHost& host : NoWindowHosts)
+        if (host.CanBeMadeHere())
+            expected += std::string(host.Name) + ": as with windows\n";
+    EXPECT_EXIT(CompareFitsWithTheWindowsFit(), ::testing::ExitedWithCode(0), expected);
 }

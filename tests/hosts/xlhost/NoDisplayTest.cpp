@@ -1,8 +1,9 @@
 // The add-in in host processes where it can show no window (no window system, a platform that
 // cannot start here, a Qt program without widgets): the worksheet functions answer, the commands
 // that would show windows return as the host expects them to, and the process ends normally. The
-// numbers are written at the precision of the saved general options, with windows or without.
-// Each case runs in a fresh process of this host.
+// numbers are written at the precision of the saved general options and the fits searched within
+// the saved estimation limits, with windows or without. Each case runs in a fresh process of this
+// host.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -104,6 +105,58 @@ std::string FitExp(TXlHost& host)
     std::exit(0);
 }
 
+// The loosest estimation limits that the options take, under which a three-parameter Weibull
+// search of the sample stops well short of where the default limits take it.
+void SaveLooseEstimationLimits()
+{
+    RegWriteInteger("\\Software\\Halcyra\\QuorvaneXL\\Common\\General", "mleMaxIter", 25);
+    RegWriteString("\\Software\\Halcyra\\QuorvaneXL\\Common\\General", "mlePrecision", "1E-2");
+}
+
+struct TFittedText {
+    char Text[128] = "";
+};
+
+// The Weibull's fitted text in a fresh process of the host: where a platform gives a screen the
+// add-in makes its windows as it opens, the options window among them, which applies the saved
+// limits.
+TFittedText FitWeibullInFreshProcess(const TNoWindowHost& noWindows)
+{
+    return AnswerOfFreshProcess<TFittedText>([&noWindows] {
+        std::unique_ptr<QCoreApplication> application = BecomeHost(noWindows);
+        TXlHost& host = LoadAddin(12);
+        host.AutoOpen();
+        const std::string fitted = Answer(host.Call(
+            "DistFit", {THostValue::String("Weibull"), THostValue::Multi(10, 1, SampleCells()), THostValue::Missing()}));
+        host.AutoClose();
+        host.Unload();
+        application.reset();
+        TFittedText text;
+        fitted.copy(text.Text, sizeof text.Text - 1);
+        return text;
+    });
+}
+
+// Each host's fit against the fit with windows, which must differ from the fit under the default
+// limits.
+[[noreturn]] void CompareFitsWithTheWindowsFit()
+{
+    // A host of the same form in which the windows can be made.
+    const TNoWindowHost windows = {"windows", "offscreen", TNoWindowHost::NoApplication, false};
+    const std::string defaultLimits = FitWeibullInFreshProcess(windows).Text;
+    SaveLooseEstimationLimits();
+    const std::string withWindows = FitWeibullInFreshProcess(windows).Text;
+    std::string lines = withWindows != defaultLimits && withWindows.starts_with("Weibull(") ? "the limits move the fit\n"
+                                                                                            : "the limits leave the fit\n";
+    for (const TNoWindowHost& noWindows : NoWindowHosts)
+        if (noWindows.CanBeMadeHere()) {
+            const std::string fitted = FitWeibullInFreshProcess(noWindows).Text;
+            lines += std::string(noWindows.Name) + ": " + (fitted == withWindows ? "as with windows" : fitted) + "\n";
+        }
+    std::fprintf(stderr, "%s", lines.c_str());
+    std::exit(0);
+}
+
 }  // namespace
 
 TEST(NoDisplay, FunctionsAnswerAndCommandsReturnWithoutWindows)
@@ -133,4 +186,14 @@ TEST(NoDisplay, FittedTextsFollowTheSavedOptionsWithAndWithoutWindows)
         SCOPED_TRACE(platform != nullptr ? platform : "no window system");
         EXPECT_EXIT(FitWithSavedOptions(platform), ::testing::ExitedWithCode(0), "AutoOpen=1 DistFit=Exp\\(0\\.772\\)\n");
     }
+}
+
+TEST(NoDisplay, FitsFollowTheSavedEstimationLimitsWithAndWithoutWindows)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string expected = "the limits move the fit\n";
+    for (const TNoWindowHost& noWindows : NoWindowHosts)
+        if (noWindows.CanBeMadeHere())
+            expected += std::string(noWindows.Name) + ": as with windows\n";
+    EXPECT_EXIT(CompareFitsWithTheWindowsFit(), ::testing::ExitedWithCode(0), expected);
 }
