@@ -1,5 +1,6 @@
 #include "distributions/families/DistBurr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -72,6 +73,17 @@ constexpr double ScreenedGain = 1e-6;
 // hundred values whose fits rose so had their medians within 0.1 of the range of the minimum.
 constexpr double SkewedShare = 0.1;
 constexpr double OtherBasinReach = 0.5;
+// On such a right-skewed sample the search from the family's generic start (k = alpha = beta = 1)
+// ends in one maximum or another as the units turn, some below the minimum by a millionth of the
+// range, some by a tenth or more. The location's profile decides instead: from the log-logistic
+// at each location ProfileStepDecades apart from ProfileFirstDecade to ProfileLastDecade (powers
+// of ten of the range) below the minimum, the shapes and scale are searched with it held, and from
+// the ProfileEndsSearched best of the profile's peaks all four; every step is placed by the
+// sample's own range, which no change of units moves.
+constexpr double ProfileFirstDecade = -6.0;
+constexpr double ProfileLastDecade = 0.0;
+constexpr double ProfileStepDecades = 0.5;
+constexpr std::size_t ProfileEndsSearched = 2;
 // Shapes alpha at or below which the scale decides the graph range, and at or above which the
 // mode does; in between the two upper ends are blended, unless k is so large that the mode
 // decides anyway.
@@ -307,9 +319,60 @@ bool TDistBurr::StartAtLogLogistic(const TData& sample)
 // reach each basin in every unit; the best end is kept.
 void TDistBurr::EstimateFreeLoc(TData& sample)
 {
-    SearchAll(sample);
+    if (!(MedianNearMinimum(sample, SkewedShare) && SearchFromLocationProfile(sample)))
+        SearchAll(sample);
     TryStartsBelow(sample);
     TryBothBasins(sample);
+}
+
+// The profile is taken on StartScreeningSize order statistics of a larger sample and scored on
+// the whole sample; its peaks are the points that score no worse than their neighbours.
+bool TDistBurr::SearchFromLocationProfile(TData& sample)
+{
+    std::vector<double> best(ParamCount);
+    Params.ReadValues(best.data());
+    double bestFigure = ExactFigure(*this, sample);
+    const double startFigure = bestFigure;
+    const bool screened = sample.Weighting == wtPlain && sample.Values.size() > StartScreeningSize;
+    TData screen = screened ? sample.EvenOrderStatistics(StartScreeningSize) : TData();
+    TData& profiled = screened ? screen : sample;
+    const double range = sample.Max() - sample.Min();
+    std::vector<std::vector<double>> ends;
+    std::vector<double> figures;
+    for (double decade = ProfileFirstDecade; decade <= ProfileLastDecade; decade += ProfileStepDecades) {
+        try {
+            const double start[] = {1.0, Alpha, Beta, sample.Min() - std::pow(10.0, decade) * range};
+            if (!SetParams(start) || !StartAtLogLogistic(profiled))
+                continue;
+            SearchShapesAndScale(profiled);
+            const double figure = NegLogLik(sample);
+            if (!std::isfinite(figure))
+                continue;
+            ends.emplace_back(ParamCount);
+            Params.ReadValues(ends.back().data());
+            figures.push_back(figure);
+        } catch (TNumError) {
+        }
+    }
+    std::vector<std::size_t> peaks;
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        if ((i == 0 || figures[i] <= figures[i - 1]) && (i + 1 == figures.size() || figures[i] <= figures[i + 1]))
+            peaks.push_back(i);
+    std::sort(peaks.begin(), peaks.end(), [&figures](std::size_t a, std::size_t b) { return figures[a] < figures[b]; });
+    peaks.resize(std::min(peaks.size(), ProfileEndsSearched));
+    for (const std::size_t i : peaks) {
+        try {
+            if (!SetParams(ends[i].data()))
+                continue;
+            SearchAll(sample);
+            KeepEndIfBetterExactly(*this, sample, best, bestFigure);
+        } catch (TNumError) {
+        }
+    }
+    if (!(bestFigure < startFigure) || !SetParams(best.data()))
+        return false;
+    ScoreCurrent(sample);
+    return true;
 }
 
 // From the log-logistic's log moments with the location each of StartRanges (LongTailStartRanges

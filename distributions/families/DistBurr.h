@@ -48,6 +48,9 @@ private:
     // The log-logistic's moment estimate at the present location as the start of a search;
     // answers whether it took it.
     bool StartAtLogLogistic(const TData& sample);
+    // On a right-skewed sample, the search of all four parameters from the best peaks of the
+    // location's profile; answers whether it ended anywhere (SearchFromLocationProfile).
+    bool SearchFromLocationProfile(TData& sample);
     // The searches from the log-logistic with the location a few set shares of the sample's
     // range below its minimum; the best end is kept (TryStartsBelow).
     void TryStartsBelow(TData& sample);
