@@ -238,6 +238,17 @@ inline std::vector<double> EdgeMemberValues(double key)
     return values;
 }
 
+// The values of series `series` of long_tails_sample.csv (make_long_tails.py), each times scale.
+inline std::vector<double> LongTailValues(double series, double scale)
+{
+    const FixtureTable table = LoadFixture("long_tails_sample.csv");
+    std::vector<double> values;
+    for (const std::vector<double>& row : table.rows)
+        if (row[table.Column("series")] == series)
+            values.push_back(scale * row[table.Column("x")]);
+    return values;
+}
+
 // The Rayleigh sample of the fixtures, whose smallest value is 0, moved by offset.
 inline TData RayleighSample(double offset)
 {

@@ -317,16 +317,12 @@ TEST(BurrTypeFamilies, FreeLocationFitReachesTheMaximumInAnyUnits)
 // two the interior one, off the minimum's spike), the figures mapped back the same.
 TEST(BurrTypeFamilies, FreeLocationFitOfLongRightTailsReachesTheMaximumInEveryUnit)
 {
-    const FixtureTable table = LoadFixture("long_tails_sample.csv");
     const FixtureTable best = LoadFixture("long_tails_burr.csv");
     for (const std::vector<double>& fit : best.rows) {
         const double series = fit[best.Column("series")];
         const double maximum = fit[best.Column("loglik")];
         for (const double scale : {1.0, 1e3, 1e-3}) {
-            std::vector<double> values;
-            for (const std::vector<double>& row : table.rows)
-                if (row[table.Column("series")] == series)
-                    values.push_back(scale * row[table.Column("x")]);
+            const std::vector<double> values = LongTailValues(series, scale);
             TData sample = PreparedSample(values);
             auto burr = CreateDistById(BurrId);
             burr->SetParamFixed(3, false);

@@ -289,14 +289,10 @@ TEST(GammaRelated, Pearson6FreeLocationKeepsTheInnerMaximumOverTheMinimumsSpike)
 {
     constexpr int Pearson6Id = 55;
     constexpr double Series = 3.0;
-    const FixtureTable table = LoadFixture("long_tails_sample.csv");
     const FixtureTable best = LoadFixture("long_tails_pearson6.csv");
     const double maximum = best.rows[0][best.Column("loglik")];
     for (const double scale : {1.0, 1e3, 1e-3}) {
-        std::vector<double> values;
-        for (const std::vector<double>& row : table.rows)
-            if (row[table.Column("series")] == Series)
-                values.push_back(scale * row[table.Column("x")]);
+        const std::vector<double> values = LongTailValues(Series, scale);
         TData sample = PreparedSample(values);
         const std::unique_ptr<TDistBase> pearson6 = CreateDistById(Pearson6Id);
         pearson6->SetParamFixed(pearson6->ParamCount - 1, false);
