@@ -19,6 +19,8 @@ constexpr double WordScale = 1.0 / 4294967296.0;
 
 // Fresh seeds span 15 bits, the range of the C library generator on the original platform.
 constexpr long long FreshSeedRange = 32768;
+// random_r draws from 0 to 2^31 - 1, the range of rand, whose RAND_MAX is 2^31 - 1 here.
+constexpr long long CLibraryDrawRange = 1LL << 31;
 // The state of the C library generator's default form (srand and rand) in words, so that a
 // private generator of the same form answers what rand would after srand with the same seed.
 constexpr std::size_t CLibraryStateWords = 32;
@@ -49,9 +51,8 @@ std::uint32_t FreshSeed()
                   &generator);
     std::int32_t number = 0;
     ::random_r(&generator, &number);
-    // Scaling keeps the high-order bits, the better ones of the C library generator, whatever
-    // its RAND_MAX.
-    return static_cast<std::uint32_t>(number * FreshSeedRange / (RAND_MAX + 1LL));
+    // Scaling keeps the high-order bits, the better ones of the C library generator.
+    return static_cast<std::uint32_t>(number * FreshSeedRange / CLibraryDrawRange);
 }
 
 }  // namespace

@@ -387,15 +387,15 @@ void TDistBurr::TryLocationProfile(TData& sample)
     ScoreCurrent(sample);
 }
 
-// From the log-logistic's log moments with the location each of StartRanges (LongTailStartRanges
-// on a long right tail, and NearStartRanges where the usual search ran off towards k = 0) below the
+// From the log-logistic's log moments with the location each of StartRanges (LongTailStartRanges on
+// a long right tail, and NearStartRanges where the usual search ran off towards k = 0) below the
 // minimum, the shapes and scale are searched with the location held there, then all four. On a
 // sample over StartScreeningSize values each is searched on that many order statistics first, and
 // on the whole sample, from its end there, only where it beats the present parameters' own search
 // on them by more than ScreenedGain, or, on a right-skewed sample, ended in another basin within
-// reach of the best (OtherBasinReach). The ends are compared by TakeIfBetterExactly, with the distances from the
-// location taken exactly: far out on a ridge the rounded distances of the searches can score a
-// lower point higher.
+// reach of the best (OtherBasinReach). The ends are compared by TakeIfBetterExactly, with the
+// distances from the location taken exactly: far out on a ridge the rounded distances of the
+// searches can score a lower point higher.
 void TDistBurr::TryStartsBelow(TData& sample)
 {
     std::vector<double> present(ParamCount);

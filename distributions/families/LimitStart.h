@@ -41,14 +41,14 @@ TData MirroredSample(const TData& sample);
 
 // The Burr and the Dagum (shapes k and alpha, scale beta, location: parameters 0 to 3) have two
 // basins: an inner maximum, and the ridge along which k runs off with beta k^(-scalePower/alpha)
-// held, towards the limit family (shape alpha, that scale, the same location). A search ends in
-// one of them, or on the ridge short of the limit; the other is tried and the higher kept: the
-// limit family's fit placed far out on the ridge, and where the search ran out along the ridge (k
-// beyond 1,000), a search from the log-logistic (k = 1) with the same location, made by search
-// (the family's own search from the present parameters); where a free location ran far below the
-// sample, that search is made too, from the log-logistic at the limit family's fitted location. That search is screened on a few
-// hundred order statistics first, then on a sample that the searches thin on its thinned sample,
-// and made on the whole sample only where it beats the present fit's own search on each. Runs only
-// where the user left k, alpha and beta free.
+// held, towards the limit family (shape alpha, that scale, the same location). A search ends in one
+// of them, or on the ridge short of the limit; the other is tried and the higher kept: the limit
+// family's fit placed far out on the ridge, and where the search ran out along the ridge (k beyond
+// 1,000), a search from the log-logistic (k = 1) with the same location, made by search (the
+// family's own search from the present parameters); where a free location ran far below the sample,
+// that search is made too, from the log-logistic at the limit family's fitted location. That search
+// is screened on a few hundred order statistics first, then, on a sample that the searches thin, on
+// its thinned sample, and made on the whole sample only where it beats the present fit's own search
+// on each. Runs only where the user left k, alpha and beta free.
 void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scalePower,
                    const std::function<void(TData&)>& search);
