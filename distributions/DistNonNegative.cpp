@@ -136,6 +136,7 @@ void TDistNonNegative::TryInnerMaximum(const TData& sample, const std::vector<in
     const double reach = screened ? InnerScreenReach * static_cast<double>(sample.Values.size()) /
                                         static_cast<double>(screen.Values.size())
                                   : 0.0;
+    TThinnedJudge judge(sample);
     for (const double share : InnerStartShares) {
         try {
             std::vector<double> start = present;
@@ -151,8 +152,14 @@ void TDistNonNegative::TryInnerMaximum(const TData& sample, const std::vector<in
             steps.clear();
             for (const int i : all)
                 steps.push_back(isLocation(i) ? -InnerStartStep * share * spread : InnerStartStep * *Params[i].Value);
-            FitMLESubset(sample, steps.data(), all.data(), static_cast<int>(all.size()));
-            KeepEndIfBetterExactly(*this, sample, best, bestFigure);
+            const auto searchAll = [&](const TData& searched) {
+                FitMLESubset(searched, steps.data(), all.data(), static_cast<int>(all.size()));
+            };
+            if (!judge.WorthSearching(*this, best, searchAll))
+                continue;
+            searchAll(sample);
+            if (KeepEndIfBetterExactly(*this, sample, best, bestFigure))
+                judge.BestChanged();
         } catch (TNumError) {
         }
     }

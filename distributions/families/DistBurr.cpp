@@ -364,6 +364,7 @@ void TDistBurr::TryLocationProfile(TData& sample)
     std::sort(peaks.begin(), peaks.end(), [&figures](std::size_t a, std::size_t b) { return figures[a] < figures[b]; });
     peaks.resize(std::min(peaks.size(), ProfileEndsSearched));
     std::vector<double> searchedOnScreen;
+    TThinnedJudge judge(sample);
     for (const std::size_t i : peaks) {
         try {
             if (!SetParams(ends[i].data()))
@@ -378,8 +379,11 @@ void TDistBurr::TryLocationProfile(TData& sample)
                 if (sameBasin || !SetParams(ends[i].data()))
                     continue;
             }
+            if (!judge.WorthSearching(*this, best, [this](TData& on) { SearchAll(on); }))
+                continue;
             SearchAll(sample);
-            KeepEndIfBetterExactly(*this, sample, best, bestFigure);
+            if (KeepEndIfBetterExactly(*this, sample, best, bestFigure))
+                judge.BestChanged();
         } catch (TNumError) {
         }
     }
@@ -406,6 +410,7 @@ void TDistBurr::TryStartsBelow(TData& sample)
     TData screen = screened ? sample.EvenOrderStatistics(StartScreeningSize) : TData();
     double presentOnScreen = NAN;
     const bool skewed = MedianNearMinimum(sample, SkewedShare);
+    TThinnedJudge judge(sample);
     const double range = sample.Max() - sample.Min();
     std::vector<double> starts(std::begin(StartRanges), std::end(StartRanges));
     if (HasLongRightTail(sample))
@@ -434,11 +439,13 @@ void TDistBurr::TryStartsBelow(TData& sample)
                 const double reach = OtherBasinReach * static_cast<double>(sample.Values.size()) /
                                      static_cast<double>(searched.Values.size());
                 if (!SetParams(ended.data()) ||
-                    !(beats || (otherBasin && ExactFigure(*this, sample) < bestFigure + reach)))
+                    !(beats || (otherBasin && ExactFigure(*this, sample) < bestFigure + reach)) ||
+                    !judge.WorthSearching(*this, best, [this](TData& on) { SearchAll(on); }))
                     continue;
                 SearchAll(sample);
             }
-            KeepEndIfBetterExactly(*this, sample, best, bestFigure);
+            if (KeepEndIfBetterExactly(*this, sample, best, bestFigure))
+                judge.BestChanged();
         } catch (TNumError) {
         }
     }

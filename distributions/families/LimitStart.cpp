@@ -11,6 +11,11 @@
 
 namespace {
 
+// Ends of searches of a thinned sample in one basin differ there by the searches' tolerance, far
+// below this many log-likelihood units; being a difference of log-likelihoods it is the same in
+// every unit.
+constexpr double ThinnedGain = 1e-6;
+
 constexpr int LimitShapeIndex = 0;
 constexpr int LimitScaleIndex = 1;
 constexpr int LimitLocationIndex = 2;
@@ -201,12 +206,42 @@ bool TakeIfBetterExactly(TDistBase& dist, const TData& sample, const double* val
     return TakeIfFigureBetter(dist, sample, values, true, presentFigure);
 }
 
-void KeepEndIfBetterExactly(TDistBase& dist, const TData& sample, std::vector<double>& best, double& bestFigure)
+bool KeepEndIfBetterExactly(TDistBase& dist, const TData& sample, std::vector<double>& best, double& bestFigure)
 {
     std::vector<double> found(dist.ParamCount);
     dist.Params.ReadValues(found.data());
-    if (dist.SetParams(best.data()) && TakeIfBetterExactly(dist, sample, found.data(), bestFigure))
-        best = found;
+    if (!dist.SetParams(best.data()) || !TakeIfBetterExactly(dist, sample, found.data(), bestFigure))
+        return false;
+    best = found;
+    return true;
+}
+
+TThinnedJudge::TThinnedJudge(const TData& sample)
+    : Thinned(ThinsFirst(sample) ? sample.EvenOrderStatistics(ThinnedSize) : TData())
+{
+}
+
+bool TThinnedJudge::WorthSearching(TDistBase& dist, const std::vector<double>& best,
+                                   const std::function<void(TData&)>& search)
+{
+    if (Thinned.Values.empty())
+        return true;
+    std::vector<double> start(dist.ParamCount);
+    dist.Params.ReadValues(start.data());
+    search(Thinned);
+    const double endedThere = dist.NegLogLik(Thinned);
+    if (std::isnan(BestThere)) {
+        if (!dist.SetParams(best.data()))
+            return false;
+        search(Thinned);
+        BestThere = dist.NegLogLik(Thinned);
+    }
+    return dist.SetParams(start.data()) && endedThere < BestThere - ThinnedGain;
+}
+
+void TThinnedJudge::BestChanged()
+{
+    BestThere = NAN;
 }
 
 TData MirroredSample(const TData& sample)

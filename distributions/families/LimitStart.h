@@ -3,6 +3,7 @@
 // replaces the search's result where it scores better.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -29,8 +30,25 @@ bool TakeIfBetterExactly(TDistBase& dist, const TData& sample, const double* val
 // taken.
 bool TakeIfBetterExactly(TDistBase& dist, const TData& sample, const double* values, double& presentFigure);
 // Where a further start's search ended: its parameters become best (and their figure bestFigure)
-// where TakeIfBetterExactly takes them over best; the distribution is left on best.
-void KeepEndIfBetterExactly(TDistBase& dist, const TData& sample, std::vector<double>& best, double& bestFigure);
+// where TakeIfBetterExactly takes them over best; the distribution is left on best. Answers
+// whether they were taken.
+bool KeepEndIfBetterExactly(TDistBase& dist, const TData& sample, std::vector<double>& best, double& bestFigure);
+// Judges further starts on a sample that the searches thin, where a search of the whole sample
+// costs as much as the fit's first: a start is worth that search only where the family's search
+// (search, on the sample given it) from there ends better on the thinned sample than from the best
+// parameters, whose own search there is made once, until BestChanged.
+class TThinnedJudge {
+public:
+    explicit TThinnedJudge(const TData& sample);
+    // Whether the present parameters are worth the search of the whole sample: always on a sample
+    // that the searches do not thin. Leaves the parameters where they were where it answers true.
+    bool WorthSearching(TDistBase& dist, const std::vector<double>& best, const std::function<void(TData&)>& search);
+    void BestChanged();
+
+private:
+    TData Thinned;
+    double BestThere = NAN;
+};
 // The figure TakeIfBetterExactly compares: the negative log-likelihood (NegLogLik) where a search
 // would admit the present parameters, +infinity elsewhere.
 double ExactFigure(TDistBase& dist, const TData& sample);
