@@ -12,11 +12,9 @@
 
 #include "tests/common/Fixture.h"
 #include "numerics/NumError.h"
+#include "tests/common/NonFinite.h"
 
 namespace {
-
-const double Inf = std::numeric_limits<double>::infinity();
-const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 int SetData(TData& data, int type, int weighting, const std::vector<double>& values,
             const std::vector<double>& weights = {})

@@ -12,11 +12,9 @@
 #include "tests/common/Fixture.h"
 #include "numerics/NumError.h"
 #include "tests/distributions/TestFamilies.h"
+#include "tests/common/NonFinite.h"
 
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
 TEST(DistBase, PrepareCountsParametersAndDerivesTheTypeFromTheSupport)
 {

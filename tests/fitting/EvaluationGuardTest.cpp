@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::array<bool, GofTestCount> AllTests{true, true, true};
+constexpr std::array<bool, GofTestCount> AllGofTests{true, true, true};
 
 void FitOne(TDist& dist, TData& sample)
 {
@@ -45,7 +45,7 @@ void ExpectNothingEvaluated(TDist& dist, const TData& sample)
         EXPECT_THROW(dist.GetStat(code), TNumError) << code;
     EXPECT_THROW(dist.Rand(), TNumError);
 
-    dist.CalcGoodnessOfFit(sample, AllTests, true);
+    dist.CalcGoodnessOfFit(sample, AllGofTests, true);
     EXPECT_EQ(dist.StatValid, (std::array<bool, GofTestCount>{}));
     dist.Fitted() = true;  // as a saved file may claim
     dist.BuildSeries(sample);
@@ -136,7 +136,7 @@ TEST(EvaluationGuard, HugeValuesAreFittedTestedAndDrawnInBoundedTime)
         }
         EXPECT_NO_THROW(dist.Cdf(c.sample.Max()));
         for (const bool equiprobable : {true, false}) {
-            dist.CalcGoodnessOfFit(c.sample, AllTests, equiprobable);
+            dist.CalcGoodnessOfFit(c.sample, AllGofTests, equiprobable);
             EXPECT_TRUE(dist.StatValid[gofKS]);
             EXPECT_TRUE(dist.StatValid[gofAD]);
         }

@@ -18,6 +18,7 @@
 #include "services/NumberTexts.h"
 #include "tests/common/DefaultFitList.h"
 #include "tests/common/Fixture.h"
+#include "tests/fitting/FitTestSupport.h"
 #include "tests/fitting/SearchSamples.h"
 
 namespace {
@@ -25,7 +26,6 @@ namespace {
 constexpr int ExpId = 1;
 constexpr int GammaId = 2;
 constexpr int NormalId = 4;
-constexpr int WeibullId = 5;
 constexpr int ChiSqrId = 10;
 constexpr int PowerFuncId = 28;
 constexpr int UniformId = 9;

@@ -13,12 +13,12 @@
 #include "tests/common/Fixture.h"
 #include "tests/fitting/GofTestFamilies.h"
 #include "fitting/GoodnessOfFit.h"
+#include "tests/common/NonFinite.h"
 
 namespace {
 
 constexpr std::array<bool, GofTestCount> AllTests{true, true, true};
 constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
 // The model of a row of gof_cases.csv.
 std::unique_ptr<TDistBase> ReferenceModel(int model, double p1, double p2)

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr double Tolerance = 1e-13;
+constexpr double SeriesTolerance = 1e-13;
 
 const std::vector<TGraphType> Curves{gtPDF, gtCDF, gtSurv, gtHaz, gtCHaz};
 
-std::unique_ptr<TDist> Exponential(double lambda, double location)
+std::unique_ptr<TDist> MakeExponential(double lambda, double location)
 {
     return std::make_unique<TDist>(std::make_unique<TTestExp>(lambda, location));
 }
@@ -79,7 +79,7 @@ TEST(GraphSeries, CurvesOfOneSegmentFollowTheDistribution)
 {
     constexpr double lambda = 0.5;
     constexpr double location = 1.0;
-    const auto dist = Exponential(lambda, location);
+    const auto dist = MakeExponential(lambda, location);
     dist->SetPdfScale(2.5);
     dist->BuildCurves(1.5, 6.5);
 
@@ -95,20 +95,20 @@ TEST(GraphSeries, CurvesOfOneSegmentFollowTheDistribution)
         const double x = SeriesOf(*dist, gtPDF).XValue(i);
         EXPECT_LT(RelativeError(x, 1.5 + i * 0.01), 1e-15) << i;
         const double s = std::exp(-lambda * (x - location));
-        EXPECT_LT(RelativeError(SeriesOf(*dist, gtPDF).YValue(i), lambda * s), Tolerance) << x;
-        EXPECT_LT(RelativeError(SeriesOf(*dist, gtCDF).YValue(i), 1.0 - s), Tolerance) << x;
-        EXPECT_LT(RelativeError(SeriesOf(*dist, gtSurv).YValue(i), s), Tolerance) << x;
-        EXPECT_LT(RelativeError(SeriesOf(*dist, gtHaz).YValue(i), lambda), Tolerance) << x;
-        EXPECT_LT(RelativeError(SeriesOf(*dist, gtCHaz).YValue(i), lambda * (x - location)), Tolerance) << x;
+        EXPECT_LT(RelativeError(SeriesOf(*dist, gtPDF).YValue(i), lambda * s), SeriesTolerance) << x;
+        EXPECT_LT(RelativeError(SeriesOf(*dist, gtCDF).YValue(i), 1.0 - s), SeriesTolerance) << x;
+        EXPECT_LT(RelativeError(SeriesOf(*dist, gtSurv).YValue(i), s), SeriesTolerance) << x;
+        EXPECT_LT(RelativeError(SeriesOf(*dist, gtHaz).YValue(i), lambda), SeriesTolerance) << x;
+        EXPECT_LT(RelativeError(SeriesOf(*dist, gtCHaz).YValue(i), lambda * (x - location)), SeriesTolerance) << x;
     }
     const double sLeft = std::exp(-0.25);
     const double sRight = std::exp(-2.75);
-    EXPECT_LT(RelativeError(dist->YMin[gtCDF], 1.0 - sLeft), Tolerance);
-    EXPECT_LT(RelativeError(dist->YMax[gtCDF], 1.0 - sRight), Tolerance);
-    EXPECT_LT(RelativeError(dist->YMin[gtSurv], sRight), Tolerance);
-    EXPECT_LT(RelativeError(dist->YMax[gtPDF], lambda * sLeft), Tolerance);
-    EXPECT_LT(RelativeError(dist->YMin[gtPDF], lambda * sRight), Tolerance);
-    EXPECT_LT(RelativeError(dist->YMax[gtCHaz], 2.75), Tolerance);
+    EXPECT_LT(RelativeError(dist->YMin[gtCDF], 1.0 - sLeft), SeriesTolerance);
+    EXPECT_LT(RelativeError(dist->YMax[gtCDF], 1.0 - sRight), SeriesTolerance);
+    EXPECT_LT(RelativeError(dist->YMin[gtSurv], sRight), SeriesTolerance);
+    EXPECT_LT(RelativeError(dist->YMax[gtPDF], lambda * sLeft), SeriesTolerance);
+    EXPECT_LT(RelativeError(dist->YMin[gtPDF], lambda * sRight), SeriesTolerance);
+    EXPECT_LT(RelativeError(dist->YMax[gtCHaz], 2.75), SeriesTolerance);
     // The scale only changes how the density is drawn.
     EXPECT_EQ(SeriesOf(*dist, gtPDF).YMultiplier, 2.5);
 }
@@ -203,13 +203,13 @@ TEST(GraphSeries, PolesStandAtAFixedHeightWhenEndsAreClipped)
         const TLineSeries& chaz = SeriesOf(*dist, gtCHaz);
         const double h = 1.0 / 500.0;
         const double pdfMax = 0.5 / std::sqrt(h);
-        EXPECT_LT(RelativeError(dist->YMax[gtPDF], pdfMax), Tolerance);
-        EXPECT_LT(RelativeError(dist->YMin[gtPDF], 0.5), Tolerance);
+        EXPECT_LT(RelativeError(dist->YMax[gtPDF], pdfMax), SeriesTolerance);
+        EXPECT_LT(RelativeError(dist->YMin[gtPDF], 0.5), SeriesTolerance);
         EXPECT_EQ(haz.XValue(haz.Count() - 1), 499 * h);
         if (clip) {
             ASSERT_EQ(pdf.Count(), 501);
             EXPECT_EQ(pdf.XValue(0), 0.0);
-            EXPECT_LT(RelativeError(pdf.YValue(0), pdfMax + 5.0 * (pdfMax - 0.5)), Tolerance);
+            EXPECT_LT(RelativeError(pdf.YValue(0), pdfMax + 5.0 * (pdfMax - 0.5)), SeriesTolerance);
             EXPECT_EQ(haz.XValue(0), 0.0);
             EXPECT_EQ(haz.YValue(0), dist->YMax[gtHaz] + 5.0 * (dist->YMax[gtHaz] - dist->YMin[gtHaz]));
             ASSERT_EQ(chaz.Count(), 501);
@@ -285,7 +285,7 @@ TEST(GraphSeries, SampleGraphsPlotEachValueAtItsEmpiricalProbability)
     const double hi = 3.7 + 3.5;
     for (const double lambda : {1.0, 0.01}) {
         for (const int pointSize : {2, 0}) {
-            const auto dist = Exponential(lambda, 0.0);
+            const auto dist = MakeExponential(lambda, 0.0);
             dist->SeriesStyle.PointSize = pointSize;
             dist->BuildSampleSeries(sample);
             const bool pointers = pointSize != 0;
@@ -305,12 +305,12 @@ TEST(GraphSeries, SampleGraphsPlotEachValueAtItsEmpiricalProbability)
                 const double p = (i + 1) / 5.0;
                 const double f = -std::expm1(-lambda * values[i]);
                 EXPECT_EQ(pp[i].X, p);
-                EXPECT_LT(RelativeError(pp[i].Y, f), Tolerance);
+                EXPECT_LT(RelativeError(pp[i].Y, f), SeriesTolerance);
                 EXPECT_EQ(dif[i].X, values[i]);
                 EXPECT_LT(std::fabs(dif[i].Y - (p - f)), 1e-15);
                 const double q = -std::log1p(-(i + 0.5) / 5.0) / lambda;
                 EXPECT_EQ(qq[i].X, values[i]);
-                EXPECT_LT(RelativeError(qq[i].Y, q), Tolerance);
+                EXPECT_LT(RelativeError(qq[i].Y, q), SeriesTolerance);
                 qqNulls += pointers || q < lo || q > hi ? 1 : 0;
                 difMin = std::min(difMin, p - f);
                 difMax = std::max(difMax, p - f);
@@ -330,7 +330,7 @@ TEST(GraphSeries, LargeContinuousSamplesAreThinned)
 {
     for (const int n : {10000, 400}) {
         const TData sample = ExponentialQuantileSample(n);
-        const auto dist = Exponential(1.0, 0.0);
+        const auto dist = MakeExponential(1.0, 0.0);
         dist->SeriesStyle.PointSize = 0;
         dist->BuildSampleSeries(sample);
         const TLineSeries& pp = SeriesOf(*dist, gtPP);
@@ -355,9 +355,9 @@ TEST(GraphSeries, LargeContinuousSamplesAreThinned)
             const int passed = std::max(1, k * n / 500);
             const double x = sample.Values[static_cast<std::size_t>(passed - 1)];
             EXPECT_EQ(pp.XValue(k), static_cast<double>(passed) / n) << k;
-            EXPECT_LT(RelativeError(pp.YValue(k), -std::expm1(-x)), Tolerance) << k;
+            EXPECT_LT(RelativeError(pp.YValue(k), -std::expm1(-x)), SeriesTolerance) << k;
             EXPECT_EQ(qq.XValue(k), x) << k;
-            EXPECT_LT(RelativeError(qq.YValue(k), -std::log1p(-(passed - 0.5) / n)), Tolerance) << k;
+            EXPECT_LT(RelativeError(qq.YValue(k), -std::log1p(-(passed - 0.5) / n)), SeriesTolerance) << k;
         }
     }
 }
@@ -372,7 +372,7 @@ TEST(GraphSeries, ThinnedSkewedSampleCoversEveryProbability)
         values.push_back(std::pow(1.0 - (i + 0.5) / n, -1.5));
     std::sort(values.begin(), values.end());
     const TData sample = PreparedSample(values);
-    const auto dist = Exponential(0.5, 0.0);
+    const auto dist = MakeExponential(0.5, 0.0);
     dist->SeriesStyle.PointSize = 0;
     dist->BuildSampleSeries(sample);
     const TLineSeries& pp = SeriesOf(*dist, gtPP);
@@ -435,7 +435,7 @@ TEST(GraphSeries, WalkJumpsLandWhereStepsLand)
 TEST(GraphSeries, WeightedSamplePlotsAtTheWeightShareAndTheMiddleOfItsStep)
 {
     const TData sample = PreparedSample({1.0, 2.0, 3.0, 4.0}, dtContinuous, {0.1, 0.2, 0.3, 0.4});
-    const auto dist = Exponential(0.5, 0.0);
+    const auto dist = MakeExponential(0.5, 0.0);
     dist->BuildSampleSeries(sample);
     const std::vector<TChartPoint> pp = Drawn(SeriesOf(*dist, gtPP));
     const std::vector<TChartPoint> qq = Drawn(SeriesOf(*dist, gtQQ));
@@ -445,7 +445,7 @@ TEST(GraphSeries, WeightedSamplePlotsAtTheWeightShareAndTheMiddleOfItsStep)
     ASSERT_EQ(qq.size(), 4u);
     for (int i = 0; i < 4; ++i) {
         EXPECT_LT(RelativeError(pp[i].X, shares[i]), 1e-15) << i;
-        EXPECT_LT(RelativeError(qq[i].Y, -2.0 * std::log1p(-middles[i])), Tolerance) << i;
+        EXPECT_LT(RelativeError(qq[i].Y, -2.0 * std::log1p(-middles[i])), SeriesTolerance) << i;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "numerics/GammaInternal.h"
 #include "numerics/GammaKernels.h"
 #include "numerics/NumError.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,14 @@
 
 namespace {
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
 // Relative accuracy everywhere, except that a result near zero by cancellation need only be
 // this close in absolute terms.
-constexpr double Tolerance = 1e-13;
+constexpr double GammaTolerance = 1e-13;
 constexpr double AbsoluteTolerance = 1e-15;
 
 ::testing::AssertionResult Matches(double value, double reference, double absolute = 0.0)
 {
-    if (RelativeError(value, reference) <= Tolerance || std::fabs(value - reference) <= absolute)
+    if (RelativeError(value, reference) <= GammaTolerance || std::fabs(value - reference) <= absolute)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got " << value << ", reference " << reference;
 }

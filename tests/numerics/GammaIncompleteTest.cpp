@@ -1,6 +1,7 @@
 #include "tests/common/Fixture.h"
 #include "numerics/GammaBeta.h"
 #include "numerics/GammaKernels.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,13 @@
 
 namespace {
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
 // P and Q hold this relative accuracy wherever the reference is at least SmallestChecked; below
 // it they must be as small in absolute terms. The inverse holds InverseTolerance.
-constexpr double Tolerance = 1e-13;
+constexpr double IncompleteGammaTolerance = 1e-13;
 constexpr double SmallestChecked = 1e-300;
 constexpr double InverseTolerance = 1e-12;
 
-::testing::AssertionResult Matches(double value, double reference, double tolerance = Tolerance)
+::testing::AssertionResult MatchesIncompleteGamma(double value, double reference, double tolerance = IncompleteGammaTolerance)
 {
     const bool ok = reference >= SmallestChecked
         ? RelativeError(value, reference) <= tolerance
@@ -46,8 +44,8 @@ TEST(IncGamma, MatchesReferenceInBothTails)
         double p = 0.0;
         double q = 0.0;
         GRatio(a, x, &p, &q);
-        EXPECT_TRUE(Matches(p, row[cp])) << "P " << Where(a, x);
-        EXPECT_TRUE(Matches(q, row[cq])) << "Q " << Where(a, x);
+        EXPECT_TRUE(MatchesIncompleteGamma(p, row[cp])) << "P " << Where(a, x);
+        EXPECT_TRUE(MatchesIncompleteGamma(q, row[cq])) << "Q " << Where(a, x);
         EXPECT_EQ(IncGamma(a, x), p) << Where(a, x);
     }
 }
@@ -92,7 +90,7 @@ TEST(GamInv, MatchesReferenceInBothTails)
         double x = 0.0;
         const int status = GamInv(a, &x, 0.0, p, q);
         EXPECT_GE(status, 0) << where;
-        EXPECT_TRUE(Matches(x, row[cx], InverseTolerance)) << where;
+        EXPECT_TRUE(MatchesIncompleteGamma(x, row[cx], InverseTolerance)) << where;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "tests/common/Fixture.h"
 #include "numerics/GammaBeta.h"
 #include "numerics/NumError.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,16 @@
 
 namespace {
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
 // I_x(a, b) and its complement must hold this relative accuracy wherever the reference is at
-// least SmallestChecked; below it, the result must be as small in absolute terms.
-constexpr double Tolerance = 1e-13;
-constexpr double SmallestChecked = 1e-300;
+// least IncBetaSmallestChecked; below it, the result must be as small in absolute terms.
+constexpr double IncBetaTolerance = 1e-13;
+constexpr double IncBetaSmallestChecked = 1e-300;
 
-::testing::AssertionResult Matches(double value, double reference)
+::testing::AssertionResult MatchesIncBeta(double value, double reference)
 {
-    const bool ok = reference >= SmallestChecked
-        ? RelativeError(value, reference) <= Tolerance
-        : std::fabs(value - reference) <= Tolerance * SmallestChecked;
+    const bool ok = reference >= IncBetaSmallestChecked
+        ? RelativeError(value, reference) <= IncBetaTolerance
+        : std::fabs(value - reference) <= IncBetaTolerance * IncBetaSmallestChecked;
     if (ok)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got " << value << ", reference " << reference;
@@ -40,11 +38,11 @@ TEST(IncBeta, MatchesReferenceInBothTails)
         const double a = row[ca], b = row[cb], x = row[cx];
         const std::string where =
             "a=" + std::to_string(a) + " b=" + std::to_string(b) + " x=" + std::to_string(x);
-        EXPECT_TRUE(Matches(IncBeta(x, a, b), row[cLower])) << "I_x(a, b), " << where;
+        EXPECT_TRUE(MatchesIncBeta(IncBeta(x, a, b), row[cLower])) << "I_x(a, b), " << where;
         double w = 0;
         double w1 = 0;
         ASSERT_EQ(BRatio(a, b, x, 1 - x, &w, &w1), 0) << where;
-        EXPECT_TRUE(Matches(w1, row[cUpper])) << "1 - I_x(a, b), " << where;
+        EXPECT_TRUE(MatchesIncBeta(w1, row[cUpper])) << "1 - I_x(a, b), " << where;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/common/Fixture.h"
 #include "tests/common/SlowBuild.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double Levels[5] = {0.01, 0.02, 0.05, 0.1, 0.2};
 
 template <typename F>

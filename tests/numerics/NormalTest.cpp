@@ -1,6 +1,7 @@
 #include "numerics/Normal.h"
 
 #include "tests/common/Fixture.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
 void ExpectNumError(double (*f)(double), double x)
 {

@@ -1,4 +1,5 @@
 #include "numerics/SafeMath.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,6 @@
 #include <string>
 
 namespace {
-
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 struct WrapperCase {
     std::string name;

@@ -9,11 +9,9 @@
 #include <utility>
 
 #include "services/NumberTexts.h"
+#include "tests/common/NonFinite.h"
 
 namespace {
-
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 struct TFormatCase {
     double X;

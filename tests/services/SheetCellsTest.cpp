@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values)
+std::string CellBytes(std::initializer_list<int> values)
 {
     std::string bytes;
     for (const int v : values)
@@ -29,11 +29,11 @@ std::string Written(const TSheet& sheet)
 std::string Entry(const std::string& block)
 {
     const auto n = static_cast<std::uint32_t>(block.size());
-    return Bytes({int(n & 0xFF), int(n >> 8 & 0xFF), int(n >> 16 & 0xFF), int(n >> 24)}) + block;
+    return CellBytes({int(n & 0xFF), int(n >> 8 & 0xFF), int(n >> 16 & 0xFF), int(n >> 24)}) + block;
 }
 
 // Three columns, two rows: "ab", "", "Höhe" (UTF-8) / "", "1,5", "".
-const std::string HandBlock = Bytes({
+const std::string HandBlock = CellBytes({
     0x03, 0x00, 0x00, 0x00,                    // C = 3
     0x02, 0x00, 0x00, 0x00,                    // R = 2
     0x03, 'a', 'b', 0x00,                      // (0, 0)
@@ -60,15 +60,15 @@ TEST(SheetCells, WritesTheBlockByteForByte)
     small.SetCellText(1, 0, "");  // content shrinks back to one column
     small.SetCellText(1, 1, "y");
     small.SetCellText(1, 1, "");
-    EXPECT_EQ(Written(small), Bytes({1, 0, 0, 0, 1, 0, 0, 0, 3, 'a', 'b', 0}));
+    EXPECT_EQ(Written(small), CellBytes({1, 0, 0, 0, 1, 0, 0, 0, 3, 'a', 'b', 0}));
 
     TSheet empty;
-    EXPECT_EQ(Written(empty), Bytes({0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Written(empty), CellBytes({0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(SheetCells, ReadsTheHandBlockAndStopsAtTheEntrysEnd)
 {
-    const std::string buffer = Bytes({0x77}) + Entry(HandBlock) + Bytes({0x2E, 0x01, 0x00, 0x00});
+    const std::string buffer = CellBytes({0x77}) + Entry(HandBlock) + CellBytes({0x2E, 0x01, 0x00, 0x00});
     TSheet sheet;
     int position = 1;
     ReadSheetCells(sheet, buffer, position);
@@ -84,11 +84,11 @@ TEST(SheetCells, ReadsTheHandBlockAndStopsAtTheEntrysEnd)
     // Older files hold 8-bit texts; a text cut short by a zero byte inside its record.
     TSheet old;
     position = 0;
-    ReadSheetCells(old, Entry(Bytes({2, 0, 0, 0, 1, 0, 0, 0, 3, 0xE9, 't', 0, 4, 'a', 0, 'b', 0})), position);
+    ReadSheetCells(old, Entry(CellBytes({2, 0, 0, 0, 1, 0, 0, 0, 3, 0xE9, 't', 0, 4, 'a', 0, 'b', 0})), position);
     EXPECT_EQ(old.CellText(0, 0), "\xC3\xA9t");
     EXPECT_EQ(old.CellText(1, 0), "a");
 
-    for (const std::string& block : {Bytes({0, 0, 0, 0, 5, 0, 0, 0}), Bytes({5, 0, 0, 0, 0, 0, 0, 0})}) {
+    for (const std::string& block : {CellBytes({0, 0, 0, 0, 5, 0, 0, 0}), CellBytes({5, 0, 0, 0, 0, 0, 0, 0})}) {
         TSheet none;
         position = 0;
         ReadSheetCells(none, Entry(block), position);
@@ -136,18 +136,18 @@ TEST(SheetCells, RoundTripOfASparseSheet)
 TEST(SheetCells, CorruptBlocksFailCleanly)
 {
     const std::string cases[][2] = {
-        {"length word past the buffer", Bytes({0x20, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0})},
-        {"negative length", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 1, 0, 0, 0, 0})},
-        {"length below the counts", Bytes({4, 0, 0, 0, 1, 0, 0, 0})},
-        {"no length word", Bytes({8, 0})},
-        {"negative columns", Entry(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0}))},
-        {"negative rows", Entry(Bytes({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0}))},
-        {"C*R beyond the bytes", Entry(Bytes({100, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0}))},
-        {"C*R of the whole sheet", Entry(Bytes({0, 0x40, 0, 0, 0, 0, 0x10, 0, 0, 0}))},
-        {"counts overflowing int32 when multiplied", Entry(Bytes({0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0}))},
-        {"more columns than a sheet", Entry(Bytes({0x01, 0x40, 0, 0, 0, 0, 0, 0}))},
-        {"text past the end", Entry(Bytes({1, 0, 0, 0, 2, 0, 0, 0, 0, 3, 'a'}))},
-        {"text past the entry into the next", Bytes({10, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 'a', 'b', 0, 0, 0})},
+        {"length word past the buffer", CellBytes({0x20, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0})},
+        {"negative length", CellBytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 1, 0, 0, 0, 0})},
+        {"length below the counts", CellBytes({4, 0, 0, 0, 1, 0, 0, 0})},
+        {"no length word", CellBytes({8, 0})},
+        {"negative columns", Entry(CellBytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0}))},
+        {"negative rows", Entry(CellBytes({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0}))},
+        {"C*R beyond the bytes", Entry(CellBytes({100, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0}))},
+        {"C*R of the whole sheet", Entry(CellBytes({0, 0x40, 0, 0, 0, 0, 0x10, 0, 0, 0}))},
+        {"counts overflowing int32 when multiplied", Entry(CellBytes({0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0}))},
+        {"more columns than a sheet", Entry(CellBytes({0x01, 0x40, 0, 0, 0, 0, 0, 0}))},
+        {"text past the end", Entry(CellBytes({1, 0, 0, 0, 2, 0, 0, 0, 0, 3, 'a'}))},
+        {"text past the entry into the next", CellBytes({10, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 'a', 'b', 0, 0, 0})},
     };
     for (const auto& c : cases) {
         TSheet sheet;

@@ -13,11 +13,10 @@
 #include "distributions/LogLikelihood.h"
 #include "numerics/NumError.h"
 #include "tests/distributions/TestFamilies.h"
+#include "tests/distributions/families/FamilyIds.h"
 
 namespace {
 
-constexpr int BetaId = 8;
-constexpr int PertId = 24;
 constexpr int Pearson6Id = 55;
 
 // The override against the per-value path of the base class, which takes ln Pdf(x) value by value.

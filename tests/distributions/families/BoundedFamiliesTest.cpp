@@ -20,17 +20,12 @@
 #include "distributions/families/BoundedFit.h"
 #include "distributions/families/DistKumaraswamy.h"
 #include "distributions/families/DistPert.h"
+#include "tests/distributions/families/FamilyIds.h"
 
 namespace {
 
-constexpr int BetaId = 8;
 constexpr int UniformId = 9;
-constexpr int TriangularId = 21;
 constexpr double MaxDouble = std::numeric_limits<double>::max();
-constexpr int PertId = 24;
-constexpr int PowerFuncId = 28;
-constexpr int KumaraswamyId = 48;
-constexpr int ReciprocalId = 56;
 
 // The family of a fixture row with its parameters p1 .. p4.
 std::unique_ptr<TDistBase> FromRow(const FixtureTable& table, const std::vector<double>& row)
@@ -51,7 +46,7 @@ TData BoundedSample()
 }
 
 // The failure code that f throws, or -1 when it answers.
-int Thrown(const std::function<double()>& f)
+int ThrownError(const std::function<double()>& f)
 {
     try {
         f();
@@ -164,8 +159,8 @@ TEST(BoundedFamilies, StatisticsAgreeWithTheReference)
 
 // Maximum-likelihood estimates end within the minimiser's tolerance of the optimum: the
 // parameters to a few digits, the likelihood to many more.
-constexpr double SearchParamTolerance = 2e-3;
-constexpr double SearchNllTolerance = 1e-7;
+constexpr double BoundedSearchParamTolerance = 2e-3;
+constexpr double BoundedSearchNllTolerance = 1e-7;
 
 int LowerIndexOf(const TDistBase& dist)
 {
@@ -193,14 +188,14 @@ TEST(BoundedFamilies, EstimatesAgreeWithTheReference)
         dist->Fit(sample);
         // The uniform's moment ends fall inside this sample's range: they move out to it.
         ASSERT_TRUE(dist->FitOk) << "id " << id;
-        const double tolerance = fixed || id == ReciprocalId ? SearchParamTolerance : 1e-13;
+        const double tolerance = fixed || id == ReciprocalId ? BoundedSearchParamTolerance : 1e-13;
         for (int i = 0; i < dist->ParamCount; ++i) {
             const double expected = *ref->Params[i].Value;
             EXPECT_NEAR(*dist->Params[i].Value, expected, tolerance * std::fabs(expected))
                 << "id " << id << " parameter " << i;
         }
         const double nll = row[table.Column("nll")];
-        EXPECT_NEAR(dist->NegLogLik(sample), nll, SearchNllTolerance * nll) << "id " << id;
+        EXPECT_NEAR(dist->NegLogLik(sample), nll, BoundedSearchNllTolerance * nll) << "id " << id;
     }
 }
 
@@ -515,7 +510,7 @@ TEST(BoundedFamilies, EndsOfTheInterval)
     for (const Case& c : cases) {
         const std::unique_ptr<TDistBase> dist = FamilyWithParams(c.id, c.values);
         if (c.fails) {
-            EXPECT_EQ(Thrown([&] { return c.f(*dist); }), static_cast<int>(c.expected)) << c.name;
+            EXPECT_EQ(ThrownError([&] { return c.f(*dist); }), static_cast<int>(c.expected)) << c.name;
             continue;
         }
         try {

@@ -15,13 +15,9 @@
 #include "tests/common/Fixture.h"
 #include "tests/distributions/TestFamilies.h"
 #include "numerics/NumError.h"
+#include "tests/distributions/families/FamilyIds.h"
 
 namespace {
-
-constexpr int TriangularId = 21;
-constexpr int PowerFuncId = 28;
-constexpr int KumaraswamyId = 48;
-constexpr int ReciprocalId = 56;
 
 // The likelihood reads only the values: no sorting or statistics, whose moments would overflow
 // on the widest of the reference samples.

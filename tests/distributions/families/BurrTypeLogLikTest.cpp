@@ -12,13 +12,10 @@
 #include "distributions/DistFactory.h"
 #include "tests/common/Fixture.h"
 #include "tests/distributions/TestFamilies.h"
+#include "tests/distributions/families/FamilyIds.h"
 
 namespace {
 
-constexpr int LogLogisticId = 29;
-constexpr int FrechetId = 32;
-constexpr int BurrId = 43;
-constexpr int DagumId = 44;
 constexpr int Pareto2Id = 53;
 
 // Against the 40-digit sums, relative 1e-13, every value counted however small its density. The

@@ -13,13 +13,9 @@
 #include "distributions/families/DistBurr.h"
 #include "distributions/families/DistDagum.h"
 #include "distributions/families/DistLogLogistic.h"
+#include "tests/distributions/families/FamilyIds.h"
 
 namespace {
-
-constexpr int LogLogisticId = 29;
-constexpr int FrechetId = 32;
-constexpr int BurrId = 43;
-constexpr int DagumId = 44;
 
 // A family by catalogue id with the parameters of a fixture row (columns p1.. in class order).
 std::unique_ptr<TDistBase> WithParams(const FixtureTable& table, const std::vector<double>& row)

@@ -16,6 +16,7 @@
 #include "tests/distributions/TestFamilies.h"
 #include "distributions/families/DistLognormal.h"
 #include "distributions/families/DistWeibull.h"
+#include "tests/distributions/families/FamilyIds.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ namespace {
 constexpr double SubnormalTolerance = 1e-6 * DBL_MIN;
 
 constexpr int ExpId = 1;
-constexpr int GammaId = 2;
 constexpr int LognormalId = 3;
 constexpr int NormalId = 4;
 constexpr int WeibullId = 5;

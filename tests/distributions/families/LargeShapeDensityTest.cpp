@@ -17,9 +17,9 @@
 namespace {
 
 // Codes of the fixture's family column.
-const char* const FamilyCodes[] = {"Pearson6", "GenGamma", "Pearson5"};
+const char* const LargeShapeFamilyCodes[] = {"Pearson6", "GenGamma", "Pearson5"};
 
-std::unique_ptr<TDistBase> MakeDist(const std::string& code, const std::vector<double>& params)
+std::unique_ptr<TDistBase> MakeLargeShapeDist(const std::string& code, const std::vector<double>& params)
 {
     auto dist = CreateDistByCode(code);
     EXPECT_NE(dist, nullptr) << code;
@@ -35,9 +35,9 @@ TEST(LargeShapeDensity, MatchesReferences)
 {
     const FixtureTable table = LoadFixture("large_shape_pdf.csv");
     for (const auto& row : table.rows) {
-        const std::string code = FamilyCodes[static_cast<int>(row[table.Column("family")])];
+        const std::string code = LargeShapeFamilyCodes[static_cast<int>(row[table.Column("family")])];
         const std::vector<double> params(row.begin() + table.Column("p0"), row.begin() + table.Column("p3") + 1);
-        auto dist = MakeDist(code, params);
+        auto dist = MakeLargeShapeDist(code, params);
         const double x = row[table.Column("x")];
         const double tolerance = 1e-13 + 4.0 * DBL_EPSILON * row[table.Column("sensitivity")];
         EXPECT_LE(RelativeError(dist->Pdf(x), row[table.Column("pdf")]), tolerance)
@@ -75,7 +75,7 @@ TEST(LargeShapeDensity, EdgesOfTheSupport)
         {"Pearson5", {1e3, 1.0, 0.0}, 1e300, 0.0},
     };
     for (const auto& c : values) {
-        auto dist = MakeDist(c.Code, c.Params);
+        auto dist = MakeLargeShapeDist(c.Code, c.Params);
         EXPECT_DOUBLE_EQ(dist->Pdf(c.X), c.Pdf) << c.Code << " p0=" << c.Params[0] << " x=" << c.X;
     }
     const struct {
@@ -94,7 +94,7 @@ TEST(LargeShapeDensity, EdgesOfTheSupport)
         {"Pearson5", {2.0, 1.0, 0.0}, nan, neError},
     };
     for (const auto& c : failures) {
-        auto dist = MakeDist(c.Code, c.Params);
+        auto dist = MakeLargeShapeDist(c.Code, c.Params);
         try {
             dist->Pdf(c.X);
             ADD_FAILURE() << c.Code << " p0=" << c.Params[0] << " x=" << c.X << ": no failure";

@@ -33,11 +33,11 @@
 #include "distributions/DistFactory.h"
 #include "numerics/NumError.h"
 #include "tests/common/Fixture.h"
+#include "tests/common/NonFinite.h"
 
 namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Tiny = std::numeric_limits<double>::denorm_min();
 
 // Probabilities of the sample drawn from a point: its quantiles, inside its support.

@@ -22,10 +22,10 @@
 #include "distributions/DistFactory.h"
 #include "tests/common/Fixture.h"
 #include "tests/distributions/TestFamilies.h"
+#include "tests/distributions/families/FamilyIds.h"
 
 namespace {
 
-constexpr int GammaId = 2;
 // The fixture's sample 0: gamma quantiles of a size the searches thin.
 constexpr int LargeSampleSize = 100000;
 

@@ -9,10 +9,10 @@
 #include "distributions/MleSearch.h"
 #include "distributions/families/LimitStart.h"
 #include "tests/distributions/TestFamilies.h"
+#include "tests/distributions/families/FamilyIds.h"
 
 namespace {
 
-constexpr int GammaId = 2;
 const std::vector<double> Fitted{2.5, 1.5, 3.0};
 
 // Quantiles of the gamma with shape 2.5, scale 1.5 and location 3 at n evenly spaced probabilities.

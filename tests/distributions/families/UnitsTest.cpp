@@ -19,6 +19,7 @@
 #include "distributions/UnitRoles.h"
 #include "numerics/Normal.h"
 #include "tests/distributions/TestFamilies.h"
+#include "tests/distributions/families/FamilyIds.h"
 
 namespace {
 
@@ -67,8 +68,6 @@ std::vector<double> BaseValues(bool mirrored)
     }
     return x;
 }
-
-constexpr int PowerFuncId = 28;
 
 // The searches end where their simplex is within 1e-5 of each parameter (relative), which the
 // quadratic top of the log-likelihood turns into about 1e-10 of its value; the change of units adds

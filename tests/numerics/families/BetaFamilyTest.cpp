@@ -5,6 +5,7 @@
 #include "numerics/GammaBeta.h"
 #include "tests/numerics/families/GammaBetaChecks.h"
 #include "numerics/NumError.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
 constexpr double Tolerance = 1e-12;
 constexpr double IterationTolerance = 1e-10;

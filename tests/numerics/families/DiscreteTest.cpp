@@ -2,6 +2,7 @@
 
 #include "tests/numerics/families/DrawChecks.h"
 #include "numerics/MersenneTwister.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
 double LnChoose(double n, double k)
 {

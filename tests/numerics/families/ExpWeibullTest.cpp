@@ -3,6 +3,7 @@
 #include "tests/numerics/families/KernelChecks.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@
 
 namespace {
 
-constexpr double Tolerance = 1e-12;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double ExpWeibullTolerance = 1e-12;
 constexpr int Exp = 1, Weibull = 5, PhasedBiExp = 6, PhasedBiWeib = 7;
 
 TEST(ExpWeibullKernels, FunctionsMatchTheReference)
@@ -45,17 +44,17 @@ TEST(ExpWeibullKernels, FunctionsMatchTheReference)
          [](const FixtureRow& r) { return SurvPhasedBiWeib(r("x"), r("a1"), r("a2"), r("a3"), r("a4"), r("a5")); }},
     };
     for (const auto& k : kernels)
-        ExpectKernelMatches(table, k, Tolerance);
+        ExpectKernelMatches(table, k, ExpWeibullTolerance);
 }
 
 TEST(ExpWeibullKernels, QuantilesMatchTheReference)
 {
     const FixtureTable table = LoadFixture("expweibull_quantiles.csv");
     ExpectKernelMatches(table, {"InvExp", Exp, "x", [](const FixtureRow& r) { return InvExp(r("p"), r("a1"), r("a2")); }},
-                        Tolerance);
+                        ExpWeibullTolerance);
     ExpectKernelMatches(
         table, {"InvWeibull", Weibull, "x", [](const FixtureRow& r) { return InvWeibull(r("p"), r("a1"), r("a2"), r("a3")); }},
-        Tolerance);
+        ExpWeibullTolerance);
 }
 
 TEST(ExpWeibullKernels, StatisticsMatchTheReference)
@@ -64,11 +63,11 @@ TEST(ExpWeibullKernels, StatisticsMatchTheReference)
     const auto code = [](const FixtureRow& r) { return static_cast<int>(r("code")); };
     ExpectKernelMatches(
         table, {"CalcStatExp", Exp, "value", [&](const FixtureRow& r) { return CalcStatExp(code(r), r("a1"), r("a2")); }},
-        Tolerance);
+        ExpWeibullTolerance);
     ExpectKernelMatches(table,
                         {"CalcStatWeibull", Weibull, "value",
                          [&](const FixtureRow& r) { return CalcStatWeibull(code(r), r("a1"), r("a2"), r("a3")); }},
-                        Tolerance);
+                        ExpWeibullTolerance);
 }
 
 TEST(ExpWeibullKernels, EndsAndFailures)
@@ -151,7 +150,7 @@ TEST(ExpWeibullKernels, ParameterChecks)
 TEST(ExpWeibullKernels, RandExpFollowsTheGoldenSequence)
 {
     ExpectGoldenSequence(
-        LoadFixture("expweibull_golden.csv"), [](const FixtureRow& row) { return RandExp(row("lambda"), row("gamma")); }, Tolerance);
+        LoadFixture("expweibull_golden.csv"), [](const FixtureRow& row) { return RandExp(row("lambda"), row("gamma")); }, ExpWeibullTolerance);
 }
 
 TEST(ExpWeibullKernels, RandExpFollowsItsDistribution)

@@ -2,6 +2,7 @@
 
 #include "tests/numerics/families/KernelChecks.h"
 #include "numerics/NumError.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@
 
 namespace {
 
-constexpr double Tolerance = 1e-12;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double ExtremeValueTolerance = 1e-12;
 constexpr int GumbelMax = 13, GumbelMin = 14, Logistic = 17, GenPareto = 22;
 
 TEST(ExtremeValueKernels, FunctionsMatchTheReference)
@@ -41,7 +40,7 @@ TEST(ExtremeValueKernels, FunctionsMatchTheReference)
         {"SurvGumbelMax", GumbelMax, "surv", loc(SurvGumbelMax)},
     };
     for (const auto& k : kernels)
-        ExpectKernelMatches(table, k, Tolerance);
+        ExpectKernelMatches(table, k, ExtremeValueTolerance);
 }
 
 TEST(ExtremeValueKernels, QuantilesMatchTheReference)
@@ -58,7 +57,7 @@ TEST(ExtremeValueKernels, QuantilesMatchTheReference)
         {"InvGumbelMin", GumbelMin, "x", loc(InvGumbelMin)},
     };
     for (const auto& k : kernels)
-        ExpectKernelMatches(table, k, Tolerance);
+        ExpectKernelMatches(table, k, ExtremeValueTolerance);
 }
 
 TEST(ExtremeValueKernels, StatisticsMatchTheReference)
@@ -74,7 +73,7 @@ TEST(ExtremeValueKernels, StatisticsMatchTheReference)
          [&](const FixtureRow& r) { return CalcStatGumbelMax(code(r), r("a1"), r("a2")); }},
     };
     for (const auto& k : kernels)
-        ExpectKernelMatches(table, k, Tolerance);
+        ExpectKernelMatches(table, k, ExtremeValueTolerance);
 }
 
 TEST(ExtremeValueKernels, GenParetoEnds)

@@ -5,6 +5,7 @@
 #include "numerics/GammaBeta.h"
 #include "tests/numerics/families/GammaBetaChecks.h"
 #include "numerics/NumError.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,9 @@
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
-
 // Accuracy asked of closed forms and of quantiles found by iteration.
-constexpr double Tolerance = 1e-12;
-constexpr double IterationTolerance = 1e-10;
+constexpr double GammaFamilyTolerance = 1e-12;
+constexpr double GammaIterationTolerance = 1e-10;
 
 // A row of gammafamily_quantiles.csv: kernel, p, parameters.
 double TransformedQuantile(const std::vector<double>& r)
@@ -63,17 +61,17 @@ TEST(GammaFamily, DistributionFunctionsInBothTails)
     const auto cdf = [](auto kernel) {
         return [kernel](const std::vector<double>& r) { return kernel(r[0], r[1], r[2], r[3]); };
     };
-    ExpectMatchesColumn(table, "cdf", Tolerance, cdf(CdfGamma));
-    ExpectMatchesColumn(table, "surv", Tolerance, cdf(SurvGamma));
-    ExpectMatchesColumn(table, "pdf", Tolerance, cdf(PdfGamma));
+    ExpectMatchesColumn(table, "cdf", GammaFamilyTolerance, cdf(CdfGamma));
+    ExpectMatchesColumn(table, "surv", GammaFamilyTolerance, cdf(SurvGamma));
+    ExpectMatchesColumn(table, "pdf", GammaFamilyTolerance, cdf(PdfGamma));
 
     const FixtureTable chi = LoadFixture("gammafamily_chisqr.csv");
     const auto chiKernel = [](auto kernel) {
         return [kernel](const std::vector<double>& r) { return kernel(r[0], r[1], r[2]); };
     };
-    ExpectMatchesColumn(chi, "cdf", Tolerance, chiKernel(CdfChiSqr));
-    ExpectMatchesColumn(chi, "surv", Tolerance, chiKernel(SurvChiSqr));
-    ExpectMatchesColumn(chi, "pdf", Tolerance, chiKernel(PdfChiSqr));
+    ExpectMatchesColumn(chi, "cdf", GammaFamilyTolerance, chiKernel(CdfChiSqr));
+    ExpectMatchesColumn(chi, "surv", GammaFamilyTolerance, chiKernel(SurvChiSqr));
+    ExpectMatchesColumn(chi, "pdf", GammaFamilyTolerance, chiKernel(PdfChiSqr));
 }
 
 TEST(GammaFamily, DensityAndDistributionAtTheLocation)
@@ -94,11 +92,11 @@ TEST(GammaFamily, DensityAndDistributionAtTheLocation)
 TEST(GammaFamily, Quantiles)
 {
     ExpectMatchesColumn(
-        LoadFixture("gammafamily_gamma_inv.csv"), "x", IterationTolerance,
+        LoadFixture("gammafamily_gamma_inv.csv"), "x", GammaIterationTolerance,
         [](const std::vector<double>& r) { return InvGamma(r[0], r[1], r[2], r[3]); });
-    ExpectMatchesColumn(LoadFixture("gammafamily_chisqr.csv"), "inv", IterationTolerance,
+    ExpectMatchesColumn(LoadFixture("gammafamily_chisqr.csv"), "inv", GammaIterationTolerance,
                         [](const std::vector<double>& r) { return InvChiSqr(r[6], r[1]); });
-    ExpectMatchesColumn(LoadFixture("gammafamily_quantiles.csv"), "x", IterationTolerance,
+    ExpectMatchesColumn(LoadFixture("gammafamily_quantiles.csv"), "x", GammaIterationTolerance,
                         TransformedQuantile);
 }
 
@@ -114,7 +112,7 @@ TEST(GammaFamily, QuantileEnds)
 
 TEST(GammaFamily, Statistics)
 {
-    ExpectMatchesColumn(LoadFixture("gammafamily_stats.csv"), "value", Tolerance, Statistic);
+    ExpectMatchesColumn(LoadFixture("gammafamily_stats.csv"), "value", GammaFamilyTolerance, Statistic);
 }
 
 TEST(GammaFamily, StatisticsOutsideTheirRange)
@@ -151,8 +149,8 @@ TEST(GammaFamily, GraphRangeOfTheLogGammaFamilies)
         double lower = NaN;
         double upper = NaN;
         GraphRangeLogGamma(row[0], row[1], lower, upper);
-        EXPECT_LE(RelativeError(lower, row[2]), Tolerance) << row[0] << ", " << row[1];
-        EXPECT_LE(RelativeError(upper, row[3]), Tolerance) << row[0] << ", " << row[1];
+        EXPECT_LE(RelativeError(lower, row[2]), GammaFamilyTolerance) << row[0] << ", " << row[1];
+        EXPECT_LE(RelativeError(upper, row[3]), GammaFamilyTolerance) << row[0] << ", " << row[1];
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tests/numerics/families/DrawChecks.h"
 #include "tests/common/Fixture.h"
 #include "numerics/NumError.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
 // Probabilities and densities are compared where the reference is above this.
 constexpr double ReferenceFloor = 1e-300;

@@ -1,8 +1,10 @@
 // Test helpers of the family kernels: reference-table columns checked against a kernel, failure
-// codes, and a Kolmogorov-Smirnov check of drawn variates.
+// codes, and golden sequences of drawn variates; the Kolmogorov-Smirnov check comes from the
+// variate tests' helpers.
 #pragma once
 
 #include "tests/common/Fixture.h"
+#include "tests/numerics/families/DrawChecks.h"
 #include "numerics/MersenneTwister.h"
 
 #include <gtest/gtest.h>
@@ -122,25 +124,6 @@ inline void ExpectSpecialCases(const std::vector<SpecialCase>& cases)
             EXPECT_LE(RelativeError(value, c.value), 1e-15) << value << " against " << c.value;
         }
     }
-}
-
-// Kolmogorov-Smirnov distance between draws and a distribution function.
-inline double KolmogorovDistance(std::vector<double> draws, const std::function<double(double)>& cdf)
-{
-    std::sort(draws.begin(), draws.end());
-    const double n = static_cast<double>(draws.size());
-    double distance = 0.0;
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        const double f = cdf(draws[i]);
-        distance = std::max({distance, f - i / n, (i + 1) / n - f});
-    }
-    return distance;
-}
-
-// Distance that a correct generator exceeds with probability 0.001 (asymptotic critical value).
-inline double KolmogorovCritical(std::size_t draws)
-{
-    return 1.9495 / std::sqrt(static_cast<double>(draws));
 }
 
 // Seeds the generator with the table's seed and checks each listed draw (by its zero-based index

@@ -4,6 +4,7 @@
 #include "tests/common/Fixture.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
 double StdNormalCdf(double z)
 {

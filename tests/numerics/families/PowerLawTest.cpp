@@ -2,6 +2,7 @@
 
 #include "tests/numerics/families/KernelChecks.h"
 #include "numerics/NumError.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@
 
 namespace {
 
-constexpr double Tolerance = 1e-12;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double PowerLawTolerance = 1e-12;
 constexpr int Rayleigh = 11, Pareto = 20, PowerFunc = 28, LogLogistic = 29, Frechet = 32, Burr = 43, Dagum = 44,
               Kumaraswamy = 48, Pareto2 = 53, Reciprocal = 56;
 
@@ -36,7 +35,7 @@ TEST(PowerLawKernels, QuantilesMatchTheReference)
         {"InvRayleigh", Rayleigh, "x", [](const FixtureRow& r) { return InvRayleigh(r("p"), r("a1"), r("a2")); }},
     };
     for (const auto& k : kernels)
-        ExpectKernelMatches(table, k, Tolerance);
+        ExpectKernelMatches(table, k, PowerLawTolerance);
 }
 
 TEST(PowerLawKernels, StatisticsMatchTheReference)
@@ -54,7 +53,7 @@ TEST(PowerLawKernels, StatisticsMatchTheReference)
         {"CalcStatKumaraswamy", Kumaraswamy, "value", stat(CalcStatKumaraswamy)},
     };
     for (const auto& k : kernels)
-        ExpectKernelMatches(table, k, Tolerance);
+        ExpectKernelMatches(table, k, PowerLawTolerance);
 }
 
 TEST(PowerLawKernels, Ends)

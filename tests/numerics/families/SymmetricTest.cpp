@@ -3,6 +3,7 @@
 #include "tests/numerics/families/KernelChecks.h"
 #include "numerics/MersenneTwister.h"
 #include "numerics/NumError.h"
+#include "tests/common/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@
 
 namespace {
 
-constexpr double Tolerance = 1e-12;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double SymmetricTolerance = 1e-12;
 constexpr int Uniform = 9, Laplace = 15, Triangular = 21, Cauchy = 27, Hypersecant = 47;
 
 TEST(SymmetricKernels, QuantilesMatchTheReference)
@@ -33,7 +32,7 @@ TEST(SymmetricKernels, QuantilesMatchTheReference)
          [](const FixtureRow& r) { return InvTriangular(r("p"), r("a1"), r("a2"), r("a3")); }},
     };
     for (const auto& k : kernels)
-        ExpectKernelMatches(table, k, Tolerance);
+        ExpectKernelMatches(table, k, SymmetricTolerance);
 }
 
 TEST(SymmetricKernels, Ends)
@@ -94,7 +93,7 @@ TEST(SymmetricKernels, ParameterChecks)
 TEST(SymmetricKernels, RandCauchyFollowsTheGoldenSequence)
 {
     ExpectGoldenSequence(
-        LoadFixture("symmetric_golden.csv"), [](const FixtureRow& row) { return RandCauchy(row("sigma"), row("mu")); }, Tolerance);
+        LoadFixture("symmetric_golden.csv"), [](const FixtureRow& row) { return RandCauchy(row("sigma"), row("mu")); }, SymmetricTolerance);
 }
 
 TEST(SymmetricKernels, RandCauchyFollowsItsDistribution)
