@@ -25,8 +25,7 @@ public:
         if (event->type() == QEvent::Hide)
             Hidden = Window.geometry();
         else if (event->type() == QEvent::Show && Hidden.isValid())
-            Window.setGeometry(OntoVisibleScreen(QRect(Hidden.topLeft(), Window.size()), FrameMargins(Window),
-                                                 Window.minimumSize()));
+            PlaceOnWorkArea(Window, QRect(Hidden.topLeft(), Window.size()));
         return false;
     }
 
@@ -288,6 +287,15 @@ QMargins FrameMargins(const QWidget& window)
     return BuiltFrame(handle->frameMargins());
 }
 
+QMargins LastFrame(const QWidget& window)
+{
+    // The toolkit keeps the frame it last measured around the window, on screen or not.
+    const QRect client = window.geometry();
+    const QRect outer = window.frameGeometry();
+    return BuiltFrame(QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                               outer.bottom() - client.bottom()));
+}
+
 QMargins BuiltFrame(const QMargins& measured)
 {
     if (measured.left() < 0 || measured.top() < 0 || measured.right() < 0 || measured.bottom() < 0)
@@ -305,8 +313,12 @@ void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likel
         window.setGeometry(OntoVisibleScreen(client, frame, window.minimumSize()));
         return;
     }
-    const QRect fitted = OntoVisibleScreen(client, likelyFrame, window.minimumSize());
-    if (!likelyFrame.isNull()) {
+    // A window shown before is likeliest to get the frame it had then. Without one, a window shown
+    // before would have the place read as its frame's corner with that old frame, which puts it a
+    // frame lower and to the right until its new frame is known.
+    const QMargins likely = likelyFrame.isNull() ? LastFrame(window) : likelyFrame;
+    const QRect fitted = OntoVisibleScreen(client, likely, window.minimumSize());
+    if (!likely.isNull()) {
         window.setGeometry(fitted);
     } else {
         // With no frame to go by, the place given is the frame's own corner: the manager puts

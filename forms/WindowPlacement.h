@@ -45,6 +45,9 @@ QRect OntoVisibleScreen(const QRect& client, const QMargins& frame, const QSize&
 // the window manager framed it, and for a window inside another, none.
 QMargins FrameMargins(const QWidget& window);
 
+// The frame a top-level window had when it was last on screen; none for one never framed.
+QMargins LastFrame(const QWidget& window);
+
 // A frame as the window system measures it, or none where the window manager is still building
 // it: a frame smaller than the window it holds, or one holding the window at its top left corner
 // with all of its edges to the right and below, as before the manager sets the window in place.
@@ -52,9 +55,9 @@ QMargins BuiltFrame(const QMargins& measured);
 
 // Gives a window the client rectangle moved whole onto a work area: every window that comes
 // back to a saved place goes through here. A top-level window that the window manager has not
-// framed yet is fitted with likelyFrame (another window's) or, without one, with its title bar
-// put on the work area, and fitted again once its frame is known and at each move or resize
-// until it has shown so.
+// framed yet is fitted with likelyFrame (another window's), else with the frame it had when last
+// shown, or, never shown, with its title bar put on the work area, and fitted again once its
+// frame is known and at each move or resize until it has shown so.
 void PlaceOnWorkArea(QWidget& window, const QRect& client, const QMargins& likelyFrame = {});
 
 // Places a window that goes by another, owner, through PlaceOnWorkArea at the client rectangle that

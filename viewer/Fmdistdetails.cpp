@@ -269,8 +269,11 @@ void TfDistDetails::showEvent(QShowEvent* event)
 QMargins TfDistDetails::Frame() const
 {
     // Places are kept in client coordinates, which mean the same before the window manager has
-    // framed the window as after. A window not framed yet borrows the main window's frame.
-    const QMargins frame = FrameMargins(*this);
+    // framed the window as after. A window not framed yet takes the frame it had when last shown,
+    // and, never shown, borrows the main window's.
+    QMargins frame = FrameMargins(*this);
+    if (frame.isNull())
+        frame = LastFrame(*this);
     return frame.isNull() && MainWindow ? FrameMargins(*MainWindow) : frame;
 }
 

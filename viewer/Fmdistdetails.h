@@ -74,7 +74,7 @@ private:
     // The shown distribution while its fit still holds it, else null (and both forgotten).
     TDist* LiveDist();
     void FitAndReplace(TDist& dist, TDist* oldDist);
-    // The frame to place the window with: its own once known, else the main window's.
+    // The frame to place the window with: its own, now or when last shown, else the main window's.
     QMargins Frame() const;
     // The client rectangle beside the main window, as the main window is placed and framed now.
     QRect BesideMainWindow() const;

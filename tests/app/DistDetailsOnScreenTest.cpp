@@ -1,6 +1,8 @@
 // The distribution details window under a real window manager: a language switch, which widens
-// the window for the longer texts, leaves it where the user put it, whole on the work area.
-// Runs on an X display with a window manager.
+// the window for the longer texts, leaves it where the user put it, whole on the work area, and
+// it comes back where the user left it, as the dialogs do. Runs on an X display with a window
+// manager.
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -8,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "forms/Forms.h"
 #include "fitting/Dist.h"
 #include "tests/app/ShellTestSupport.h"
+#include "tests/forms/UserMove.h"
 #include "tests/forms/WindowManagerTestSupport.h"
 #include "viewer/Fmdistdetails.h"
 
@@ -58,6 +63,107 @@ TEST_F(DistDetailsOnScreen, LanguageSwitchKeepsThePlace)
     }
     fDistDetails = nullptr;
     Main->NewProject();
+}
+
+// Dragged by the user, then closed and shown again at once, as the program does when it shows
+// the window for another distribution, and shown again by a program started anew: each time its
+// frame comes back where the user left it, never a frame's width or height off.
+TEST_F(DistDetailsOnScreen, ComesBackWhereTheUserLeftIt)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display with a window manager";
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TDist dist("Gen. Extreme Value");
+    dist.SetDefaults();
+    TShownFit fit;
+    auto shown = [&] {
+        auto details = std::make_unique<TfDistDetails>();
+        details->SetMainWindow(Main.get());
+        fDistDetails = details.get();
+        details->SetDist(&dist, &fit);
+        SetFormVisible(details.get(), true);
+        return details;
+    };
+    std::unique_ptr<TfDistDetails> details = shown();
+    SettledPlace(*details);
+    ASSERT_TRUE(Framed(*details));
+    const QPoint placed = area.topLeft() + QPoint(400, 300);
+    MoveAsTheUser(*details, placed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->frameGeometry().topLeft() == placed; }, ManagerTimeoutMs));
+    SettledPlace(*details);
+
+    constexpr int Showings = 3;
+    for (int showing = 1; showing <= Showings; ++showing) {
+        details->close();
+        SetFormVisible(details.get(), true);
+        const QRect frame = SettledPlace(*details).Frame;
+        EXPECT_EQ(frame.topLeft(), placed) << "shown again " << showing << ": " << frame.x() << "," << frame.y();
+    }
+    SetFormVisible(details.get(), false);
+    details.reset();
+    details = shown();
+    const QRect frame = SettledPlace(*details).Frame;
+    EXPECT_EQ(frame.topLeft(), placed) << "after a restart: " << frame.x() << "," << frame.y();
+    fDistDetails = nullptr;
+}
+
+// Without a main window to borrow a frame from, as in the add-in once its results window has
+// gone, the window shown again once the manager has let go of it is asked for its own client
+// place with the frame it had, not put with that frame's corner there, a frame lower and to the
+// right, until its new frame is known.
+TEST_F(DistDetailsOnScreen, ShownAgainWithoutMainWindowIsAskedForItsPlace)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display with a window manager";
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TDist dist("Gen. Extreme Value");
+    dist.SetDefaults();
+    TShownFit fit;
+    TfDistDetails details;
+    details.SetDist(&dist, &fit);
+    SetFormVisible(&details, true);
+    SettledPlace(details);
+    ASSERT_TRUE(Framed(details));
+    const QPoint placed = area.topLeft() + QPoint(400, 300);
+    MoveAsTheUser(details, placed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details.frameGeometry().topLeft() == placed; }, ManagerTimeoutMs));
+    const QRect left = SettledPlace(details).Client;
+
+    constexpr int Showings = 2;
+    for (int showing = 1; showing <= Showings; ++showing) {
+        details.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FrameMargins(details).isNull(); }, ManagerTimeoutMs));
+        SetFormVisible(&details, true);
+        EXPECT_EQ(details.geometry(), left) << "shown again " << showing << ": " << details.geometry().x() << ","
+                                            << details.geometry().y();
+        const QRect frame = SettledPlace(details).Frame;
+        EXPECT_EQ(frame.topLeft(), placed) << "shown again " << showing << ": " << frame.x() << "," << frame.y();
+    }
+}
+
+// A dialog that keeps its place between showings does the same.
+TEST(DialogOnScreen, ShownAgainAtOnceComesBackWhereTheUserLeftIt)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display with a window manager";
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog;
+    dialog.resize(300, 200);
+    KeepPlaceBetweenShowings(dialog);
+    dialog.show();
+    SettledPlace(dialog);
+    ASSERT_TRUE(Framed(dialog));
+    const QPoint placed = area.topLeft() + QPoint(350, 250);
+    MoveAsTheUser(dialog, placed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.frameGeometry().topLeft() == placed; }, ManagerTimeoutMs));
+    SettledPlace(dialog);
+    constexpr int Showings = 3;
+    for (int showing = 1; showing <= Showings; ++showing) {
+        dialog.hide();
+        dialog.show();
+        const QRect frame = SettledPlace(dialog).Frame;
+        EXPECT_EQ(frame.topLeft(), placed) << "shown again " << showing << ": " << frame.x() << "," << frame.y();
+    }
 }
 
 }  // namespace
