@@ -106,6 +106,11 @@ public:
     // and maximum included, with its statistics: its likelihood has its maximum within the
     // sampling error of the whole sample's. Throws neError for fewer than four values.
     TData EvenOrderStatistics(std::size_t count) const;
+    // Whether a search screens its starts on count evenly spaced order statistics of this sample
+    // first: a sample of more values without weights.
+    bool ScreensOn(std::size_t count) const { return Weighting == wtPlain && Values.size() > count; }
+    // Those order statistics where ScreensOn, else an empty sample.
+    TData ScreeningSample(std::size_t count) const { return ScreensOn(count) ? EvenOrderStatistics(count) : TData(); }
 
 private:
     // Count matches the values, and a weighted sample has one weight per value.

@@ -163,6 +163,9 @@ public:
     virtual bool CanFixParam(int i) const;
     virtual bool IsParamFixed(int i) const;
     virtual void SetParamFixed(int i, bool fixed);
+    // Whether parameter i is the location, the support's lower end, or its upper end.
+    bool IsLocation(int i) const;
+    bool IsUpperBound(int i) const;
     // Stores the values of the fixed parameters (integer values floored, also in the array);
     // answers 0, or a family's code for a fixed value it refuses.
     virtual int SetFixedParams(double* values);
@@ -303,8 +306,6 @@ private:
     // Whether the sample's value at one end (lower or upper) lies on the support's end where the
     // density is exactly 0, other than as a single value on a fixed bound.
     bool LostAtEnd(const TData& sample, bool lower) const;
-    bool IsLocation(int i) const;
-    bool IsUpperBound(int i) const;
     bool IsParamIndex(int i) const;
     // Whether one of the parameters is the upper end.
     bool HasUpperBound() const;

@@ -112,8 +112,7 @@ void TDistNonNegative::TryInnerMaximum(const TData& sample, const std::vector<in
     if (!(spread > 0.0) || !std::isfinite(spread) || !(minimum - Lower <= EndReach * spread) ||
         !HasLongRightTail(sample))
         return;
-    const auto isLocation = [this](int i) { return Params[i].Value == &Lower; };
-    const auto location = std::find_if(all.begin(), all.end(), isLocation);
+    const auto location = std::find_if(all.begin(), all.end(), [this](int i) { return IsLocation(i); });
     if (location == all.end())
         return;
     std::vector<double> present(Params.size());
@@ -129,10 +128,10 @@ void TDistNonNegative::TryInnerMaximum(const TData& sample, const std::vector<in
     double bestFigure = ExactFigure(*this, sample);
     std::vector<int> others;
     for (const int i : all)
-        if (!isLocation(i))
+        if (!IsLocation(i))
             others.push_back(i);
-    const bool screened = sample.Weighting == wtPlain && sample.Values.size() > InnerScreenSize;
-    const TData screen = screened ? sample.EvenOrderStatistics(InnerScreenSize) : TData();
+    const bool screened = sample.ScreensOn(InnerScreenSize);
+    const TData screen = sample.ScreeningSample(InnerScreenSize);
     const double reach = screened ? InnerScreenReach * static_cast<double>(sample.Values.size()) /
                                         static_cast<double>(screen.Values.size())
                                   : 0.0;
@@ -151,7 +150,7 @@ void TDistNonNegative::TryInnerMaximum(const TData& sample, const std::vector<in
                 continue;
             steps.clear();
             for (const int i : all)
-                steps.push_back(isLocation(i) ? -InnerStartStep * share * spread : InnerStartStep * *Params[i].Value);
+                steps.push_back(IsLocation(i) ? -InnerStartStep * share * spread : InnerStartStep * *Params[i].Value);
             const auto searchAll = [&](const TData& searched) {
                 FitMLESubset(searched, steps.data(), all.data(), static_cast<int>(all.size()));
             };
@@ -164,7 +163,6 @@ void TDistNonNegative::TryInnerMaximum(const TData& sample, const std::vector<in
         }
     }
     SetParams(best.data());
-    ScoreCurrent(sample);
 }
 
 void TDistNonNegative::InitialEstimate(TData& sample)

@@ -336,8 +336,8 @@ void TDistBurr::TryLocationProfile(TData& sample)
     std::vector<double> best(ParamCount);
     Params.ReadValues(best.data());
     double bestFigure = ExactFigure(*this, sample);
-    const bool screened = sample.Weighting == wtPlain && sample.Values.size() > StartScreeningSize;
-    TData screen = screened ? sample.EvenOrderStatistics(StartScreeningSize) : TData();
+    const bool screened = sample.ScreensOn(StartScreeningSize);
+    TData screen = sample.ScreeningSample(StartScreeningSize);
     TData& profiled = screened ? screen : sample;
     const double range = sample.Max() - sample.Min();
     std::vector<std::vector<double>> ends;
@@ -388,7 +388,6 @@ void TDistBurr::TryLocationProfile(TData& sample)
         }
     }
     SetParams(best.data());
-    ScoreCurrent(sample);
 }
 
 // From the log-logistic's log moments with the location each of StartRanges (LongTailStartRanges on
@@ -406,8 +405,8 @@ void TDistBurr::TryStartsBelow(TData& sample)
     Params.ReadValues(present.data());
     std::vector<double> best = present;
     double bestFigure = ExactFigure(*this, sample);
-    const bool screened = sample.Weighting == wtPlain && sample.Values.size() > StartScreeningSize;
-    TData screen = screened ? sample.EvenOrderStatistics(StartScreeningSize) : TData();
+    const bool screened = sample.ScreensOn(StartScreeningSize);
+    TData screen = sample.ScreeningSample(StartScreeningSize);
     double presentOnScreen = NAN;
     const bool skewed = MedianNearMinimum(sample, SkewedShare);
     TThinnedJudge judge(sample);
@@ -450,7 +449,6 @@ void TDistBurr::TryStartsBelow(TData& sample)
         }
     }
     SetParams(best.data());
-    ScoreCurrent(sample);
 }
 
 void TDistBurr::SearchShapesAndScale(TData& sample)

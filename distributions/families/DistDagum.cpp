@@ -454,7 +454,6 @@ void TDistDagum::TryPowerBasin(TData& sample)
             searched = present;
         }
         SetParams(present.data());
-        ScoreCurrent(sample);
         TakeIfBetter(*this, sample, searched.data());
     } catch (TNumError) {
     }

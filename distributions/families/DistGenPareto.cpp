@@ -1,7 +1,6 @@
 #include "distributions/families/DistGenPareto.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -11,6 +10,7 @@
 #include "numerics/LineMinimum.h"
 #include "numerics/SafeMath.h"
 #include "numerics/VectorMath.h"
+#include "distributions/families/GenShape.h"
 #include "distributions/families/PenaltyTerms.h"
 #include "distributions/families/ProfileSample.h"
 #include "distributions/families/SampleLMomentsOf.h"
@@ -520,7 +520,7 @@ double TDistGenPareto::NegLogLik(const TData& sample) const
         const double z = (x - Mu) / Sigma;
         const double kz = K * z;
         // k z below the normal range has lost digits; ln(1 + k z)/k is z to the last one there.
-        if (std::fabs(kz) < DBL_MIN)
+        if (ShapeProductSubnormal(kz))
             return -lnSigma - z;
         double lnBase = 0.0;
         if (std::fabs(kz) < 0.5) {

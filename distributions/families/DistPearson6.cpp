@@ -384,7 +384,6 @@ void TDistPearson6::TryGammaLimit(TData& sample)
     if (TakeIfBetter(*this, sample, values) &&
         !(ScoreCurrent(sample) < presentNegLogLik - EdgeRoundingGain * (1.0 + std::fabs(presentNegLogLik)))) {
         SetParams(present);
-        ScoreCurrent(sample);
     }
 }
 

@@ -1,5 +1,5 @@
-// The standardized quantile of the shape-k families (generalized extreme value and logistic),
-// formed from logarithms so that small shapes keep their digits where 1 + k z would round.
+// Forms of the shape-k families (generalized extreme value, logistic and Pareto) that keep small
+// shapes' digits where 1 + k z would round.
 #pragma once
 
 #include <cfloat>
@@ -7,14 +7,21 @@
 
 #include "numerics/NumError.h"
 
-// (w^(-k) - 1)/k for k != 0 and w > 0: the standardized quantile of both families. Where k ln w
-// lies below the normal range (a subnormal shape) it has lost the digits that the quotient would
-// show, and the quotient is -ln w to the last digit.
+// Whether a product k t of a shape lies below the normal range (a subnormal shape): it has lost
+// the digits that its quotient by k would show, and the family's k -> 0 form is exact to the last
+// digit there.
+inline bool ShapeProductSubnormal(double kt)
+{
+    return std::fabs(kt) < DBL_MIN;
+}
+
+// (w^(-k) - 1)/k for k != 0 and w > 0: the standardized quantile of the generalized extreme value
+// and logistic, -ln w where k ln w is subnormal.
 inline double ShapeQuantile(double k, double w)
 {
     const double lnW = std::log(w);
     const double power = -k * lnW;
-    if (std::fabs(power) < DBL_MIN)
+    if (ShapeProductSubnormal(power))
         return -lnW;
     return FiniteOrFail(std::expm1(power) / k);
 }

@@ -1,10 +1,10 @@
 #include "distributions/families/GenShapeFamily.h"
 
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
 #include "numerics/NumError.h"
+#include "distributions/families/GenShape.h"
 
 namespace {
 
@@ -100,10 +100,10 @@ double TDistGenShapeFamily::LnReducedPower(double x, double lnBase) const
     // Where k z lies below the normal range (a subnormal shape) it has lost the digits that the
     // quotient would show, and -ln(1 + k z)/k is -z to the last digit. ln(1 + k z) is then k z
     // itself, so only a logarithm that small needs z.
-    if (std::fabs(lnBase) >= DBL_MIN)
+    if (!ShapeProductSubnormal(lnBase))
         return -lnBase / K;
     const double z = (x - Mu) / Sigma;
-    return std::fabs(K * z) < DBL_MIN ? -z : -lnBase / K;
+    return ShapeProductSubnormal(K * z) ? -z : -lnBase / K;
 }
 
 bool TDistGenShapeFamily::AtEndPoint(double x) const

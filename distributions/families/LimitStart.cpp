@@ -266,7 +266,6 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
     const double location = present[RidgeLocationIndex];
     const bool ranOff = present[RidgeKIndex] > RidgeK;
     const bool farBelow = RanFarBelow(dist, sample, location);
-    const bool plain = sample.Weighting == wtPlain;
     // Each candidate is screened on few order statistics, and on a sample that the searches thin
     // also on the thinned sample, before it is made on the whole: one that wins on a few hundred
     // values by their sampling error would otherwise cost a fit of the whole sample.
@@ -274,7 +273,7 @@ void TryOtherBasin(TDistBase& dist, TData& sample, TDistBase& limit, double scal
     // ends inside, short of the ridge: a share of the budget tells, where the whole budget would
     // mostly follow a search that runs off along the ridge as the present one did.
     std::vector<TScreen> screens;
-    if (plain && sample.Values.size() > BasinScreeningSize)
+    if (sample.ScreensOn(BasinScreeningSize))
         screens.push_back(TScreen(dist, sample.EvenOrderStatistics(BasinScreeningSize), present, RefineBudgetShare));
     const bool large = ThinsFirst(sample);
     if (large)

@@ -337,8 +337,8 @@ void EstimateModeAndEnds(TDistBase& dist, double& mode, TData& sample, double (*
     // sample, each with its best ends on a small sample of order statistics, show where the best
     // lies; where the best of them beats the first fit, the search runs again from it and the
     // better fit is kept.
-    const bool thin = sample.Weighting == wtPlain && sample.Values.size() > ScreeningSize;
-    const TData screening = thin ? sample.EvenOrderStatistics(ScreeningSize) : TData();
+    const bool thin = sample.ScreensOn(ScreeningSize);
+    const TData screening = sample.ScreeningSample(ScreeningSize);
     const TData& screened = thin ? screening : sample;
     // The sample's ends come second and third: their screens also judge the edges at the end.
     std::vector<double> candidates{placed.Mode, sample.Min(), sample.Max()};

@@ -33,6 +33,20 @@ public:
     void AssistExecute() override {}
 };
 
+// Drags the shown window as the user does, its frame to frameTopLeft, and waits until the window
+// manager has settled it there; answers whether it got there.
+bool DraggedByTheUser(const QWidget& window, const QPoint& frameTopLeft)
+{
+    SettledPlace(window);
+    if (!Framed(window))
+        return false;
+    MoveAsTheUser(window, frameTopLeft);
+    if (!QTest::qWaitFor([&] { return window.frameGeometry().topLeft() == frameTopLeft; }, ManagerTimeoutMs))
+        return false;
+    SettledPlace(window);
+    return true;
+}
+
 TEST_F(DistDetailsOnScreen, LanguageSwitchKeepsThePlace)
 {
     if (QGuiApplication::platformName() != "xcb")
@@ -85,12 +99,8 @@ TEST_F(DistDetailsOnScreen, ComesBackWhereTheUserLeftIt)
         return details;
     };
     std::unique_ptr<TfDistDetails> details = shown();
-    SettledPlace(*details);
-    ASSERT_TRUE(Framed(*details));
     const QPoint placed = area.topLeft() + QPoint(400, 300);
-    MoveAsTheUser(*details, placed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return details->frameGeometry().topLeft() == placed; }, ManagerTimeoutMs));
-    SettledPlace(*details);
+    ASSERT_TRUE(DraggedByTheUser(*details, placed));
 
     constexpr int Showings = 3;
     for (int showing = 1; showing <= Showings; ++showing) {
@@ -122,11 +132,8 @@ TEST_F(DistDetailsOnScreen, ShownAgainWithoutMainWindowIsAskedForItsPlace)
     TfDistDetails details;
     details.SetDist(&dist, &fit);
     SetFormVisible(&details, true);
-    SettledPlace(details);
-    ASSERT_TRUE(Framed(details));
     const QPoint placed = area.topLeft() + QPoint(400, 300);
-    MoveAsTheUser(details, placed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return details.frameGeometry().topLeft() == placed; }, ManagerTimeoutMs));
+    ASSERT_TRUE(DraggedByTheUser(details, placed));
     const QRect left = SettledPlace(details).Client;
 
     constexpr int Showings = 2;
@@ -151,12 +158,8 @@ TEST(DialogOnScreen, ShownAgainAtOnceComesBackWhereTheUserLeftIt)
     dialog.resize(300, 200);
     KeepPlaceBetweenShowings(dialog);
     dialog.show();
-    SettledPlace(dialog);
-    ASSERT_TRUE(Framed(dialog));
     const QPoint placed = area.topLeft() + QPoint(350, 250);
-    MoveAsTheUser(dialog, placed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.frameGeometry().topLeft() == placed; }, ManagerTimeoutMs));
-    SettledPlace(dialog);
+    ASSERT_TRUE(DraggedByTheUser(dialog, placed));
     constexpr int Showings = 3;
     for (int showing = 1; showing <= Showings; ++showing) {
         dialog.hide();

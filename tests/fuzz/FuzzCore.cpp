@@ -264,9 +264,9 @@ bool DrawParams(TDistBase& dist, TDrawer& drawer, double* params)
         // Bounds drawn apart rarely meet; an upper bound above the lower one often does.
         if (dist.Support == dsBounded && dist.ParamCount >= 2 && drawer.Chance(0.5)) {
             for (int i = 0; i < dist.ParamCount; ++i)
-                if (dist.Params[i].Value == &dist.Upper)
+                if (dist.IsUpperBound(i))
                     for (int j = 0; j < dist.ParamCount; ++j)
-                        if (dist.Params[j].Value == &dist.Lower)
+                        if (dist.IsLocation(j))
                             params[i] = params[j] + std::fabs(drawer.Real());
         }
         if (dist.SetParams(params)) {
