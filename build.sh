@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(g++ cmake ninja-build mold libgtest-dev locales-all
+packages=(g++ cmake ninja-build libgtest-dev locales-all
           qt6-base-dev qt6-qpa-plugins libgl-dev libqcustomplot-dev libfreexl-dev libuemf-dev
           fonts-dejavu-core adwaita-icon-theme xvfb xauth openbox libxcb1-dev poppler-utils)
 

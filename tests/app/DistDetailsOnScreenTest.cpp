@@ -34,17 +34,22 @@ public:
 };
 
 // Drags the shown window as the user does, its frame to frameTopLeft, and waits until the window
-// manager has settled it there; answers whether it got there.
+// manager has settled it there; answers whether it got there. A manager still busy with the
+// window's showing on a loaded machine can let a move go by, and the user drags again.
 bool DraggedByTheUser(const QWidget& window, const QPoint& frameTopLeft)
 {
     SettledPlace(window);
     if (!Framed(window))
         return false;
-    MoveAsTheUser(window, frameTopLeft);
-    if (!QTest::qWaitFor([&] { return window.frameGeometry().topLeft() == frameTopLeft; }, ManagerTimeoutMs))
-        return false;
-    SettledPlace(window);
-    return true;
+    constexpr int Drags = 3;
+    for (int drag = 0; drag < Drags; ++drag) {
+        MoveAsTheUser(window, frameTopLeft);
+        if (QTest::qWaitFor([&] { return window.frameGeometry().topLeft() == frameTopLeft; }, ManagerTimeoutMs / Drags)) {
+            SettledPlace(window);
+            return true;
+        }
+    }
+    return false;
 }
 
 TEST_F(DistDetailsOnScreen, LanguageSwitchKeepsThePlace)
