@@ -820,6 +820,11 @@ TfrmFit* TfMain::CreateFitItem()
         if (fDistDetails)
             fDistDetails->VisibleSetting = on;
     };
+    if (fDistDetails)
+        connect(fDistDetails, &TfDistDetails::SwitchedOff, frame, [frame] {
+            frame->DistDetails->setChecked(false);
+            frame->UpdateDistDetails();
+        });
     return frame;
 }
 

@@ -67,8 +67,10 @@ TfFitMain::TfFitMain(const TFitMainForms& forms, QWidget* owner)
         if (Details)
             Details->VisibleSetting = on;
     };
-    if (Details)
+    if (Details) {
         Details->SetMainWindow(this);
+        connect(Details, &TfDistDetails::SwitchedOff, this, &TfFitMain::FollowDetailsSetting);
+    }
     BuildActions();
     BuildMenus();
     statusBar()->setSizeGripEnabled(false);

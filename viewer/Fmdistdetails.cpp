@@ -307,6 +307,7 @@ void TfDistDetails::closeEvent(QCloseEvent* event)
     VisibleSetting = false;
     event->ignore();
     hide();
+    emit SwitchedOff();
 }
 
 void TfDistDetails::keyPressEvent(QKeyEvent* event)

@@ -64,6 +64,11 @@ public:
     // A fit is going away: windows showing its distributions let go of them.
     static void FitGone(const TDetailsFit* fit);
 
+signals:
+    // The user closed the window, which turned the details switch off: every "Show Parameters"
+    // that shows the switch follows it.
+    void SwitchedOff();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -954,6 +954,31 @@ TEST_F(TShellTest, DetailsSwitchedOffStayOffForEveryFit)
     fDistDetails = nullptr;
 }
 
+// Closing the details window by its title bar unticks "Show Parameters", as unticking closes the
+// window; one tick shows it again.
+TEST_F(TShellTest, ClosingTheDetailsWindowUnticksShowParameters)
+{
+    TfDistDetails details;
+    fDistDetails = &details;
+    TfrmFit* fit = MakeNormalFitItem("Fit1");
+    fit->ComputeGoodnessOfFit();
+    fit->SelectFirstDist();
+    Settle();
+    ASSERT_TRUE(fit->DistDetails->isChecked());
+    ASSERT_TRUE(details.isVisible());
+    details.close();
+    Settle();
+    EXPECT_FALSE(details.isVisible());
+    EXPECT_FALSE(details.VisibleSetting);
+    EXPECT_FALSE(fit->DistDetails->isChecked());
+    fit->DistDetails->trigger();
+    EXPECT_TRUE(fit->DistDetails->isChecked());
+    EXPECT_TRUE(details.VisibleSetting);
+    EXPECT_TRUE(details.isVisible());
+    Main->NewProject();
+    fDistDetails = nullptr;
+}
+
 // The viewer's Export hands the window's view on: its axis titles and its zoomed ranges.
 TEST_F(TShellTest, ViewerExportTakesTheWindowsView)
 {

@@ -1,6 +1,7 @@
 // The results window as the engine library shows it: modally, returning once it has closed.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 
@@ -8,6 +9,7 @@
 #include "hosted/Fmfitmain.h"
 #include "results/Fmfitopt.h"
 #include "results/Frfit.h"
+#include "viewer/Fmdistdetails.h"
 
 namespace {
 
@@ -39,6 +41,44 @@ TEST(FitMainWindow, ModalFitReturnsOnceTheWindowHasClosedAndFreedItself)
     EXPECT_TRUE(modal);
     EXPECT_GT(fitted, 10);
     EXPECT_EQ(fFitMain, nullptr);
+}
+
+// Closing the details window by its title bar unticks "Show Parameters"; one tick shows it again.
+TEST(FitMainWindow, ClosingTheDetailsWindowUnticksShowParameters)
+{
+    int argc = 1;
+    char name[] = "fitmain";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    TfFitOpt options;
+    std::vector<double> values;
+    for (int i = 0; i < 30; ++i)
+        values.push_back(2.0 + 0.3 * i + 0.1 * (i % 4));
+    auto sample = std::make_unique<TData>();
+    ASSERT_EQ(sample->SetData(1, wtPlain, static_cast<int>(values.size()), values.data(), nullptr), sdAccepted);
+
+    TfDistDetails details;
+    TFitMainForms forms;
+    forms.FitOptions = &options.Model;
+    forms.Details = &details;
+    fFitMain = new TfFitMain(forms);
+    fFitMain->Modal = true;
+    bool shown = false;
+    bool unticked = false;
+    bool shownAgain = false;
+    QTimer::singleShot(0, [&] {
+        QAction* item = fFitMain->frmFit->DistDetails;
+        shown = item->isChecked() && details.isVisible();
+        details.close();
+        unticked = !item->isChecked() && !details.isVisible() && !details.VisibleSetting;
+        item->trigger();
+        shownAgain = item->isChecked() && details.isVisible() && details.VisibleSetting;
+        fFitMain->close();
+    });
+    fFitMain->FitAndShow(std::move(sample));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(unticked);
+    EXPECT_TRUE(shownAgain);
 }
 
 }  // namespace
