@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <memory>
+#include <vector>
+
 #include "distributions/Data.h"
 #include "hosted/Fmfitmain.h"
 #include "results/Fmfitopt.h"
@@ -13,6 +16,18 @@
 
 namespace {
 
+// The sample both windows fit; null where it is refused.
+std::unique_ptr<TData> ThirtyValues()
+{
+    std::vector<double> values;
+    for (int i = 0; i < 30; ++i)
+        values.push_back(2.0 + 0.3 * i + 0.1 * (i % 4));
+    auto sample = std::make_unique<TData>();
+    if (sample->SetData(1, wtPlain, static_cast<int>(values.size()), values.data(), nullptr) != sdAccepted)
+        return nullptr;
+    return sample;
+}
+
 TEST(FitMainWindow, ModalFitReturnsOnceTheWindowHasClosedAndFreedItself)
 {
     int argc = 1;
@@ -20,11 +35,8 @@ TEST(FitMainWindow, ModalFitReturnsOnceTheWindowHasClosedAndFreedItself)
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     TfFitOpt options;
-    std::vector<double> values;
-    for (int i = 0; i < 30; ++i)
-        values.push_back(2.0 + 0.3 * i + 0.1 * (i % 4));
-    auto sample = std::make_unique<TData>();
-    ASSERT_EQ(sample->SetData(1, wtPlain, static_cast<int>(values.size()), values.data(), nullptr), sdAccepted);
+    std::unique_ptr<TData> sample = ThirtyValues();
+    ASSERT_NE(sample, nullptr);
 
     TFitMainForms forms;
     forms.FitOptions = &options.Model;
@@ -51,11 +63,8 @@ TEST(FitMainWindow, ClosingTheDetailsWindowUnticksShowParameters)
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     TfFitOpt options;
-    std::vector<double> values;
-    for (int i = 0; i < 30; ++i)
-        values.push_back(2.0 + 0.3 * i + 0.1 * (i % 4));
-    auto sample = std::make_unique<TData>();
-    ASSERT_EQ(sample->SetData(1, wtPlain, static_cast<int>(values.size()), values.data(), nullptr), sdAccepted);
+    std::unique_ptr<TData> sample = ThirtyValues();
+    ASSERT_NE(sample, nullptr);
 
     TfDistDetails details;
     TFitMainForms forms;
