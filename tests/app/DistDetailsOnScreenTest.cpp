@@ -21,8 +21,6 @@
 
 namespace {
 
-using DistDetailsOnScreen = TShellTest;
-
 // The fit the window shows a distribution of; nothing is asked of it here.
 class TShownFit final : public TDetailsFit {
 public:
@@ -52,32 +50,44 @@ bool DraggedByTheUser(const QWidget& window, const QPoint& frameTopLeft)
     return false;
 }
 
+// The details window's tests: a distribution to show with its fit, and the place on the work area
+// the user drags the window to; they need an X display with a window manager.
+class DistDetailsOnScreen : public TShellTest {
+protected:
+    void SetUp() override
+    {
+        TShellTest::SetUp();
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X display with a window manager";
+        Dist.SetDefaults();
+        Placed = QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(400, 300);
+    }
+
+    TDist Dist{"Gen. Extreme Value"};
+    TShownFit Fit;
+    QPoint Placed;
+};
+
 TEST_F(DistDetailsOnScreen, LanguageSwitchKeepsThePlace)
 {
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs an X display with a window manager";
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     TfDistDetails details;
     details.SetMainWindow(Main.get());
     fDistDetails = &details;
     Main->showMaximized();
-    TDist dist("Gen. Extreme Value");
-    dist.SetDefaults();
-    TShownFit fit;
-    details.SetDist(&dist, &fit);
+    details.SetDist(&Dist, &Fit);
     SetFormVisible(&details, true);
     SettledPlace(details);
     ASSERT_TRUE(Framed(details));
     // The user drags the window to the middle of the screen, as the window manager moves it.
-    const QPoint placed = area.topLeft() + QPoint(400, 300);
-    details.windowHandle()->setFramePosition(placed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return details.frameGeometry().topLeft() == placed; }, ManagerTimeoutMs));
+    details.windowHandle()->setFramePosition(Placed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details.frameGeometry().topLeft() == Placed; }, ManagerTimeoutMs));
     SettledPlace(details);
 
     for (const int language : {1, 0}) {
         Main->SwitchLanguage(language);
         const QRect frame = SettledPlace(details).Frame;
-        EXPECT_EQ(frame.topLeft(), placed) << "language " << language;
+        EXPECT_EQ(frame.topLeft(), Placed) << "language " << language;
         EXPECT_TRUE(area.contains(frame)) << "language " << language;
     }
     fDistDetails = nullptr;
@@ -89,36 +99,29 @@ TEST_F(DistDetailsOnScreen, LanguageSwitchKeepsThePlace)
 // frame comes back where the user left it, never a frame's width or height off.
 TEST_F(DistDetailsOnScreen, ComesBackWhereTheUserLeftIt)
 {
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs an X display with a window manager";
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    TDist dist("Gen. Extreme Value");
-    dist.SetDefaults();
-    TShownFit fit;
     auto shown = [&] {
         auto details = std::make_unique<TfDistDetails>();
         details->SetMainWindow(Main.get());
         fDistDetails = details.get();
-        details->SetDist(&dist, &fit);
+        details->SetDist(&Dist, &Fit);
         SetFormVisible(details.get(), true);
         return details;
     };
     std::unique_ptr<TfDistDetails> details = shown();
-    const QPoint placed = area.topLeft() + QPoint(400, 300);
-    ASSERT_TRUE(DraggedByTheUser(*details, placed));
+    ASSERT_TRUE(DraggedByTheUser(*details, Placed));
 
     constexpr int Showings = 3;
     for (int showing = 1; showing <= Showings; ++showing) {
         details->close();
         SetFormVisible(details.get(), true);
         const QRect frame = SettledPlace(*details).Frame;
-        EXPECT_EQ(frame.topLeft(), placed) << "shown again " << showing << ": " << frame.x() << "," << frame.y();
+        EXPECT_EQ(frame.topLeft(), Placed) << "shown again " << showing << ": " << frame.x() << "," << frame.y();
     }
     SetFormVisible(details.get(), false);
     details.reset();
     details = shown();
     const QRect frame = SettledPlace(*details).Frame;
-    EXPECT_EQ(frame.topLeft(), placed) << "after a restart: " << frame.x() << "," << frame.y();
+    EXPECT_EQ(frame.topLeft(), Placed) << "after a restart: " << frame.x() << "," << frame.y();
     fDistDetails = nullptr;
 }
 
@@ -128,17 +131,10 @@ TEST_F(DistDetailsOnScreen, ComesBackWhereTheUserLeftIt)
 // right, until its new frame is known.
 TEST_F(DistDetailsOnScreen, ShownAgainWithoutMainWindowIsAskedForItsPlace)
 {
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs an X display with a window manager";
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    TDist dist("Gen. Extreme Value");
-    dist.SetDefaults();
-    TShownFit fit;
     TfDistDetails details;
-    details.SetDist(&dist, &fit);
+    details.SetDist(&Dist, &Fit);
     SetFormVisible(&details, true);
-    const QPoint placed = area.topLeft() + QPoint(400, 300);
-    ASSERT_TRUE(DraggedByTheUser(details, placed));
+    ASSERT_TRUE(DraggedByTheUser(details, Placed));
     const QRect left = SettledPlace(details).Client;
 
     constexpr int Showings = 2;
@@ -149,7 +145,7 @@ TEST_F(DistDetailsOnScreen, ShownAgainWithoutMainWindowIsAskedForItsPlace)
         EXPECT_EQ(details.geometry(), left) << "shown again " << showing << ": " << details.geometry().x() << ","
                                             << details.geometry().y();
         const QRect frame = SettledPlace(details).Frame;
-        EXPECT_EQ(frame.topLeft(), placed) << "shown again " << showing << ": " << frame.x() << "," << frame.y();
+        EXPECT_EQ(frame.topLeft(), Placed) << "shown again " << showing << ": " << frame.x() << "," << frame.y();
     }
 }
 
