@@ -32,22 +32,19 @@ public:
 };
 
 // Drags the shown window as the user does, its frame to frameTopLeft, and waits until the window
-// manager has settled it there; answers whether it got there. A manager still busy with the
-// window's showing on a loaded machine can let a move go by, and the user drags again.
+// manager has settled it there; answers whether it got there. The frame is read from the
+// manager's frame (PlaceOf): the toolkit's own frame geometry can keep the client rectangle as
+// the frame for a while after the manager has framed the window.
 bool DraggedByTheUser(const QWidget& window, const QPoint& frameTopLeft)
 {
     SettledPlace(window);
     if (!Framed(window))
         return false;
-    constexpr int Drags = 3;
-    for (int drag = 0; drag < Drags; ++drag) {
-        MoveAsTheUser(window, frameTopLeft);
-        if (QTest::qWaitFor([&] { return window.frameGeometry().topLeft() == frameTopLeft; }, ManagerTimeoutMs / Drags)) {
-            SettledPlace(window);
-            return true;
-        }
-    }
-    return false;
+    MoveAsTheUser(window, frameTopLeft);
+    if (!QTest::qWaitFor([&] { return PlaceOf(window).Frame.topLeft() == frameTopLeft; }, ManagerTimeoutMs))
+        return false;
+    SettledPlace(window);
+    return true;
 }
 
 // The details window's tests: a distribution to show with its fit, and the place on the work area
@@ -81,7 +78,7 @@ TEST_F(DistDetailsOnScreen, LanguageSwitchKeepsThePlace)
     ASSERT_TRUE(Framed(details));
     // The user drags the window to the middle of the screen, as the window manager moves it.
     details.windowHandle()->setFramePosition(Placed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return details.frameGeometry().topLeft() == Placed; }, ManagerTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PlaceOf(details).Frame.topLeft() == Placed; }, ManagerTimeoutMs));
     SettledPlace(details);
 
     for (const int language : {1, 0}) {
