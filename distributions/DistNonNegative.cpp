@@ -31,8 +31,10 @@ constexpr double InnerStartStep = 0.2;
 // evenly spaced order statistics first, and on the whole sample only from an end whose
 // log-likelihood there comes within InnerScreenReach units per value that each order statistic
 // stands for of the spike's: the order statistics hold the lower tail, where the two differ,
-// sparsely.
-constexpr std::size_t InnerScreenSize = 100;
+// sparsely. On 100 of them, long tails of a few hundred values turned away, in some units and not
+// in others, a start whose whole search ends above the spike; below a thousand values every start
+// is searched, at a few hundredths of a second.
+constexpr std::size_t InnerScreenSize = 1000;
 constexpr double InnerScreenReach = 0.5;
 
 // Shifting there and back would leave rounding in the values; the caller gets them back exactly.

@@ -308,9 +308,10 @@ TEST(BurrTypeFamilies, FreeLocationFitReachesTheMaximumInAnyUnits)
 // On right-skewed series of a few hundred values (lognormal of sigma 1.17, 1.08 and 1.38, and long
 // tails from 0.004 to 59 and to 96 like crime-rate series) the maximum lies towards k -> 0 with
 // alpha in the tens or hundreds, a location just below the sample; the search from
-// k = alpha = beta = 1 had reached it in some units and stopped 0.8 to 5.3 units short in others.
-// Each series, in its own units, times 1e3 and times 1e-3, reaches scipy's maximum (on the last
-// two the interior one, off the minimum's spike), the figures mapped back the same.
+// k = alpha = beta = 1 had reached it in some units and stopped 0.8 to 5.3 units short in others;
+// on two more long tails the fits times 1e-3 ended on the minimum's spike, 0.25 and 0.39 units below
+// it. Each series, in its own units, times 1e3 and times 1e-3, reaches scipy's maximum (from the
+// fourth on the interior one, off the minimum's spike), the figures mapped back the same.
 TEST(BurrTypeFamilies, FreeLocationFitOfLongRightTailsReachesTheMaximumInEveryUnit)
 {
     const FixtureTable best = LoadFixture("long_tails_burr.csv");
