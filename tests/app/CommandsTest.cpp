@@ -44,11 +44,6 @@ void AcceptNextDialog()
     AnswerNextDialog([](QDialog& dialog) { dialog.accept(); });
 }
 
-TSheet& SheetOf(TfrmTable* table)
-{
-    return table->Sheet();
-}
-
 }  // namespace
 
 TEST_F(TShellTest, OpenImportsACsvIntoTheUntouchedProjectsPlace)

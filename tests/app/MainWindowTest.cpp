@@ -54,11 +54,6 @@
 
 namespace {
 
-TSheet& SheetOf(TfrmTable* table)
-{
-    return table->Sheet();
-}
-
 // Settings of the test's own, so that the places it stores reach no other test.
 class TOwnSettings {
 public:

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/Frtable.h"
 #include "distributions/Data.h"
 #include "results/Frfit.h"
 
@@ -85,6 +86,11 @@ void FitNormalToSixValues(TfrmFit& fit)
     fit.State.CreateFitDistributions({"Normal"}, {});
     fit.SetData(std::move(data));
     fit.FitAllDistributions(nullptr);
+}
+
+TSheet& SheetOf(TfrmTable* table)
+{
+    return table->Sheet();
 }
 
 TfrmFit* TShellTest::MakeNormalFitItem(const char* name)

@@ -73,6 +73,10 @@ class TfrmFit;
 // Gives the fit window the normal fitted to a six-value sample.
 void FitNormalToSixValues(TfrmFit& fit);
 
+class TfrmTable;
+// The cells of a table window.
+TSheet& SheetOf(TfrmTable* table);
+
 // A main window with the five languages loaded and every question answered from queues.
 class TShellTest : public ::testing::Test {
 protected:

@@ -29,14 +29,14 @@ void SaveThreeDigits()
     RegWriteInteger("\\Software\\Halcyra\\Quorvane\\Common\\General", "precision", 3);
 }
 
-std::vector<double> Sample()
+std::vector<double> TenValues()
 {
     return {0.42, 1.37, 0.88, 2.91, 0.15, 1.02, 0.67, 3.48, 1.76, 0.29};
 }
 
 std::string FitExp(TQvApi& api)
 {
-    std::vector<double> sample = Sample();
+    std::vector<double> sample = TenValues();
     char text[128] = "";
     const int code = api.qvDistFit("Exp", static_cast<int>(sample.size()), sample.data(), "gamma=0", text, sizeof text);
     return "DistFit=" + std::to_string(code) + " " + text;
@@ -73,7 +73,7 @@ double ReferenceCdf()
         answer("Initialize", api.qvInitialize());
         answer("MessageInfo", api.qvMessageInfo("text", 0));
         answer("CmdAbout", api.qvCmdHelpAbout());
-        std::vector<double> sample = Sample();
+        std::vector<double> sample = TenValues();
         answer("CmdFit", api.qvCmdFit(1, 1, static_cast<int>(sample.size()), sample.data(), nullptr));
         answer("Finalize", api.qvFinalize());
         answer("SetAppHandle", api.qvSetAppHandle(42));
@@ -173,7 +173,7 @@ TFittedText FitWeibullInFreshProcess(const TNoWindowHost& host, bool initialise)
             TDllLibrary library;
             if (initialise && library.Api.qvInitialize() != 0)
                 return fitted;
-            std::vector<double> sample = Sample();
+            std::vector<double> sample = TenValues();
             library.Api.qvDistFit("Weibull", static_cast<int>(sample.size()), sample.data(), "", fitted.Text,
                                   sizeof fitted.Text);
             if (initialise)

@@ -18,6 +18,7 @@ target_include_directories(xlhost64_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(xlhost64_test PRIVATE qv_platform_xll qv_platform_com qv_services qv_test_common
                       GTest::gtest_main ${CMAKE_DL_LIBS})
 set_target_properties(xlhost64_test PROPERTIES ENABLE_EXPORTS ON)
+qv_compile_tests_in_batches(xlhost64_test)
 add_dependencies(xlhost64_test QuorvaneXL64 QuorvaneVB xlhost64_fakeserver)
 target_compile_definitions(xlhost64_test PRIVATE
   QV_ADDIN64_PATH="$<TARGET_FILE:QuorvaneXL64>"

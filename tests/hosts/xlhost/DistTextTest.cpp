@@ -18,7 +18,7 @@
 
 namespace {
 
-TXlHost& OpenHost(int version)
+TXlHost& OpenTextHost(int version)
 {
     TXlHost& host = TXlHost::Current();
     host.Unload();
@@ -150,7 +150,7 @@ TEST(DistSpec, ParameterNamesAreFoundExactly)
 
 TEST_F(DistTextHost, GenericFunctionsMatchThePerDistributionFunctions)
 {
-    TXlHost& host = OpenHost(12);
+    TXlHost& host = OpenTextHost(12);
     struct TCase {
         const char* Generic;
         const char* Text;
@@ -188,7 +188,7 @@ TEST_F(DistTextHost, GenericFunctionsMatchThePerDistributionFunctions)
 
 TEST_F(DistTextHost, GenericFunctionsAnswerValueErrorForEveryFailure)
 {
-    TXlHost& host = OpenHost(12);
+    TXlHost& host = OpenTextHost(12);
     const std::pair<const char*, std::pair<const char*, double>> cases[] = {
         {"DistPdf", {"Exp(1)", -1}},      {"DistHaz", {"Poisson(3)", 2}}, {"DistInv", {"Poisson(3)", 0.5}},
         {"DistInv", {"Normal(1; 0)", 1.5}}, {"DistPdf", {"exp(1)", 1}},   {"DistMean", {"Exp(1; 2; 3)", 0}},
@@ -232,7 +232,7 @@ TEST_F(DistTextHost, DistFitOfEveryFamilyAnswersTheEnginesFit)
 {
     LoadEnglishTexts();
     for (int version : {11, 12}) {
-        TXlHost& host = OpenHost(version);
+        TXlHost& host = OpenTextHost(version);
         int fitted = 0;
         for (int id = 1; id <= DistCount; ++id) {
             if (!DistCreators[id])
@@ -259,7 +259,7 @@ TEST_F(DistTextHost, DistFitOfEveryFamilyAnswersTheEnginesFit)
 
 TEST_F(DistTextHost, DistFitRefusesOptionsAndDataWithTheirMessages)
 {
-    TXlHost& host = OpenHost(12);
+    TXlHost& host = OpenTextHost(12);
     const THostValue data = NumberColumn(FitSample);
     auto fit = [&](const std::string& code, const THostValue& values, const THostValue& options) {
         return host.Call("DistFit", {Text(code), values, options}).Text;
@@ -297,7 +297,7 @@ TEST_F(DistTextHost, DistFitRefusesOptionsAndDataWithTheirMessages)
 // value is written below it, so the generic functions take that value.
 TEST_F(DistTextHost, DistFitTextHoldsItsSmallestValue)
 {
-    TXlHost& host = OpenHost(12);
+    TXlHost& host = OpenTextHost(12);
     const std::vector<double> values = {0.123456789, 0.5, 0.9, 1.7, 2.2, 3.1, 0.35, 0.8};
     const THostValue answer = host.Call("DistFit", {Text("Exp"), NumberColumn(values), THostValue::Missing()});
     EXPECT_EQ(answer.Text, "Exp(0.92104; 0.12345)");
@@ -313,7 +313,7 @@ TEST_F(DistTextHost, DistFitTextHoldsItsSmallestValue)
 // sample's mean and standard deviation, and a fitted population is written in all its digits.
 TEST_F(DistTextHost, DistFitTextKeepsTheFittedLogLikelihood)
 {
-    TXlHost& host = OpenHost(12);
+    TXlHost& host = OpenTextHost(12);
     std::vector<double> values;
     for (int k = 0; k < 40; ++k)
         values.push_back(12345.6037 + 0.04 * ((k * 7 % 40) / 39.0 - 0.5));
@@ -347,7 +347,7 @@ TEST_F(DistTextHost, DistFitTextKeepsTheFittedLogLikelihood)
 // place outside the sample, some 2.5% of its range.
 TEST_F(DistTextHost, DistFitTextOfSmallEndsKeepsTheFit)
 {
-    TXlHost& host = OpenHost(12);
+    TXlHost& host = OpenTextHost(12);
     std::vector<double> values;
     for (int k = 0; k < 50; ++k)
         values.push_back(0.0055555 + k * 3e-18);
@@ -384,7 +384,7 @@ TEST_F(DistTextHost, DistFitWritesTheHostsDecimalSeparator)
 
 TEST_F(DistTextHost, DistFitTakesLargeSamples)
 {
-    TXlHost& host = OpenHost(12);
+    TXlHost& host = OpenTextHost(12);
     std::vector<double> values;
     for (int i = 0; i < 25000; ++i)
         values.push_back(1.0 + (i % 997) / 100.0);
@@ -394,7 +394,7 @@ TEST_F(DistTextHost, DistFitTakesLargeSamples)
 
 TEST_F(DistTextHost, FitShowsItsProgressInTheTitleAndRestoresIt)
 {
-    TXlHost& host = OpenHost(12);
+    TXlHost& host = OpenTextHost(12);
     // A title with "%" in it is shown as it is.
     host.Title = "Book %d %s 100% - Spreadsheet";
     const std::string before = host.Title;
@@ -426,7 +426,7 @@ TEST_F(DistTextHost, FitShowsItsProgressInTheTitleAndRestoresIt)
 TEST_F(DistTextHost, EscCancelsTheFitAndRestoresTheTitle)
 {
     LoadEnglishTexts();
-    TXlHost& host = OpenHost(12);
+    TXlHost& host = OpenTextHost(12);
     host.EscAfterTitles = 1;
     const THostValue answer =
         host.Call("DistFit", {Text("Weibull"), NumberColumn(FitSample), THostValue::Missing()});
@@ -437,7 +437,7 @@ TEST_F(DistTextHost, EscCancelsTheFitAndRestoresTheTitle)
 
 TEST_F(DistTextHost, DistObjectWritesTheTextOfTheNumbersGiven)
 {
-    TXlHost& host = OpenHost(12);
+    TXlHost& host = OpenTextHost(12);
     using TObject = void (*)(char*, XLOPER*, XLOPER*, XLOPER*, XLOPER*, XLOPER*, XLOPER*);
     auto* object = reinterpret_cast<TObject>(host.Symbol("DistObject"));
     ASSERT_NE(object, nullptr);
