@@ -31,11 +31,14 @@ constexpr double InnerStartStep = 0.2;
 // evenly spaced order statistics first, and on the whole sample only from an end whose
 // log-likelihood there comes within InnerScreenReach units per value that each order statistic
 // stands for of the spike's: the order statistics hold the lower tail, where the two differ,
-// sparsely. On 100 of them, long tails of a few hundred values turned away, in some units and not
-// in others, a start whose whole search ends above the spike; below a thousand values every start
-// is searched, at a few hundredths of a second.
-constexpr std::size_t InnerScreenSize = 1000;
+// sparsely.
+constexpr std::size_t InnerScreenSize = 100;
 constexpr double InnerScreenReach = 0.5;
+// Up to this many values a start the order statistics turn away has its held search made again on
+// the whole sample, and goes on from there: on long tails of a few hundred values the screen turned
+// away, in some units and not in others, a start whose search ends above the spike. The screened
+// search stays first: from its end other samples reach a higher maximum than from the whole one's.
+constexpr std::size_t InnerWholeHeldLimit = 1000;
 
 // Shifting there and back would leave rounding in the values; the caller gets them back exactly.
 class TSampleKeeper {
@@ -142,15 +145,21 @@ void TDistNonNegative::TryInnerMaximum(const TData& sample, const std::vector<in
         try {
             std::vector<double> start = present;
             start[*location] = minimum - share * spread;
-            if (!SetParams(start.data()))
+            const auto searchHeld = [&](const TData& searched) {
+                if (!SetParams(start.data()))
+                    return false;
+                std::vector<double> heldSteps;
+                for (const int i : others)
+                    heldSteps.push_back(InnerStartStep * *Params[i].Value);
+                FitMLESubset(searched, heldSteps.data(), others.data(), static_cast<int>(others.size()));
+                return true;
+            };
+            if (!searchHeld(screened ? screen : sample))
+                continue;
+            if (screened && !(ExactFigure(*this, sample) < bestFigure + reach) &&
+                (sample.Values.size() > InnerWholeHeldLimit || !searchHeld(sample)))
                 continue;
             std::vector<double> steps;
-            for (const int i : others)
-                steps.push_back(InnerStartStep * *Params[i].Value);
-            FitMLESubset(screened ? screen : sample, steps.data(), others.data(), static_cast<int>(others.size()));
-            if (screened && !(ExactFigure(*this, sample) < bestFigure + reach))
-                continue;
-            steps.clear();
             for (const int i : all)
                 steps.push_back(IsLocation(i) ? -InnerStartStep * share * spread : InnerStartStep * *Params[i].Value);
             const auto searchAll = [&](const TData& searched) {
