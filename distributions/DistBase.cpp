@@ -573,9 +573,9 @@ bool TDistBase::ContinuesByLogsOf(int) const
     return false;
 }
 
-bool TDistBase::ChecksOwnRunOff() const
+TRunOffCheck TDistBase::RunOffCheck() const
 {
-    return false;
+    return rcWholeSearch;
 }
 
 bool TDistBase::HoldsValueOnLocation() const

@@ -68,6 +68,11 @@ struct TCdfCache {
     int Newest = 0;
 };
 
+// How a search by logarithms that runs off towards a limit of the family is checked: by a search
+// by values from its start, by that search with a share of the budget first and the rest only where
+// it already ends higher, or not at all, where the family tries the other side of its ridge itself.
+enum TRunOffCheck { rcWholeSearch, rcShortSearchFirst, rcByFamily };
+
 class TMleSearch;
 
 class TDistBase {
@@ -228,10 +233,9 @@ public:
     // is tried once more with the end moved by the logarithm of its distance beyond the sample where
     // it has run off farther than the sample's spread. By default none.
     virtual bool ContinuesByLogsOf(int i) const;
-    // Whether a search by logarithms that runs off towards a limit of the family stands without the
-    // check by values from its start: the family tries the other side of its ridge itself. By
-    // default it is checked.
-    virtual bool ChecksOwnRunOff() const;
+    // How a search by logarithms that has run off towards a limit of the family, ending at the
+    // current values, is checked. By default by a whole search by values.
+    virtual TRunOffCheck RunOffCheck() const;
 
     // Survival is evaluated before the density.
     double Haz(double x) const;

@@ -443,7 +443,8 @@ void TMleSearch::SearchFrom(const TData& sample, const double* steps, const int*
             ranOff = true;
     }
     const bool logsUsable = !logsFailed && EvaluatesAtSampleEnds(sample);
-    if (logsUsable && (!ranOff || Dist.ChecksOwnRunOff()))
+    const TRunOffCheck check = Dist.RunOffCheck();
+    if (logsUsable && (!ranOff || check == rcByFamily))
         return;
     const std::vector<double> logEnd = CurrentValues();
     for (int k = 0; k < count; ++k)
@@ -451,11 +452,12 @@ void TMleSearch::SearchFrom(const TData& sample, const double* steps, const int*
     // The search by values checks the one by logarithms: its Newton finish runs only where its
     // simplex already ends higher, so that the point kept is never below the end of a search by
     // values alone.
-    // Where the whole sample of a large one is searched from its thinned maximum, the check gets a
-    // share of the budget first and the rest only where it already ends higher than the search by
-    // logarithms there: where that search ran out along a ridge towards a limit family, the check
-    // would otherwise cost a whole search on every value.
-    const bool checkShort = logsUsable && ThinsFirst(sample) && !OnThinnedSample && BudgetShare == 1.0;
+    // Where the whole sample of a large one is searched from its thinned maximum, or where the
+    // family asks for it, the check gets a share of the budget first and the rest only where it
+    // already ends higher than the search by logarithms there: where that search ran out along a
+    // ridge towards a limit family, the check would otherwise cost a whole search on every value.
+    const bool checkShort = logsUsable && (ThinsFirst(sample) || check == rcShortSearchFirst) &&
+                            !OnThinnedSample && BudgetShare == 1.0;
     double byValues = Inadmissible;
     try {
         const std::vector<char> byValue(count, slLinear);

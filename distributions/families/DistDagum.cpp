@@ -504,9 +504,9 @@ bool TDistDagum::SearchesLogOf(int i) const
 }
 
 // Both sides of the ridge towards the limit family are tried after the search (TryBothBasins).
-bool TDistDagum::ChecksOwnRunOff() const
+TRunOffCheck TDistDagum::RunOffCheck() const
 {
-    return true;
+    return rcByFamily;
 }
 
 void TDistDagum::ParamsChanged()

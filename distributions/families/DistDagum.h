@@ -34,7 +34,7 @@ public:
     // rounding errors taken in (LnScaledDistance).
     double SumNegLogLik(const TData& sample, bool exactDistances) const;
     bool SearchesLogOf(int i) const override;
-    bool ChecksOwnRunOff() const override;
+    TRunOffCheck RunOffCheck() const override;
     // While a search holds alpha k at 1, k follows alpha.
     void ParamsChanged() override;
 

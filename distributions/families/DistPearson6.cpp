@@ -24,6 +24,9 @@ constexpr int ScaleDef = 3;
 constexpr int LocationDef = 6;
 constexpr int LocationIndex = 3;
 constexpr int CurveColor = 0x804000;  // RGB(0, 64, 128)
+// With both shapes beyond this the family is close to a lognormal of small spread, and the
+// likelihood is nearly flat along the ridge on which they grow together with the scale.
+constexpr double FlatRidgeShape = 100.0;
 
 // Width of the graph range in units of beta for alpha1 > 1 and alpha2 <= 3: fitted curves in
 // alpha2 of the two coefficients of (alpha1 − 2)·E + D.
@@ -281,6 +284,18 @@ bool TDistPearson6::SearchesLogOf(int i) const
     return i >= 0 && i <= 2;
 }
 
+// With the location held, a search by logarithms that ran off with one shape still small stands
+// near a sound maximum on almost every sample, and a whole search by values from the start there
+// costs more than the rest of the fit; the check gets its short share first and goes on only where
+// it already scores higher. Where both shapes ran up the flat ridge the whole check decides: the
+// short share left a near-normal sample short of its maximum there.
+TRunOffCheck TDistPearson6::RunOffCheck() const
+{
+    if (IsParamFixed(LocationIndex) && std::fmin(Alpha1, Alpha2) <= FlatRidgeShape)
+        return rcShortSearchFirst;
+    return rcWholeSearch;
+}
+
 void TDistPearson6::InitialEstimate(TData& sample)
 {
     Alpha1 = 1.0;
@@ -318,11 +333,8 @@ void TDistPearson6::EstimateFixedLoc(TData& sample)
     const double steps[] = {0.2 * Alpha1, 0.2 * Alpha2, 0.2 * Beta};
     const int indexes[] = {0, 1, 2};
     FitMLESubset(sample, steps, indexes, 3);
-    // With both shapes large the family is close to a lognormal of small spread, and the likelihood
-    // is nearly flat along the ridge on which they grow together with the scale: the simplex can
-    // shrink below the accuracy there short of the maximum, and one fresh simplex from where it
-    // stopped goes on.
-    constexpr double FlatRidgeShape = 100.0;
+    // On the flat ridge of two large shapes the simplex can shrink below the accuracy short of the
+    // maximum, and one fresh simplex from where it stopped goes on.
     if (Alpha1 > FlatRidgeShape && Alpha2 > FlatRidgeShape) {
         const double freshSteps[] = {0.2 * Alpha1, 0.2 * Alpha2, 0.2 * Beta};
         FitMLESubset(sample, freshSteps, indexes, 3);

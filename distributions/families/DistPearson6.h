@@ -28,6 +28,7 @@ public:
     void DefaultParams() override;
     double Penalty(const TData& sample) const override;
     bool SearchesLogOf(int i) const override;
+    TRunOffCheck RunOffCheck() const override;
     void EstimateFixedLoc(TData& sample) override;
     void EstimateFreeLoc(TData& sample) override;
     void InitialEstimate(TData& sample) override;

@@ -7,7 +7,7 @@
 // against the sample where the density there is 0, a Pearson 6 with a free location ended against
 // the minimum, on the ridge towards the inverse gamma or crawling along the gamma's where its best
 // lies at the gamma's (or the normal's) limit, one with the location at 0 started from a unit scale
-// on values of 1e-9, the thinned searches of a large sample, the Pearson 5, Burr, fatigue life
+// on values of 1e-9 or checked by a short search by values on a near-normal sample, the thinned searches of a large sample, the Pearson 5, Burr, fatigue life
 // and generalized gamma with the location at 0 on samples narrow against their distance from it,
 // whose shapes run to 1e7 and beyond, and a power function on such a sample with its lower end
 // held beside the minimum, whose shape must be the one for the distance the data's doubles keep. Each fit reaches scipy's best, that limit or the best of a
